@@ -1,0 +1,144 @@
+#include "Core.h"
+
+#include <stdexcept>
+
+namespace quorvane::core {
+
+Core &Core::instance()
+{
+    static Core *core = new Core; // never destroyed, see the class comment
+    return *core;
+}
+
+Core::Core()
+{
+    addBuiltInControlCommands();
+    registerGeneralOps(*this);
+}
+
+std::shared_ptr<OptionStore> Core::store(const std::string &name)
+{
+    std::lock_guard lock(m_storesMutex);
+    auto &store = m_stores[name];
+    if (!store)
+        store = std::make_shared<OptionStore>(std::filesystem::path(m_config.dataDir()) / (name + ".json"));
+    return store;
+}
+
+void Core::addControlCommand(const std::string &name, ControlCommand command)
+{
+    m_controlCommands[name] = std::move(command);
+}
+
+nlohmann::json Core::control(const nlohmann::json &request)
+{
+    const std::string cmd = request.value("cmd", "");
+    auto it = m_controlCommands.find(cmd);
+    if (it == m_controlCommands.end())
+        throw std::invalid_argument("unknown control command '" + cmd + "'");
+    return it->second(request);
+}
+
+namespace {
+
+OpId opByName(const std::string &name)
+{
+    for (std::size_t i = 0; i < kOpCount; ++i) {
+        if (kOpTable[i].name == name)
+            return OpId(i);
+    }
+    throw std::invalid_argument("unknown operation '" + name + "'");
+}
+
+std::function<bool(const std::string &)> appTypeMatcher(const std::string &which)
+{
+    if (which == "all")
+        return [](const std::string &) { return true; };
+    if (which == "non-main")
+        return [](const std::string &t) { return !EventHub::isMainAppType(t); };
+    return [which](const std::string &t) { return t == which; };
+}
+
+} // namespace
+
+void Core::addBuiltInControlCommands()
+{
+    addControlCommand("script", [this](const nlohmann::json &r) {
+        m_scripts.push(opByName(r.at("op").get<std::string>()), Script::fromJson(r.at("answer")),
+                       r.value("times", 1));
+        return nlohmann::json::object();
+    });
+    addControlCommand("clearScripts", [this](const nlohmann::json &) {
+        m_scripts.clear();
+        return nlohmann::json::object();
+    });
+    addControlCommand("calls", [this](const nlohmann::json &r) {
+        const std::string only = r.value("op", "");
+        auto calls = nlohmann::json::array();
+        for (const RecordedCall &call : m_calls.snapshot()) {
+            if (only.empty() || descriptor(call.op).name == only)
+                calls.push_back(CallLog::toJson(call));
+        }
+        return nlohmann::json{{"calls", calls}};
+    });
+    addControlCommand("clearCalls", [this](const nlohmann::json &) {
+        m_calls.clear();
+        return nlohmann::json::object();
+    });
+    addControlCommand("stats", [this](const nlohmann::json &) {
+        const Poster::Stats stats = m_poster.stats();
+        auto recent = nlohmann::json::array();
+        for (const auto &[port, accepted] : stats.recent)
+            recent.push_back({port, accepted});
+        return nlohmann::json{{"syncReturned", syncReturned.load()},
+                              {"syncFreed", syncFreed.load()},
+                              {"posts", stats.posts},
+                              {"refused", stats.refused},
+                              {"outstandingArgBuffers", m_argBuffers.outstanding()},
+                              {"outstandingSyncReturns", m_syncReturns.outstanding()},
+                              {"recent", recent}};
+    });
+    addControlCommand("reclaim", [this](const nlohmann::json &) {
+        return nlohmann::json{{"argBuffers", m_argBuffers.reclaim()},
+                              {"syncReturns", m_syncReturns.reclaim()}};
+    });
+    addControlCommand("config", [this](const nlohmann::json &r) {
+        for (const auto &[key, value] : r.at("values").items())
+            m_config.set(key, value.is_string() ? value.get<std::string>() : value.dump());
+        return nlohmann::json::object();
+    });
+    // Moves the stores to another folder (tests give each case a fresh one).
+    addControlCommand("dataDir", [this](const nlohmann::json &r) {
+        m_config.set("data-dir", r.at("path").get<std::string>());
+        std::lock_guard lock(m_storesMutex);
+        m_stores.clear();
+        return nlohmann::json::object();
+    });
+    addControlCommand("resetConfig", [this](const nlohmann::json &) {
+        m_config.clearOverrides();
+        return nlohmann::json::object();
+    });
+    // Posts an app-wide event to the matching streams, `count` times; with "fromWorker" the
+    // posts come from a core thread and the command returns before they are made.
+    addControlCommand("emit", [this](const nlohmann::json &r) {
+        const std::string text = r.contains("text") ? r["text"].get<std::string>()
+                                                    : r.at("event").dump();
+        auto post = [this, text, match = appTypeMatcher(r.value("appType", "all")),
+                     count = r.value("count", 1)] {
+            int delivered = 0;
+            for (int i = 0; i < count; ++i)
+                delivered += m_events.emit(match, text);
+            return delivered;
+        };
+        if (r.value("fromWorker", false)) {
+            m_workers.forSession(std::nullopt).post(post);
+            return nlohmann::json::object();
+        }
+        return nlohmann::json{{"delivered", post()}};
+    });
+    addControlCommand("streams", [this](const nlohmann::json &) {
+        return nlohmann::json{{"appTypes", m_events.appTypes()}};
+    });
+}
+
+} // namespace quorvane::core

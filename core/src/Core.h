@@ -1,0 +1,79 @@
+/// The stand-in core as one process-wide object: its settings, stores, workers, handlers, the
+/// app-wide event streams and the test hooks. Made on first use and never destroyed, so worker
+/// threads never outlive it.
+#pragma once
+
+#include "HandoutLedger.h"
+#include "Config.h"
+#include "EventHub.h"
+#include "OptionStore.h"
+#include "Poster.h"
+#include "Registry.h"
+#include "TestHooks.h"
+#include "Workers.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace quorvane::core {
+
+class Core
+{
+public:
+    static Core &instance();
+
+    Config &config() { return m_config; }
+    Poster &poster() { return m_poster; }
+    Workers &workers() { return m_workers; }
+    Registry &registry() { return m_registry; }
+    EventHub &events() { return m_events; }
+    Scripts &scripts() { return m_scripts; }
+    CallLog &calls() { return m_calls; }
+    HandoutLedger &argBuffers() { return m_argBuffers; }
+    HandoutLedger &syncReturns() { return m_syncReturns; }
+
+    /// The persistent store of that name, "<data dir>/<name>.json". Shared, so a test that
+    /// moves the data folder cannot pull a store from under a running handler.
+    std::shared_ptr<OptionStore> store(const std::string &name);
+
+    /// Reads a display's current frame for `session_get_rgba`; set by the session family.
+    using FrameReader = std::function<uint8_t *(const Uuid &session, int32_t display)>;
+    void setFrameReader(FrameReader reader) { m_frameReader = std::move(reader); }
+    const FrameReader &frameReader() const { return m_frameReader; }
+
+    /// Control-entry commands; each operation family may add its own.
+    void addControlCommand(const std::string &name, ControlCommand command);
+    nlohmann::json control(const nlohmann::json &request);
+
+    // Synchronous answers handed out and handed back, for tests of the free rule.
+    std::atomic<uint64_t> syncReturned{0};
+    std::atomic<uint64_t> syncFreed{0};
+
+private:
+    Core();
+    void addBuiltInControlCommands();
+
+    Config m_config;
+    Poster m_poster;
+    Workers m_workers;
+    Registry m_registry;
+    EventHub m_events;
+    Scripts m_scripts;
+    CallLog m_calls;
+    HandoutLedger m_argBuffers;
+    HandoutLedger m_syncReturns;
+
+    std::mutex m_storesMutex;
+    std::map<std::string, std::shared_ptr<OptionStore>> m_stores; // guarded by m_storesMutex
+    std::map<std::string, ControlCommand> m_controlCommands;     // filled by the constructor
+    FrameReader m_frameReader;                                   // set by the constructor
+};
+
+// Each operation family registers its handlers and control commands.
+void registerGeneralOps(Core &core);
+
+} // namespace quorvane::core

@@ -1,0 +1,36 @@
+/// A persistent map of option texts, kept in one JSON file readable by its owner only. An empty
+/// value means "not set" and removes the key. Every change is written at once, atomically (a
+/// new file renamed over the old), so a crash leaves either the old or the new store.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace quorvane::core {
+
+class OptionStore
+{
+public:
+    explicit OptionStore(std::filesystem::path file);
+
+    std::string get(const std::string &key) const;
+    void set(const std::string &key, const std::string &value);
+    std::map<std::string, std::string> all() const;
+    const std::filesystem::path &file() const { return m_file; }
+
+private:
+    void load();
+    void save() const; // with m_mutex held
+
+    std::filesystem::path m_file;
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::string> m_values; // guarded by m_mutex
+};
+
+/// Writes `content` to `file` atomically with owner-only permissions, making the folder
+/// (owner-only) when needed. Throws std::runtime_error on failure.
+void writeFileAtomically(const std::filesystem::path &file, const std::string &content);
+
+} // namespace quorvane::core

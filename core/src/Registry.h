@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Call.h"
+#include "Reply.h"
+
+#include <array>
+#include <functional>
+
+namespace quorvane::core {
+
+/// A handler carries out one operation. Synchronous handlers run on the caller's thread;
+/// asynchronous and stream handlers on the worker of the call's session (or the general one),
+/// so they must not block for long: slow work goes to a thread of its own and answers through
+/// Call::defer() or the stream's sink.
+using Handler = std::function<Reply(Call &call)>;
+
+class Registry
+{
+public:
+    void on(OpId op, Handler handler) { m_handlers[std::size_t(op)] = std::move(handler); }
+    const Handler *find(OpId op) const
+    {
+        const Handler &handler = m_handlers[std::size_t(op)];
+        return handler ? &handler : nullptr;
+    }
+
+private:
+    std::array<Handler, kOpCount> m_handlers;
+};
+
+/// The answer of an operation without behaviour of its own: the empty value of its result type
+/// (empty text, false, 0, nothing).
+Reply defaultReply(ResultType result);
+
+} // namespace quorvane::core

@@ -1,0 +1,152 @@
+/// The three executors of core operations. A facade method hands its executor `resolve`, which
+/// looks up the operation's native entry, and `encode`, which encodes the arguments into
+/// buffers of the core and binds them to that entry. The entry is looked up first, so a missing
+/// entry fails the call before any buffer is made that could then never reach the core.
+#pragma once
+
+#include "binding/CoreErrors.h"
+#include "binding/CorePort.h"
+#include "binding/CoreStream.h"
+#include "binding/CoreValueReader.h"
+#include "binding/QuorvanePlatform.h"
+#include "binding/WireDecoders.h"
+
+#include "QuorvaneOpTable.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include <memory>
+#include <type_traits>
+
+namespace detail {
+
+/// Reads a synchronous return [value, ok] and decodes the value, or throws as the protocol
+/// says: CoreCallError "EXECUTE_SYNC" for ok = false, "EXECUTE_SYNC_ABORT" for anything
+/// unreadable or of the wrong type.
+template <class R>
+R readSyncReturn(WireSyncReturn raw, R (*decode)(const WireValue &))
+{
+    try {
+        if (!raw)
+            throw CoreError(QStringLiteral("the core returned no value"));
+        const WireValue answer = readCoreValue(raw, ExternalDataPolicy::Borrow);
+        const auto *pair = answer.asList();
+        if (!pair || pair->size() != 2)
+            throw CoreTypeError(QStringLiteral("a synchronous return is not a list of two"));
+        if (!wire2api_bool((*pair)[1]))
+            throw CoreCallError::executeSync(wire2api_String((*pair)[0]));
+        return decode((*pair)[0]);
+    } catch (const CoreCallError &error) {
+        if (error.code() == QLatin1String("EXECUTE_SYNC"))
+            throw;
+        throw CoreCallError::executeSyncAbort(error.toString());
+    } catch (const std::exception &error) {
+        throw CoreCallError::executeSyncAbort(QString::fromUtf8(error.what()));
+    }
+}
+
+template <class R>
+void settle(QPromise<R> &promise, const PortMessage &message, R (*decode)(const WireValue &))
+{
+    try {
+        if (!message.readError.isEmpty())
+            throw CoreError(message.readError);
+        const WireValue &value = messageSuccessValue(message.value);
+        if constexpr (std::is_void_v<R>)
+            decode(value);
+        else
+            promise.addResult(decode(value));
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+} // namespace detail
+
+/// Synchronous call on the calling thread. Encoder failures propagate as they are; a missing
+/// entry or an unreadable answer raises CoreCallError "EXECUTE_SYNC_ABORT"; the core's answer
+/// is handed back through free_WireSyncReturn exactly once whenever the entry returned.
+template <class R, class Resolve, class Encode>
+R runSyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &, Resolve &&resolve,
+              Encode &&encode, R (*decode)(const WireValue &))
+{
+    decltype(resolve()) entry{};
+    try {
+        entry = resolve();
+    } catch (const std::exception &error) {
+        throw CoreCallError::executeSyncAbort(QString::fromUtf8(error.what()));
+    }
+    auto nativeCall = encode(entry);
+    const WireSyncReturn raw = nativeCall();
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<R>) {
+        try {
+            detail::readSyncReturn<R>(raw, decode);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (raw)
+            platform.freeSyncReturn(raw);
+        if (failure)
+            std::rethrow_exception(failure);
+    } else {
+        std::optional<R> result;
+        try {
+            result.emplace(detail::readSyncReturn<R>(raw, decode));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (raw)
+            platform.freeSyncReturn(raw);
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(*result);
+    }
+}
+
+/// Asynchronous call: opens a one-shot port, calls the entry with its number and settles the
+/// returned future with the port's first message. A failure before the core was reached (an
+/// encoder or a missing entry) settles the future at once. There is no time-out.
+template <class R, class Resolve, class Encode>
+QFuture<R> runAsyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &operation,
+                        Resolve &&resolve, Encode &&encode, R (*decode)(const WireValue &))
+{
+    auto promise = std::make_shared<QPromise<R>>();
+    promise->start();
+    QFuture<R> future = promise->future();
+    CorePort *port = nullptr;
+    try {
+        auto nativeCall = encode(resolve());
+        port = platform.openPort(CorePort::Mode::OneShot, operation.name,
+                                 [promise, decode](const PortMessage &message) {
+                                     detail::settle<R>(*promise, message, decode);
+                                 });
+        nativeCall(port->number());
+    } catch (...) {
+        delete port;
+        promise->setException(std::current_exception());
+        promise->finish();
+    }
+    return future;
+}
+
+/// Stream: made now, started by its listener. A missing entry or a failed encoding ends the
+/// stream with that error once it gets its listener.
+template <class R, class Resolve, class Encode>
+std::unique_ptr<CoreStream<R>> runStreamCall(QuorvanePlatform &platform,
+                                             const quorvane::CoreOpDescriptor &operation,
+                                             Resolve &&resolve, Encode &&encode,
+                                             R (*decode)(const WireValue &))
+{
+    CoreStreamBase::NativeCall nativeCall;
+    std::exception_ptr startFailure;
+    try {
+        nativeCall = encode(resolve());
+    } catch (...) {
+        startFailure = std::current_exception();
+    }
+    return std::make_unique<CoreStream<R>>(platform, operation, std::move(nativeCall),
+                                           std::move(startFailure), decode);
+}

@@ -1,0 +1,49 @@
+#include "CoreLibrary.h"
+
+#include "binding/CoreErrors.h"
+#include "binding/Logging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+QString CoreLibrary::defaultFileName()
+{
+    return u"libquorvane.so"_s;
+}
+
+std::unique_ptr<CoreLibrary> CoreLibrary::open(const QString &fileName)
+{
+    QStringList candidates;
+    const QString overridePath = qEnvironmentVariable("VELTHAR_CORE_LIBRARY");
+    if (!overridePath.isEmpty())
+        candidates.append(overridePath);
+    if (QCoreApplication::instance()) {
+        const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
+        if (QFileInfo::exists(besideProgram))
+            candidates.append(besideProgram);
+    }
+    candidates.append(fileName);
+
+    std::unique_ptr<CoreLibrary> library(new CoreLibrary);
+    QString errors;
+    for (const QString &candidate : std::as_const(candidates)) {
+        library->m_library.setFileName(candidate);
+        if (library->m_library.load()) {
+            qCDebug(lcBinding) << "opened the core" << library->m_library.fileName();
+            return library;
+        }
+        errors += library->m_library.errorString() + u"; "_s;
+    }
+    throw CoreError(u"Failed to load dynamic library '"_s + fileName + u"': "_s + errors.chopped(2));
+}
+
+void *CoreLibrary::resolve(const char *symbol)
+{
+    if (auto address = m_library.resolve(symbol))
+        return reinterpret_cast<void *>(address);
+    throw CoreLookupError(u"Failed to lookup symbol '"_s + QString::fromLatin1(symbol) + u"': "_s
+                          + m_library.errorString());
+}

@@ -1,0 +1,55 @@
+/// The table of the core's native entries: one slot per operation plus the four helper entries,
+/// each looked up by name on first use and kept. A failed lookup leaves its slot empty, so the
+/// next use tries again; it touches nothing else.
+#pragma once
+
+#include "QuorvaneAbi.h"
+#include "QuorvaneOpTable.h"
+
+#include <array>
+
+class CoreSymbolSource;
+
+class QuorvaneWire
+{
+public:
+    enum class Helper { NewUint8List, NewInt32List, FreeWireSyncReturn, StoreHostPostObject };
+
+    explicit QuorvaneWire(CoreSymbolSource &symbols);
+
+    /// The entry of an operation, cast to its native signature (`quorvane::wire::Fn_<op>`).
+    template <class Fn>
+    Fn entry(quorvane::OpId op)
+    {
+        return reinterpret_cast<Fn>(address(static_cast<std::size_t>(op)));
+    }
+
+    NewUint8ListFn newUint8List() { return helper<NewUint8ListFn>(Helper::NewUint8List); }
+    NewInt32ListFn newInt32List() { return helper<NewInt32ListFn>(Helper::NewInt32List); }
+    FreeWireSyncReturnFn freeWireSyncReturn()
+    {
+        return helper<FreeWireSyncReturnFn>(Helper::FreeWireSyncReturn);
+    }
+    StoreHostPostObjectFn storeHostPostObject()
+    {
+        return helper<StoreHostPostObjectFn>(Helper::StoreHostPostObject);
+    }
+
+    /// Whether the slot has been filled; for tests of the lazy lookup.
+    bool isResolved(quorvane::OpId op) const
+    {
+        return m_addresses[static_cast<std::size_t>(op)] != nullptr;
+    }
+
+private:
+    template <class Fn>
+    Fn helper(Helper which)
+    {
+        return reinterpret_cast<Fn>(address(quorvane::kOpCount + static_cast<std::size_t>(which)));
+    }
+
+    void *address(std::size_t slot);
+
+    CoreSymbolSource &m_symbols;
+    std::array<void *, quorvane::kOpCount + quorvane::kHelperEntryNames.size()> m_addresses{};
+};

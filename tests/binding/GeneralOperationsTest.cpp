@@ -1,0 +1,127 @@
+// The stand-in core's general operations, build flags and installation rows.
+
+#include "TestCore.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+class GeneralOperations : public CoreTest
+{
+};
+
+TEST_F(GeneralOperations, TranslationShowsTheKeyOrMarksItInTestMode)
+{
+    EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
+    control().config({{"translation", "test"}});
+    EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
+}
+
+TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
+{
+    struct Case {
+        const char *name;
+        std::function<QFuture<void>(const QString &)> write;
+        std::function<QString()> read;
+    };
+    const Case cases[] = {
+        {"local UI option", [&](const QString &v) { return core().setLocalUiOption(u"wm_Main"_s, v); },
+         [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
+        {"keyboard layout", [&](const QString &v) { return core().setLocalKbLayoutType(v); },
+         [&] { return core().getLocalKbLayoutType(); }},
+        {"voice-call device", [&](const QString &v) { return core().setVoiceCallInputDevice(false, v); },
+         [&] { return testcore::resultOf(core().getVoiceCallInputDevice(false)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(), QString()) << "never set reads as the empty text";
+        testcore::resultOf(c.write(u"ISO"_s));
+        EXPECT_EQ(c.read(), u"ISO"_s);
+        testcore::resultOf(c.write(QString()));
+        EXPECT_EQ(c.read(), QString()) << "the empty text unsets";
+    }
+    testcore::resultOf(core().setVoiceCallInputDevice(true, u"Mic 2"_s));
+    EXPECT_EQ(testcore::resultOf(core().getVoiceCallInputDevice(false)), QString())
+        << "the connection manager keeps its own device";
+}
+
+TEST_F(GeneralOperations, BuildFlagsFollowTheCoresSettings)
+{
+    struct Case {
+        const char *setting;
+        std::function<bool()> read;
+    };
+    const Case cases[] = {
+        {"custom-client", [&] { return core().isCustomClient(); }},
+        {"disable-ab", [&] { return core().isDisableAb(); }},
+        {"disable-account", [&] { return core().isDisableAccount(); }},
+        {"disable-group-panel", [&] { return core().isDisableGroupPanel(); }},
+        {"disable-settings", [&] { return core().isDisableSettings(); }},
+        {"incoming-only", [&] { return core().isIncomingOnly(); }},
+        {"outgoing-only", [&] { return core().isOutgoingOnly(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_FALSE(c.read());
+        control().config({{c.setting, "1"}});
+        EXPECT_TRUE(c.read());
+        control().config({{c.setting, ""}});
+    }
+}
+
+TEST_F(GeneralOperations, VersionNumbersOrderVersions)
+{
+    auto cmp = [&](const char *a, const char *b) {
+        return core().versionToNumber(QString::fromLatin1(a)) - core().versionToNumber(QString::fromLatin1(b));
+    };
+    EXPECT_EQ(cmp("1.2.0", "1.2.0"), 0);
+    EXPECT_EQ(cmp("1.2", "1.2.0"), 0);
+    EXPECT_LT(cmp("1.1.9", "1.2.0"), 0);
+    EXPECT_GT(cmp("1.10.0", "1.9.99"), 0);
+    EXPECT_GT(cmp("2.0.0", "1.99.99.99"), 0);
+    EXPECT_EQ(cmp("1.3.0-beta", "1.3.0"), 0);
+    EXPECT_TRUE(core().isSupportMultiUiSession(u"1.2.4"_s));
+    EXPECT_FALSE(core().isSupportMultiUiSession(u"1.2.3"_s));
+}
+
+TEST_F(GeneralOperations, AppWideEventsReachTheStreamsOfTheirAppType)
+{
+    auto mainStream = core().startGlobalEventStream(u"main"_s);
+    auto remoteStream = core().startGlobalEventStream(u"remote,3"_s);
+    QStringList mainItems, remoteItems;
+    mainStream->listen([&](const QString &item) { mainItems.append(item); });
+    remoteStream->listen([&](const QString &item) { remoteItems.append(item); });
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return control().request({{"cmd", "streams"}})["appTypes"].size() >= 2;
+    }));
+
+    EXPECT_EQ(control().emit("non-main", {{"name", "theme"}, {"dark", "dark"}}), 1);
+    EXPECT_EQ(control().emit("main", {{"name", "language"}}), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainItems.size() == 1 && remoteItems.size() == 1; }));
+    EXPECT_EQ(remoteItems.first(), uR"({"dark":"dark","name":"theme"})"_s);
+    EXPECT_EQ(mainItems.first(), uR"({"name":"language"})"_s);
+}
+
+TEST_F(GeneralOperations, SmallMachineFacts)
+{
+    const qint32 first = core().getNextTextureKey();
+    EXPECT_EQ(core().getNextTextureKey(), first + 1);
+    EXPECT_EQ(core().getDoubleClickTime(), 500);
+    control().config({{"double-click-time", "250"}});
+    EXPECT_EQ(core().getDoubleClickTime(), 250);
+    EXPECT_TRUE(testcore::resultOf(core().optionSynced()));
+    EXPECT_EQ(core().peerGetSessionsCount(u"123"_s, 0), 0u);
+}
+
+TEST_F(GeneralOperations, InstallationRows)
+{
+    const QString options = core().installInstallOptions();
+    EXPECT_TRUE(options.contains(u"STARTMENUSHORTCUTS"_s));
+    EXPECT_FALSE(core().installInstallPath().isEmpty());
+    EXPECT_FALSE(core().installShowRunWithoutInstall());
+    testcore::resultOf(core().installInstallMe(QString(), u"/tmp/velthar-install"_s));
+    EXPECT_EQ(control().lastArgs("install_install_me")["options"], "")
+        << "no boxes ticked: the empty text";
+}

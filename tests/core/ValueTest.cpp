@@ -1,0 +1,66 @@
+// The stand-in core's values and their CoreValue records.
+
+#include "Value.h"
+#include "Versions.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvane::core;
+using nlohmann::json;
+
+TEST(CoreValues, ScriptFormsBecomeTheRecordsTheyName)
+{
+    struct Case {
+        json script;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {nullptr, CoreValueKind_Null},
+        {true, CoreValueKind_Bool},
+        {5, CoreValueKind_Int32},
+        {int64_t(1) << 40, CoreValueKind_Int64},
+        {{{"$i64", 5}}, CoreValueKind_Int64},
+        {5.0, CoreValueKind_Double},
+        {"x", CoreValueKind_String},
+        {json::array({1, "a"}), CoreValueKind_Array},
+        {{{"$bytes", {1, 2}}}, CoreValueKind_TypedData},
+        {{{"$i32", {1, 2}}}, CoreValueKind_TypedData},
+        {{{"$external", {1, 2}}}, CoreValueKind_ExternalTypedData},
+        {{{"$kind", 42}}, 42},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script.dump());
+        const Value value = Value::fromJson(c.script);
+        CoreValue *record = value.toCore();
+        EXPECT_EQ(record->kind, c.kind);
+        freeCoreValue(record, false);
+        if (c.kind != 42)
+            EXPECT_EQ(Value::fromJson(value.toJson()).toJson(), value.toJson());
+    }
+    EXPECT_THROW(Value::fromJson({{"$unknown", 1}}), std::invalid_argument);
+}
+
+TEST(CoreValues, TypedListsCountElementsNotBytes)
+{
+    CoreValue *record = Value::int32List({1, 2, 3}).toCore();
+    EXPECT_EQ(record->value.as_typed_data.type, CoreTypedData_Int32);
+    EXPECT_EQ(record->value.as_typed_data.length, 3);
+    freeCoreValue(record, false);
+}
+
+TEST(CoreValues, MessagesHaveTheProtocolsShapes)
+{
+    EXPECT_EQ(successMessage(Value::text("v")).toJson(), json({0, "v"}));
+    EXPECT_EQ(failureMessage("E", "m", Value::null()).toJson(), json({1, "E", "m", nullptr}));
+    EXPECT_EQ(closedMessage().toJson(), json({2}));
+}
+
+TEST(CoreVersions, NumbersOrderVersions)
+{
+    EXPECT_EQ(versionToNumber("1.2.0"), versionToNumber("1.2"));
+    EXPECT_LT(versionToNumber("1.2.3"), versionToNumber("1.2.4"));
+    EXPECT_LT(versionToNumber("1.9.9"), versionToNumber("1.10.0"));
+    EXPECT_EQ(versionToNumber("1.3.0-beta2"), versionToNumber("1.3.0"));
+    EXPECT_EQ(versionToNumber(""), 0);
+    EXPECT_EQ(versionToNumber("junk"), 0);
+}

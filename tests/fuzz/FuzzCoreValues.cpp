@@ -1,0 +1,142 @@
+// Feeds arbitrary CoreValue trees, as a misbehaving core could hand them over, to the binding's
+// readers, decoders and message rule. Nothing may crash, leak or read out of bounds; refusing
+// with an error is fine.
+
+#include "CoreValues.h"
+
+#include "binding/CoreErrors.h"
+#include "binding/CoreValueReader.h"
+#include "binding/WireDecoders.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+class Input
+{
+public:
+    Input(const uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    bool empty() const { return m_at >= m_size; }
+    uint8_t byte() { return empty() ? 0 : m_data[m_at++]; }
+    template <class T>
+    T number()
+    {
+        T value{};
+        uint8_t raw[sizeof(T)] = {};
+        for (auto &b : raw)
+            b = byte();
+        std::memcpy(&value, raw, sizeof(T));
+        return value;
+    }
+
+private:
+    const uint8_t *m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+
+int g_released = 0;
+void countRelease(intptr_t, void *)
+{
+    ++g_released;
+}
+
+CoreValue *build(corevalues::Arena &a, Input &in, int depth)
+{
+    if (in.empty())
+        return a.null();
+    switch (in.byte() % 10) {
+    case 0:
+        return a.null();
+    case 1:
+        return a.boolean(in.byte() & 1);
+    case 2:
+        return a.int32(in.number<int32_t>());
+    case 3:
+        return a.int64(in.number<int64_t>());
+    case 4:
+        return a.real(in.number<double>());
+    case 5: {
+        std::string text(in.byte() % 16, 'x');
+        for (char &c : text)
+            c = char(in.byte() | 1); // no NUL inside
+        return a.text(text);
+    }
+    case 6: {
+        if (depth > 70)
+            return a.null();
+        const int count = in.byte() % 8;
+        std::vector<CoreValue *> items;
+        for (int i = 0; i < count; ++i)
+            items.push_back(build(a, in, depth + 1));
+        return a.list(std::move(items));
+    }
+    case 7: {
+        const int32_t kind = in.byte() % 13;
+        const int count = in.byte() % 16;
+        std::vector<uint8_t> bytes(std::size_t(count) * 8);
+        for (auto &b : bytes)
+            b = in.byte();
+        return a.typed(kind, bytes.data(), bytes.size(), count);
+    }
+    case 8: {
+        std::vector<uint8_t> bytes(in.byte() % 16);
+        for (auto &b : bytes)
+            b = in.byte();
+        return a.external(bytes, &countRelease, nullptr);
+    }
+    default:
+        return a.make(int32_t(in.byte()) + 9);
+    }
+}
+
+template <class F>
+void refuseQuietly(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+        // refusing is fine
+    }
+}
+
+void decodeEverything(const WireValue &value)
+{
+    refuseQuietly([&] { wire2api_String(value); });
+    refuseQuietly([&] { wire2api_opt_String(value); });
+    refuseQuietly([&] { wire2api_bool(value); });
+    refuseQuietly([&] { wire2api_f64(value); });
+    refuseQuietly([&] { wire2api_i32(value); });
+    refuseQuietly([&] { wire2api_i64(value); });
+    refuseQuietly([&] { wire2api_usize(value); });
+    refuseQuietly([&] { wire2api_StringList(value); });
+    refuseQuietly([&] { wire2api_opt_box_autoadd_i32(value); });
+    refuseQuietly([&] { wire2api_opt_box_autoadd_bool(value); });
+    refuseQuietly([&] { wire2api_opt_int_32_list(value); });
+    refuseQuietly([&] { wire2api_uint_8_list(value); });
+    refuseQuietly([&] { (void)wire2api_event_to_ui(value).toString(); });
+    refuseQuietly([&] { wire2api_opt_box_autoadd_cursor_shape(value); });
+    refuseQuietly([&] { decodeEverything(messageSuccessValue(value)); });
+    (void)value.toText();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
+{
+    corevalues::Arena arena;
+    Input in(data, size);
+    CoreValue *tree = build(arena, in, 0);
+    refuseQuietly([&] {
+        const WireValue value = readCoreValue(tree, ExternalDataPolicy::Borrow);
+        decodeEverything(value);
+        if (const auto *items = value.asList()) {
+            for (const WireValue &item : *items)
+                decodeEverything(item);
+        }
+    });
+    refuseQuietly([&] { readCoreValue(tree, ExternalDataPolicy::CopyAndRelease); });
+    return 0;
+}

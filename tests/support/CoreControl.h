@@ -1,0 +1,37 @@
+/// Tests' handle on the stand-in core's control entry: script answers, read back calls, change
+/// settings, emit app-wide events.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+class CoreSymbolSource;
+
+class CoreControl
+{
+public:
+    explicit CoreControl(CoreSymbolSource &core);
+
+    /// Sends a request; a refused request fails the test with the core's error.
+    nlohmann::json request(const nlohmann::json &request);
+
+    /// The next `times` calls of `op` answer `answer` (see the core's Script::fromJson).
+    void script(std::string_view op, nlohmann::json answer, int times = 1);
+    /// The recorded calls, optionally of one operation only, oldest first.
+    nlohmann::json calls(std::string_view op = {});
+    /// The arguments of the newest call of `op`; fails the test when there is none.
+    nlohmann::json lastArgs(std::string_view op);
+    nlohmann::json stats();
+    void config(const nlohmann::json &values);
+    int emit(std::string_view appType, const nlohmann::json &event, int count = 1);
+    /// Clears scripts, recorded calls and setting overrides.
+    void reset();
+
+private:
+    using ControlFn = char *(*)(const char *);
+    using FreeFn = void (*)(char *);
+    ControlFn m_control;
+    FreeFn m_free;
+};
