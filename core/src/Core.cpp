@@ -14,6 +14,9 @@ Core::Core()
 {
     addBuiltInControlCommands();
     registerGeneralOps(*this);
+    registerMainOps(*this);
+    registerCmOps(*this);
+    registerSessionOps(*this);
 }
 
 std::shared_ptr<OptionStore> Core::store(const std::string &name)

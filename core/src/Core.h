@@ -75,5 +75,8 @@ private:
 
 // Each operation family registers its handlers and control commands.
 void registerGeneralOps(Core &core);
+void registerMainOps(Core &core);
+void registerCmOps(Core &core);
+void registerSessionOps(Core &core);
 
 } // namespace quorvane::core
