@@ -1,0 +1,69 @@
+#include "AppOptions.h"
+
+#include "binding/PlatformFFI.h"
+#include "common/OptionRules.h"
+
+AppOptions::AppOptions(PlatformFFI &ffi)
+    : m_ffi(ffi)
+{
+}
+
+bool AppOptions::isCustomClient()
+{
+    if (!m_customClient)
+        m_customClient = m_ffi.ffiBind().isCustomClient();
+    return *m_customClient;
+}
+
+QString AppOptions::appName()
+{
+    if (m_appName.isEmpty())
+        m_appName = m_ffi.ffiBind().mainGetAppNameSync();
+    return m_appName;
+}
+
+QString AppOptions::defaultOptionYes()
+{
+    return options::defaultOptionYes(isCustomClient());
+}
+
+QString AppOptions::defaultOptionNo()
+{
+    return options::defaultOptionNo(isCustomClient());
+}
+
+bool AppOptions::option2bool(const QString &key, const QString &text) const
+{
+    return options::option2bool(key, text);
+}
+
+QString AppOptions::bool2option(const QString &key, bool value)
+{
+    return options::bool2option(key, value, isCustomClient());
+}
+
+bool AppOptions::mainGetLocalBoolOptionSync(const QString &key)
+{
+    return option2bool(key, m_ffi.ffiBind().mainGetLocalOption(key));
+}
+
+QFuture<void> AppOptions::mainSetLocalBoolOption(const QString &key, bool value)
+{
+    return m_ffi.ffiBind().mainSetLocalOption(key, bool2option(key, value));
+}
+
+QFuture<bool> AppOptions::mainGetBoolOption(const QString &key)
+{
+    return m_ffi.ffiBind().mainGetOption(key).then(
+        QtFuture::Launch::Sync, [key](const QString &text) { return options::option2bool(key, text); });
+}
+
+bool AppOptions::mainGetPeerBoolOptionSync(const QString &peerId, const QString &key)
+{
+    return option2bool(key, m_ffi.ffiBind().mainGetPeerOptionSync(peerId, key));
+}
+
+bool AppOptions::isOptionFixed(const QString &key)
+{
+    return m_ffi.ffiBind().mainIsOptionFixed(key);
+}

@@ -1,0 +1,31 @@
+#include "ProcessServices.h"
+
+#include "binding/CoreLibrary.h"
+#include "platform/HostChannel.h"
+#include "platform/PlatformFacts.h"
+#include "platform/ScreenWakeLock.h"
+
+ProcessServices::ProcessServices()
+    : m_facts(PlatformFacts::create())
+    , m_wakeLock(ScreenWakeLock::create())
+    , m_hostChannel(HostChannel::create())
+{
+    m_openCore = [this]() -> CoreSymbolSource & {
+        if (!m_library)
+            m_library = CoreLibrary::open();
+        return *m_library;
+    };
+}
+
+ProcessServices::ProcessServices(PlatformFFI::CoreOpener openCore,
+                                 std::unique_ptr<PlatformFacts> facts,
+                                 std::unique_ptr<ScreenWakeLock> wakeLock,
+                                 std::unique_ptr<HostChannel> hostChannel)
+    : m_openCore(std::move(openCore))
+    , m_facts(std::move(facts))
+    , m_wakeLock(std::move(wakeLock))
+    , m_hostChannel(std::move(hostChannel))
+{
+}
+
+ProcessServices::~ProcessServices() = default;

@@ -1,0 +1,18 @@
+#include "Translate.h"
+
+#include "binding/PlatformFFI.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+QString translate(PlatformFFI &ffi, const QString &text)
+{
+    if (text.startsWith("Failed to"_L1) && text.contains(": "_L1)) {
+        QStringList pieces = text.split(u": "_s);
+        for (QString &piece : pieces)
+            piece = ffi.translate(piece, ffi.localeName());
+        return pieces.join(u": "_s);
+    }
+    return ffi.translate(text, ffi.localeName());
+}

@@ -1,0 +1,37 @@
+/// The kinds of windows and what a window runs. The index order of WindowType is fixed: the
+/// index travels in window arguments and between windows, and the member name forms window-frame
+/// option keys.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+enum class WindowType { Main, RemoteDesktop, FileTransfer, ViewCamera, PortForward, Terminal, Unknown };
+
+/// The kind with that index; anything outside 0..5 is Unknown.
+WindowType windowTypeFromIndex(qint64 index);
+int windowTypeIndex(WindowType type);
+/// The bare member name ("RemoteDesktop"), used where a kind travels by name.
+QString windowTypeName(WindowType type);
+/// The kind with that bare member name, if any.
+std::optional<WindowType> windowTypeFromName(const QString &name);
+/// "WindowType.RemoteDesktop".
+QString toString(WindowType type);
+
+/// What a window runs; only compared by member, never stored or sent by index.
+enum class DesktopType { main, cm, remote, fileTransfer, viewCamera, portForward, terminal };
+
+/// "DesktopType.remote".
+QString toString(DesktopType type);
+
+/// How a remote view scrolls when the image is larger than the window.
+enum class ScrollStyle { scrollbar, scrollauto, scrolledge };
+
+/// The setting's text: "scrollbar", "scrollauto", "scrolledge".
+QString toString(ScrollStyle style);
+
+namespace ScrollStyles {
+/// Throws std::invalid_argument "Unknown ScrollStyle string value: '…'" for any other text.
+ScrollStyle fromString(const QString &text);
+} // namespace ScrollStyles

@@ -1,0 +1,325 @@
+// Formatting, classification and the small helpers that ask the core.
+
+#include "WindowTest.h"
+
+#include "app/CoreQueries.h"
+#include "app/DesktopTabController.h"
+#include "common/CustomScale.h"
+#include "common/Formatting.h"
+#include "common/PeriodicTimer.h"
+#include "common/PixelImage.h"
+#include "common/WindowKinds.h"
+#include "common/WindowsTarget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+TEST(Formatting, WindowsReleasesAtTheirBounds)
+{
+    const std::pair<qint64, WindowsTarget> cases[] = {
+        {0, WindowsTarget::xp},        {6001, WindowsTarget::xp},    {6002, WindowsTarget::vista},
+        {7600, WindowsTarget::vista},  {7601, WindowsTarget::w7},    {9199, WindowsTarget::w7},
+        {9200, WindowsTarget::w8},     {9599, WindowsTarget::w8},    {9600, WindowsTarget::w8_1},
+        {10239, WindowsTarget::w8_1},  {10240, WindowsTarget::w10},  {21999, WindowsTarget::w10},
+        {22000, WindowsTarget::w11},   {26100, WindowsTarget::w11},
+    };
+    for (const auto &[build, target] : cases)
+        EXPECT_EQ(toString(getWindowsTarget(build)), toString(target)) << build;
+    EXPECT_EQ(toString(WindowsTarget::w8_1), u"WindowsTarget.w8_1"_s);
+}
+
+TEST(Formatting, SizesDurationsAndTexts)
+{
+    const std::pair<double, const char *> sizes[] = {
+        {0, "0.00 B"},           {1023, "1023.00 B"},  {1024, "1.00 KB"},
+        {1536, "1.50 KB"},       {1048575, "1024.00 KB"}, {1048576, "1.00 MB"},
+        {1073741824, "1.00 GB"}, {5.5 * 1073741824, "5.50 GB"},
+    };
+    for (const auto &[bytes, text] : sizes)
+        EXPECT_EQ(readableFileSize(bytes), QString::fromLatin1(text)) << bytes;
+
+    const std::pair<std::chrono::milliseconds, const char *> durations[] = {
+        {0ms, "00:00:00"}, {3661s, "01:01:01"}, {359999s, "99:59:59"}, {100h, "100:00:00"}, {1999ms, "00:00:01"},
+    };
+    for (const auto &[duration, text] : durations)
+        EXPECT_EQ(formatDurationToTime(duration), QString::fromLatin1(text));
+
+    EXPECT_EQ(toCapitalized(QString()), QString());
+    EXPECT_EQ(toCapitalized(u"hello world"_s), u"Hello world"_s);
+    EXPECT_EQ(nonBreaking(u"a b  c"_s), u"a\u00A0b\u00A0\u00A0c"_s);
+    const QRectF rect(0, 0, 10, 10);
+    EXPECT_TRUE(isPointInRect({10, 10}, rect)) << "edges are inside";
+    EXPECT_FALSE(isPointInRect({10.01, 5}, rect));
+    EXPECT_FALSE(isPointInRect({qQNaN(), 5}, rect));
+}
+
+TEST(WindowKinds, NamesIndicesAndScrollStyles)
+{
+    EXPECT_EQ(windowTypeFromIndex(1), WindowType::RemoteDesktop);
+    EXPECT_EQ(windowTypeFromIndex(6), WindowType::Unknown);
+    EXPECT_EQ(windowTypeFromIndex(-1), WindowType::Unknown);
+    EXPECT_EQ(toString(WindowType::ViewCamera), u"WindowType.ViewCamera"_s);
+    EXPECT_EQ(windowTypeFromName(u"PortForward"_s), WindowType::PortForward);
+    EXPECT_FALSE(windowTypeFromName(u"portforward"_s));
+    EXPECT_EQ(toString(DesktopType::fileTransfer), u"DesktopType.fileTransfer"_s);
+
+    for (const char *text : {"scrollbar", "scrollauto", "scrolledge"})
+        EXPECT_EQ(toString(ScrollStyles::fromString(QString::fromLatin1(text))), QString::fromLatin1(text));
+    try {
+        ScrollStyles::fromString(u"scrollbar "_s);
+        FAIL() << "an unknown style must be refused";
+    } catch (const std::invalid_argument &error) {
+        EXPECT_STREQ(error.what(), "Unknown ScrollStyle string value: 'scrollbar '");
+    }
+}
+
+TEST(CustomScale, ParsesAndClamps)
+{
+    const std::pair<std::optional<QString>, int> cases[] = {
+        {std::nullopt, 100}, {u"abc"_s, 100}, {u""_s, 100}, {u"3"_s, 5},
+        {u"2000"_s, 1000},   {u"150"_s, 150}, {u"99999999999"_s, 1000}, {u"-4"_s, 5},
+    };
+    for (const auto &[text, percent] : cases)
+        EXPECT_EQ(customscale::parsePercent(text), percent) << text.value_or(u"(none)"_s).toStdString();
+    EXPECT_DOUBLE_EQ(customscale::percentToScale(150), 1.5);
+    EXPECT_DOUBLE_EQ(customscale::percentToScale(1), 0.05);
+}
+
+TEST(PixelImage, DecodesOnlyBuffersLongEnough)
+{
+    QByteArray pixels;
+    for (int i = 0; i < 4; ++i)
+        pixels.append("\xff\x00\x00\xff", 4); // opaque red
+    const auto image = decodeImageFromPixels(pixels, 2, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelColor(1, 1), QColor(255, 0, 0));
+    EXPECT_FALSE(decodeImageFromPixels(pixels.left(15), 2, 2)) << "one byte short";
+    EXPECT_FALSE(decodeImageFromPixels(pixels, 0, 2));
+    EXPECT_FALSE(decodeImageFromPixels(pixels, 100000, 100000));
+}
+
+TEST(PeriodicTimer, FirstRunIsOnTheNextTurnAndDiesWithItsOwner)
+{
+    auto *owner = new QObject;
+    int runs = 0;
+    QTimer *timer = periodicImmediate(owner, 20ms, [&runs] { ++runs; });
+    EXPECT_EQ(runs, 0) << "not synchronously";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 3; }));
+    timer->stop();
+    const int stoppedAt = runs;
+    QTest::qWait(60);
+    EXPECT_EQ(runs, stoppedAt);
+
+    int lateRuns = 0;
+    auto *shortLived = new QObject;
+    periodicImmediate(shortLived, 20ms, [&lateRuns] { ++lateRuns; });
+    delete shortLived;
+    QTest::qWait(50);
+    EXPECT_EQ(lateRuns, 0) << "not even the first run once the owner is gone";
+    delete owner;
+}
+
+class CoreHelpers : public WindowTest
+{
+};
+
+TEST_F(CoreHelpers, VersionComparison)
+{
+    PlatformFFI &ffi = openedWindow().platformFFI();
+    EXPECT_EQ(versionCmp(ffi, u"1.2.0"_s, u"1.2.0"_s), 0);
+    EXPECT_LT(versionCmp(ffi, u"1.1.9"_s, u"1.2.0"_s), 0);
+    EXPECT_GT(versionCmp(ffi, u"1.10.0"_s, u"1.9.0"_s), 0);
+}
+
+TEST_F(CoreHelpers, PrinterNamesLeaveOutOurOwnAndSurviveGarbage)
+{
+    WindowContext &window = openedWindow();
+    control().script("main_get_app_name_sync", {{"value", "Velthar"}}, -1);
+    const std::pair<const char *, QStringList> cases[] = {
+        {"", {}},
+        {R"(["Office", "Velthar Printer", "Lab"])", {u"Office"_s, u"Lab"_s}},
+        {R"({"not": "a list"})", {}},
+        {"[garbage", {}},
+    };
+    for (const auto &[answer, expected] : cases) {
+        control().script("main_get_printer_names", {{"value", answer}});
+        EXPECT_EQ(getPrinterNames(window.platformFFI(), window.options()), expected) << answer;
+    }
+}
+
+TEST_F(CoreHelpers, AuthorizationHeaderCarriesTheStoredToken)
+{
+    PlatformFFI &ffi = openedWindow().platformFFI();
+    control().script("main_get_local_option", {{"value", ""}});
+    EXPECT_EQ(getHttpHeaders(ffi).value(u"Authorization"_s), u"Bearer "_s);
+    control().script("main_get_local_option", {{"value", "t0k"}});
+    EXPECT_EQ(getHttpHeaders(ffi).value(u"Authorization"_s), u"Bearer t0k"_s);
+    EXPECT_EQ(control().lastArgs("main_get_local_option")["key"], "access_token");
+}
+
+TEST_F(CoreHelpers, CanBeBlockedByPermissionsOrAccessMode)
+{
+    WindowContext &window = openedWindow();
+    struct Case {
+        const char *permissions;
+        const char *accessMode;
+        const char *allowModification;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"true", "view", "", false}, {"false", "full", "Y", true},
+        {"", "view", "Y", true},     {"", "full", "", false},
+        {"", "", "", true},          {"", "custom", "Y", false},
+        {"odd", "custom", "N", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.permissions) + "/" + c.accessMode + "/" + c.allowModification);
+        control().script("main_get_common", {{"value", c.permissions}});
+        control().script("main_get_option", {{"value", c.accessMode}});
+        control().script("main_get_option", {{"value", c.allowModification}});
+        EXPECT_EQ(testcore::resultOf(canBeBlocked(window.platformFFI(), &window)), c.expected);
+    }
+}
+
+TEST_F(CoreHelpers, ShouldBeBlockedComparesTheMouseTime)
+{
+    WindowContext &window = openedWindow();
+    std::optional<bool> block;
+    auto set = [&block](bool value) { block = value; };
+
+    control().script("main_get_mouse_time", {{"value", double(QDateTime::currentMSecsSinceEpoch())}});
+    shouldBeBlocked(window.platformFFI(), &window, set);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
+    EXPECT_TRUE(*block) << "the mouse moved just now";
+
+    block.reset();
+    control().script("main_get_mouse_time", {{"value", 0.0}});
+    shouldBeBlocked(window.platformFFI(), &window, set);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
+    EXPECT_FALSE(*block);
+
+    block.reset();
+    shouldBeBlocked(window.platformFFI(), &window, set, [] { return QtFuture::makeReadyFuture(false); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
+    EXPECT_FALSE(*block);
+    EXPECT_EQ(control().calls("main_check_mouse_time").size(), 2u) << "a failed check asks no more";
+}
+
+TEST_F(CoreHelpers, TabLabelsAddTheHostNameOnce)
+{
+    PlatformFFI &ffi = openedWindow().platformFFI();
+    struct Case {
+        const char *alias;
+        const char *record;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"", R"({"info": {"hostname": "PC"}})", "123456789@PC"},
+        {"my pc", R"({"info": {"hostname": "PC"}})", "my pc"},
+        {"office", R"({"info": {"hostname": "PC"}})", "office@PC"},
+        {"", R"({"info": {}})", "123456789"},
+        {"", "not json", "123456789"},
+        {"", "", "123456789"},
+    };
+    for (const Case &c : cases) {
+        control().script("main_get_peer_sync", {{"value", c.record}});
+        EXPECT_EQ(getDesktopTabLabel(ffi, u"123456789"_s, QString::fromLatin1(c.alias)),
+                  QString::fromLatin1(c.expected))
+            << c.record;
+    }
+}
+
+TEST_F(CoreHelpers, ConnectionTexts)
+{
+    control().config({{"translation", "test"}});
+    PlatformFFI &ffi = openedWindow().platformFFI();
+    EXPECT_EQ(getConnectionText(ffi, true, false, u"Relay"_s), u"[Relayed and encrypted connection] (TCP)"_s);
+    EXPECT_EQ(getConnectionText(ffi, true, true, QString()), u"[Direct and encrypted connection]"_s);
+    EXPECT_EQ(getConnectionText(ffi, false, true, u"UDP"_s), u"[Direct and unencrypted connection] (UDP)"_s);
+    EXPECT_EQ(getConnectionText(ffi, false, false, QString()), u"[Relayed and unencrypted connection]"_s);
+}
+
+TEST_F(CoreHelpers, VideoRefreshWalksAllDisplaysInOrder)
+{
+    WindowContext &window = openedWindow();
+    const QUuid session = QUuid::createUuid();
+    int displays = 3;
+    testcore::resultOf(sessionRefreshVideo(window.platformFFI(), &window, session,
+                                           [] { return -1; }, [&displays] { return displays; }));
+    std::vector<int> refreshed;
+    for (const auto &call : control().calls("session_refresh"))
+        refreshed.push_back(call["args"]["display"]);
+    EXPECT_EQ(refreshed, (std::vector<int>{0, 1, 2}));
+
+    control().request({{"cmd", "clearCalls"}});
+    testcore::resultOf(sessionRefreshVideo(window.platformFFI(), &window, session,
+                                           [] { return 1; }, [] { return 3; }));
+    EXPECT_EQ(control().calls("session_refresh").size(), 1u);
+    EXPECT_EQ(control().lastArgs("session_refresh")["display"], 1);
+}
+
+TEST_F(CoreHelpers, SessionCustomScaleComesFromItsUiOption)
+{
+    PlatformFFI &ffi = openedWindow().platformFFI();
+    const QUuid session = QUuid::createUuid();
+    control().script("session_get_ui_option", {{"value", nullptr}});
+    EXPECT_EQ(testcore::resultOf(getSessionCustomScalePercent(ffi, session)), 100);
+    control().script("session_get_ui_option", {{"value", "250"}});
+    EXPECT_DOUBLE_EQ(testcore::resultOf(getSessionCustomScale(ffi, session)), 2.5);
+    EXPECT_EQ(control().lastArgs("session_get_ui_option")["k"], "custom_scale_percent");
+}
+
+TEST_F(CoreHelpers, CompatibleUiModeOnWindows7Only)
+{
+    facts().build = 7601;
+    EXPECT_TRUE(useCompatibleUiMode(openedWindow().platformFFI()));
+    facts().build = 22000;
+    EXPECT_FALSE(useCompatibleUiMode(openedWindow().platformFFI()));
+    facts().build.reset();
+    EXPECT_FALSE(useCompatibleUiMode(openedWindow().platformFFI()));
+}
+
+TEST_F(CoreHelpers, WakeLockFollowsKeysAndTheOption)
+{
+    WindowContext &window = openedWindow();
+    WakelockManager &lock = window.wakelock();
+    control().script("main_get_local_option", {{"value", "N"}});
+    lock.enable(u"off"_s);
+    EXPECT_FALSE(wakeLock().systemLockOn) << "a key enabled with the option off is not recorded";
+
+    control().script("main_get_local_option", {{"value", ""}}, 2);
+    lock.enable(u"a"_s);
+    lock.enable(u"b"_s);
+    EXPECT_TRUE(wakeLock().systemLockOn);
+    lock.disable(u"a"_s);
+    EXPECT_TRUE(wakeLock().systemLockOn);
+    lock.disable(u"never"_s);
+    EXPECT_TRUE(wakeLock().systemLockOn);
+    lock.disable(u"b"_s);
+    EXPECT_FALSE(wakeLock().systemLockOn);
+}
+
+TEST_F(CoreHelpers, TwoWindowsShareTheSystemWakeLock)
+{
+    control().script("main_get_local_option", {{"value", ""}}, 2);
+    WindowContext &first = openedWindow();
+    WindowContext &second = openedWindow();
+    first.wakelock().enable(u"page"_s);
+    second.wakelock().enable(u"page"_s);
+    first.wakelock().disable(u"page"_s);
+    EXPECT_TRUE(wakeLock().systemLockOn) << "the other window still holds it";
+    second.wakelock().disable(u"page"_s);
+    EXPECT_FALSE(wakeLock().systemLockOn);
+}
+
+TEST_F(CoreHelpers, HomePageIsTheFirstTab)
+{
+    WindowContext &window = newWindow();
+    EXPECT_TRUE(window.isInHomePage());
+    window.tabController().setSelected(2);
+    EXPECT_FALSE(window.isInHomePage());
+}
