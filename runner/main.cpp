@@ -1,37 +1,33 @@
-// Velthar: opens the core and reports what it answers. The application's windows start here
-// once the entry point exists.
+// Velthar: the program. On this machine it starts the application in the role its command line
+// names, over the stand-in core found beside the program.
 
-#include "binding/BindingTypeSet.h"
-#include "binding/CoreErrors.h"
-#include "binding/CoreLibrary.h"
-#include "binding/QuorvaneImpl.h"
+#include "app/ProcessServices.h"
+#include "common/Redaction.h"
+#include "entry/AppEntry.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 
-using namespace Qt::StringLiterals;
-
 int main(int argc, char **argv)
 {
+    installLogHandler();
     const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    QCoreApplication app(argc, argv);
-    try {
-        auto library = CoreLibrary::open();
-        BindingTypeSet bindings;
-        QuorvaneImpl core(*library, bindings);
-        std::printf("Velthar: core %s\n", qPrintable(library->path()));
-        std::printf("  application name: %s\n", qPrintable(core.mainGetAppNameSync()));
-        std::printf("  link prefix: %s\n", qPrintable(core.mainUriPrefixSync()));
-        std::printf("  custom client: %s\n", core.isCustomClient() ? "yes" : "no");
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "Velthar: %s\n", error.what());
+    if (!hasDisplay) {
+        std::fprintf(stderr, "Velthar: no display is available (DISPLAY and WAYLAND_DISPLAY are not "
+                             "set), so no window can open. Run it on a desktop, under xvfb-run, or "
+                             "with QT_QPA_PLATFORM=offscreen.\n");
         return 1;
     }
-    if (!hasDisplay)
-        std::printf("Velthar: no display is available (DISPLAY is not set); no window opens.\n");
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velthar"));
+    // Windows hide instead of closing; the application ends the program itself.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    ProcessServices services;
+    AppEntry entry(services);
+    entry.start(app.arguments().mid(1));
+    return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "ProcessServices.h"
 
 #include "binding/CoreLibrary.h"
+#include "platform/ColorScheme.h"
 #include "platform/HostChannel.h"
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
@@ -9,6 +10,7 @@ ProcessServices::ProcessServices()
     : m_facts(PlatformFacts::create())
     , m_wakeLock(ScreenWakeLock::create())
     , m_hostChannel(HostChannel::create())
+    , m_colorScheme(ColorScheme::create())
 {
     m_openCore = [this]() -> CoreSymbolSource & {
         if (!m_library)
@@ -20,11 +22,13 @@ ProcessServices::ProcessServices()
 ProcessServices::ProcessServices(PlatformFFI::CoreOpener openCore,
                                  std::unique_ptr<PlatformFacts> facts,
                                  std::unique_ptr<ScreenWakeLock> wakeLock,
-                                 std::unique_ptr<HostChannel> hostChannel)
+                                 std::unique_ptr<HostChannel> hostChannel,
+                                 std::unique_ptr<ColorScheme> colorScheme)
     : m_openCore(std::move(openCore))
     , m_facts(std::move(facts))
     , m_wakeLock(std::move(wakeLock))
     , m_hostChannel(std::move(hostChannel))
+    , m_colorScheme(colorScheme ? std::move(colorScheme) : ColorScheme::create())
 {
 }
 

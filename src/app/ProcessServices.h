@@ -1,12 +1,17 @@
 /// The few objects all windows of the process share, made once by the program's main and
 /// handed to every WindowContext: the core library (opened on first use, kept open for the
-/// process's life), this machine's facts, the screen wake lock and the host channel.
+/// process's life), this machine's facts, the screen wake lock, the host channel, the system's
+/// colour scheme, the bus between windows and the facility that makes sub-windows.
 #pragma once
 
+#include "app/MultiWindowHost.h"
+#include "app/WindowBus.h"
 #include "binding/PlatformFFI.h"
+#include "platform/ColorScheme.h"
 
 #include <memory>
 
+class ColorScheme;
 class CoreLibrary;
 class HostChannel;
 class PlatformFacts;
@@ -20,13 +25,19 @@ public:
     /// Chosen implementations, for tests.
     ProcessServices(PlatformFFI::CoreOpener openCore, std::unique_ptr<PlatformFacts> facts,
                     std::unique_ptr<ScreenWakeLock> wakeLock,
-                    std::unique_ptr<HostChannel> hostChannel);
+                    std::unique_ptr<HostChannel> hostChannel,
+                    std::unique_ptr<ColorScheme> colorScheme = {});
     ~ProcessServices();
 
     const PlatformFFI::CoreOpener &coreOpener() const { return m_openCore; }
     PlatformFacts &facts() { return *m_facts; }
     ScreenWakeLock &wakeLock() { return *m_wakeLock; }
     HostChannel *hostChannel() { return m_hostChannel.get(); }
+    ColorScheme &colorScheme() { return *m_colorScheme; }
+    /// Calls between the windows of this process.
+    WindowBus &bus() { return m_bus; }
+    /// The facility that makes and closes session sub-windows.
+    MultiWindowHost &windows() { return m_windows; }
 
 private:
     std::unique_ptr<CoreLibrary> m_library;
@@ -34,4 +45,7 @@ private:
     std::unique_ptr<PlatformFacts> m_facts;
     std::unique_ptr<ScreenWakeLock> m_wakeLock;
     std::unique_ptr<HostChannel> m_hostChannel;
+    std::unique_ptr<ColorScheme> m_colorScheme;
+    WindowBus m_bus;
+    MultiWindowHost m_windows;
 };

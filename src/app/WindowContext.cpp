@@ -1,7 +1,10 @@
 #include "WindowContext.h"
 
 #include "app/DesktopTabController.h"
+#include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
+#include "app/WindowBus.h"
+#include "platform/WindowManager.h"
 
 #include <QVariant>
 #include <QWidget>
@@ -17,6 +20,8 @@ WindowContext::WindowContext(ProcessServices &services, QStringList bootArgs, QO
     , m_platformFFI(new PlatformFFI(services.coreOpener(), services.facts(), this))
     , m_stateGlobal(new StateGlobal(*m_platformFFI, this))
     , m_tabController(new DesktopTabController(this))
+    , m_channel(new WindowChannel(services.bus(), this))
+    , m_multiWindowManager(new QuorvaneMultiWindowManager(*this))
     , m_options(*m_platformFFI)
     , m_wakelock(m_options, services.wakeLock())
     , m_hostChannel(services.hostChannel())

@@ -11,6 +11,7 @@
 #include "app/WakelockManager.h"
 #include "binding/PlatformFFI.h"
 #include "common/WindowKinds.h"
+#include "platform/WindowManager.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,8 @@
 
 class DesktopTabController;
 class ProcessServices;
+class QuorvaneMultiWindowManager;
+class WindowChannel;
 class QWidget;
 
 class WindowContext : public QObject
@@ -52,6 +55,12 @@ public:
     ProcessServices &services() { return m_services; }
     /// This window's tab controller.
     DesktopTabController &tabController() { return *m_tabController; }
+    /// This window's end of the bus between windows.
+    WindowChannel &channel() { return *m_channel; }
+    QuorvaneMultiWindowManager &multiWindowManager() { return *m_multiWindowManager; }
+    /// The frame control of this window's native window, once it has one.
+    WindowManager *nativeWindow() const { return m_nativeWindow; }
+    void setNativeWindow(WindowManager *window) { m_nativeWindow = window; }
 
     /// The facts PlatformFFI::init needs about this window.
     PlatformFFI::WindowFacts platformWindowFacts() const;
@@ -69,6 +78,10 @@ public:
 Q_SIGNALS:
     /// A short message to show for a few seconds (the dialog layer shows it).
     void toastRequested(const QString &text);
+    /// The window's whole view should be built again.
+    void rebuildRequested();
+    /// No window is in use any more: the program ends.
+    void programEndRequested();
 
 private:
     ProcessServices &m_services;
@@ -80,6 +93,9 @@ private:
     PlatformFFI *m_platformFFI; // child
     StateGlobal *m_stateGlobal; // child
     DesktopTabController *m_tabController; // child
+    WindowChannel *m_channel; // child
+    QuorvaneMultiWindowManager *m_multiWindowManager; // child
+    QPointer<WindowManager> m_nativeWindow;
     AppOptions m_options;
     InstanceRegistry m_registry;
     WakelockManager m_wakelock;

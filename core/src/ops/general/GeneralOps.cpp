@@ -1,6 +1,7 @@
 // General operations, build flags and installation.
 
 #include "Core.h"
+#include "EnglishTexts.h"
 #include "Versions.h"
 
 #include <atomic>
@@ -18,13 +19,13 @@ std::string defaultInstallPath()
     return std::string(home && *home ? home : "/tmp") + "/.local/opt/Velthar";
 }
 
-/// The stand-in has no translation catalogue: it shows the key itself, or in the test mode the
-/// key in brackets, so that tests and screenshots can tell translated text from plain text.
+/// The stand-in speaks English only: keys that are English already show as they are. In the test
+/// mode every key shows in brackets, so tests and screenshots can tell translated text.
 std::string translate(const Config &config, const std::string &key)
 {
     if (config.text("translation") == "test")
         return "[" + key + "]";
-    return key;
+    return englishText(key);
 }
 
 std::string voiceCallKey(bool isCm)

@@ -1,0 +1,468 @@
+#include "MultiWindowManager.h"
+
+#include "app/AppOptions.h"
+#include "app/ProcessServices.h"
+#include "app/WindowContext.h"
+#include "app/WindowFrames.h"
+#include "app/WindowHelpers.h"
+#include "binding/CoreErrors.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "platform/WindowManager.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPromise>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNewRemoteDesktop = u"new_remote_desktop"_s;
+const QString kNewViewCamera = u"new_view_camera"_s;
+const QString kActiveSession = u"active_session"_s;
+
+constexpr int kNewWindowWidth = 1280;
+constexpr int kNewWindowHeight = 720;
+constexpr int kNewWindowStep = 20;
+
+template <class T>
+QFuture<T> ready(T value)
+{
+    return QtFuture::makeReadyFuture(std::move(value));
+}
+
+QFuture<MultiWindowCallResult> noResult()
+{
+    return ready(MultiWindowCallResult{});
+}
+
+/// Maps a finished QFuture<void> onto a result, keeping its error.
+QFuture<MultiWindowCallResult> asResult(QFuture<void> done)
+{
+    return done.then(QtFuture::Launch::Sync, [] { return MultiWindowCallResult{}; });
+}
+
+} // namespace
+
+QString activeSetText(const QSet<int> &windows)
+{
+    QList<int> sorted(windows.begin(), windows.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList parts;
+    for (int id : sorted)
+        parts.append(QString::number(id));
+    return u"{"_s + parts.join(u", "_s) + u"}"_s;
+}
+
+QuorvaneMultiWindowManager::QuorvaneMultiWindowManager(WindowContext &context)
+    : QObject(&context)
+    , m_context(context)
+    , m_host(context.services().windows())
+{
+}
+
+QList<int> *QuorvaneMultiWindowManager::listOf(WindowType kind)
+{
+    switch (kind) {
+    case WindowType::RemoteDesktop:
+        return &m_remoteDesktopWindows;
+    case WindowType::FileTransfer:
+        return &m_fileTransferWindows;
+    case WindowType::ViewCamera:
+        return &m_viewCameraWindows;
+    case WindowType::PortForward:
+        return &m_portForwardWindows;
+    case WindowType::Terminal:
+        return &m_terminalWindows;
+    case WindowType::Main:
+    case WindowType::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+QList<int> QuorvaneMultiWindowManager::windowsOf(WindowType kind) const
+{
+    if (kind == WindowType::Main)
+        return {0};
+    const QList<int> *list = const_cast<QuorvaneMultiWindowManager *>(this)->listOf(kind);
+    return list ? *list : QList<int>();
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::call(WindowType kind, const QString &method,
+                                                                const QJsonValue &argument)
+{
+    const QList<int> windows = windowsOf(kind);
+    if (windows.isEmpty())
+        return noResult();
+    const auto active = std::find_if(windows.cbegin(), windows.cend(),
+                                     [this](int id) { return m_active.contains(id); });
+    const int target = active != windows.cend() ? *active : windows.first();
+    return m_context.channel().call(target, method, argument).then(
+        QtFuture::Launch::Sync, [](const QJsonValue &value) { return MultiWindowCallResult{value}; });
+}
+
+QFuture<void> QuorvaneMultiWindowManager::registerActiveWindow(int windowId)
+{
+    m_active.insert(windowId);
+    m_inactive.remove(windowId);
+    return notifyActiveWindowListeners();
+}
+
+QFuture<void> QuorvaneMultiWindowManager::unregisterActiveWindow(int windowId)
+{
+    m_active.remove(windowId);
+    if (windowId != 0)
+        m_inactive.insert(windowId);
+    return notifyActiveWindowListeners();
+}
+
+void QuorvaneMultiWindowManager::registerActiveWindowListener(Listener listener)
+{
+    m_listeners.append(std::move(listener));
+}
+
+QFuture<void> QuorvaneMultiWindowManager::notifyActiveWindowListeners()
+{
+    QList<async::Step> steps;
+    for (const Listener &listener : std::as_const(m_listeners))
+        steps.append(listener);
+    return async::inSequence(this, steps);
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newRemoteDesktop(const QString &peerId,
+                                                                            const SessionRequest &request)
+{
+    return newSession(WindowType::RemoteDesktop, kNewRemoteDesktop, peerId, request);
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newFileTransfer(const QString &peerId,
+                                                                           const SessionRequest &request)
+{
+    return newSession(WindowType::FileTransfer, u"new_file_transfer"_s, peerId, request);
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newViewCamera(const QString &peerId,
+                                                                         const SessionRequest &request)
+{
+    return newSession(WindowType::ViewCamera, kNewViewCamera, peerId, request);
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newPortForward(const QString &peerId, bool isRDP,
+                                                                          const SessionRequest &request)
+{
+    SessionRequest withKind = request;
+    withKind.isRDP = isRDP;
+    return newSession(WindowType::PortForward, u"new_port_forward"_s, peerId, withKind);
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newSession(WindowType kind, const QString &method,
+                                                                      const QString &peerId,
+                                                                      const SessionRequest &request)
+{
+    const QString arguments = windowargs::newSession(kind, peerId, request);
+    const bool tabMode = kind != WindowType::RemoteDesktop
+        || m_context.options().mainGetLocalBoolOptionSync(u"enable-open-new-connections-in-tabs"_s);
+    const QList<int> windows = windowsOf(kind);
+    if (windows.size() < 2 && tabMode)
+        return placeSession(tabMode, kind, method, peerId, arguments, std::nullopt);
+    auto promise = std::make_shared<QPromise<MultiWindowCallResult>>();
+    promise->start();
+    async::onFinished(askUntilTrue(windows, kActiveSession, peerId), this,
+                      [this, promise, tabMode, kind, method, peerId, arguments](QFuture<bool> found) {
+                          if (!async::errorOf(found) && found.result()) {
+                              promise->addResult(MultiWindowCallResult{});
+                              promise->finish();
+                              return;
+                          }
+                          async::onFinished(placeSession(tabMode, kind, method, peerId, arguments, std::nullopt),
+                                            this, [promise](QFuture<MultiWindowCallResult> placed) {
+                                                if (auto error = async::errorOf(placed))
+                                                    promise->setException(error);
+                                                else
+                                                    promise->addResult(placed.result());
+                                                promise->finish();
+                                            });
+                      });
+    return promise->future();
+}
+
+QFuture<bool> QuorvaneMultiWindowManager::askUntilTrue(QList<int> windowIds, const QString &method,
+                                                       const QJsonValue &argument)
+{
+    if (windowIds.isEmpty())
+        return ready(false);
+    const int first = windowIds.takeFirst();
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    async::onFinished(m_context.channel().call(first, method, argument), this,
+                      [this, promise, windowIds, method, argument](QFuture<QJsonValue> answer) {
+                          // A window that cannot answer counts as "no".
+                          if (!async::errorOf(answer) && answer.result().toBool()) {
+                              promise->addResult(true);
+                              promise->finish();
+                              return;
+                          }
+                          async::onFinished(askUntilTrue(windowIds, method, argument), this,
+                                            [promise](QFuture<bool> rest) {
+                                                promise->addResult(!async::errorOf(rest) && rest.result());
+                                                promise->finish();
+                                            });
+                      });
+    return promise->future();
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::placeSession(bool tabMode, WindowType kind,
+                                                                        const QString &method,
+                                                                        const QString &peerId,
+                                                                        const QString &arguments,
+                                                                        const std::optional<QRectF> &screenRect)
+{
+    const QList<int> windows = windowsOf(kind);
+    if (tabMode && !windows.isEmpty())
+        return call(kind, method, arguments);
+    if (!tabMode && !m_inactive.isEmpty()) {
+        const auto hidden = std::find_if(windows.cbegin(), windows.cend(),
+                                         [this](int id) { return m_inactive.contains(id); });
+        if (hidden != windows.cend()) {
+            const int id = *hidden;
+            QList<async::Step> steps;
+            if (!screenRect) {
+                steps.append([this, kind, id, peerId] {
+                    return windowframes::restoreWindowPosition(m_context, kind, id, peerId);
+                });
+            }
+            steps.append([this, id, method, arguments] {
+                return QFuture<void>(m_context.channel().call(id, method, arguments));
+            });
+            steps.append([this, id, method] {
+                // A remote-desktop window brings itself to the front.
+                if (method != kNewRemoteDesktop) {
+                    if (WindowManager *frame = m_host.window(id))
+                        frame->show();
+                }
+                registerActiveWindow(id);
+                return async::done();
+            });
+            return asResult(async::inSequence(this, steps));
+        }
+    }
+    return asResult(QFuture<void>(newSessionWindow(kind, peerId, arguments, screenRect.has_value())));
+}
+
+QFuture<int> QuorvaneMultiWindowManager::newSessionWindow(WindowType kind, const QString &peerId,
+                                                          const QString &arguments, bool withScreenRect)
+{
+    auto promise = std::make_shared<QPromise<int>>();
+    promise->start();
+    async::onFinished(m_host.createWindow(arguments), this,
+                      [this, promise, kind, peerId, withScreenRect](QFuture<int> created) {
+                          if (auto error = async::errorOf(created)) {
+                              promise->setException(error);
+                              promise->finish();
+                              return;
+                          }
+                          const int id = created.result();
+                          if (WindowManager *frame = m_host.window(id)) {
+                              frame->setBackgroundColor(Qt::black);
+                              if (!withScreenRect) {
+                                  frame->setFrame(QRect(0, 0, kNewWindowWidth + kNewWindowStep * id,
+                                                        kNewWindowHeight + kNewWindowStep * id));
+                                  frame->center();
+                              }
+                              frame->setTitle(windowNameWithId(m_context, peerId, kind));
+                          }
+                          registerActiveWindow(id);
+                          if (QList<int> *list = listOf(kind))
+                              list->append(id);
+                          promise->addResult(id);
+                          promise->finish();
+                      });
+    return promise->future();
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newTerminal(const QString &peerId,
+                                                                       const SessionRequest &request)
+{
+    QList<int> newestFirst = m_terminalWindows;
+    std::reverse(newestFirst.begin(), newestFirst.end());
+    const QString arguments = windowargs::newTerminal(peerId, request);
+    auto promise = std::make_shared<QPromise<MultiWindowCallResult>>();
+    promise->start();
+    async::onFinished(askUntilTrue(newestFirst, kActiveSession, peerId), this,
+                      [this, promise, peerId, arguments](QFuture<bool> found) {
+                          if (!async::errorOf(found) && found.result()) {
+                              promise->addResult(MultiWindowCallResult{});
+                              promise->finish();
+                              return;
+                          }
+                          async::onFinished(newSessionWindow(WindowType::Terminal, peerId, arguments, false),
+                                            this, [promise](QFuture<int> made) {
+                                                if (auto error = async::errorOf(made))
+                                                    promise->setException(error);
+                                                else
+                                                    promise->addResult(MultiWindowCallResult{});
+                                                promise->finish();
+                                            });
+                      });
+    return promise->future();
+}
+
+QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const QString &peerId,
+                                                             int display, int displayCount,
+                                                             const std::optional<QRectF> &screenRect,
+                                                             int windowTypeIndex)
+{
+    const WindowType kind = windowTypeFromIndex(windowTypeIndex) == WindowType::ViewCamera
+        ? WindowType::ViewCamera
+        : WindowType::RemoteDesktop;
+    const QString method = kind == WindowType::ViewCamera ? kNewViewCamera : kNewRemoteDesktop;
+    QList<int> displays;
+    if (display == -1) {
+        for (int i = 0; i < displayCount; ++i)
+            displays.append(i);
+    } else {
+        displays.append(display);
+    }
+    const QString arguments = windowargs::monitor(windowTypeIndex, peerId, windowId, display, displays, screenRect);
+    const QList<int> windows = windowsOf(kind);
+    const QString question = QString::fromUtf8(
+        QJsonDocument(QJsonObject{{u"id"_s, peerId}, {u"display"_s, display}}).toJson(QJsonDocument::Compact));
+    QFuture<bool> asked = windows.size() >= 2 ? askUntilTrue(windows, u"active_display_session"_s, question)
+                                              : ready(false);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    async::onFinished(asked, this, [this, promise, kind, method, peerId, arguments, screenRect](QFuture<bool> found) {
+        if (!async::errorOf(found) && found.result()) {
+            promise->finish();
+            return;
+        }
+        async::onFinished(placeSession(false, kind, method, peerId, arguments, screenRect), this,
+                          [promise](QFuture<MultiWindowCallResult> placed) {
+                              if (auto error = async::errorOf(placed))
+                                  promise->setException(error);
+                              promise->finish();
+                          });
+    });
+    return promise->future();
+}
+
+QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(int windowId, const QString &peerId,
+                                                             const QString &sessionId, WindowType kind)
+{
+    if (kind != WindowType::RemoteDesktop && kind != WindowType::ViewCamera)
+        return async::done();
+    const QString method = kind == WindowType::ViewCamera ? kNewViewCamera : kNewRemoteDesktop;
+    const QString arguments = windowargs::movedTab(kind, peerId, windowId, sessionId);
+    return QFuture<void>(placeSession(false, kind, method, peerId, arguments, std::nullopt));
+}
+
+QFuture<QStringList> QuorvaneMultiWindowManager::getOtherRemoteWindowCoords(int requestingWindowId)
+{
+    QList<int> others;
+    for (int id : std::as_const(m_remoteDesktopWindows)) {
+        if (id != requestingWindowId && m_active.contains(id))
+            others.append(id);
+    }
+    auto collected = std::make_shared<QStringList>();
+    QList<async::Step> steps;
+    for (int id : std::as_const(others)) {
+        steps.append([this, id, collected] {
+            return m_context.channel().call(id, u"remote_window_coords"_s, QString()).then(
+                QtFuture::Launch::Sync, [collected](const QJsonValue &coords) {
+                    if (coords.isString())
+                        collected->append(coords.toString());
+                });
+        });
+    }
+    return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [collected] { return *collected; });
+}
+
+QFuture<QList<QJsonObject>> QuorvaneMultiWindowManager::getOtherRemoteWindowCoordsFromMain()
+{
+    const QString ownId = QString::number(m_context.windowId().value_or(-1));
+    return m_context.channel().call(0, u"remote_window_coords"_s, ownId).then(
+        QtFuture::Launch::Sync, [](const QJsonValue &answer) {
+            QList<QJsonObject> coords;
+            const QJsonArray items = QJsonDocument::fromJson(answer.toString().toUtf8()).array();
+            for (const QJsonValue &item : items) {
+                const QJsonDocument one = QJsonDocument::fromJson(item.toString().toUtf8());
+                if (one.isObject())
+                    coords.append(one.object());
+            }
+            return coords;
+        });
+}
+
+QFuture<void> QuorvaneMultiWindowManager::closeAllSubWindows()
+{
+    QList<QFuture<void>> closing;
+    for (WindowType kind : {WindowType::Main, WindowType::RemoteDesktop, WindowType::FileTransfer,
+                            WindowType::ViewCamera, WindowType::PortForward, WindowType::Terminal,
+                            WindowType::Unknown})
+        closing.append(closeWindows(kind));
+    return async::whenAll(this, closing);
+}
+
+QFuture<void> QuorvaneMultiWindowManager::closeWindows(WindowType kind)
+{
+    const QList<int> windows = windowsOf(kind);
+    if (kind == WindowType::Main || windows.isEmpty())
+        return async::done();
+    QList<async::Step> steps;
+    for (int id : windows) {
+        // Of the terminal windows only the newest keeps its frame.
+        if (kind != WindowType::Terminal || id == windows.last()) {
+            steps.append([this, kind, id] {
+                qCDebug(lcWindows).noquote() << u"closing multi window, type: %1 id: %2"_s.arg(toString(kind)).arg(id);
+                auto saved = windowframes::saveWindowPosition(m_context, kind, id);
+                return saved.onFailed([id](const std::exception &error) {
+                    qCDebug(lcWindows) << "Failed to save window position of" << id << "," << error.what();
+                });
+            });
+        }
+        steps.append([this, id] {
+            if (WindowManager *frame = m_host.window(id))
+                frame->setPreventClose(false);
+            m_host.closeWindow(id);
+            m_active.remove(id);
+            return async::done();
+        });
+    }
+    return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [this, kind] { clearWindowType(kind); });
+}
+
+void QuorvaneMultiWindowManager::clearWindowType(WindowType kind)
+{
+    if (QList<int> *list = listOf(kind))
+        list->clear();
+}
+
+QFuture<void> QuorvaneMultiWindowManager::onActiveWindowChanged()
+{
+    qCInfo(lcWindows).noquote() << "[MultiWindowHandler] active window changed:" << activeSetText(m_active);
+    if (!m_active.isEmpty())
+        return async::done();
+    auto endProgram = [this] {
+        qCInfo(lcWindows) << "Start closing Quorvane...";
+        if (WindowManager *main = m_context.nativeWindow()) {
+            main->setPreventClose(false);
+            main->close();
+        }
+        Q_EMIT m_context.programEndRequested();
+    };
+    QFuture<void> closing = closeAllSubWindows();
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    async::onFinished(closing, this, [promise, endProgram](QFuture<void> closed) {
+        if (auto error = async::errorOf(closed))
+            qCWarning(lcWindows).noquote() << "closing the sub-windows failed:" << coreErrorText(error);
+        endProgram();
+        promise->finish();
+    });
+    return promise->future();
+}

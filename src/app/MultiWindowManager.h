@@ -1,0 +1,111 @@
+/// The registry of session sub-windows and the sender of calls between windows. Every window
+/// has one; only the main window's keeps real bookkeeping (which windows exist per kind, which
+/// are in use, which are hidden for reuse). It decides whether a new session goes into a tab of
+/// a window, a hidden window that is reused, or a new window, and ends the program when no
+/// window is in use any more.
+#pragma once
+
+#include "app/WindowArguments.h"
+#include "common/WindowKinds.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class WindowContext;
+class MultiWindowHost;
+
+/// The answer of one call between windows; null when no call was made.
+struct MultiWindowCallResult {
+    QJsonValue result;
+};
+
+class QuorvaneMultiWindowManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Listener = std::function<QFuture<void>()>;
+
+    explicit QuorvaneMultiWindowManager(WindowContext &context);
+
+    const QSet<int> &activeWindows() const { return m_active; }
+    const QSet<int> &inactiveWindows() const { return m_inactive; }
+    /// The windows of a kind in creation order; Main is always {0}.
+    QList<int> windowsOf(WindowType kind) const;
+
+    /// Calls the active window of the kind, else its first window; an empty result when the
+    /// kind has none.
+    QFuture<MultiWindowCallResult> call(WindowType kind, const QString &method,
+                                        const QJsonValue &argument);
+
+    QFuture<void> registerActiveWindow(int windowId);
+    QFuture<void> unregisterActiveWindow(int windowId);
+    /// Runs after every change of the active set, in registration order.
+    void registerActiveWindowListener(Listener listener);
+
+    QFuture<MultiWindowCallResult> newRemoteDesktop(const QString &peerId, const SessionRequest &request = {});
+    QFuture<MultiWindowCallResult> newFileTransfer(const QString &peerId, const SessionRequest &request = {});
+    QFuture<MultiWindowCallResult> newViewCamera(const QString &peerId, const SessionRequest &request = {});
+    QFuture<MultiWindowCallResult> newPortForward(const QString &peerId, bool isRDP,
+                                                  const SessionRequest &request = {});
+    /// Terminal windows are asked newest first; without one that has the peer, a new terminal
+    /// window is always made.
+    QFuture<MultiWindowCallResult> newTerminal(const QString &peerId, const SessionRequest &request = {});
+
+    /// Opens a display of a peer in a remote-desktop or camera window (window-type index 3 is
+    /// the camera); -1 means all `displayCount` displays.
+    QFuture<void> openMonitorSession(int windowId, const QString &peerId, int display,
+                                     int displayCount, const std::optional<QRectF> &screenRect,
+                                     int windowTypeIndex);
+    /// Re-opens the session of a tab of window `windowId` in a hidden or new window of the kind.
+    QFuture<void> moveTabToNewWindow(int windowId, const QString &peerId, const QString &sessionId,
+                                     WindowType kind);
+
+    /// Main window: the coordinates the other active remote-desktop windows report.
+    QFuture<QStringList> getOtherRemoteWindowCoords(int requestingWindowId);
+    /// Sub-window: the coordinates of the other remote windows, through the main window.
+    QFuture<QList<QJsonObject>> getOtherRemoteWindowCoordsFromMain();
+
+    /// Closes every sub-window, saving frames first (of terminal windows only the newest's).
+    QFuture<void> closeAllSubWindows();
+    void clearWindowType(WindowType kind);
+
+    /// The main window's listener of the active set: ends the program once it is empty.
+    QFuture<void> onActiveWindowChanged();
+
+private:
+    QFuture<MultiWindowCallResult> newSession(WindowType kind, const QString &method,
+                                              const QString &peerId, const SessionRequest &request);
+    QFuture<MultiWindowCallResult> placeSession(bool tabMode, WindowType kind, const QString &method,
+                                                const QString &peerId, const QString &arguments,
+                                                const std::optional<QRectF> &screenRect);
+    QFuture<int> newSessionWindow(WindowType kind, const QString &peerId, const QString &arguments,
+                                  bool withScreenRect);
+    /// Asks the windows, in this order, until one answers true.
+    QFuture<bool> askUntilTrue(QList<int> windowIds, const QString &method, const QJsonValue &argument);
+    QFuture<void> closeWindows(WindowType kind);
+    QFuture<void> notifyActiveWindowListeners();
+    QList<int> *listOf(WindowType kind);
+
+    WindowContext &m_context;
+    MultiWindowHost &m_host;
+    QSet<int> m_inactive;
+    QSet<int> m_active;
+    QList<Listener> m_listeners;
+    QList<int> m_remoteDesktopWindows;
+    QList<int> m_fileTransferWindows;
+    QList<int> m_viewCameraWindows;
+    QList<int> m_portForwardWindows;
+    QList<int> m_terminalWindows;
+};
+
+/// The active set in the log's form, "{0, 3}".
+QString activeSetText(const QSet<int> &windows);

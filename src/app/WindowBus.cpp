@@ -1,0 +1,124 @@
+#include "WindowBus.h"
+
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "common/Redaction.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPromise>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString argumentText(const QJsonValue &argument)
+{
+    if (argument.isString())
+        return argument.toString();
+    if (argument.isObject())
+        return QString::fromUtf8(QJsonDocument(argument.toObject()).toJson(QJsonDocument::Compact));
+    if (argument.isArray())
+        return QString::fromUtf8(QJsonDocument(argument.toArray()).toJson(QJsonDocument::Compact));
+    return argument.toVariant().toString();
+}
+
+} // namespace
+
+QFuture<QJsonValue> answer(const QJsonValue &value)
+{
+    return QtFuture::makeReadyFuture(value);
+}
+
+void WindowBus::attach(int windowId, WindowChannel *channel)
+{
+    m_channels.insert(windowId, channel);
+}
+
+void WindowBus::detach(int windowId)
+{
+    m_channels.remove(windowId);
+}
+
+QFuture<QJsonValue> WindowBus::call(int windowId, const QString &method, const QJsonValue &argument)
+{
+    auto promise = std::make_shared<QPromise<QJsonValue>>();
+    promise->start();
+    QFuture<QJsonValue> result = promise->future();
+    auto fail = [promise](const std::string &why) {
+        promise->setException(std::make_exception_ptr(std::runtime_error(why)));
+        promise->finish();
+    };
+    QPointer<WindowChannel> target = m_channels.value(windowId);
+    if (!target) {
+        qCWarning(lcWindows) << "no window" << windowId << "for the call" << method;
+        fail("no window " + std::to_string(windowId));
+        return result;
+    }
+    // Queued, like a call between separate engines: the caller has returned before it runs.
+    QMetaObject::invokeMethod(target, [target, method, argument, promise, fail] {
+        if (!target->hasHandler(method)) {
+            qCWarning(lcWindows) << "window" << target->windowId() << "does not answer" << method;
+            fail("no handler of " + method.toStdString());
+            return;
+        }
+        async::onFinished(target->handle(method, argument), target, [promise](QFuture<QJsonValue> done) {
+            if (auto error = async::errorOf(done)) {
+                promise->setException(error);
+            } else {
+                promise->addResult(done.result());
+            }
+            promise->finish();
+        });
+    }, Qt::QueuedConnection);
+    return result;
+}
+
+WindowChannel::WindowChannel(WindowBus &bus, QObject *parent)
+    : QObject(parent)
+    , m_bus(bus)
+{
+}
+
+WindowChannel::~WindowChannel()
+{
+    if (m_windowId >= 0)
+        m_bus.detach(m_windowId);
+}
+
+void WindowChannel::attach(int windowId)
+{
+    m_windowId = windowId;
+    m_bus.attach(windowId, this);
+}
+
+void WindowChannel::setHandler(const QString &method, Handler handler)
+{
+    m_handlers.insert(method, std::move(handler));
+}
+
+QFuture<QJsonValue> WindowChannel::handle(const QString &method, const QJsonValue &argument)
+{
+    if (isLogged(method)) {
+        qCDebug(lcWindows).noquote() << u"[window %1] call %2 %3"_s.arg(m_windowId).arg(method,
+                                                                        redactSecrets(argumentText(argument)));
+    }
+    try {
+        return m_handlers.value(method)(argument);
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<QJsonValue>(std::current_exception());
+    }
+}
+
+QFuture<QJsonValue> WindowChannel::call(int windowId, const QString &method, const QJsonValue &argument)
+{
+    return m_bus.call(windowId, method, argument);
+}
+
+bool WindowChannel::isLogged(const QString &method)
+{
+    return method != "bump_mouse"_L1;
+}

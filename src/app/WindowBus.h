@@ -1,0 +1,67 @@
+/// Calls between the windows of one process: each window has a WindowChannel with a table of
+/// handlers by method; a call is queued to the target window and its answer arrives later, so a
+/// call never re-enters its caller. Arguments and answers are JSON values, never pointers. One
+/// bus per process, made by the program's main.
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+
+class WindowChannel;
+
+class WindowBus : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    void attach(int windowId, WindowChannel *channel);
+    void detach(int windowId);
+    bool hasWindow(int windowId) const { return m_channels.contains(windowId); }
+
+    /// Calls `method` of window `windowId` with one argument; the answer (null for "no
+    /// answer") arrives on a later turn. An unknown window or method fails the call.
+    QFuture<QJsonValue> call(int windowId, const QString &method, const QJsonValue &argument);
+
+private:
+    QHash<int, QPointer<WindowChannel>> m_channels;
+};
+
+/// One window's end of the bus: the handlers of the calls it answers.
+class WindowChannel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<QFuture<QJsonValue>(const QJsonValue &argument)>;
+
+    WindowChannel(WindowBus &bus, QObject *parent = nullptr);
+    ~WindowChannel() override;
+
+    /// Joins the bus as window `windowId` (the main window is 0).
+    void attach(int windowId);
+    int windowId() const { return m_windowId; }
+
+    void setHandler(const QString &method, Handler handler);
+    bool hasHandler(const QString &method) const { return m_handlers.contains(method); }
+    /// Answers a call made to this window.
+    QFuture<QJsonValue> handle(const QString &method, const QJsonValue &argument);
+
+    /// Calls another window.
+    QFuture<QJsonValue> call(int windowId, const QString &method, const QJsonValue &argument = {});
+
+    /// Whether calls of this method are written to the log (all but the frequent "bump_mouse").
+    static bool isLogged(const QString &method);
+
+private:
+    WindowBus &m_bus;
+    int m_windowId = -1;
+    QHash<QString, Handler> m_handlers;
+};
+
+/// A finished future with that answer.
+QFuture<QJsonValue> answer(const QJsonValue &value = {});

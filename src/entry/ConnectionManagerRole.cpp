@@ -1,0 +1,107 @@
+#include "ConnectionManagerRole.h"
+
+#include "app/WindowHelpers.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "entry/WindowRuntime.h"
+#include "models/cm/ServerModel.h"
+#include "models/session/FFI.h"
+#include "ui/pages/DesktopServerPage.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QSize kCmWindowSize(300, 490);
+}
+
+ConnectionManagerRole::ConnectionManagerRole(WindowRuntime &runtime, StartupFailureHandler onFailure)
+    : QObject(&runtime)
+    , m_runtime(runtime)
+    , m_onFailure(std::move(onFailure))
+{
+}
+
+QFuture<void> ConnectionManagerRole::run()
+{
+    WindowContext &context = m_runtime.context();
+    context.setDesktopType(DesktopType::cm);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    async::onFinished(m_runtime.initEnv(u"cm"_s), this, [this, promise, &context](QFuture<void> opened) {
+        PlatformFFI &ffi = context.platformFFI();
+        if (auto error = async::errorOf(opened); error || ffi.initFailure()) {
+            m_onFailure(u"The core cannot be started: "_s
+                        + (error ? coreErrorText(error) : *ffi.initFailure()));
+            promise->finish();
+            return;
+        }
+        ServerModel &server = m_runtime.globalFfi().serverModel();
+        m_runtime.runApp([&context, &server](AppWindow &) { return new DesktopServerPage(context, server); },
+                         theme::preference(ffi));
+        m_runtime.window().setMaximizable(false);
+        m_runtime.windowManager().setPreventClose(true);
+        connect(&m_runtime.window(), &AppWindow::closeRequested, this, [this] { hideCmWindow(); });
+        async::onFinished(ffi.ffiBind().cmGetConfig(u"hide_cm"_s), this,
+                          [this, promise, &server](QFuture<QString> config) {
+                              const bool hidden = !async::errorOf(config) && config.result() == "true"_L1;
+                              server.setHideWindow(hidden);
+                              async::onFinished(hidden ? hideCmWindow(true) : showCmWindow(true), this,
+                                                [this, promise](QFuture<void>) {
+                                                    m_runtime.windowManager().setResizable(false);
+                                                    promise->finish();
+                                                });
+                          });
+    });
+    return promise->future();
+}
+
+void ConnectionManagerRole::placeTopRight()
+{
+    m_runtime.windowManager().setSizeAndAlignment(kCmWindowSize, WindowManager::Alignment::TopRight);
+}
+
+QFuture<void> ConnectionManagerRole::showCmWindow(bool isStartup)
+{
+    WindowManager &window = m_runtime.windowManager();
+    QuorvaneImpl &core = m_runtime.context().platformFFI().ffiBind();
+    if (isStartup) {
+        window.waitUntilReadyToShow(m_runtime.hiddenTitleBarOptions(kCmWindowSize, false, true), {});
+        m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
+        core.mainHideDock();
+        window.show();
+        window.focus();
+        window.setOpacity(1.0);
+        placeTopRight();
+        m_cmWindowReady = true;
+        return async::done();
+    }
+    if (!m_cmWindowReady || window.opacity() == 1.0)
+        return async::done();
+    window.setOpacity(1.0);
+    window.focus();
+    window.minimize();
+    placeTopRight();
+    return windowOnTop(m_runtime.context());
+}
+
+QFuture<void> ConnectionManagerRole::hideCmWindow(bool isStartup)
+{
+    WindowManager &window = m_runtime.windowManager();
+    QuorvaneImpl &core = m_runtime.context().platformFFI().ffiBind();
+    if (isStartup) {
+        window.setOpacity(0.0);
+        window.waitUntilReadyToShow(m_runtime.hiddenTitleBarOptions(kCmWindowSize), {});
+        core.mainHideDock();
+        window.minimize();
+        window.hide();
+        m_cmWindowReady = true;
+        return async::done();
+    }
+    if (!m_cmWindowReady || window.opacity() == 0.0)
+        return async::done();
+    window.setOpacity(0.0);
+    core.mainHideDock();
+    window.minimize();
+    window.hide();
+    return async::done();
+}

@@ -1,0 +1,24 @@
+/// The installer window: a process of its own, 800 × 600, centred in the work area under the
+/// pointer. Closing it ends its process, which has nothing else to do.
+#pragma once
+
+#include "entry/StartupFailure.h"
+
+#include <QFuture>
+#include <QObject>
+
+class WindowRuntime;
+
+class InstallerRole : public QObject
+{
+    Q_OBJECT
+
+public:
+    InstallerRole(WindowRuntime &runtime, StartupFailureHandler onFailure);
+
+    QFuture<void> run();
+
+private:
+    WindowRuntime &m_runtime;
+    StartupFailureHandler m_onFailure;
+};

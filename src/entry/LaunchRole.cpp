@@ -1,0 +1,62 @@
+#include "LaunchRole.h"
+
+#include "common/Logging.h"
+#include "common/Redaction.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+LaunchRole decideRole(const QStringList &arguments)
+{
+    LaunchRole role;
+    if (!arguments.isEmpty() && arguments.first() == "multi_window"_L1) {
+        role.kind = LaunchRole::Kind::SubWindow;
+        bool ok = false;
+        role.windowId = arguments.value(1).toInt(&ok);
+        if (!ok) {
+            qCWarning(lcWindows).noquote() << u"Failed to parse window id '"_s + arguments.value(1) + u"'"_s;
+            role.windowId = -1;
+            return role;
+        }
+        const QString text = arguments.value(2);
+        if (!text.isEmpty()) {
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+            if (document.isObject())
+                role.arguments = document.object();
+            else
+                qCWarning(lcWindows).noquote() << "the window arguments are not a JSON object:"
+                                               << redactSecrets(text);
+        }
+        const QJsonValue type = role.arguments.value("type"_L1);
+        role.windowType = type.isDouble() ? windowTypeFromIndex(type.toInteger(-1)) : WindowType::Unknown;
+        role.arguments.insert(u"windowId"_s, role.windowId);
+        return role;
+    }
+    if (!arguments.isEmpty() && arguments.first() == "--cm"_L1)
+        role.kind = LaunchRole::Kind::ConnectionManager;
+    else if (arguments.contains(u"--install"_s))
+        role.kind = LaunchRole::Kind::Installer;
+    return role;
+}
+
+QString appTypeOf(WindowType subWindowKind)
+{
+    switch (subWindowKind) {
+    case WindowType::RemoteDesktop:
+        return u"remote"_s;
+    case WindowType::FileTransfer:
+        return u"file transfer"_s;
+    case WindowType::ViewCamera:
+        return u"view camera"_s;
+    case WindowType::PortForward:
+        return u"port forward"_s;
+    case WindowType::Terminal:
+        return u"terminal"_s;
+    case WindowType::Main:
+    case WindowType::Unknown:
+        break;
+    }
+    return u"main"_s;
+}

@@ -1,0 +1,26 @@
+/// Which role a window plays, decided from its command line.
+#pragma once
+
+#include "common/WindowKinds.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+struct LaunchRole {
+    enum class Kind { Main, SubWindow, ConnectionManager, Installer };
+
+    Kind kind = Kind::Main;
+    /// Sub-windows: the window id, the kind named by "type" (Unknown when absent or out of
+    /// range) and the window arguments with "windowId" added.
+    int windowId = -1;
+    WindowType windowType = WindowType::Unknown;
+    QJsonObject arguments;
+};
+
+/// "multi_window", an id and a JSON text first: a session sub-window; else "--cm" first: the
+/// connection manager; else "--install" anywhere: the installer; else the main window.
+/// A window id or argument text that does not parse leaves the sub-window without a view.
+LaunchRole decideRole(const QStringList &arguments);
+
+/// The app type each role opens the core with.
+QString appTypeOf(WindowType subWindowKind);

@@ -1,0 +1,139 @@
+#include "MainWindowCalls.h"
+
+#include "app/ConnectHelper.h"
+#include "app/MultiWindowManager.h"
+#include "app/WindowBus.h"
+#include "app/WindowHelpers.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "common/Redaction.h"
+#include "entry/WindowRuntime.h"
+#include "models/accounts/UserModel.h"
+#include "models/session/FFI.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject rectJson(const QRect &rect)
+{
+    return {{u"l"_s, double(rect.left())},
+            {u"t"_s, double(rect.top())},
+            {u"r"_s, double(rect.left() + rect.width())},
+            {u"b"_s, double(rect.top() + rect.height())}};
+}
+
+QFuture<QJsonValue> afterwards(QFuture<void> done)
+{
+    return done.then(QtFuture::Launch::Sync, [] { return QJsonValue(); });
+}
+
+/// "move_tab_to_new_window": the window id, the peer id, the session id and the kind's name,
+/// joined by ",". A malformed text is logged and ignored.
+void moveTab(WindowContext &context, const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 4) {
+        qCWarning(lcWindows).noquote() << u"Failed to parse window id '"_s + redactSecrets(text)
+                + u"': expected four parts"_s;
+        return;
+    }
+    bool ok = false;
+    const int windowId = parts[0].toInt(&ok);
+    if (!ok) {
+        qCWarning(lcWindows).noquote() << u"Failed to parse window id '"_s + redactSecrets(text)
+                + u"': not a number"_s;
+        return;
+    }
+    const auto kind = windowTypeFromName(parts[3]);
+    if (!kind) {
+        qCWarning(lcWindows).noquote() << u"Failed to parse window type '"_s + redactSecrets(text)
+                + u"': unknown kind"_s;
+        return;
+    }
+    context.multiWindowManager().moveTabToNewWindow(windowId, parts[1], parts[2], *kind);
+}
+
+void openMonitor(WindowContext &context, const QString &text)
+{
+    const QJsonObject request = QJsonDocument::fromJson(text.toUtf8()).object();
+    if (request.isEmpty()) {
+        qCWarning(lcWindows) << "open_monitor_session: not a JSON object";
+        return;
+    }
+    context.multiWindowManager().openMonitorSession(
+        request.value("window_id"_L1).toInt(), request.value("peer_id"_L1).toString(),
+        request.value("display"_L1).toInt(), request.value("display_count"_L1).toInt(),
+        parseParamScreenRect(request), request.value("window_type"_L1).toInt());
+}
+
+} // namespace
+
+void installMainWindowCalls(WindowRuntime &runtime)
+{
+    WindowContext &context = runtime.context();
+    WindowChannel &channel = context.channel();
+    QuorvaneMultiWindowManager &windows = context.multiWindowManager();
+
+    channel.setHandler(u"main_window_on_top"_s, [&context](const QJsonValue &) {
+        windowOnTop(context);
+        return answer();
+    });
+    channel.setHandler(u"show"_s, [&windows](const QJsonValue &argument) {
+        windows.registerActiveWindow(argument.toObject().value("id"_L1).toInt());
+        return answer();
+    });
+    channel.setHandler(u"hide"_s, [&windows](const QJsonValue &argument) {
+        return afterwards(windows.unregisterActiveWindow(argument.toObject().value("id"_L1).toInt()));
+    });
+    channel.setHandler(u"refresh_current_user"_s, [&runtime](const QJsonValue &) {
+        runtime.globalFfi().userModel().refreshCurrentUser();
+        return answer();
+    });
+    channel.setHandler(u"rebuild"_s, [&context](const QJsonValue &) {
+        reloadCurrentWindow(context);
+        return answer();
+    });
+    channel.setHandler(u"connect"_s, [&context](const QJsonValue &argument) {
+        return afterwards(QFuture<void>(connectMainDesktop(context, connectRequestFrom(argument.toObject()))));
+    });
+    channel.setHandler(u"get_screen_list"_s, [](const QJsonValue &) {
+        QJsonArray screens;
+        for (const QScreen *screen : QGuiApplication::screens()) {
+            screens.append(QJsonObject{{u"frame"_s, rectJson(screen->geometry())},
+                                       {u"visibleFrame"_s, rectJson(screen->availableGeometry())},
+                                       {u"scaleFactor"_s, screen->devicePixelRatio()}});
+        }
+        return answer(QString::fromUtf8(QJsonDocument(screens).toJson(QJsonDocument::Compact)));
+    });
+    channel.setHandler(u"bump_mouse"_s, [&context](const QJsonValue &argument) {
+        const QJsonObject delta = argument.toObject();
+        return context.hostChannel()
+            .bumpMouse(delta.value("dx"_L1).toInt(), delta.value("dy"_L1).toInt())
+            .then(QtFuture::Launch::Sync, [](bool moved) { return QJsonValue(moved); });
+    });
+    channel.setHandler(u"move_tab_to_new_window"_s, [&context](const QJsonValue &argument) {
+        moveTab(context, argument.toString());
+        return answer();
+    });
+    channel.setHandler(u"open_monitor_session"_s, [&context](const QJsonValue &argument) {
+        openMonitor(context, argument.toString());
+        return answer();
+    });
+    channel.setHandler(u"remote_window_coords"_s, [&windows](const QJsonValue &argument) {
+        bool ok = false;
+        const int windowId = argument.toString().toInt(&ok);
+        if (!ok)
+            return answer();
+        return windows.getOtherRemoteWindowCoords(windowId).then(
+            QtFuture::Launch::Sync, [](const QStringList &coords) {
+                return QJsonValue(QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(coords)).toJson(QJsonDocument::Compact)));
+            });
+    });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+/// What a window does when its start-up cannot go on (the core does not open, or its start
+/// calls failed): it must not run on invisibly. The default tells the user and ends the program
+/// with code 1; tests put their own in.
+using StartupFailureHandler = std::function<void(const QString &message)>;
+
+StartupFailureHandler defaultStartupFailureHandler();

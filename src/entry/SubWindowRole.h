@@ -1,0 +1,41 @@
+/// A session sub-window's start-up and life: opening the core under its kind's app type, its
+/// tab page, its frame and first showing, its answers to the other windows, and its close
+/// (which hides it for reuse and tells the main window).
+#pragma once
+
+#include "common/WindowKinds.h"
+#include "ui/pages/SessionTabPage.h"
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+
+class WindowRuntime;
+
+class SubWindowRole : public QObject
+{
+    Q_OBJECT
+
+public:
+    SubWindowRole(WindowRuntime &runtime, int windowId, WindowType kind, QJsonObject arguments);
+
+    QFuture<void> run();
+    SessionTabPage *page() const { return m_page; }
+
+private:
+    void installCalls();
+    void onCloseRequested();
+    QFuture<QJsonValue> openSession(const QJsonValue &argument);
+    QFuture<QJsonValue> activeSession(const QJsonValue &argument);
+
+    WindowRuntime &m_runtime;
+    int m_windowId;
+    WindowType m_kind;
+    QJsonObject m_arguments;
+    QPointer<SessionTabPage> m_page;
+};
+
+/// The method that opens a session in a window of that kind ("new_remote_desktop", …), or
+/// empty for a kind that has none.
+QString openSessionMethod(WindowType kind);

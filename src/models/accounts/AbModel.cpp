@@ -1,0 +1,25 @@
+#include "AbModel.h"
+
+#include "app/WindowContext.h"
+#include "common/Async.h"
+#include "models/accounts/AccountCache.h"
+
+AbModel::AbModel(WindowContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+}
+
+QFuture<void> AbModel::loadCache()
+{
+    if (m_cacheLoadStarted)
+        return async::done();
+    m_cacheLoadStarted = true;
+    return loadAccountCache(
+        m_context, this, "load ab cache:",
+        [this] { return m_context.platformFFI().ffiBind().mainLoadAb(); },
+        [this](const QJsonObject &cache) {
+            m_entries = cache.value(QStringLiteral("ab_entries")).toArray();
+            Q_EMIT entriesChanged();
+        });
+}

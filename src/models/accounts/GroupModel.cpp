@@ -1,0 +1,23 @@
+#include "GroupModel.h"
+
+#include "app/WindowContext.h"
+#include "models/accounts/AccountCache.h"
+
+GroupModel::GroupModel(WindowContext &context, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+{
+}
+
+QFuture<void> GroupModel::loadCache()
+{
+    return loadAccountCache(
+        m_context, this, "load group cache:",
+        [this] { return m_context.platformFFI().ffiBind().mainLoadGroup(); },
+        [this](const QJsonObject &cache) {
+            m_deviceGroups = cache.value(QStringLiteral("device_groups")).toArray();
+            m_users = cache.value(QStringLiteral("users")).toArray();
+            m_peers = cache.value(QStringLiteral("peers")).toArray();
+            Q_EMIT listsChanged();
+        });
+}

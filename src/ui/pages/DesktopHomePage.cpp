@@ -1,0 +1,153 @@
+#include "DesktopHomePage.h"
+
+#include "app/Translate.h"
+#include "app/WindowContext.h"
+#include "common/Async.h"
+#include "common/PeriodicTimer.h"
+#include "ui/widgets/Logo.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QLabel *caption(const QString &text, QWidget *parent, int pointSize, bool bold = false)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+/// An ID as people read it: groups of three digits.
+QString groupedId(const QString &id)
+{
+    if (id.size() < 7 || !std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); }))
+        return id;
+    QString grouped;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        if (i > 0 && (id.size() - i) % 3 == 0)
+            grouped += u' ';
+        grouped += id[i];
+    }
+    return grouped;
+}
+
+} // namespace
+
+DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+{
+    PlatformFFI &ffi = context.platformFFI();
+    auto tr = [&ffi](const char *key) { return translate(ffi, QString::fromLatin1(key)); };
+
+    // Left: this machine.
+    auto *left = new QFrame(this);
+    left->setObjectName(u"myDesktop"_s);
+    left->setAutoFillBackground(true);
+    left->setBackgroundRole(QPalette::Base);
+    left->setFixedWidth(260);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(24, 24, 24, 24);
+    auto *brand = new QHBoxLayout;
+    brand->addWidget(new Logo(40, left));
+    brand->addWidget(caption(context.options().appName(), left, 16, true), 1);
+    leftLayout->addLayout(brand);
+    leftLayout->addSpacing(24);
+    leftLayout->addWidget(caption(tr("Your Desktop"), left, 12, true));
+    auto *hint = caption(tr("desk_tip"), left, 9);
+    hint->setWordWrap(true);
+    leftLayout->addWidget(hint);
+    leftLayout->addSpacing(16);
+    leftLayout->addWidget(caption(tr("ID"), left, 9));
+    m_myId = caption(u"…"_s, left, 20, true);
+    m_myId->setObjectName(u"myId"_s);
+    m_myId->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leftLayout->addWidget(m_myId);
+    leftLayout->addSpacing(12);
+    leftLayout->addWidget(caption(tr("One-time Password"), left, 9));
+    m_password = caption(u"-"_s, left, 20, true);
+    m_password->setObjectName(u"password"_s);
+    m_password->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    leftLayout->addWidget(m_password);
+    leftLayout->addStretch(1);
+
+    // Right: reaching another machine.
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(32, 32, 32, 32);
+    rightLayout->addWidget(caption(tr("Control Remote Desktop"), right, 14, true));
+    m_peerId = new QLineEdit(right);
+    m_peerId->setObjectName(u"peerId"_s);
+    m_peerId->setPlaceholderText(tr("Enter Remote ID"));
+    m_peerId->setMinimumHeight(40);
+    m_peerId->setMaximumWidth(440);
+    QFont idFont = m_peerId->font();
+    idFont.setPointSize(16);
+    m_peerId->setFont(idFont);
+    m_peerId->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\w\\s@./:-]{0,64}"_s), m_peerId));
+    rightLayout->addWidget(m_peerId);
+    auto *buttons = new QHBoxLayout;
+    auto *transfer = new QPushButton(tr("Transfer file"), right);
+    transfer->setObjectName(u"transfer"_s);
+    auto *connectButton = new QPushButton(tr("Connect"), right);
+    connectButton->setObjectName(u"connect"_s);
+    connectButton->setDefault(true);
+    connectButton->setStyleSheet(
+        u"QPushButton { background: #0071FF; color: white; border-radius: 6px; padding: 8px 22px; }"_s);
+    transfer->setStyleSheet(
+        u"QPushButton { border: 1px solid #0071FF; color: #0071FF; border-radius: 6px; padding: 7px 16px; }"_s);
+    buttons->addWidget(transfer);
+    buttons->addWidget(connectButton);
+    buttons->addStretch(1);
+    rightLayout->addLayout(buttons);
+    rightLayout->addStretch(1);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(left);
+    layout->addWidget(right, 1);
+
+    connect(connectButton, &QPushButton::clicked, this, [this] { requestConnect(false); });
+    connect(transfer, &QPushButton::clicked, this, [this] { requestConnect(true); });
+    connect(m_peerId, &QLineEdit::returnPressed, this, [this] { requestConnect(false); });
+    periodicImmediate(this, 1s, [this] { refresh(); });
+}
+
+QString DesktopHomePage::peerId() const
+{
+    return m_peerId->text().remove(u' ');
+}
+
+void DesktopHomePage::requestConnect(bool fileTransfer)
+{
+    const QString id = peerId();
+    if (!id.isEmpty())
+        Q_EMIT connectRequested(id, fileTransfer);
+}
+
+void DesktopHomePage::refresh()
+{
+    QuorvaneImpl &core = m_context.platformFFI().ffiBind();
+    async::onFinished(core.mainGetMyId(), this, [this](QFuture<QString> id) {
+        if (!async::errorOf(id) && !id.result().isEmpty() && groupedId(id.result()) != m_myId->text())
+            m_myId->setText(groupedId(id.result()));
+    });
+    async::onFinished(core.mainGetTemporaryPassword(), this, [this](QFuture<QString> password) {
+        // An empty answer leaves the shown password as it is.
+        if (!async::errorOf(password) && !password.result().isEmpty())
+            m_password->setText(password.result());
+    });
+}

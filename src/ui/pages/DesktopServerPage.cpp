@@ -1,0 +1,33 @@
+#include "DesktopServerPage.h"
+
+#include "app/Translate.h"
+#include "app/WindowContext.h"
+#include "models/cm/ServerModel.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_state(new QLabel(this))
+{
+    m_state->setObjectName(u"clients"_s);
+    m_state->setAlignment(Qt::AlignCenter);
+    m_state->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(m_state);
+    layout->addStretch(1);
+    connect(&model, &ServerModel::clientCountChanged, this, &DesktopServerPage::showCount);
+    showCount(model.clientCount());
+}
+
+void DesktopServerPage::showCount(int count)
+{
+    PlatformFFI &ffi = m_context.platformFFI();
+    m_state->setText(count == 0 ? translate(ffi, u"No incoming connections"_s)
+                                : translate(ffi, u"Incoming connections"_s) + u": "_s + QString::number(count));
+}

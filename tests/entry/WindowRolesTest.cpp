@@ -1,0 +1,188 @@
+// The start-up of each window role against the stand-in core, headless.
+
+#include "EntryTest.h"
+#include "LogCapture.h"
+
+#include "entry/ConnectionManagerRole.h"
+#include "models/accounts/PeerTabModel.h"
+#include "models/session/FFI.h"
+#include "platform/WindowManager.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+class WindowRoles : public EntryTest
+{
+};
+
+TEST_F(WindowRoles, TheMainWindowStartsInItsOrder)
+{
+    WindowRuntime &main = startMain();
+    const auto order = firstSeen({"start_global_event_stream", "main_device_id", "main_init",
+                                  "is_custom_client", "main_check_connect_status", "main_start_service",
+                                  "main_get_buildin_option", "main_get_software_update_url"});
+    EXPECT_LT(order.at("start_global_event_stream"), order.at("main_device_id"));
+    EXPECT_LT(order.at("main_device_id"), order.at("main_init"));
+    EXPECT_LT(order.at("main_init"), order.at("is_custom_client"));
+    EXPECT_LT(order.at("is_custom_client"), order.at("main_check_connect_status"));
+    EXPECT_LT(order.at("main_check_connect_status"), order.at("main_start_service"));
+    EXPECT_LT(order.at("main_start_service"), order.at("main_get_buildin_option"));
+    EXPECT_EQ(order.at("main_get_software_update_url"), -1) << "asked a second after the start";
+    EXPECT_EQ(control().lastArgs("main_get_buildin_option")["key"], "main-window-always-on-top");
+
+    WindowManager &window = main.windowManager();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.opacity(), 1.0);
+    EXPECT_EQ(window.title(), main.context().options().appName());
+    EXPECT_TRUE(window.isResizable());
+    EXPECT_TRUE(main.context().multiWindowManager().activeWindows().contains(0));
+    EXPECT_EQ(main.context().stateGlobal().windowId(), -1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("main_get_software_update_url").empty(); }, 3000));
+    EXPECT_EQ(control().calls("main_get_software_update_url").size(), 1u);
+}
+
+TEST_F(WindowRoles, TheUpdateAnswerBecomesTheWindowsUpdateAddress)
+{
+    WindowRuntime &main = startMain();
+    control().emit("main", {{"name", "check_software_update_finish"}, {"url", "https://example.com/v2"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.context().stateGlobal().updateUrl().isEmpty(); }));
+    EXPECT_EQ(main.context().stateGlobal().updateUrl(), u"https://example.com/v2"_s);
+}
+
+TEST_F(WindowRoles, ACustomClientNeverAsksForUpdates)
+{
+    control().config({{"custom-client", "1"}});
+    startMain();
+    QTest::qWait(1300);
+    EXPECT_TRUE(control().calls("main_get_software_update_url").empty());
+}
+
+TEST_F(WindowRoles, ALinkOnTheCommandLineKeepsTheMainWindowHidden)
+{
+    LogCapture log;
+    WindowRuntime &main = startMain({u"--connect"_s, u"123456789"_s, u"--password"_s, u"s3cret"_s});
+    QuorvaneMultiWindowManager &windows = main.context().multiWindowManager();
+    EXPECT_FALSE(main.windowManager().isVisible());
+    EXPECT_FALSE(windows.activeWindows().contains(0)) << "the main window stays unregistered";
+    EXPECT_TRUE(windows.activeWindows().contains(1));
+    EXPECT_EQ(windows.windowsOf(WindowType::RemoteDesktop), QList<int>{1});
+    EXPECT_EQ(control().lastArgs("main_handle_relay_id")["id"], "123456789");
+    ASSERT_FALSE(log.matching(u"launch args:"_s).isEmpty());
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(u"s3cret"_s)) << line.toStdString();
+}
+
+TEST_F(WindowRoles, ALinkWhoseSessionFailsShowsTheMainWindow)
+{
+    control().script("main_handle_relay_id", {{"fail", {{"code", "E"}, {"message", "no such peer"}}}});
+    WindowRuntime &main = startMain({u"--connect"_s, u"123456789"_s});
+    EXPECT_TRUE(main.windowManager().isVisible());
+    EXPECT_TRUE(main.context().multiWindowManager().activeWindows().contains(0));
+}
+
+TEST_F(WindowRoles, AMainWindowWhoseCoreFailsEndsWithAMessage)
+{
+    control().script("main_init", {{"fail", {{"code", "E"}, {"message", "broken install"}}}});
+    entry().start({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures().isEmpty(); }, 5000));
+    EXPECT_TRUE(failures().first().contains(u"broken install"_s));
+    EXPECT_FALSE(entry().firstWindow()->windowManager().isVisible());
+}
+
+TEST_F(WindowRoles, AMainWindowWithoutACoreEndsWithAMessage)
+{
+    ProcessServices broken([]() -> CoreSymbolSource & { throw CoreError(u"libquorvane.so is missing"_s); },
+                           std::make_unique<FakePlatformFacts>(), std::make_unique<FakeWakeLock>(), nullptr);
+    AppEntry app(broken);
+    QStringList failures;
+    app.setStartupFailureHandler([&failures](const QString &message) { failures.append(message); });
+    app.start({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }));
+    EXPECT_TRUE(failures.first().contains(u"libquorvane.so is missing"_s));
+}
+
+TEST_F(WindowRoles, TheConnectionManagerOpensAtTheTopRight)
+{
+    WindowRuntime &cm = start({u"--cm"_s});
+    WindowManager &window = cm.windowManager();
+    const QRect area = WindowManager::workAreaUnderPointer();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_DOUBLE_EQ(window.opacity(), 1.0);
+    EXPECT_EQ(window.frame().size(), QSize(300, 490));
+    EXPECT_EQ(window.frame().topRight(), area.topRight());
+    EXPECT_TRUE(window.isAlwaysOnTop());
+    EXPECT_FALSE(window.isResizable());
+    EXPECT_EQ(cm.context().desktopType(), DesktopType::cm);
+    EXPECT_FALSE(control().calls("cm_init").empty());
+}
+
+TEST_F(WindowRoles, AHiddenConnectionManagerComesBackOnDemand)
+{
+    control().script("cm_get_config", {{"value", "true"}});
+    WindowRuntime &cm = start({u"--cm"_s});
+    WindowManager &window = cm.windowManager();
+    EXPECT_DOUBLE_EQ(window.opacity(), 0.0);
+    EXPECT_FALSE(window.isVisible());
+
+    auto *role = cm.findChild<ConnectionManagerRole *>();
+    ASSERT_TRUE(role);
+    testcore::waitFor(role->showCmWindow());
+    EXPECT_DOUBLE_EQ(window.opacity(), 1.0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.frame().size(), QSize(300, 490));
+    const auto hideDocks = control().calls("main_hide_dock").size();
+    testcore::waitFor(role->showCmWindow());
+    EXPECT_EQ(control().calls("main_hide_dock").size(), hideDocks) << "already shown: nothing to do";
+
+    testcore::waitFor(role->hideCmWindow());
+    EXPECT_DOUBLE_EQ(window.opacity(), 0.0);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowRoles, TheInstallerIsCentredAt800By600)
+{
+    WindowRuntime &installer = start({u"--install"_s});
+    WindowManager &window = installer.windowManager();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.frame().size(), QSize(800, 600));
+    const QPoint centre = WindowManager::workAreaUnderPointer().center();
+    EXPECT_LE((window.frame().center() - centre).manhattanLength(), 2);
+    EXPECT_FALSE(installer.context().desktopType().has_value());
+}
+
+TEST_F(WindowRoles, OnlyLeftShiftMarksShiftAsHeld)
+{
+    WindowRuntime &main = startMain();
+    PeerTabModel &tabs = main.globalFfi().peerTabModel();
+    QWidget *target = main.window().page();
+    ASSERT_TRUE(target);
+    auto send = [target](QEvent::Type type, quint32 keysym) {
+        QKeyEvent event(type, Qt::Key_Shift, Qt::NoModifier, 0, keysym, 0);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::KeyPress, 0xffe2);
+    EXPECT_FALSE(tabs.isShiftDown()) << "right Shift";
+    send(QEvent::KeyPress, 0xffe1);
+    EXPECT_TRUE(tabs.isShiftDown());
+    send(QEvent::KeyRelease, 0xffe1);
+    EXPECT_FALSE(tabs.isShiftDown());
+}
+
+TEST_F(WindowRoles, OtherWindowsFollowTheThemeAndLanguageEvents)
+{
+    WindowRuntime &cm = start({u"--cm"_s});
+    AppWindow &window = cm.window();
+    ASSERT_EQ(control().emit("cm", {{"name", "theme"}, {"dark", "dark"}}), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.themeMode() == ThemeMode::dark; }));
+    control().emit("cm", {{"name", "theme"}});
+    control().emit("cm", {{"name", "theme"}, {"dark", "light"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.themeMode() == ThemeMode::light; }));
+
+    QPointer<QWidget> page = window.page();
+    control().emit("cm", {{"name", "language"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.page() != page.data(); }));
+}
