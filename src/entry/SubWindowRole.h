@@ -22,6 +22,8 @@ public:
 
     QFuture<void> run();
     SessionTabPage *page() const { return m_page; }
+    /// The window arguments it was started with ("windowId" added).
+    const QJsonObject &arguments() const { return m_arguments; }
 
 private:
     void installCalls();
