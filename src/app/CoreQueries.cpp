@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/StateGlobal.h"
 #include "app/Translate.h"
+#include "app/WindowContext.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/CustomScale.h"
@@ -10,7 +11,9 @@
 #include "common/OptionRules.h"
 #include "common/WindowsTarget.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -229,4 +232,15 @@ QFuture<double> getSessionCustomScale(PlatformFFI &ffi, const QUuid &sessionId)
 {
     return getSessionCustomScalePercent(ffi, sessionId)
         .then(QtFuture::Launch::Sync, [](int percent) { return customscale::percentToScale(percent); });
+}
+
+void onCopyFingerprint(WindowContext &context, const QString &fingerprint)
+{
+    PlatformFFI &ffi = context.platformFFI();
+    if (fingerprint.isEmpty()) {
+        Q_EMIT context.toastRequested(translate(ffi, u"no fingerprints"_s));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(fingerprint);
+    Q_EMIT context.toastRequested(fingerprint + u"\n"_s + translate(ffi, u"Copied"_s));
 }

@@ -58,3 +58,9 @@ QFuture<void> sessionRefreshVideo(PlatformFFI &ffi, QObject *guard, const QUuid 
 /// The session's custom scale from its UI option "custom_scale_percent", parsed and clamped.
 QFuture<int> getSessionCustomScalePercent(PlatformFFI &ffi, const QUuid &sessionId);
 QFuture<double> getSessionCustomScale(PlatformFFI &ffi, const QUuid &sessionId);
+
+class WindowContext;
+
+/// Puts a non-empty fingerprint on the clipboard and shows it in a toast with "Copied"; an
+/// empty one shows "no fingerprints" and copies nothing.
+void onCopyFingerprint(WindowContext &context, const QString &fingerprint);

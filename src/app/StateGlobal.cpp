@@ -10,7 +10,13 @@ StateGlobal::StateGlobal(PlatformFFI &ffi, QObject *parent)
     , m_ffi(ffi)
     , m_resizeEdgeSize(kResizeEdgeSize)
     , m_windowBorderWidth(kWindowBorderWidth)
+    , m_incomingOnlyHomeSize(kIncomingOnlyHomeSize)
 {
+}
+
+QSize StateGlobal::incomingOnlySettingsSize() const
+{
+    return kIncomingOnlySettingsSize;
 }
 
 void StateGlobal::setFocused(bool focused)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -58,6 +59,12 @@ public:
     void setRelativeMouseMode(const QString &peerId, bool on);
     void removeRelativeMouseMode(const QString &peerId);
 
+    /// The home page of the incoming-only build stores its rendered size here.
+    void setIncomingOnlyHomeSize(const QSize &size) { m_incomingOnlyHomeSize = size; }
+    /// The window size around that home page: 11 wider and 38 taller.
+    QSize incomingOnlyHomeSize() const { return m_incomingOnlyHomeSize + QSize(11, 38); }
+    QSize incomingOnlySettingsSize() const;
+
     void resetLastResolutionGroupValues(const QString &peerId);
     void setLastResolutionGroupValue(const QString &peerId, int display,
                                      const std::optional<QString> &value);
@@ -88,6 +95,7 @@ private:
     double m_windowBorderWidth = 0.0;
     bool m_isFocused = false;
     QString m_updateUrl;
+    QSize m_incomingOnlyHomeSize;
     QString m_inputSource;
     QHash<QString, bool> m_relativeMouseModes;
     QHash<QString, QMap<int, std::optional<QString>>> m_lastResolutionGroupValues;

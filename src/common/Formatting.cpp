@@ -50,3 +50,8 @@ bool isPointInRect(const QPointF &point, const QRectF &rect)
     return rect.left() <= point.x() && point.x() <= rect.right() && rect.top() <= point.y()
         && point.y() <= rect.bottom();
 }
+
+QString decodeHttpResponse(const QByteArray &body)
+{
+    return QString::fromUtf8(body);
+}

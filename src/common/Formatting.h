@@ -1,6 +1,7 @@
 /// Text formatting shared by the views.
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -15,5 +16,7 @@ QString formatDurationToTime(std::chrono::milliseconds duration);
 QString toCapitalized(const QString &text);
 /// Every space replaced by a no-break space, so a name does not wrap at its spaces.
 QString nonBreaking(const QString &text);
+/// An HTTP answer's body as text: UTF-8, with malformed sequences replaced, never refused.
+QString decodeHttpResponse(const QByteArray &body);
 /// Whether the point lies in the rectangle, all four edges included; NaN coordinates do not.
 bool isPointInRect(const QPointF &point, const QRectF &rect);

@@ -4,6 +4,7 @@
 
 #include "app/CoreQueries.h"
 #include "app/DesktopTabController.h"
+#include "app/Locales.h"
 #include "common/CustomScale.h"
 #include "common/Formatting.h"
 #include "common/PeriodicTimer.h"
@@ -322,4 +323,37 @@ TEST_F(CoreHelpers, HomePageIsTheFirstTab)
     EXPECT_TRUE(window.isInHomePage());
     window.tabController().setSelected(2);
     EXPECT_FALSE(window.isInHomePage());
+}
+
+TEST_F(CoreHelpers, FingerprintsGoToTheClipboardWithAToast)
+{
+    control().config({{"translation", "test"}});
+    WindowContext &window = openedWindow();
+    QSignalSpy toasts(&window, &WindowContext::toastRequested);
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    onCopyFingerprint(window, QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
+    onCopyFingerprint(window, u"ab:cd"_s);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"ab:cd"_s);
+    ASSERT_EQ(toasts.count(), 2);
+    EXPECT_EQ(toasts.at(0).at(0).toString(), u"[no fingerprints]"_s);
+    EXPECT_EQ(toasts.at(1).at(0).toString(), u"ab:cd\n[Copied]"_s);
+}
+
+TEST(SmallHelpers, LocalesHttpTextsAndIncomingOnlySizes)
+{
+    EXPECT_EQ(supportedLocales().size(), 43);
+    EXPECT_EQ(supportedLocales().first(), u"en-US"_s);
+    EXPECT_EQ(supportedLocales().last(), u"hr"_s);
+    EXPECT_TRUE(supportedLocales().contains(u"kz"_s) && supportedLocales().contains(u"vn"_s));
+    EXPECT_EQ(decodeHttpResponse(QByteArray("ok \xff end")), u"ok \uFFFD end"_s) << "malformed bytes replaced";
+}
+
+TEST_F(CoreHelpers, IncomingOnlyWindowSizes)
+{
+    StateGlobal &state = newWindow().stateGlobal();
+    EXPECT_EQ(state.incomingOnlyHomeSize(), QSize(291, 338));
+    state.setIncomingOnlyHomeSize(QSize(300, 400));
+    EXPECT_EQ(state.incomingOnlyHomeSize(), QSize(311, 438));
+    EXPECT_EQ(state.incomingOnlySettingsSize(), QSize(768, 600));
 }

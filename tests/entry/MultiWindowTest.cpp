@@ -165,6 +165,16 @@ TEST_F(MultiWindow, MonitorSessionsCarryTheirDisplays)
     EXPECT_TRUE(role(2)->arguments().contains(u"screen_rect"_s));
 }
 
+TEST_F(MultiWindow, ASubWindowAsksTheMainWindowToOpenAnotherDisplay)
+{
+    run(windows().newRemoteDesktop(u"PEER"_s));
+    openMonitorInNewTabOrWindow(entry().subWindow(1)->context(), 1, u"PEER"_s, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 2; }));
+    settle();
+    EXPECT_EQ(role(2)->arguments().value(u"displays"_s).toArray(), QJsonArray{1});
+    EXPECT_EQ(role(2)->arguments().value(u"tab_window_id"_s).toInt(), 1);
+}
+
 TEST_F(MultiWindow, MovedTabsLandInAHiddenOrNewWindow)
 {
     const QString session = u"0a1b2c3d-0000-4000-8000-000000000007"_s;

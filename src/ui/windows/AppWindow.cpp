@@ -4,6 +4,7 @@
 #include "common/Logging.h"
 #include "platform/ColorScheme.h"
 #include "ui/widgets/TitleBar.h"
+#include "ui/widgets/Toast.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,6 +53,8 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
         else
             showMaximized();
     });
+    auto *toast = new Toast(this);
+    connect(&m_context, &WindowContext::toastRequested, toast, &Toast::showMessage);
     connect(&m_colorScheme, &ColorScheme::changed, this, [this] {
         if (m_themeMode == ThemeMode::system)
             applyTheme();
