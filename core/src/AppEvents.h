@@ -1,17 +1,16 @@
 /// Posting app-wide events (JSON objects with a "name") to the windows' streams by app type.
 #pragma once
 
-#include "EventHub.h"
-
 #include <nlohmann/json.hpp>
-
 #include <string>
+
+#include "EventHub.h"
 
 namespace quorvane::core {
 
 /// Posts to the streams of exactly that app type ("main", "cm", …); answers how many took it.
-inline int postToAppType(EventHub &events, const std::string &appType,
-                         const nlohmann::ordered_json &event)
+inline int postToAppType(
+    EventHub &events, const std::string &appType, const nlohmann::ordered_json &event)
 {
     return events.emit([&](const std::string &t) { return t == appType; }, event.dump());
 }
@@ -19,8 +18,8 @@ inline int postToAppType(EventHub &events, const std::string &appType,
 /// Posts to every window but the main one.
 inline int postToNonMain(EventHub &events, const nlohmann::ordered_json &event)
 {
-    return events.emit([](const std::string &t) { return !EventHub::isMainAppType(t); },
-                       event.dump());
+    return events.emit(
+        [](const std::string &t) { return !EventHub::isMainAppType(t); }, event.dump());
 }
 
 /// Posts to every window.

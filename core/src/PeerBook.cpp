@@ -1,9 +1,9 @@
 #include "PeerBook.h"
 
-#include "EpochClock.h"
-
 #include <algorithm>
 #include <iostream>
+
+#include "EpochClock.h"
 
 namespace quorvane::core {
 
@@ -28,8 +28,8 @@ std::string textIn(const nlohmann::json &object, const char *key)
 }
 
 /// Sets or, for the empty text, removes `key` in the object `section` of the record.
-void setText(nlohmann::json &record, const char *section, const std::string &key,
-             const std::string &value)
+void setText(
+    nlohmann::json &record, const char *section, const std::string &key, const std::string &value)
 {
     nlohmann::json &map = record[section];
     if (!map.is_object())
@@ -95,9 +95,8 @@ nlohmann::ordered_json PeerBook::record(const std::string &id) const
     for (const char *key : {"username", "hostname", "platform"})
         info[key] = textIn(storedInfo, key);
     const auto rules = stored.value("port_forwards", nlohmann::json::array());
-    return {{"info", info},
-            {"port_forwards", rules.is_array() ? rules : nlohmann::json::array()},
-            {"access_time", accessTime(stored)}};
+    return {{"info", info}, {"port_forwards", rules.is_array() ? rules : nlohmann::json::array()},
+        {"access_time", accessTime(stored)}};
 }
 
 void PeerBook::setPortForwards(const std::string &id, const nlohmann::json &rules)
@@ -135,12 +134,9 @@ nlohmann::ordered_json PeerBook::peerListForm(const std::string &id) const
 {
     const nlohmann::json stored = load(id);
     const auto info = stored.value("info", nlohmann::json::object());
-    return {{"id", id},
-            {"username", textIn(info, "username")},
-            {"hostname", textIn(info, "hostname")},
-            {"platform", textIn(info, "platform")},
-            {"alias", option(id, "alias")},
-            {"tags", nlohmann::json::array()}};
+    return {{"id", id}, {"username", textIn(info, "username")},
+        {"hostname", textIn(info, "hostname")}, {"platform", textIn(info, "platform")},
+        {"alias", option(id, "alias")}, {"tags", nlohmann::json::array()}};
 }
 
 std::vector<std::string> PeerBook::takeNewlyStored()

@@ -4,13 +4,12 @@
 /// families; safe from any thread (every change is a read-modify-write under the store's lock).
 #pragma once
 
-#include "OptionStore.h"
-
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "OptionStore.h"
 
 namespace quorvane::core {
 

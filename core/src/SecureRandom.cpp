@@ -1,10 +1,9 @@
 #include "SecureRandom.h"
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <sys/random.h>
 
 namespace quorvane::core {
 

@@ -51,7 +51,8 @@ TEST_F(AccountAuth, ARefusedOrManuallyFinishedSignIn)
     testcore::resultOf(core().mainAccountAuth(u"p"_s));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(poll()["auth_body"].is_null()) << "waits for the provider";
-    EXPECT_TRUE(control().request({{"cmd", "finishAccountAuth"}, {"user", {{"name", "bob"}}}})["finished"]);
+    EXPECT_TRUE(
+        control().request({{"cmd", "finishAccountAuth"}, {"user", {{"name", "bob"}}}})["finished"]);
     EXPECT_EQ(poll()["auth_body"]["user"]["name"], "bob");
     EXPECT_FALSE(control().request({{"cmd", "finishAccountAuth"}, {"fail", "late"}})["finished"])
         << "a finished sign-in cannot be finished again";

@@ -2,14 +2,13 @@
 /// events it receives, decoded.
 #pragma once
 
-#include "TestCore.h"
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include <QTest>
 
-#include <string>
-#include <vector>
+#include "TestCore.h"
 
 class AppEventRecorder
 {
@@ -25,7 +24,8 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([&] {
             testcore::control().emit(type, {{"name", "probe"}});
             return !named("probe").empty();
-        })) << "the stream of " << type << " did not open";
+        })) << "the stream of "
+            << type << " did not open";
         m_events.clear();
     }
 
@@ -42,7 +42,9 @@ public:
     /// Waits until `count` events of that name arrived; the last of them, or null.
     nlohmann::json waitFor(const std::string &name, std::size_t count = 1, int timeoutMs = 5000)
     {
-        QTest::qWaitFor([&] { return named(name).size() >= count; }, timeoutMs);
+        const bool arrived
+            = QTest::qWaitFor([&] { return named(name).size() >= count; }, timeoutMs);
+        EXPECT_TRUE(arrived) << "no " << count << " events named " << name;
         const auto found = named(name);
         return found.size() >= count ? found[count - 1] : nlohmann::json();
     }

@@ -18,7 +18,8 @@ TEST_F(AppWideEvents, TheThemeReachesEveryWindowButTheMainOne)
     testcore::resultOf(core().mainChangeTheme(u"dark"_s));
     EXPECT_EQ(remote.waitFor("theme")["dark"], "dark");
     EXPECT_EQ(cm.waitFor("theme")["dark"], "dark");
-    testcore::resultOf(core().mainGetSoftwareUpdateUrl()); // a later event, to know the first is past
+    testcore::resultOf(
+        core().mainGetSoftwareUpdateUrl()); // a later event, to know the first is past
     main.waitFor("check_software_update_finish");
     EXPECT_TRUE(main.named("theme").empty()) << "the main window changed its theme itself";
 }
@@ -30,7 +31,8 @@ TEST_F(AppWideEvents, TheSoftwareUpdateAnswerReachesTheMainWindowOnly)
     control().config({{"software-update-url", "https://example.org/velthar-2.0"}});
 
     testcore::resultOf(core().mainGetSoftwareUpdateUrl());
-    EXPECT_EQ(main.waitFor("check_software_update_finish")["url"], "https://example.org/velthar-2.0");
+    EXPECT_EQ(
+        main.waitFor("check_software_update_finish")["url"], "https://example.org/velthar-2.0");
     testcore::resultOf(core().mainChangeTheme(u"light"_s));
     cm.waitFor("theme");
     EXPECT_TRUE(cm.named("check_software_update_finish").empty());
@@ -39,9 +41,11 @@ TEST_F(AppWideEvents, TheSoftwareUpdateAnswerReachesTheMainWindowOnly)
 TEST_F(AppWideEvents, RecentSessionsFeedThePeerListsAndThePeerRecord)
 {
     AppEventRecorder main(core(), u"main"_s);
-    const nlohmann::json office = {{"hostname", "office-pc"}, {"username", "ann"}, {"platform", "Linux"}};
+    const nlohmann::json office
+        = {{"hostname", "office-pc"}, {"username", "ann"}, {"platform", "Linux"}};
     control().request({{"cmd", "rememberPeer"}, {"id", "111111111"}, {"info", office}});
-    control().request({{"cmd", "rememberPeer"}, {"id", "222222222"}, {"info", {{"hostname", "lab"}}}});
+    control().request(
+        {{"cmd", "rememberPeer"}, {"id", "222222222"}, {"info", {{"hostname", "lab"}}}});
 
     const auto record = nlohmann::json::parse(core().mainGetPeerSync(u"111111111"_s).toStdString());
     EXPECT_EQ(record["info"]["hostname"], "office-pc");
@@ -57,12 +61,17 @@ TEST_F(AppWideEvents, RecentSessionsFeedThePeerListsAndThePeerRecord)
     EXPECT_EQ(peers[1]["username"], "ann");
     EXPECT_EQ(loaded["ids"], "222222222,111111111");
 
-    auto stored = [&] { return nlohmann::json::parse(testcore::resultOf(core().mainGetNewStoredPeers()).toStdString()); };
+    auto stored = [&] {
+        return nlohmann::json::parse(
+            testcore::resultOf(core().mainGetNewStoredPeers()).toStdString());
+    };
     EXPECT_EQ(stored().size(), 2u);
     EXPECT_EQ(stored(), nlohmann::json::array()) << "each new peer is reported once";
 
     auto forAb = [&](const char *filter) {
-        return nlohmann::json::parse(testcore::resultOf(core().mainLoadRecentPeersForAb(QString::fromLatin1(filter))).toStdString());
+        return nlohmann::json::parse(
+            testcore::resultOf(core().mainLoadRecentPeersForAb(QString::fromLatin1(filter)))
+                .toStdString());
     };
     EXPECT_EQ(forAb("[]").size(), 2u) << "the first sync asks for all";
     ASSERT_EQ(forAb(R"(["111111111"])").size(), 1u);

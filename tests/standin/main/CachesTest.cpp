@@ -1,9 +1,9 @@
 // The address-book and group caches: answered only under the token they were pulled with.
 
-#include "StandinFixture.h"
-
 #include <fstream>
 #include <functional>
+
+#include "StandinFixture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +19,12 @@ protected:
     };
     std::vector<Family> families()
     {
-        return {{"address books", "ab_cache.json", [&](const QString &j) { return core().mainSaveAb(j); },
-                 [&] { return core().mainLoadAb(); }, [&] { return core().mainClearAb(); }},
-                {"groups", "group_cache.json", [&](const QString &j) { return core().mainSaveGroup(j); },
-                 [&] { return core().mainLoadGroup(); }, [&] { return core().mainClearGroup(); }}};
+        return {{"address books", "ab_cache.json",
+                    [&](const QString &j) { return core().mainSaveAb(j); },
+                    [&] { return core().mainLoadAb(); }, [&] { return core().mainClearAb(); }},
+            {"groups", "group_cache.json",
+                [&](const QString &j) { return core().mainSaveGroup(j); },
+                [&] { return core().mainLoadGroup(); }, [&] { return core().mainClearGroup(); }}};
     }
     void signIn(const QString &token)
     {

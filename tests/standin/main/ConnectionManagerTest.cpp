@@ -45,17 +45,19 @@ TEST_F(ConnectionManager, TheDemoClientArrivesOnTheConnectionManagersStream)
     EXPECT_EQ(record["name"], "Ann");
     EXPECT_EQ(record["authorized"], false) << "waits for the local user";
     for (const char *key : {"id", "authorized", "is_file_transfer", "is_view_camera", "is_terminal",
-                            "port_forward", "name", "avatar", "peer_id", "keyboard", "clipboard", "audio",
-                            "file", "restart", "recording", "block_input", "privacy_mode", "disconnected",
-                            "from_switch", "in_voice_call", "incoming_voice_call"})
+             "port_forward", "name", "avatar", "peer_id", "keyboard", "clipboard", "audio", "file",
+             "restart", "recording", "block_input", "privacy_mode", "disconnected", "from_switch",
+             "in_voice_call", "incoming_voice_call"})
         EXPECT_TRUE(record.contains(key)) << key;
     EXPECT_EQ(cm.waitFor("show_elevation")["show"], "true");
-    EXPECT_TRUE(main.named("add_connection").empty()) << "the main window is not the connection manager";
+    EXPECT_TRUE(main.named("add_connection").empty())
+        << "the main window is not the connection manager";
 
     EXPECT_EQ(clients().size(), 1u);
     EXPECT_EQ(testcore::resultOf(core().cmGetClientsLength()), 1u);
     EXPECT_EQ(testcore::resultOf(core().cmCheckClientsLength(1)), std::nullopt);
-    EXPECT_TRUE(testcore::resultOf(core().cmCheckClientsLength(0)).has_value()) << "a mismatch is a text";
+    EXPECT_TRUE(testcore::resultOf(core().cmCheckClientsLength(0)).has_value())
+        << "a mismatch is a text";
 }
 
 TEST_F(ConnectionManager, DecisionsChangeTheClientAndEndConnections)
@@ -112,17 +114,20 @@ TEST_F(ConnectionManager, ChatAndVoiceCalls)
 
     control().request({{"cmd", "cmVoiceCall"}, {"id", id}});
     cm.waitFor("on_voice_call_incoming");
-    auto state = nlohmann::json::parse(cm.waitFor("update_voice_call_state")["client"].get<std::string>());
+    auto state
+        = nlohmann::json::parse(cm.waitFor("update_voice_call_state")["client"].get<std::string>());
     EXPECT_EQ(state["incoming_voice_call"], true);
 
     testcore::resultOf(core().cmHandleIncomingVoiceCall(id, true));
-    state = nlohmann::json::parse(cm.waitFor("update_voice_call_state", 2)["client"].get<std::string>());
+    state = nlohmann::json::parse(
+        cm.waitFor("update_voice_call_state", 2)["client"].get<std::string>());
     EXPECT_EQ(state["in_voice_call"], true);
     EXPECT_EQ(state["incoming_voice_call"], false);
     cm.waitFor("on_voice_call_started");
 
     testcore::resultOf(core().cmCloseVoiceCall(id));
-    state = nlohmann::json::parse(cm.waitFor("update_voice_call_state", 3)["client"].get<std::string>());
+    state = nlohmann::json::parse(
+        cm.waitFor("update_voice_call_state", 3)["client"].get<std::string>());
     EXPECT_EQ(state["in_voice_call"], false);
     cm.waitFor("on_voice_call_closed");
 }
@@ -139,7 +144,8 @@ TEST_F(ConnectionManager, TheClickGuardSeesTheClickOfTheClientThatWasChecked)
     };
 
     EXPECT_TRUE(guardLetsThrough(id)) << "no remote click yet: 0";
-    const std::pair<double, bool> rows[] = {{noted - 120, false}, {noted - 121, true}, {noted - 5, false}};
+    const std::pair<double, bool> rows[]
+        = {{noted - 120, false}, {noted - 121, true}, {noted - 5, false}};
     for (const auto &[clickAt, runs] : rows) {
         SCOPED_TRACE(noted - clickAt);
         control().request({{"cmd", "cmRemoteClick"}, {"id", id}, {"atMs", clickAt}});
@@ -182,8 +188,8 @@ TEST_F(ConnectionManager, TheDemoClientConnectsByItselfWhenAsked)
 
 TEST_F(ConnectionManager, MalformedDemoRequestsAreRefused)
 {
-    for (const nlohmann::json &fields : {nlohmann::json{{"colour", "red"}}, nlohmann::json{{"authorized", "yes"}},
-                                         nlohmann::json{{"id", 7}}}) {
+    for (const nlohmann::json &fields : {nlohmann::json {{"colour", "red"}},
+             nlohmann::json {{"authorized", "yes"}}, nlohmann::json {{"id", 7}}}) {
         SCOPED_TRACE(fields.dump());
         nlohmann::json request = fields;
         request["cmd"] = "cmConnect";

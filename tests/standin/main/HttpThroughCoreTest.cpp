@@ -9,7 +9,7 @@ class HttpThroughCore : public StandinTest
 {
 protected:
     QFuture<void> request(const QString &url, const char *method, std::optional<QString> body = {},
-                          const QString &header = uR"({"Content-Type":"application/json"})"_s)
+        const QString &header = uR"({"Content-Type":"application/json"})"_s)
     {
         return core().mainHttpRequest(url, QString::fromLatin1(method), body, header);
     }
@@ -18,21 +18,24 @@ protected:
     std::optional<QString> finalStatus(const QString &url)
     {
         std::optional<QString> status;
-        const bool ended = QTest::qWaitFor([&] {
-            status = testcore::resultOf(core().mainGetHttpStatus(url));
-            if (status && *status == u" "_s) {
-                QTest::qWait(100);
-                return false;
-            }
-            return true;
-        }, 15000);
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                status = testcore::resultOf(core().mainGetHttpStatus(url));
+                if (status && *status == u" "_s) {
+                    QTest::qWait(100);
+                    return false;
+                }
+                return true;
+            },
+            15000);
         EXPECT_TRUE(ended) << "the request never ended";
         return status;
     }
 
     static nlohmann::json parsed(const std::optional<QString> &status)
     {
-        return status ? nlohmann::json::parse(status->toStdString(), nullptr, false) : nlohmann::json();
+        return status ? nlohmann::json::parse(status->toStdString(), nullptr, false)
+                      : nlohmann::json();
     }
 };
 
@@ -40,12 +43,12 @@ TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request &r) {
         if (r.path == "/missing")
-            return LoopbackHttpServer::Response{404, R"({"error":"no such thing"})"};
-        return LoopbackHttpServer::Response{200, "hello " + r.body, {{"X-Answer", "42"}}};
+            return LoopbackHttpServer::Response::with(404, R"({"error":"no such thing"})");
+        return LoopbackHttpServer::Response::with(200, "hello " + r.body, {{"X-Answer", "42"}});
     });
     const QString url = server.url(u"/api/login?x=1"_s);
     testcore::resultOf(request(url, "post", u"ann"_s,
-                               uR"({"Content-Type":"application/json","Authorization":"Bearer tok"})"_s));
+        uR"({"Content-Type":"application/json","Authorization":"Bearer tok"})"_s));
     const auto answer = parsed(finalStatus(url));
     EXPECT_EQ(answer["status_code"], 200);
     EXPECT_EQ(answer["body"], "hello ann");
@@ -89,19 +92,21 @@ TEST_F(HttpThroughCore, RequestsToOneAddressAnswerInTheOrderTheyWereMade)
 {
     // The first request is answered last by the server; its caller must still get its answer.
     LoopbackHttpServer server([](const LoopbackHttpServer::Request &r) {
-        return LoopbackHttpServer::Response{200, "answer to " + r.body, {}, r.body == "first" ? 400 : 0};
+        return LoopbackHttpServer::Response::with(
+            200, "answer to " + r.body, {}, r.body == "first" ? 400 : 0);
     });
     const QString url = server.url(u"/api/ab"_s);
     testcore::resultOf(request(url, "put", u"first"_s));
     testcore::resultOf(request(url, "put", u"second"_s));
-    QTest::qWaitFor([&] { return server.requests().size() == 2; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }));
     EXPECT_EQ(parsed(finalStatus(url))["body"], "answer to first");
     EXPECT_EQ(parsed(finalStatus(url))["body"], "answer to second");
 }
 
 TEST_F(HttpThroughCore, UnsafeOrMalformedRequestsAreRefused)
 {
-    LoopbackHttpServer server([](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response{}; });
+    LoopbackHttpServer server(
+        [](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response(); });
     const QString url = server.url(u"/x"_s);
     struct Case {
         const char *why;

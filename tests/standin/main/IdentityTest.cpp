@@ -1,12 +1,11 @@
 // Identity, environment, servers, the service status and the one-time password.
 
-#include "StandinFixture.h"
-
-#include "binding/CoreErrors.h"
+#include <cstdlib>
 
 #include <QRegularExpression>
 
-#include <cstdlib>
+#include "StandinFixture.h"
+#include "binding/CoreErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,14 +66,23 @@ TEST_F(Identity, TheEnvironmentIsTheProcesssOwn)
 TEST_F(Identity, ServerAddressesAreChecked)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"rs.example.org", true},      {"rs.example.org:21116", true}, {"10.0.0.2", true},
-        {"[fe80::1]:21116", true},     {"rs.example.org:0", false},    {"rs.example.org:70000", false},
-        {"http://rs.example.org", false}, {"rs example.org", false},   {"", false},
-        {"user@rs.example.org", false}, {"rs..example.org", false},    {"[fe80::1", false},
+        {"rs.example.org", true},
+        {"rs.example.org:21116", true},
+        {"10.0.0.2", true},
+        {"[fe80::1]:21116", true},
+        {"rs.example.org:0", false},
+        {"rs.example.org:70000", false},
+        {"http://rs.example.org", false},
+        {"rs example.org", false},
+        {"", false},
+        {"user@rs.example.org", false},
+        {"rs..example.org", false},
+        {"[fe80::1", false},
     };
     for (const auto &[server, valid] : cases) {
         SCOPED_TRACE(server);
-        const QString tip = testcore::resultOf(core().mainTestIfValidServer(QString::fromLatin1(server), true));
+        const QString tip
+            = testcore::resultOf(core().mainTestIfValidServer(QString::fromLatin1(server), true));
         EXPECT_EQ(tip.isEmpty(), valid) << tip.toStdString();
     }
 }
@@ -95,7 +103,8 @@ TEST_F(Identity, ServersRelayIdsAndTheServiceStatus)
 
     testcore::resultOf(core().mainCheckConnectStatus());
     testcore::resultOf(core().mainStartService());
-    auto status = nlohmann::json::parse(testcore::resultOf(core().mainGetConnectStatus()).toStdString());
+    auto status
+        = nlohmann::json::parse(testcore::resultOf(core().mainGetConnectStatus()).toStdString());
     EXPECT_EQ(status["status_num"], 1);
     control().config({{"connect-status", "-1"}, {"main-error", "Registration failed"}});
     status = nlohmann::json::parse(testcore::resultOf(core().mainGetConnectStatus()).toStdString());
@@ -119,14 +128,17 @@ TEST_F(Identity, TheOneTimePasswordFollowsItsOptionsWhenRenewed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.length);
-        testcore::resultOf(core().mainSetOption(u"temporary-password-length"_s, QString::fromLatin1(c.length)));
-        testcore::resultOf(core().mainSetOption(u"allow-numeric-one-time-password"_s, QString::fromLatin1(c.numeric)));
+        testcore::resultOf(
+            core().mainSetOption(u"temporary-password-length"_s, QString::fromLatin1(c.length)));
+        testcore::resultOf(core().mainSetOption(
+            u"allow-numeric-one-time-password"_s, QString::fromLatin1(c.numeric)));
         testcore::resultOf(core().mainUpdateTemporaryPassword());
         const QString password = testcore::resultOf(core().mainGetTemporaryPassword());
         EXPECT_EQ(password.size(), c.expectedLength);
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.pattern)).match(password).hasMatch())
             << password.toStdString();
-        EXPECT_EQ(testcore::resultOf(core().mainGetTemporaryPassword()), password) << "stable until renewed";
+        EXPECT_EQ(testcore::resultOf(core().mainGetTemporaryPassword()), password)
+            << "stable until renewed";
     }
     const QString before = testcore::resultOf(core().mainGetTemporaryPassword());
     testcore::resultOf(core().mainUpdateTemporaryPassword());
@@ -136,8 +148,9 @@ TEST_F(Identity, TheOneTimePasswordFollowsItsOptionsWhenRenewed)
 TEST_F(Identity, CommonValues)
 {
     EXPECT_EQ(testcore::resultOf(core().mainGetCommon(u"is-printer-installed"_s)), u"false"_s);
-    EXPECT_EQ(testcore::resultOf(core().mainGetCommon(u"is-remote-modify-enabled-by-control-permissions"_s)),
-              QString());
+    EXPECT_EQ(testcore::resultOf(
+                  core().mainGetCommon(u"is-remote-modify-enabled-by-control-permissions"_s)),
+        QString());
     control().config({{"common", R"({"is-printer-installed":"true"})"}});
     EXPECT_EQ(testcore::resultOf(core().mainGetCommon(u"is-printer-installed"_s)), u"true"_s);
 

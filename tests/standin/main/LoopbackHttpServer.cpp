@@ -40,7 +40,8 @@ void LoopbackHttpServer::onReadable(QTcpSocket *socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            request.headers.insert(
+                lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     const qsizetype length = request.headers.value("content-length", "0").toLongLong();
     if (buffer.size() < headerEnd + 4 + length)
@@ -53,7 +54,8 @@ void LoopbackHttpServer::onReadable(QTcpSocket *socket)
     if (response.never)
         return;
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(response.status) + " Test\r\n";
-    reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+    reply += "Content-Length: " + QByteArray::number(response.body.size())
+        + "\r\nConnection: close\r\n";
     for (const auto &[name, value] : response.headers)
         reply += name + ": " + value + "\r\n";
     reply += "\r\n" + response.body;

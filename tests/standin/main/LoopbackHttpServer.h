@@ -3,12 +3,12 @@
 /// the test waits with QTest::qWaitFor.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QTcpServer>
-
-#include <functional>
 
 class QTcpSocket;
 
@@ -27,6 +27,17 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
         bool never = false; ///< keep the connection open without answering
+
+        static Response with(int status, QByteArray body,
+            QList<QPair<QByteArray, QByteArray>> headers = {}, int delayMs = 0)
+        {
+            Response response;
+            response.status = status;
+            response.body = std::move(body);
+            response.headers = std::move(headers);
+            response.delayMs = delayMs;
+            return response;
+        }
     };
     using Handler = std::function<Response(const Request &)>;
 

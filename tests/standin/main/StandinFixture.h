@@ -3,12 +3,12 @@
 /// read the stores back from their files as a restarted core does.
 #pragma once
 
-#include "TestCore.h"
+#include <filesystem>
 
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <filesystem>
+#include "TestCore.h"
 
 class StandinTest : public CoreTest
 {
@@ -37,7 +37,8 @@ protected:
     {
         using ControlFn = char *(*)(const char *);
         using FreeFn = void (*)(char *);
-        auto send = reinterpret_cast<ControlFn>(testcore::library().resolve("quorvane_test_control"));
+        auto send
+            = reinterpret_cast<ControlFn>(testcore::library().resolve("quorvane_test_control"));
         auto release = reinterpret_cast<FreeFn>(testcore::library().resolve("quorvane_test_free"));
         char *answer = send(request.dump().c_str());
         nlohmann::json parsed = nlohmann::json::parse(answer);

@@ -11,35 +11,21 @@ namespace {
 /// permission on. Keys in the order the application's record lists them.
 CmClients::Record defaultRecord(int32_t id)
 {
-    return {{"id", id},
-            {"authorized", false},
-            {"is_file_transfer", false},
-            {"is_view_camera", false},
-            {"is_terminal", false},
-            {"port_forward", ""},
-            {"name", "Demo Visitor"},
-            {"avatar", ""},
-            {"peer_id", "987654321"},
-            {"keyboard", true},
-            {"clipboard", true},
-            {"audio", true},
-            {"file", true},
-            {"restart", true},
-            {"recording", true},
-            {"block_input", true},
-            {"privacy_mode", false},
-            {"disconnected", false},
-            {"from_switch", false},
-            {"in_voice_call", false},
-            {"incoming_voice_call", false}};
+    return {{"id", id}, {"authorized", false}, {"is_file_transfer", false},
+        {"is_view_camera", false}, {"is_terminal", false}, {"port_forward", ""},
+        {"name", "Demo Visitor"}, {"avatar", ""}, {"peer_id", "987654321"}, {"keyboard", true},
+        {"clipboard", true}, {"audio", true}, {"file", true}, {"restart", true},
+        {"recording", true}, {"block_input", true}, {"privacy_mode", false},
+        {"disconnected", false}, {"from_switch", false}, {"in_voice_call", false},
+        {"incoming_voice_call", false}};
 }
 
 } // namespace
 
 const std::vector<std::string> &CmClients::permissionNames()
 {
-    static const std::vector<std::string> names = {
-        "keyboard", "clipboard", "audio", "file", "restart", "recording", "block_input", "privacy_mode"};
+    static const std::vector<std::string> names = {"keyboard", "clipboard", "audio", "file",
+        "restart", "recording", "block_input", "privacy_mode"};
     return names;
 }
 
@@ -60,8 +46,8 @@ CmClients::Record CmClients::add(const nlohmann::json &fields)
     return record;
 }
 
-std::optional<CmClients::Record> CmClients::update(int32_t id,
-                                                   const std::function<void(Record &)> &change)
+std::optional<CmClients::Record> CmClients::update(
+    int32_t id, const std::function<void(Record &)> &change)
 {
     std::lock_guard lock(m_mutex);
     for (Record &record : m_clients) {

@@ -3,11 +3,10 @@
 /// this machine (for the click guard). Thread-safe.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,9 +40,9 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<Record> m_clients;         // guarded by m_mutex
+    std::vector<Record> m_clients; // guarded by m_mutex
     std::map<int32_t, double> m_lastClick; // guarded by m_mutex
-    int32_t m_nextId = 1;                  // guarded by m_mutex
+    int32_t m_nextId = 1; // guarded by m_mutex
 };
 
 } // namespace quorvane::core

@@ -1,13 +1,13 @@
 // The demo incoming client: what a remote visitor does, played through control-entry commands
 // (tests and the demo) or, with the setting "cm-demo-client", once the window started.
 
-#include "CmFamily.h"
-#include "Core.h"
-#include "EpochClock.h"
-
 #include <chrono>
 #include <iostream>
 #include <thread>
+
+#include "CmFamily.h"
+#include "Core.h"
+#include "EpochClock.h"
 
 namespace quorvane::core {
 
@@ -33,7 +33,8 @@ int32_t idOf(const nlohmann::json &request)
 }
 
 /// Changes a known client or throws, so the control entry reports an unknown id.
-CmClients::Record change(CmState &state, int32_t id, const std::function<void(CmClients::Record &)> &edit)
+CmClients::Record change(
+    CmState &state, int32_t id, const std::function<void(CmClients::Record &)> &edit)
 {
     auto client = state.clients.update(id, edit);
     if (!client)
@@ -53,28 +54,28 @@ void registerCmDemoControl(Core &core, const std::shared_ptr<CmState> &state)
     });
     // The visitor typed the right password: the client is authorised without the local user.
     core.addControlCommand("cmAuthorize", [&core, state](const nlohmann::json &request) {
-        const auto client = change(*state, idOf(request),
-                                   [](CmClients::Record &c) { c["authorized"] = true; });
-        return nlohmann::json{{"delivered", CmEvents(core).addConnection(client)}};
+        const auto client
+            = change(*state, idOf(request), [](CmClients::Record &c) { c["authorized"] = true; });
+        return nlohmann::json {{"delivered", CmEvents(core).addConnection(client)}};
     });
     // The visitor left: the client stays listed, marked disconnected.
     core.addControlCommand("cmDisconnect", [&core, state](const nlohmann::json &request) {
         const int32_t id = idOf(request);
         change(*state, id, [](CmClients::Record &c) { c["disconnected"] = true; });
-        return nlohmann::json{{"delivered", CmEvents(core).clientRemoved(id, false)}};
+        return nlohmann::json {{"delivered", CmEvents(core).clientRemoved(id, false)}};
     });
     core.addControlCommand("cmChat", [&core, state](const nlohmann::json &request) {
         const int32_t id = idOf(request);
         change(*state, id, [](CmClients::Record &) {});
-        return nlohmann::json{
+        return nlohmann::json {
             {"delivered", CmEvents(core).chat(id, request.value("text", std::string()))}};
     });
     core.addControlCommand("cmVoiceCall", [&core, state](const nlohmann::json &request) {
-        const auto client = change(*state, idOf(request),
-                                   [](CmClients::Record &c) { c["incoming_voice_call"] = true; });
+        const auto client = change(
+            *state, idOf(request), [](CmClients::Record &c) { c["incoming_voice_call"] = true; });
         CmEvents events(core);
         events.voiceCall("on_voice_call_incoming");
-        return nlohmann::json{{"delivered", events.voiceCallState(client)}};
+        return nlohmann::json {{"delivered", events.voiceCallState(client)}};
     });
     // The visitor clicked on this machine: {"id", "atMs"} (now when absent).
     core.addControlCommand("cmRemoteClick", [state](const nlohmann::json &request) {

@@ -27,7 +27,8 @@ int CmEvents::addConnection(const CmClients::Record &client) const
 
 int CmEvents::clientRemoved(int32_t id, bool close) const
 {
-    return post({{"name", "on_client_remove"}, {"id", std::to_string(id)}, {"close", truth(close)}});
+    return post(
+        {{"name", "on_client_remove"}, {"id", std::to_string(id)}, {"close", truth(close)}});
 }
 
 int CmEvents::showElevation(bool show) const
@@ -56,9 +57,8 @@ int CmEvents::chat(int32_t id, const std::string &text) const
 bool mayOfferElevation(Core &core, const CmClients::Record &client)
 {
     const bool remoteControl = !client.at("is_file_transfer").get<bool>()
-                               && !client.at("is_view_camera").get<bool>()
-                               && !client.at("is_terminal").get<bool>()
-                               && client.at("port_forward").get<std::string>().empty();
+        && !client.at("is_view_camera").get<bool>() && !client.at("is_terminal").get<bool>()
+        && client.at("port_forward").get<std::string>().empty();
     return remoteControl && core.config().flag("can-elevate");
 }
 

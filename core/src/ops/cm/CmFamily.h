@@ -2,10 +2,10 @@
 /// checked, and the events the family posts to the connection-manager window's stream.
 #pragma once
 
-#include "CmClients.h"
-
 #include <atomic>
 #include <string>
+
+#include "CmClients.h"
 
 namespace quorvane::core {
 
@@ -13,14 +13,17 @@ class Core;
 
 struct CmState {
     CmClients clients;
-    std::atomic<double> checkedClick{0}; ///< the click time `cm_check_click_time` looked up
+    std::atomic<double> checkedClick {0}; ///< the click time `cm_check_click_time` looked up
 };
 
 /// The events, each posted to the streams of app type "cm"; they answer how many took it.
 class CmEvents
 {
 public:
-    explicit CmEvents(Core &core) : m_core(core) {}
+    explicit CmEvents(Core &core)
+        : m_core(core)
+    {
+    }
 
     int addConnection(const CmClients::Record &client) const;
     /// `close`: the client leaves the list; otherwise it stays, marked disconnected.

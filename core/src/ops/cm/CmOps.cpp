@@ -2,11 +2,11 @@
 // decisions on them. The stand-in's clients are demo clients (see CmDemoControl.cpp); every
 // decision changes the client's record and posts the events the window reacts to.
 
-#include "CmFamily.h"
-#include "Core.h"
-
 #include <algorithm>
 #include <iostream>
+
+#include "CmFamily.h"
+#include "Core.h"
 
 namespace quorvane::core {
 
@@ -37,18 +37,19 @@ void registerDecisionOps(Core &core, const std::shared_ptr<CmState> &state)
         const auto &names = CmClients::permissionNames();
         if (std::find(names.begin(), names.end(), name) == names.end())
             return Reply::failure("INVALID_ARGUMENT", "no permission is named '" + name + "'");
-        state->clients.update(c.i32("connId"), [&](CmClients::Record &client) {
-            client[name] = c.boolean("enabled");
-        });
+        state->clients.update(c.i32("connId"),
+            [&](CmClients::Record &client) { client[name] = c.boolean("enabled"); });
         return Reply::ok();
     });
     // The operator's close and the close-all of the window end the connection alike.
     for (const OpId op : {OpId::cm_close_connection, OpId::cm_close_connection_window}) {
-        r.on(op, [state, events](Call &c) { return closeConnection(*state, events, c.i32("connId")); });
+        r.on(op,
+            [state, events](Call &c) { return closeConnection(*state, events, c.i32("connId")); });
     }
     r.on(OpId::cm_remove_disconnected_connection, [state](Call &c) {
         const int32_t id = c.i32("connId");
-        if (const auto client = state->clients.find(id); client && client->at("disconnected") == true)
+        if (const auto client = state->clients.find(id);
+            client && client->at("disconnected") == true)
             state->clients.remove(id);
         return Reply::ok();
     });
@@ -81,7 +82,8 @@ void registerChatOps(Core &core, const std::shared_ptr<CmState> &state)
         if (!client || client->at("disconnected") == true)
             return Reply::failure("NOT_CONNECTED", "no client is connected with that id");
         // The demo client answers every message.
-        const std::string reply = core.config().text("cm-demo-chat-reply", "Received: " + c.text("msg"));
+        const std::string reply
+            = core.config().text("cm-demo-chat-reply", "Received: " + c.text("msg"));
         events.chat(id, reply);
         return Reply::ok();
     });
@@ -129,19 +131,18 @@ void registerCmOps(Core &core)
             return Value::text(config.flag("hide-cm") ? "true" : "false");
         return Value::text("");
     });
-    r.on(OpId::cm_can_elevate, [&config](Call &) { return Value::boolean(config.flag("can-elevate")); });
+    r.on(OpId::cm_can_elevate,
+        [&config](Call &) { return Value::boolean(config.flag("can-elevate")); });
 
-    r.on(OpId::cm_get_clients_state, [state](Call &) {
-        return Value::text(state->clients.list().dump());
-    });
+    r.on(OpId::cm_get_clients_state,
+        [state](Call &) { return Value::text(state->clients.list().dump()); });
     r.on(OpId::cm_check_clients_length, [state](Call &c) {
         const std::size_t held = state->clients.size();
         // Only null means "as many"; any text tells the window to reload its list.
         return held == c.usize("length") ? Value::null() : Value::text(std::to_string(held));
     });
-    r.on(OpId::cm_get_clients_length, [state](Call &) {
-        return Value::integer(int64_t(state->clients.size()));
-    });
+    r.on(OpId::cm_get_clients_length,
+        [state](Call &) { return Value::integer(int64_t(state->clients.size())); });
 
     // The click guard: a click counts as the remote controller's when that client clicked on
     // this machine less than 120 ms before the local click; the window compares the times.
@@ -149,7 +150,8 @@ void registerCmOps(Core &core)
         state->checkedClick = state->clients.lastClick(c.i32("connId"));
         return Reply::ok();
     });
-    r.on(OpId::cm_get_click_time, [state](Call &) { return Value::real(state->checkedClick.load()); });
+    r.on(OpId::cm_get_click_time,
+        [state](Call &) { return Value::real(state->checkedClick.load()); });
 
     registerDecisionOps(core, state);
     registerChatOps(core, state);

@@ -1,10 +1,10 @@
 #include "AccountAuth.h"
 
+#include <cctype>
+
 #include "Core.h"
 #include "Options.h"
 #include "SecureRandom.h"
-
-#include <cctype>
 
 namespace quorvane::core {
 
@@ -15,9 +15,7 @@ constexpr const char *kRefused = "The identity provider refused the sign-in";
 nlohmann::ordered_json demoUser(Core &core)
 {
     return {{"name", core.config().text("account-auth-user", "demo")},
-            {"display_name", "Demo User"},
-            {"avatar", ""},
-            {"status", 1}};
+        {"display_name", "Demo User"}, {"avatar", ""}, {"status", 1}};
 }
 
 std::string percentEncoded(const std::string &text)
@@ -63,7 +61,8 @@ void AccountAuth::signIn(Core &core, Attempt &attempt, nlohmann::ordered_json us
     // The application relies on the core keeping the token; it stores only the user record.
     writeOption(core, OptionScope::Local, "access_token", token);
     attempt.finished = true;
-    attempt.authBody = {{"access_token", token}, {"type", "access_token"}, {"user", std::move(user)}};
+    attempt.authBody
+        = {{"access_token", token}, {"type", "access_token"}, {"user", std::move(user)}};
 }
 
 std::string AccountAuth::poll(Core &core)
@@ -80,24 +79,22 @@ std::string AccountAuth::poll(Core &core)
         else if (mode == "fail")
             refuse(attempt, kRefused);
     }
-    nlohmann::ordered_json state = {{"state_msg", "Requesting account auth"},
-                                    {"failed_msg", attempt.failure},
-                                    {"url", nullptr},
-                                    {"url_launched", false},
-                                    {"auth_body", nullptr}};
+    nlohmann::ordered_json state
+        = {{"state_msg", "Requesting account auth"}, {"failed_msg", attempt.failure},
+            {"url", nullptr}, {"url_launched", false}, {"auth_body", nullptr}};
     if (attempt.polls > 1) {
         // The provider's page; the application opens it in the browser.
         state["state_msg"] = "Waiting account auth";
         state["url"] = core.config().text("account-auth-url", "http://127.0.0.1/sign-in")
-                       + "?provider=" + percentEncoded(attempt.provider);
+            + "?provider=" + percentEncoded(attempt.provider);
     }
     if (attempt.finished && attempt.failure.empty())
         state["auth_body"] = attempt.authBody;
     return state.dump();
 }
 
-bool AccountAuth::finish(Core &core, const std::optional<nlohmann::ordered_json> &user,
-                         const std::string &failure)
+bool AccountAuth::finish(
+    Core &core, const std::optional<nlohmann::ordered_json> &user, const std::string &failure)
 {
     std::lock_guard lock(m_mutex);
     if (!m_attempt || m_attempt->finished)

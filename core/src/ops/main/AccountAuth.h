@@ -5,9 +5,8 @@
 /// "finishAccountAuth". Thread-safe.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -24,8 +23,8 @@ public:
     std::string poll(Core &core);
     /// Ends the running sign-in: signed in as `user` (a user record), or failed with `failure`.
     /// Answers false when none runs.
-    bool finish(Core &core, const std::optional<nlohmann::ordered_json> &user,
-                const std::string &failure);
+    bool finish(
+        Core &core, const std::optional<nlohmann::ordered_json> &user, const std::string &failure);
 
 private:
     struct Attempt {

@@ -20,12 +20,11 @@ void registerAccountAuthOps(Core &core)
         auth->cancel();
         return Reply::ok();
     });
-    r.on(OpId::main_account_auth_result, [&core, auth](Call &) {
-        return Value::text(auth->poll(core));
-    });
+    r.on(OpId::main_account_auth_result,
+        [&core, auth](Call &) { return Value::text(auth->poll(core)); });
     r.on(OpId::main_get_login_device_info, [&core](Call &) {
-        const nlohmann::ordered_json info = {
-            {"os", "linux"}, {"type", "client"}, {"name", deviceName(core)}};
+        const nlohmann::ordered_json info
+            = {{"os", "linux"}, {"type", "client"}, {"name", deviceName(core)}};
         return Value::text(info.dump());
     });
 
@@ -35,7 +34,7 @@ void registerAccountAuthOps(Core &core)
         if (request.contains("user"))
             user = nlohmann::ordered_json::parse(request["user"].dump());
         const bool finished = auth->finish(core, user, request.value("fail", std::string()));
-        return nlohmann::json{{"finished", finished}};
+        return nlohmann::json {{"finished", finished}};
     });
 }
 

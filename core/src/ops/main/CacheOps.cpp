@@ -1,11 +1,11 @@
 // The address-book and group caches.
 
+#include <filesystem>
+
 #include "Core.h"
 #include "MainFamily.h"
 #include "Options.h"
 #include "TokenCache.h"
-
-#include <filesystem>
 
 namespace quorvane::core {
 

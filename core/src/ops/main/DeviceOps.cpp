@@ -1,13 +1,13 @@
 // Input source, screens, pointer, rendering and local devices. The stand-in has no devices of
 // its own: each answer comes from a setting, so tests and the demo can choose the machine.
 
+#include <atomic>
+
 #include "Core.h"
 #include "EpochClock.h"
 #include "Identity.h"
 #include "MainFamily.h"
 #include "SettingJson.h"
-
-#include <atomic>
 
 namespace quorvane::core {
 
@@ -16,7 +16,7 @@ namespace {
 using json = nlohmann::ordered_json;
 
 const json kInputSources = json::array({json::array({"Input source 1", "input_source_1_tip"}),
-                                        json::array({"Input source 2", "input_source_2_tip"})});
+    json::array({"Input source 2", "input_source_2_tip"})});
 const json kDisplays = json::array({{{"x", 0}, {"y", 0}, {"w", 1920}, {"h", 1080}}});
 
 /// Capabilities that are plain flags, with the value when the setting is absent.
@@ -55,9 +55,10 @@ std::string currentInputSource(Core &core)
     const std::string chosen = core.store("local")->get("input-source");
     if (isSupportedSource(sources, chosen))
         return chosen;
-    return !sources.empty() && sources[0].is_array() && !sources[0].empty() && sources[0][0].is_string()
-               ? sources[0][0].get<std::string>()
-               : std::string();
+    return !sources.empty() && sources[0].is_array() && !sources[0].empty()
+            && sources[0][0].is_string()
+        ? sources[0][0].get<std::string>()
+        : std::string();
 }
 
 int64_t numberIn(const json &object, const char *key, int64_t fallback)
@@ -79,12 +80,12 @@ std::string mainDisplay(const Config &config)
     }
     if (!chosen)
         return {};
-    return json{{"w", numberIn(*chosen, "w", 0)}, {"h", numberIn(*chosen, "h", 0)}}.dump();
+    return json {{"w", numberIn(*chosen, "w", 0)}, {"h", numberIn(*chosen, "h", 0)}}.dump();
 }
 
 struct PointerState {
-    std::atomic<double> lastMouseMove{0};  ///< set by the control command "localMouseMove"
-    std::atomic<double> reportedMouseMove{0}; ///< what the last check found
+    std::atomic<double> lastMouseMove {0}; ///< set by the control command "localMouseMove"
+    std::atomic<double> reportedMouseMove {0}; ///< what the last check found
 };
 
 } // namespace
@@ -104,7 +105,7 @@ void registerDeviceOps(Core &core)
         {OpId::main_supported_input_source, "input-sources", kInputSources},
         {OpId::main_get_displays, "displays", kDisplays},
         {OpId::main_supported_privacy_mode_impls, "privacy-mode-impls",
-         json::array({json::array({"privacy_mode_impl_demo", "Privacy mode"})})},
+            json::array({json::array({"privacy_mode_impl_demo", "Privacy mode"})})},
     };
     for (const JsonRow &row : jsonRows) {
         r.on(row.op, [&config, row](Call &) {
@@ -117,7 +118,8 @@ void registerDeviceOps(Core &core)
     });
     r.on(OpId::main_get_sound_inputs, [&config](Call &) {
         Value::List names;
-        for (const json &name : jsonSetting(config, "sound-inputs", json::array({"Default Microphone"}))) {
+        for (const json &name :
+            jsonSetting(config, "sound-inputs", json::array({"Default Microphone"}))) {
             if (name.is_string())
                 names.push_back(Value::text(name.get<std::string>()));
         }
@@ -130,9 +132,8 @@ void registerDeviceOps(Core &core)
             core.store("local")->set("input-source", "");
         return Reply::ok();
     });
-    r.on(OpId::main_get_input_source, [&core](Call &) {
-        return Value::text(currentInputSource(core));
-    });
+    r.on(OpId::main_get_input_source,
+        [&core](Call &) { return Value::text(currentInputSource(core)); });
     r.on(OpId::main_set_input_source, [&core](Call &c) {
         const std::string &value = c.text("value");
         if (!isSupportedSource(jsonSetting(core.config(), "input-sources", kInputSources), value))
@@ -140,23 +141,22 @@ void registerDeviceOps(Core &core)
         core.store("local")->set("input-source", value);
         return Reply::ok();
     });
-    r.on(OpId::main_get_main_display, [&config](Call &) { return Value::text(mainDisplay(config)); });
+    r.on(OpId::main_get_main_display,
+        [&config](Call &) { return Value::text(mainDisplay(config)); });
 
     // The pointer: nothing to confine or move here, so a well-formed request succeeds.
     r.on(OpId::main_clip_cursor, [](Call &c) {
         const bool valid = c.i32("right") > c.i32("left") && c.i32("bottom") > c.i32("top");
         return Value::boolean(c.boolean("enable") && valid);
     });
-    r.on(OpId::main_set_cursor_position, [&config](Call &) {
-        return Value::boolean(!config.flag("cursor-position-fails"));
-    });
+    r.on(OpId::main_set_cursor_position,
+        [&config](Call &) { return Value::boolean(!config.flag("cursor-position-fails")); });
     r.on(OpId::main_check_mouse_time, [pointer](Call &) {
         pointer->reportedMouseMove = pointer->lastMouseMove.load();
         return Reply::ok();
     });
-    r.on(OpId::main_get_mouse_time, [pointer](Call &) {
-        return Value::real(pointer->reportedMouseMove.load());
-    });
+    r.on(OpId::main_get_mouse_time,
+        [pointer](Call &) { return Value::real(pointer->reportedMouseMove.load()); });
     // The local user moved the mouse: {"atMs": ms since the epoch}, now when absent.
     core.addControlCommand("localMouseMove", [pointer](const nlohmann::json &request) {
         pointer->lastMouseMove = request.value("atMs", epochMs());

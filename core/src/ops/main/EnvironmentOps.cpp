@@ -1,12 +1,12 @@
 // Common values and the process environment.
 
-#include "Core.h"
-#include "MainFamily.h"
-#include "SettingJson.h"
-
 #include <atomic>
 #include <cstdlib>
 #include <map>
+
+#include "Core.h"
+#include "MainFamily.h"
+#include "SettingJson.h"
 
 namespace quorvane::core {
 
@@ -35,7 +35,7 @@ bool isVariableName(const std::string &name)
         return false;
     for (const char c : name) {
         const bool ok = c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-                        || (c >= '0' && c <= '9');
+            || (c >= '0' && c <= '9');
         if (!ok)
             return false;
     }
@@ -49,14 +49,13 @@ void registerEnvironmentOps(Core &core)
     Registry &r = core.registry();
     Config &config = core.config();
 
-    r.on(OpId::main_get_common, [&config](Call &c) {
-        return Value::text(commonValue(config, c.text("key")));
-    });
+    r.on(OpId::main_get_common,
+        [&config](Call &c) { return Value::text(commonValue(config, c.text("key"))); });
     r.on(OpId::main_get_common_sync, [&config](Call &c) {
         const std::string &key = c.text("key");
         if (key == "transfer-job-id") {
             // Ids of file jobs: unique within the process, counted up from 1.
-            static std::atomic<int64_t> nextJobId{1};
+            static std::atomic<int64_t> nextJobId {1};
             return Value::text(std::to_string(nextJobId++));
         }
         return Value::text(commonValue(config, key));

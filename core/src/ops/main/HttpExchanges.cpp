@@ -37,7 +37,8 @@ std::optional<std::string> HttpExchanges::status(const std::string &url)
         return std::nullopt;
     auto &entries = queue->second;
     const auto now = Clock::now();
-    std::erase_if(entries, [&](const Entry &e) { return e.done && now - e.doneAt > kUnclaimedLifetime; });
+    std::erase_if(
+        entries, [&](const Entry &e) { return e.done && now - e.doneAt > kUnclaimedLifetime; });
     std::optional<std::string> answer;
     if (!entries.empty()) {
         if (!entries.front().done)

@@ -47,7 +47,7 @@ private:
 
     std::mutex m_mutex;
     std::map<std::string, std::deque<Entry>> m_queues; // guarded by m_mutex
-    Id m_nextId = 1;                                   // guarded by m_mutex
+    Id m_nextId = 1; // guarded by m_mutex
 };
 
 } // namespace quorvane::core

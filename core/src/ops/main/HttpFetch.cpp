@@ -1,11 +1,10 @@
 #include "HttpFetch.h"
 
-#include <curl/curl.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
+#include <curl/curl.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace quorvane::core {
 
@@ -17,7 +16,7 @@ constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
 std::string lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+        [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -32,8 +31,8 @@ bool isHeaderName(const std::string &name)
 /// NB: a line break in a value would let the caller add headers of its own choosing.
 bool isHeaderValue(const std::string &value)
 {
-    return std::none_of(value.begin(), value.end(),
-                        [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    return std::none_of(
+        value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 struct Transfer {
@@ -78,8 +77,7 @@ struct CurlDeleter {
 } // namespace
 
 HttpRequest HttpRequest::fromArguments(const std::string &url, const std::string &method,
-                                       std::optional<std::string> body,
-                                       const std::string &headerJson)
+    std::optional<std::string> body, const std::string &headerJson)
 {
     HttpRequest request;
     const std::string scheme = lowered(url.substr(0, url.find("://")));
@@ -94,7 +92,7 @@ HttpRequest HttpRequest::fromArguments(const std::string &url, const std::string
         throw std::invalid_argument("unknown request method '" + method + "'");
     request.method = method;
     std::transform(request.method.begin(), request.method.end(), request.method.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
+        [](unsigned char c) { return char(std::toupper(c)); });
     request.body = std::move(body);
 
     const auto headers = nlohmann::ordered_json::parse(headerJson, nullptr, false);
@@ -102,7 +100,8 @@ HttpRequest HttpRequest::fromArguments(const std::string &url, const std::string
         throw std::invalid_argument("the headers are not a JSON object");
     for (const auto &[name, value] : headers.items()) {
         if (!value.is_string() || !isHeaderName(name) || !isHeaderValue(value.get<std::string>()))
-            throw std::invalid_argument("a request header is malformed"); // values not shown: tokens
+            throw std::invalid_argument(
+                "a request header is malformed"); // values not shown: tokens
         request.headers.emplace_back(name, value.get<std::string>());
     }
     return request;
@@ -115,8 +114,8 @@ std::string HttpResponse::toJson() const
         auto &field = fields[name];
         field = field.is_string() ? field.get<std::string>() + ", " + value : value;
     }
-    const nlohmann::ordered_json json = {
-        {"status_code", statusCode}, {"headers", fields}, {"body", body}};
+    const nlohmann::ordered_json json
+        = {{"status_code", statusCode}, {"headers", fields}, {"body", body}};
     // NB: a body that is not UTF-8 would make the dump throw; its bad bytes are replaced.
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -168,7 +167,8 @@ HttpResponse fetch(const HttpRequest &request)
 
     const CURLcode code = curl_easy_perform(h);
     if (transfer.tooLarge)
-        throw HttpFailure("the response is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+        throw HttpFailure(
+            "the response is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
     if (code != CURLE_OK)
         throw HttpFailure(*error ? error : curl_easy_strerror(code));
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.statusCode);
@@ -187,7 +187,7 @@ std::string loggableUrl(const std::string &url)
     if (const auto at = authority.rfind('@'); at != std::string::npos)
         authority = authority.substr(at + 1);
     return url.substr(0, schemeEnd + 3) + authority
-           + (pathStart == std::string::npos ? "" : rest.substr(pathStart));
+        + (pathStart == std::string::npos ? "" : rest.substr(pathStart));
 }
 
 } // namespace quorvane::core

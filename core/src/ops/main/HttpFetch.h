@@ -15,13 +15,13 @@ struct HttpRequest {
     std::string method; ///< "GET", "POST", "PUT" or "DELETE"
     std::optional<std::string> body;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string proxy;  ///< empty: none
+    std::string proxy; ///< empty: none
     long timeoutMs = 30000;
 
     /// Checks and builds a request from the operation's arguments: `method` in lower case,
     /// `headerJson` a JSON object of texts. Throws std::invalid_argument naming the fault.
     static HttpRequest fromArguments(const std::string &url, const std::string &method,
-                                     std::optional<std::string> body, const std::string &headerJson);
+        std::optional<std::string> body, const std::string &headerJson);
 };
 
 struct HttpResponse {

@@ -1,13 +1,13 @@
 // HTTP requests made through the core, for when the application must use the core's proxy.
 
+#include <iostream>
+#include <thread>
+
 #include "Core.h"
 #include "HttpExchanges.h"
 #include "HttpFetch.h"
 #include "MainFamily.h"
 #include "Options.h"
-
-#include <iostream>
-#include <thread>
 
 namespace quorvane::core {
 
@@ -44,14 +44,13 @@ void registerHttpOps(Core &core)
     Registry &r = core.registry();
     auto exchanges = std::make_shared<HttpExchanges>();
 
-    r.on(OpId::main_get_proxy_status, [&core](Call &) {
-        return Value::boolean(!proxyUrl(core).empty());
-    });
+    r.on(OpId::main_get_proxy_status,
+        [&core](Call &) { return Value::boolean(!proxyUrl(core).empty()); });
     r.on(OpId::main_http_request, [&core, exchanges](Call &c) {
         HttpRequest request;
         try {
-            request = HttpRequest::fromArguments(c.text("url"), c.text("method"), c.optText("body"),
-                                                 c.text("header"));
+            request = HttpRequest::fromArguments(
+                c.text("url"), c.text("method"), c.optText("body"), c.text("header"));
         } catch (const std::invalid_argument &error) {
             return Reply::failure("INVALID_ARGUMENT", error.what());
         }

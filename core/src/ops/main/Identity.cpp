@@ -1,9 +1,9 @@
 #include "Identity.h"
 
+#include <cstring>
+
 #include "Core.h"
 #include "SecureRandom.h"
-
-#include <cstring>
 
 namespace quorvane::core {
 

@@ -1,12 +1,12 @@
 // Start-up and identity: what the windows report at start, names, the ID and the UUID.
 
-#include "Core.h"
-#include "Identity.h"
-#include "MainFamily.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+
+#include "Core.h"
+#include "Identity.h"
+#include "MainFamily.h"
 
 namespace quorvane::core {
 
@@ -26,7 +26,7 @@ std::string uriPrefix(Core &core)
 {
     std::string scheme = appName(core);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+        [](unsigned char c) { return char(std::tolower(c)); });
     std::erase_if(scheme, [](char c) { return c == ' '; });
     return scheme + "://";
 }
@@ -38,8 +38,8 @@ void registerIdentityOps(Core &core)
     Registry &r = core.registry();
 
     // Every window reports the computer name twice at start (as its device id and its name).
-    for (const auto &[op, arg] : {std::pair{OpId::main_device_id, "id"},
-                                  std::pair{OpId::main_device_name, "name"}}) {
+    for (const auto &[op, arg] :
+        {std::pair {OpId::main_device_id, "id"}, std::pair {OpId::main_device_name, "name"}}) {
         r.on(op, [&core, arg = std::string(arg)](Call &c) {
             core.store("identity")->set("device-name", c.text(arg));
             return Reply::ok();

@@ -32,16 +32,14 @@ void registerOptionOps(Core &core)
         return Value::boolean(fixedOption(config, c.text("key")).has_value());
     });
 
-    r.on(OpId::main_get_peer_option_sync, [peers](Call &c) {
-        return Value::text(peers().option(c.text("id"), c.text("key")));
-    });
+    r.on(OpId::main_get_peer_option_sync,
+        [peers](Call &c) { return Value::text(peers().option(c.text("id"), c.text("key"))); });
     r.on(OpId::main_set_peer_option, [peers](Call &c) {
         peers().setOption(c.text("id"), c.text("key"), c.text("value"));
         return Reply::ok();
     });
-    r.on(OpId::main_get_peer_ui_option_sync, [peers](Call &c) {
-        return Value::text(peers().uiOption(c.text("id"), c.text("k")));
-    });
+    r.on(OpId::main_get_peer_ui_option_sync,
+        [peers](Call &c) { return Value::text(peers().uiOption(c.text("id"), c.text("k"))); });
     r.on(OpId::main_set_peer_ui_option_sync, [peers](Call &c) {
         peers().setUiOption(c.text("id"), c.text("k"), c.text("v"));
         return Reply::ok();
@@ -49,7 +47,8 @@ void registerOptionOps(Core &core)
 
     // Fixed by the build and by the user's defaults; the stand-in takes both from settings.
     r.on(OpId::main_get_user_default_option, [&config](Call &c) {
-        return Value::text(settingEntry(config, "user-default-options", c.text("key")).value_or(""));
+        return Value::text(
+            settingEntry(config, "user-default-options", c.text("key")).value_or(""));
     });
     r.on(OpId::main_get_buildin_option, [&config](Call &c) {
         return Value::text(settingEntry(config, "buildin-options", c.text("key")).value_or(""));

@@ -1,9 +1,9 @@
 #include "Options.h"
 
+#include <iostream>
+
 #include "Core.h"
 #include "SettingJson.h"
-
-#include <iostream>
 
 namespace quorvane::core {
 

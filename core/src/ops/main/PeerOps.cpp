@@ -1,11 +1,11 @@
 // Peer records and the recent sessions.
 
+#include <algorithm>
+
 #include "AppEvents.h"
 #include "Core.h"
 #include "MainFamily.h"
 #include "PeerBook.h"
-
-#include <algorithm>
 
 namespace quorvane::core {
 
@@ -34,21 +34,19 @@ void registerPeerOps(Core &core)
     Registry &r = core.registry();
     auto book = [&core] { return PeerBook(core.store("peers")); };
 
-    r.on(OpId::main_get_peer_sync, [book](Call &c) {
-        return Value::text(book().record(c.text("id")).dump());
-    });
+    r.on(OpId::main_get_peer_sync,
+        [book](Call &c) { return Value::text(book().record(c.text("id")).dump()); });
     r.on(OpId::main_load_recent_peers, [&core, book](Call &) {
         // Answered by the event that every window's recent-session list loads from.
         const PeerBook peers = book();
         const std::vector<std::string> ids = peers.recentIds();
-        postToAll(core.events(), {{"name", "load_recent_peers"},
-                                  {"peers", peerList(peers, ids).dump()},
-                                  {"ids", joined(ids)}});
+        postToAll(core.events(),
+            {{"name", "load_recent_peers"}, {"peers", peerList(peers, ids).dump()},
+                {"ids", joined(ids)}});
         return Reply::ok();
     });
-    r.on(OpId::main_get_new_stored_peers, [book](Call &) {
-        return Value::text(nlohmann::json(book().takeNewlyStored()).dump());
-    });
+    r.on(OpId::main_get_new_stored_peers,
+        [book](Call &) { return Value::text(nlohmann::json(book().takeNewlyStored()).dump()); });
     r.on(OpId::main_load_recent_peers_for_ab, [book](Call &c) {
         const auto filter = nlohmann::json::parse(c.text("filter"), nullptr, false);
         if (!filter.is_array())
@@ -66,8 +64,8 @@ void registerPeerOps(Core &core)
     // A session reached a peer: {"id": "123456789", "info": {"hostname": …, "username": …,
     // "platform": …}}. The session family records its demo peer the same way.
     core.addControlCommand("rememberPeer", [book](const nlohmann::json &request) {
-        book().remember(request.at("id").get<std::string>(),
-                        request.value("info", nlohmann::json::object()));
+        book().remember(
+            request.at("id").get<std::string>(), request.value("info", nlohmann::json::object()));
         return nlohmann::json::object();
     });
 }

@@ -19,7 +19,7 @@ bool isHostName(std::string_view host)
             continue;
         }
         const bool ok = c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-                        || (c >= '0' && c <= '9');
+            || (c >= '0' && c <= '9');
         if (!ok || ++label > 63)
             return false;
     }
@@ -32,7 +32,7 @@ bool isIpv6(std::string_view host)
         return false;
     for (const char c : host) {
         const bool ok = c == ':' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')
-                        || (c >= 'A' && c <= 'F');
+            || (c >= 'A' && c <= 'F');
         if (!ok)
             return false;
     }

@@ -1,5 +1,7 @@
 // Servers, the incoming-connection service, the one-time password, theme and update.
 
+#include <atomic>
+
 #include "AppEvents.h"
 #include "Core.h"
 #include "Identity.h"
@@ -7,8 +9,6 @@
 #include "Options.h"
 #include "ServerAddress.h"
 #include "TemporaryPassword.h"
-
-#include <atomic>
 
 namespace quorvane::core {
 
@@ -20,7 +20,7 @@ constexpr const char *kInvalidServerTip = "Invalid server address";
 constexpr std::string_view kRelaySuffix = "/r";
 
 struct ServiceState {
-    std::atomic<bool> started{false};
+    std::atomic<bool> started {false};
     TemporaryPassword password;
 };
 
@@ -66,7 +66,8 @@ void registerServiceOps(Core &core)
         return Value::text(id);
     });
     r.on(OpId::main_is_using_public_server, [&core](Call &) {
-        return Value::boolean(readOption(core, OptionScope::Global, "custom-rendezvous-server").empty());
+        return Value::boolean(
+            readOption(core, OptionScope::Global, "custom-rendezvous-server").empty());
     });
 
     // The service: started by the main window; the stand-in is "connected" from then on.
@@ -76,10 +77,10 @@ void registerServiceOps(Core &core)
             return Reply::ok();
         });
     }
-    r.on(OpId::main_get_connect_status, [&core, state](Call &) {
-        return Value::text(connectStatus(core, *state).dump());
-    });
-    r.on(OpId::main_get_error, [&config](Call &) { return Value::text(config.text("main-error")); });
+    r.on(OpId::main_get_connect_status,
+        [&core, state](Call &) { return Value::text(connectStatus(core, *state).dump()); });
+    r.on(
+        OpId::main_get_error, [&config](Call &) { return Value::text(config.text("main-error")); });
 
     r.on(OpId::main_get_temporary_password, [&core, state](Call &) {
         return Value::text(state->password.get(passwordLength(core), numericPassword(core)));
@@ -96,11 +97,12 @@ void registerServiceOps(Core &core)
     });
     r.on(OpId::main_get_software_update_url, [&core](Call &) {
         postToAppType(core.events(), "main",
-                      {{"name", "check_software_update_finish"},
-                       {"url", core.config().text("software-update-url")}});
+            {{"name", "check_software_update_finish"},
+                {"url", core.config().text("software-update-url")}});
         return Reply::ok();
     });
-    r.on(OpId::main_is_installed, [&config](Call &) { return Value::boolean(config.flag("installed")); });
+    r.on(OpId::main_is_installed,
+        [&config](Call &) { return Value::boolean(config.flag("installed")); });
     r.on(OpId::main_hide_dock, [](Call &) { return Value::boolean(true); }); // no dock here
 }
 

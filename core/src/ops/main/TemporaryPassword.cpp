@@ -1,9 +1,9 @@
 #include "TemporaryPassword.h"
 
-#include "SecureRandom.h"
-
 #include <algorithm>
 #include <charconv>
+
+#include "SecureRandom.h"
 
 namespace quorvane::core {
 
@@ -14,8 +14,8 @@ constexpr int kMaxLength = 32;
 
 std::string make(int length, bool numeric)
 {
-    return secureRandomText(std::size_t(length),
-                            numeric ? "0123456789" : "abcdefghijkmnpqrstuvwxyz23456789");
+    return secureRandomText(
+        std::size_t(length), numeric ? "0123456789" : "abcdefghijkmnpqrstuvwxyz23456789");
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "TokenCache.h"
 
-#include "OptionStore.h"
-
-#include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <sstream>
 #include <stdexcept>
+
+#include "OptionStore.h"
 
 namespace quorvane::core {
 
@@ -47,11 +46,13 @@ void TokenCache::save(const std::string &json) const
         throw std::invalid_argument("the cache is not a JSON object");
     nlohmann::ordered_json stored = nlohmann::ordered_json::object();
     if (const auto token = cache.find(kTokenKey); token != cache.end()) {
-        stored[kDigestKey] = sha256Hex(token->is_string() ? token->get<std::string>() : token->dump());
+        stored[kDigestKey]
+            = sha256Hex(token->is_string() ? token->get<std::string>() : token->dump());
         *token = ""; // keeps the key's place, so a load answers the keys in their order
     }
     stored[kCacheKey] = std::move(cache);
-    writeFileAtomically(m_file, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    writeFileAtomically(
+        m_file, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::string TokenCache::load(const std::string &currentToken) const
