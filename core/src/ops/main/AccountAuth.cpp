@@ -39,8 +39,9 @@ std::string percentEncoded(const std::string &text)
 void AccountAuth::start(const std::string &provider)
 {
     std::lock_guard lock(m_mutex);
-    m_attempt.emplace();
-    m_attempt->provider = provider;
+    Attempt attempt;
+    attempt.provider = provider;
+    m_attempt = std::move(attempt);
 }
 
 void AccountAuth::cancel()

@@ -19,10 +19,10 @@ void registerOptionOps(Core &core)
         {OptionScope::Global, {OpId::main_get_option, OpId::main_set_option}},
     };
     for (const auto &[scope, ops] : scopes) {
-        r.on(ops.first, [&core, scope](Call &c) {
+        r.on(ops.first, [&core, scope = scope](Call &c) {
             return Value::text(readOption(core, scope, c.text("key")));
         });
-        r.on(ops.second, [&core, scope](Call &c) {
+        r.on(ops.second, [&core, scope = scope](Call &c) {
             // A fixed option keeps its value; the caller learns it by reading it back.
             writeOption(core, scope, c.text("key"), c.text("value"));
             return Reply::ok();
