@@ -88,6 +88,19 @@ std::string OptionStore::get(const std::string &key) const
 void OptionStore::set(const std::string &key, const std::string &value)
 {
     std::lock_guard lock(m_mutex);
+    setLocked(key, value);
+}
+
+void OptionStore::update(const std::string &key,
+                         const std::function<std::string(const std::string &)> &change)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_values.find(key);
+    setLocked(key, change(it == m_values.end() ? std::string() : it->second));
+}
+
+void OptionStore::setLocked(const std::string &key, const std::string &value)
+{
     auto it = m_values.find(key);
     if (value.empty()) {
         if (it == m_values.end())
@@ -111,7 +124,9 @@ void OptionStore::save() const
 {
     nlohmann::json json(m_values);
     try {
-        writeFileAtomically(m_file, json.dump(2));
+        // NB: a value that is not UTF-8 would make the whole store unwritable; replace its bad
+        // bytes instead of losing every later change.
+        writeFileAtomically(m_file, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
     } catch (const std::exception &error) {
         // The value stays in memory for this run; the next change tries again.
         std::cerr << "quorvane: " << error.what() << '\n';

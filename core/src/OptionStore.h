@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,12 +18,16 @@ public:
 
     std::string get(const std::string &key) const;
     void set(const std::string &key, const std::string &value);
+    /// Read-modify-write of one value under the store's lock: `change` gets the current text
+    /// (empty when unset) and answers the new one, for values that hold a JSON record.
+    void update(const std::string &key, const std::function<std::string(const std::string &)> &change);
     std::map<std::string, std::string> all() const;
     const std::filesystem::path &file() const { return m_file; }
 
 private:
     void load();
-    void save() const; // with m_mutex held
+    void setLocked(const std::string &key, const std::string &value); // with m_mutex held
+    void save() const;                                                // with m_mutex held
 
     std::filesystem::path m_file;
     mutable std::mutex m_mutex;

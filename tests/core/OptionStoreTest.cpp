@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 using quorvane::core::OptionStore;
@@ -58,4 +60,35 @@ TEST_F(OptionStoreTest, SetsAsideACorruptFileAndStartsEmpty)
     EXPECT_TRUE(fs::exists(file().string() + ".corrupt")) << "the old file is kept for inspection";
     store.set("k", "v");
     EXPECT_EQ(OptionStore(file()).get("k"), "v");
+}
+
+TEST_F(OptionStoreTest, AValueThatIsNotUtf8DoesNotStopLaterChangesReachingTheFile)
+{
+    {
+        OptionStore store(file());
+        store.set("bad", std::string("a\xff" "b"));
+        store.set("later", "kept");
+    }
+    OptionStore reopened(file());
+    EXPECT_EQ(reopened.get("later"), "kept");
+    EXPECT_FALSE(reopened.get("bad").empty()) << "kept with its bad byte replaced";
+}
+
+TEST_F(OptionStoreTest, UpdatesReadAndWriteOneValueAtomically)
+{
+    OptionStore store(file());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store] {
+            for (int i = 0; i < 25; ++i) {
+                store.update("count", [](const std::string &current) {
+                    return std::to_string((current.empty() ? 0 : std::stoi(current)) + 1);
+                });
+            }
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(store.get("count"), "100");
+    EXPECT_EQ(OptionStore(file()).get("count"), "100");
 }

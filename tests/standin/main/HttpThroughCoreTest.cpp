@@ -1,0 +1,138 @@
+// HTTP requests made through the core, against a loopback server.
+
+#include "LoopbackHttpServer.h"
+#include "StandinFixture.h"
+
+using namespace Qt::StringLiterals;
+
+class HttpThroughCore : public StandinTest
+{
+protected:
+    QFuture<void> request(const QString &url, const char *method, std::optional<QString> body = {},
+        const QString &header = uR"({"Content-Type":"application/json"})"_s)
+    {
+        return core().mainHttpRequest(url, QString::fromLatin1(method), body, header);
+    }
+
+    /// Polls as the application does, every 100 ms while the answer is " ".
+    std::optional<QString> finalStatus(const QString &url)
+    {
+        std::optional<QString> status;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                status = testcore::resultOf(core().mainGetHttpStatus(url));
+                if (status && *status == u" "_s) {
+                    QTest::qWait(100);
+                    return false;
+                }
+                return true;
+            },
+            15000);
+        EXPECT_TRUE(ended) << "the request never ended";
+        return status;
+    }
+
+    static nlohmann::json parsed(const std::optional<QString> &status)
+    {
+        return status ? nlohmann::json::parse(status->toStdString(), nullptr, false)
+                      : nlohmann::json();
+    }
+};
+
+TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request &r) {
+        if (r.path == "/missing")
+            return LoopbackHttpServer::Response::with(404, R"({"error":"no such thing"})");
+        return LoopbackHttpServer::Response::with(200, "hello " + r.body, {{"X-Answer", "42"}});
+    });
+    const QString url = server.url(u"/api/login?x=1"_s);
+    testcore::resultOf(request(url, "post", u"ann"_s,
+        uR"({"Content-Type":"application/json","Authorization":"Bearer tok"})"_s));
+    const auto answer = parsed(finalStatus(url));
+    EXPECT_EQ(answer["status_code"], 200);
+    EXPECT_EQ(answer["body"], "hello ann");
+    EXPECT_EQ(answer["headers"]["X-Answer"], "42");
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const auto &seen = server.requests().first();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.path, "/api/login?x=1");
+    EXPECT_EQ(seen.headers.value("authorization"), "Bearer tok");
+    EXPECT_EQ(seen.headers.value("content-type"), "application/json");
+
+    const QString missing = server.url(u"/missing"_s);
+    testcore::resultOf(request(missing, "get"));
+    const auto error = parsed(finalStatus(missing));
+    EXPECT_EQ(error["status_code"], 404) << "an error status is an answer, not a failure";
+    EXPECT_EQ(error["body"], R"({"error":"no such thing"})");
+    EXPECT_EQ(server.requests().last().method, "GET");
+
+    EXPECT_EQ(testcore::resultOf(core().mainGetHttpStatus(url)), std::nullopt)
+        << "each answer is fetched once";
+}
+
+TEST_F(HttpThroughCore, ARequestThatNeverAnswersFailsAfterTheTimeOut)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request &) {
+        LoopbackHttpServer::Response response;
+        response.never = true;
+        return response;
+    });
+    control().config({{"http-timeout-ms", "300"}});
+    const QString url = server.url(u"/slow"_s);
+    testcore::resultOf(request(url, "delete"));
+    EXPECT_EQ(testcore::resultOf(core().mainGetHttpStatus(url)), std::optional<QString>(u" "_s));
+    EXPECT_EQ(finalStatus(url), std::nullopt) << "absent: the request failed";
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, "DELETE");
+}
+
+TEST_F(HttpThroughCore, RequestsToOneAddressAnswerInTheOrderTheyWereMade)
+{
+    // The first request is answered last by the server; its caller must still get its answer.
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request &r) {
+        return LoopbackHttpServer::Response::with(
+            200, "answer to " + r.body, {}, r.body == "first" ? 400 : 0);
+    });
+    const QString url = server.url(u"/api/ab"_s);
+    testcore::resultOf(request(url, "put", u"first"_s));
+    testcore::resultOf(request(url, "put", u"second"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }));
+    EXPECT_EQ(parsed(finalStatus(url))["body"], "answer to first");
+    EXPECT_EQ(parsed(finalStatus(url))["body"], "answer to second");
+}
+
+TEST_F(HttpThroughCore, UnsafeOrMalformedRequestsAreRefused)
+{
+    LoopbackHttpServer server(
+        [](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response(); });
+    const QString url = server.url(u"/x"_s);
+    struct Case {
+        const char *why;
+        QString url;
+        const char *method;
+        QString header;
+    };
+    const Case cases[] = {
+        {"another scheme", u"file:///etc/passwd"_s, "get", u"{}"_s},
+        {"an unknown method", url, "patch", u"{}"_s},
+        {"a header with a line break", url, "get", uR"({"X-A":"1\r\nX-Injected: 1"})"_s},
+        {"headers that are no object", url, "get", u"[]"_s},
+        {"a header value that is no text", url, "get", uR"({"X-A":1})"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_TRUE(testcore::errorOf(request(c.url, c.method, std::nullopt, c.header)));
+        EXPECT_EQ(testcore::resultOf(core().mainGetHttpStatus(c.url)), std::nullopt);
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(HttpThroughCore, TheProxyStatusFollowsTheProxyOption)
+{
+    EXPECT_FALSE(testcore::resultOf(core().mainGetProxyStatus()));
+    testcore::resultOf(core().mainSetOption(u"proxy-url"_s, u"http://127.0.0.1:3128"_s));
+    EXPECT_TRUE(testcore::resultOf(core().mainGetProxyStatus()));
+}

@@ -1,0 +1,136 @@
+// The stand-in's option stores: read-after-write, kept across a restart, owner-only files, and
+// the signed-in account kept apart from everything else.
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "StandinFixture.h"
+
+using namespace Qt::StringLiterals;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentOf(const fs::path &file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+class OptionStores : public StandinTest
+{
+};
+
+TEST_F(OptionStores, EveryStoreReadsBackWhatWasWrittenAlsoAfterARestart)
+{
+    struct Case {
+        const char *name;
+        const char *file;
+        std::function<void(const QString &)> write;
+        std::function<QString()> read;
+    };
+    auto wait = [](QFuture<void> f) { testcore::resultOf(f); };
+    const QString peer = u"123456789"_s;
+    const Case cases[] = {
+        {"local option", "local.json",
+            [&](const QString &v) { wait(core().mainSetLocalOption(u"theme"_s, v)); },
+            [&] { return core().mainGetLocalOption(u"theme"_s); }},
+        {"access token", "account.json",
+            [&](const QString &v) { wait(core().mainSetLocalOption(u"access_token"_s, v)); },
+            [&] { return core().mainGetLocalOption(u"access_token"_s); }},
+        {"user record", "account.json",
+            [&](const QString &v) { wait(core().mainSetLocalOption(u"user_info"_s, v)); },
+            [&] { return core().mainGetLocalOption(u"user_info"_s); }},
+        {"global option", "options.json",
+            [&](const QString &v) { wait(core().mainSetOption(u"approve-mode"_s, v)); },
+            [&] { return testcore::resultOf(core().mainGetOption(u"approve-mode"_s)); }},
+        {"peer option", "peers.json",
+            [&](const QString &v) { wait(core().mainSetPeerOption(peer, u"alias"_s, v)); },
+            [&] { return core().mainGetPeerOptionSync(peer, u"alias"_s); }},
+        {"peer UI option", "peers.json",
+            [&](const QString &v) {
+                core().mainSetPeerUiOptionSync(peer, u"wm_RemoteDesktop"_s, v);
+            },
+            [&] { return core().mainGetPeerUiOptionSync(peer, u"wm_RemoteDesktop"_s); }},
+        {"local UI option", "local_ui.json",
+            [&](const QString &v) { wait(core().setLocalUiOption(u"wm_Main"_s, v)); },
+            [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(), QString()) << "never set reads as not set";
+        c.write(u"dark"_s);
+        EXPECT_EQ(c.read(), u"dark"_s);
+        restartStores();
+        EXPECT_EQ(c.read(), u"dark"_s) << "kept across a restart";
+        EXPECT_EQ(fs::status(dataFile(c.file)).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+        c.write(QString());
+        restartStores();
+        EXPECT_EQ(c.read(), QString()) << "the empty text unsets, also on disk";
+    }
+}
+
+TEST_F(OptionStores, PeersKeepTheirOptionsApart)
+{
+    testcore::resultOf(core().mainSetPeerOption(u"111"_s, u"alias"_s, u"Office"_s));
+    testcore::resultOf(core().mainSetPeerOption(u"222"_s, u"alias"_s, u"Home"_s));
+    core().mainSetPeerUiOptionSync(u"111"_s, u"alias"_s, u"frame"_s);
+    EXPECT_EQ(core().mainGetPeerOptionSync(u"111"_s, u"alias"_s), u"Office"_s);
+    EXPECT_EQ(core().mainGetPeerOptionSync(u"222"_s, u"alias"_s), u"Home"_s);
+    EXPECT_EQ(core().mainGetPeerUiOptionSync(u"111"_s, u"alias"_s), u"frame"_s)
+        << "UI options are a store of their own";
+    EXPECT_EQ(core().mainGetLocalOption(u"alias"_s), QString());
+}
+
+TEST_F(OptionStores, TheAccountNeverSitsInTheOtherFiles)
+{
+    testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"light"_s));
+    testcore::resultOf(core().mainSetLocalOption(u"access_token"_s, u"secret-token-1"_s));
+    testcore::resultOf(core().mainSetLocalOption(u"user_info"_s, uR"({"name":"ann"})"_s));
+    testcore::resultOf(
+        core().mainSaveAb(uR"({"access_token":"secret-token-1","ab_entries":[]})"_s));
+    testcore::resultOf(core().mainSaveGroup(uR"({"access_token":"secret-token-1","peers":[]})"_s));
+
+    for (const char *file : {"local.json", "ab_cache.json", "group_cache.json"}) {
+        SCOPED_TRACE(file);
+        const std::string text = contentOf(dataFile(file));
+        EXPECT_FALSE(text.empty());
+        EXPECT_EQ(text.find("secret-token-1"), std::string::npos);
+        EXPECT_EQ(text.find("ann"), std::string::npos);
+        EXPECT_EQ(fs::status(dataFile(file)).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+TEST_F(OptionStores, OptionsTheBuildFixesKeepTheirValue)
+{
+    control().config({{"fixed-options", R"({"allow-ask-for-note":"N","stop-service":"Y"})"}});
+    EXPECT_TRUE(core().mainIsOptionFixed(u"allow-ask-for-note"_s));
+    EXPECT_FALSE(core().mainIsOptionFixed(u"theme"_s));
+
+    testcore::resultOf(core().mainSetLocalOption(u"allow-ask-for-note"_s, u"Y"_s));
+    EXPECT_EQ(core().mainGetLocalOption(u"allow-ask-for-note"_s), u"N"_s);
+    testcore::resultOf(core().mainSetOption(u"stop-service"_s, u"N"_s));
+    EXPECT_EQ(testcore::resultOf(core().mainGetOption(u"stop-service"_s)), u"Y"_s);
+}
+
+TEST_F(OptionStores, UserDefaultAndBuildInOptionsComeFromTheirSettings)
+{
+    EXPECT_EQ(core().mainGetUserDefaultOption(u"show_monitors_toolbar"_s), QString());
+    EXPECT_EQ(core().mainGetBuildinOption(u"main-window-always-on-top"_s), QString());
+    control().config({{"user-default-options", R"({"show_monitors_toolbar":"Y"})"},
+        {"buildin-options", R"({"hide-elevate-button-in-accept-window":"Y"})"}});
+    EXPECT_EQ(core().mainGetUserDefaultOption(u"show_monitors_toolbar"_s), u"Y"_s);
+    EXPECT_EQ(core().mainGetUserDefaultOption(u"reverse_mouse_wheel"_s), QString());
+    EXPECT_EQ(core().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), u"Y"_s);
+
+    control().config({{"buildin-options", "not json"}});
+    EXPECT_EQ(core().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), QString())
+        << "a setting that does not parse counts as no options";
+}
