@@ -67,7 +67,8 @@ void settle(QPromise<R> &promise, const PortMessage &message, R (*decode)(const 
 
 /// Synchronous call on the calling thread. Encoder failures propagate as they are; a missing
 /// entry or an unreadable answer raises CoreCallError "EXECUTE_SYNC_ABORT"; the core's answer
-/// is handed back through free_WireSyncReturn exactly once whenever the entry returned.
+/// is handed back through free_WireSyncReturn exactly once whenever the entry returned (a core
+/// without that entry fails the call with the lookup error, after it answered).
 template <class R, class Resolve, class Encode>
 R runSyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &, Resolve &&resolve,
               Encode &&encode, R (*decode)(const WireValue &))
@@ -80,30 +81,18 @@ R runSyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &, Re
     }
     auto nativeCall = encode(entry);
     const WireSyncReturn raw = nativeCall();
-    std::exception_ptr failure;
-    if constexpr (std::is_void_v<R>) {
-        try {
-            detail::readSyncReturn<R>(raw, decode);
-        } catch (...) {
-            failure = std::current_exception();
+    const FreeWireSyncReturnFn freeEntry = platform.wire().freeWireSyncReturn();
+    // Hands the answer back once it was read, whether reading succeeded or threw.
+    struct HandBack {
+        FreeWireSyncReturnFn free;
+        WireSyncReturn raw;
+        ~HandBack()
+        {
+            if (raw)
+                free(raw);
         }
-        if (raw)
-            platform.freeSyncReturn(raw);
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        std::optional<R> result;
-        try {
-            result.emplace(detail::readSyncReturn<R>(raw, decode));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (raw)
-            platform.freeSyncReturn(raw);
-        if (failure)
-            std::rethrow_exception(failure);
-        return std::move(*result);
-    }
+    } handBack{freeEntry, raw};
+    return detail::readSyncReturn<R>(raw, decode);
 }
 
 /// Asynchronous call: opens a one-shot port, calls the entry with its number and settles the

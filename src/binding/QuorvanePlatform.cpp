@@ -70,8 +70,3 @@ CorePort *QuorvanePlatform::openPort(CorePort::Mode mode, std::string_view label
     return new CorePort(mode, QByteArray(label.data(), qsizetype(label.size())), std::move(handler),
                         m_portOwner.get());
 }
-
-void QuorvanePlatform::freeSyncReturn(WireSyncReturn value)
-{
-    m_wire.freeWireSyncReturn()(value);
-}

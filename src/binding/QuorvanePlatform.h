@@ -37,9 +37,6 @@ public:
     /// its message was delivered, and at the latest as long as this platform.
     CorePort *openPort(CorePort::Mode mode, std::string_view label, CorePort::Handler handler);
 
-    /// Hands a synchronous result back to the core.
-    void freeSyncReturn(WireSyncReturn value);
-
 private:
     QuorvaneWire m_wire;
     std::unique_ptr<QObject> m_portOwner;

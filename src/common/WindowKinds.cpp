@@ -13,7 +13,27 @@ constexpr std::array<const char *, 7> kDesktopTypeNames = {
     "main", "cm", "remote", "fileTransfer", "viewCamera", "portForward", "terminal"};
 constexpr std::array<const char *, 3> kScrollStyleNames = {"scrollbar", "scrollauto", "scrolledge"};
 
+constexpr std::array<SessionWindowKind, 5> kSessionWindowKinds = {{
+    {WindowType::RemoteDesktop, DesktopType::remote, "remote", "new_remote_desktop", "Connecting to", true},
+    {WindowType::FileTransfer, DesktopType::fileTransfer, "file transfer", "new_file_transfer",
+     "Preparing the file transfer with", false},
+    {WindowType::ViewCamera, DesktopType::viewCamera, "view camera", "new_view_camera",
+     "Opening the camera of", true},
+    {WindowType::PortForward, DesktopType::portForward, "port forward", "new_port_forward",
+     "Forwarding ports to", false},
+    {WindowType::Terminal, DesktopType::terminal, "terminal", "", "Opening a terminal on", false},
+}};
+
 } // namespace
+
+const SessionWindowKind *sessionWindowKind(WindowType type)
+{
+    for (const SessionWindowKind &kind : kSessionWindowKinds) {
+        if (kind.type == type)
+            return &kind;
+    }
+    return nullptr;
+}
 
 WindowType windowTypeFromIndex(qint64 index)
 {

@@ -25,6 +25,20 @@ enum class DesktopType { main, cm, remote, fileTransfer, viewCamera, portForward
 /// "DesktopType.remote".
 QString toString(DesktopType type);
 
+/// What belongs to each kind of session window, in one place.
+struct SessionWindowKind {
+    WindowType type;
+    DesktopType desktopType;
+    const char *appType;           ///< the app type the window opens the core with
+    const char *openSessionMethod; ///< the call that opens a session in it; empty for terminals
+    const char *waitingText;       ///< what a tab shows until its session view is up
+    bool showsDisplays;            ///< remote desktop and camera: views of the peer's displays
+};
+
+/// The session window kinds: RemoteDesktop, FileTransfer, ViewCamera, PortForward, Terminal.
+/// Nothing for Main and Unknown.
+const SessionWindowKind *sessionWindowKind(WindowType type);
+
 /// How a remote view scrolls when the image is larger than the window.
 enum class ScrollStyle { scrollbar, scrollauto, scrolledge };
 

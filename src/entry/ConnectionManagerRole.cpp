@@ -29,9 +29,7 @@ QFuture<void> ConnectionManagerRole::run()
     promise->start();
     async::onFinished(m_runtime.initEnv(u"cm"_s), this, [this, promise, &context](QFuture<void> opened) {
         PlatformFFI &ffi = context.platformFFI();
-        if (auto error = async::errorOf(opened); error || ffi.initFailure()) {
-            m_onFailure(u"The core cannot be started: "_s
-                        + (error ? coreErrorText(error) : *ffi.initFailure()));
+        if (failedToStart(opened, ffi, m_onFailure)) {
             promise->finish();
             return;
         }

@@ -23,9 +23,7 @@ QFuture<void> InstallerRole::run()
     async::onFinished(m_runtime.initEnv(u"main"_s), this, [this, promise](QFuture<void> opened) {
         WindowContext &context = m_runtime.context();
         PlatformFFI &ffi = context.platformFFI();
-        if (auto error = async::errorOf(opened); error || ffi.initFailure()) {
-            m_onFailure(u"The core cannot be started: "_s
-                        + (error ? coreErrorText(error) : *ffi.initFailure()));
+        if (failedToStart(opened, ffi, m_onFailure)) {
             promise->finish();
             return;
         }

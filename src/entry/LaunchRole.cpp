@@ -43,20 +43,6 @@ LaunchRole decideRole(const QStringList &arguments)
 
 QString appTypeOf(WindowType subWindowKind)
 {
-    switch (subWindowKind) {
-    case WindowType::RemoteDesktop:
-        return u"remote"_s;
-    case WindowType::FileTransfer:
-        return u"file transfer"_s;
-    case WindowType::ViewCamera:
-        return u"view camera"_s;
-    case WindowType::PortForward:
-        return u"port forward"_s;
-    case WindowType::Terminal:
-        return u"terminal"_s;
-    case WindowType::Main:
-    case WindowType::Unknown:
-        break;
-    }
-    return u"main"_s;
+    const SessionWindowKind *kind = sessionWindowKind(subWindowKind);
+    return kind ? QLatin1StringView(kind->appType) : u"main"_s;
 }

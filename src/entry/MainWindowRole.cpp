@@ -65,13 +65,7 @@ QFuture<void> MainWindowRole::run()
     promise->start();
     async::onFinished(m_runtime.initEnv(u"main"_s), this, [this, promise](QFuture<void> opened) {
         PlatformFFI &ffi = m_runtime.context().platformFFI();
-        if (auto error = async::errorOf(opened)) {
-            m_onFailure(u"The core cannot be started: "_s + coreErrorText(error));
-            promise->finish();
-            return;
-        }
-        if (ffi.initFailure()) {
-            m_onFailure(u"The core did not start: "_s + *ffi.initFailure());
+        if (failedToStart(opened, ffi, m_onFailure)) {
             promise->finish();
             return;
         }

@@ -1,5 +1,8 @@
 #include "StartupFailure.h"
 
+#include "binding/CoreErrors.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
 #include "common/Logging.h"
 
 #include <QApplication>
@@ -20,4 +23,17 @@ StartupFailureHandler defaultStartupFailureHandler()
             QMessageBox::critical(nullptr, u"Velthar"_s, message);
         QCoreApplication::exit(1);
     };
+}
+
+bool failedToStart(const QFuture<void> &opened, PlatformFFI &ffi, const StartupFailureHandler &onFailure)
+{
+    if (auto error = async::errorOf(opened)) {
+        onFailure(u"The core cannot be started: "_s + coreErrorText(error));
+        return true;
+    }
+    if (ffi.initFailure()) {
+        onFailure(u"The core did not start: "_s + *ffi.initFailure());
+        return true;
+    }
+    return false;
 }

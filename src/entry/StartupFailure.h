@@ -10,3 +10,11 @@
 using StartupFailureHandler = std::function<void(const QString &message)>;
 
 StartupFailureHandler defaultStartupFailureHandler();
+
+class PlatformFFI;
+template <class T>
+class QFuture;
+
+/// After a window's core opened (`opened` finished): true, once `onFailure` was told why, when
+/// the core could not be opened or its start calls failed.
+bool failedToStart(const QFuture<void> &opened, PlatformFFI &ffi, const StartupFailureHandler &onFailure);

@@ -20,7 +20,8 @@ namespace {
 
 bool showsDisplays(WindowType kind)
 {
-    return kind == WindowType::RemoteDesktop || kind == WindowType::ViewCamera;
+    const SessionWindowKind *session = sessionWindowKind(kind);
+    return session && session->showsDisplays;
 }
 
 QJsonObject argumentsOf(const QJsonValue &argument)
@@ -29,22 +30,6 @@ QJsonObject argumentsOf(const QJsonValue &argument)
 }
 
 } // namespace
-
-QString openSessionMethod(WindowType kind)
-{
-    switch (kind) {
-    case WindowType::RemoteDesktop:
-        return u"new_remote_desktop"_s;
-    case WindowType::ViewCamera:
-        return u"new_view_camera"_s;
-    case WindowType::FileTransfer:
-        return u"new_file_transfer"_s;
-    case WindowType::PortForward:
-        return u"new_port_forward"_s;
-    default:
-        return {};
-    }
-}
 
 SubWindowRole::SubWindowRole(WindowRuntime &runtime, int windowId, WindowType kind, QJsonObject arguments)
     : QObject(&runtime)
@@ -61,15 +46,12 @@ QFuture<void> SubWindowRole::run()
     context.setSubWindowRole(m_windowId, m_kind);
     context.channel().attach(m_windowId);
     m_runtime.windowManager().setTitleBarStyle(WindowManager::TitleBarStyle::Hidden);
-    if (m_kind == WindowType::Main || m_kind == WindowType::Unknown) {
+    const SessionWindowKind *session = sessionWindowKind(m_kind);
+    if (!session) {
         qCWarning(lcWindows) << "window" << m_windowId << "names no session kind; it gets no view";
         return async::done();
     }
-    context.setDesktopType(m_kind == WindowType::RemoteDesktop ? DesktopType::remote
-                           : m_kind == WindowType::FileTransfer ? DesktopType::fileTransfer
-                           : m_kind == WindowType::ViewCamera   ? DesktopType::viewCamera
-                           : m_kind == WindowType::PortForward  ? DesktopType::portForward
-                                                                : DesktopType::terminal);
+    context.setDesktopType(session->desktopType);
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     async::onFinished(m_runtime.initEnv(appTypeOf(m_kind)), this, [this, promise, &context](QFuture<void> opened) {
@@ -119,7 +101,7 @@ void SubWindowRole::installCalls()
 {
     WindowContext &context = m_runtime.context();
     WindowChannel &channel = context.channel();
-    if (const QString method = openSessionMethod(m_kind); !method.isEmpty())
+    if (const QLatin1StringView method(sessionWindowKind(m_kind)->openSessionMethod); !method.isEmpty())
         channel.setHandler(method, [this](const QJsonValue &argument) { return openSession(argument); });
     if (m_kind != WindowType::FileTransfer)
         channel.setHandler(u"active_session"_s, [this](const QJsonValue &argument) { return activeSession(argument); });

@@ -37,7 +37,3 @@ private:
     QJsonObject m_arguments;
     QPointer<SessionTabPage> m_page;
 };
-
-/// The method that opens a session in a window of that kind ("new_remote_desktop", …), or
-/// empty for a kind that has none.
-QString openSessionMethod(WindowType kind);

@@ -11,26 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString waitingText(WindowType kind)
-{
-    switch (kind) {
-    case WindowType::FileTransfer:
-        return u"Preparing the file transfer with"_s;
-    case WindowType::ViewCamera:
-        return u"Opening the camera of"_s;
-    case WindowType::PortForward:
-        return u"Forwarding ports to"_s;
-    case WindowType::Terminal:
-        return u"Opening a terminal on"_s;
-    default:
-        return u"Connecting to"_s;
-    }
-}
-
-} // namespace
-
 SessionTabPage::SessionTabPage(WindowContext &context, WindowType kind, const QJsonObject &arguments,
                                QWidget *parent)
     : QWidget(parent)
@@ -69,7 +49,9 @@ void SessionTabPage::addSession(const QJsonObject &arguments)
     if (m_kind == WindowType::PortForward && selectPeer(peerId))
         return;
     PlatformFFI &ffi = m_context.platformFFI();
-    auto *page = new QLabel(translate(ffi, waitingText(m_kind)) + u" "_s + peerId + u" …"_s);
+    const SessionWindowKind *kind = sessionWindowKind(m_kind);
+    const QString waiting = kind ? QLatin1StringView(kind->waitingText) : "Connecting to"_L1;
+    auto *page = new QLabel(translate(ffi, waiting) + u" "_s + peerId + u" …"_s);
     page->setAlignment(Qt::AlignCenter);
     page->setProperty("peerId", peerId);
     const QString alias = ffi.ffiBind().mainGetPeerOptionSync(peerId, u"alias"_s);
