@@ -48,11 +48,6 @@ TEST_F(FrameHandOver, ANoticeFollowsOnlyTheReleaseOfTheFrameBefore)
         ASSERT_TRUE(session.waitForFrameNotices(0, released + 1));
         EXPECT_EQ(session.frameNotices(0), released + 1);
     }
-    // A release of a frame not handed out changes nothing.
-    session.nextFrame(0);
-    session.nextFrame(0);
-    ASSERT_TRUE(session.waitForFrameNotices(0, 7));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return session.frameNotices(0) > 7; }, 200));
 }
 
 TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
@@ -73,6 +68,8 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
     // Nothing is handed out until the next frame is due: both answers say so.
     EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u);
     EXPECT_TRUE(session.copyFrame(0).isEmpty());
+    // A release of a frame not handed out changes nothing.
+    session.nextFrame(0);
 
     ASSERT_TRUE(session.waitForFrameNotices(0, 2));
     const QByteArray second = session.copyFrame(0);
@@ -81,6 +78,8 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
     // Every pixel is opaque RGBA.
     for (qsizetype alpha = 3; alpha < second.size(); alpha += 4 * 97)
         ASSERT_EQ(uint8_t(second[alpha]), 255);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return session.frameNotices(0) > 2; }, 700))
+        << "the extra release let no frame through";
 
     // Displays that are not shown, and unknown sessions, hand out nothing.
     EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 1), 0u);

@@ -1,5 +1,7 @@
 #include "FrameSource.h"
 
+#include <optional>
+
 namespace quorvane::core {
 
 namespace {
@@ -125,6 +127,7 @@ void FrameSource::run()
     paint(m_back, next, targetSize());
     Clock::time_point lastHandOver = Clock::now() - m_interval;
     for (;;) {
+        std::optional<FrameSize> resized;
         {
             std::unique_lock lock(m_mutex);
             for (;;) {
@@ -139,11 +142,19 @@ void FrameSource::run()
                     break;
                 m_wake.wait_until(lock, due);
             }
-            // The front was released, so nobody reads it any more: it becomes the back.
-            std::swap(m_front, m_back);
-            m_handedOut = true;
-            m_refresh = false;
-            ++m_handedOver;
+            if (m_back.size != m_size) {
+                resized = m_size; // the display changed size since the back was painted
+            } else {
+                // The front was released, so nobody reads it any more: it becomes the back.
+                std::swap(m_front, m_back);
+                m_handedOut = true;
+                m_refresh = false;
+                ++m_handedOver;
+            }
+        }
+        if (resized) {
+            paint(m_back, next, *resized);
+            continue;
         }
         lastHandOver = Clock::now();
         m_notify(m_display);
