@@ -20,24 +20,33 @@ constexpr quint64 kAllDisplays = std::numeric_limits<quint64>::max();
 class FrameHandOver : public CoreTest
 {
 protected:
-    void configure(const char *displays, int fps)
+    void TearDown() override
+    {
+        connected.reset(); // closes it while the binding is still there
+        CoreTest::TearDown();
+    }
+    /// A session to a peer with these displays and frame rate, started, its first frame in.
+    void connect(const char *displays, int fps)
     {
         control().config({{"demo-displays", displays}, {"demo-fps", std::to_string(fps)}});
+        connected = std::make_unique<DemoSession>(core());
+        ASSERT_EQ(connected->add(), QString());
+        connected->start();
+        ASSERT_TRUE(connected->waitForFrameNotices(0, 1));
     }
     json peerState(const DemoSession &session)
     {
         return control().request(
             {{"cmd", "demoPeer"}, {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
     }
+
+    std::unique_ptr<DemoSession> connected;
 };
 
 TEST_F(FrameHandOver, ANoticeFollowsOnlyTheReleaseOfTheFrameBefore)
 {
-    configure("320x240", 200);
-    DemoSession session(core());
-    ASSERT_EQ(session.add(), QString());
-    session.start();
-    ASSERT_TRUE(session.waitForFrameNotices(0, 1));
+    ASSERT_NO_FATAL_FAILURE(connect("320x240", 200));
+    DemoSession &session = *connected;
 
     // At 200 frames a second the peer could have sent dozens by now; it waits for the release.
     EXPECT_FALSE(QTest::qWaitFor([&] { return session.frameNotices(0) > 1; }, 300));
@@ -52,11 +61,8 @@ TEST_F(FrameHandOver, ANoticeFollowsOnlyTheReleaseOfTheFrameBefore)
 
 TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
 {
-    configure("320x240", 2);
-    DemoSession session(core());
-    ASSERT_EQ(session.add(), QString());
-    session.start();
-    ASSERT_TRUE(session.waitForFrameNotices(0, 1));
+    ASSERT_NO_FATAL_FAILURE(connect("320x240", 2));
+    DemoSession &session = *connected;
 
     const QByteArray first = session.copyFrame(0);
     ASSERT_EQ(first.size(), 320 * 240 * 4);
@@ -89,14 +95,10 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
 
 TEST_F(FrameHandOver, EveryShownDisplayHandsOverItsOwnFrames)
 {
-    configure("320x240,160x120", 100);
-    DemoSession session(core());
-    ASSERT_EQ(session.add(), QString());
-    session.start();
+    ASSERT_NO_FATAL_FAILURE(connect("320x240,160x120", 100));
+    DemoSession &session = *connected;
     const json info = session.waitForEvent("peer_info");
-    ASSERT_TRUE(info.is_object());
     EXPECT_EQ(json::parse(info["displays"].get<std::string>()).size(), 2u);
-    ASSERT_TRUE(session.waitForFrameNotices(0, 1));
     EXPECT_EQ(session.frameNotices(1), 0) << "only display 0 is shown at first";
 
     EXPECT_EQ(failureOf(core().sessionSwitchDisplay(session.id(), {0, 1})), QString());
@@ -123,11 +125,8 @@ TEST_F(FrameHandOver, EveryShownDisplayHandsOverItsOwnFrames)
 
 TEST_F(FrameHandOver, AllBitsSetMeansAllDisplaysNeverAnIndex)
 {
-    configure("320x240,160x120", 100);
-    DemoSession session(core());
-    ASSERT_EQ(session.add(), QString());
-    session.start();
-    ASSERT_TRUE(session.waitForFrameNotices(0, 1));
+    ASSERT_NO_FATAL_FAILURE(connect("320x240,160x120", 100));
+    DemoSession &session = *connected;
 
     EXPECT_EQ(failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), kAllDisplays)), QString());
     const json sync = session.waitForEvent("sync_peer_info");
@@ -146,11 +145,8 @@ TEST_F(FrameHandOver, AllBitsSetMeansAllDisplaysNeverAnIndex)
 
 TEST_F(FrameHandOver, AResolutionChangeReachesTheNextFrame)
 {
-    configure("320x240", 100);
-    DemoSession session(core());
-    ASSERT_EQ(session.add(), QString());
-    session.start();
-    ASSERT_TRUE(session.waitForFrameNotices(0, 1));
+    ASSERT_NO_FATAL_FAILURE(connect("320x240", 100));
+    DemoSession &session = *connected;
 
     EXPECT_EQ(failureOf(core().sessionChangeResolution(session.id(), 0, 640, 480)), QString());
     const json changed = session.waitForEvent("switch_display");
@@ -167,10 +163,8 @@ TEST_F(FrameHandOver, AResolutionChangeReachesTheNextFrame)
 
 TEST_F(FrameHandOver, TheCursorComesAsAnImageAndOnRequest)
 {
-    configure("320x240", 30);
-    DemoSession session(core());
-    ASSERT_EQ(session.add(), QString());
-    session.start();
+    ASSERT_NO_FATAL_FAILURE(connect("320x240", 30));
+    DemoSession &session = *connected;
     const json cursorId = session.waitForEvent("cursor_id");
     ASSERT_TRUE(cursorId.is_object());
     EXPECT_EQ(session.cursorImages(), 1);

@@ -12,26 +12,28 @@ void registerToolOps(SessionFamily &f)
     onSession(
         f, OpId::session_get_audit_server_sync, [](Session &, Call &) { return Value::text(""); },
         Value::text(""));
-    onSession(
-        f, OpId::session_get_audit_guid,
-        [](Session &s, Call &) {
-            return Value::text(s.withTools([](SessionTools &t) { return t.auditGuid; }));
-        },
-        Value::text(""));
-    onSession(f, OpId::session_set_audit_guid, [](Session &s, Call &c) {
-        s.withTools([&](SessionTools &t) { t.auditGuid = c.text("guid"); });
-        return Reply::ok();
-    });
-    onSession(
-        f, OpId::session_get_last_audit_note,
-        [](Session &s, Call &) {
-            return Value::text(s.withTools([](SessionTools &t) { return t.lastAuditNote; }));
-        },
-        Value::text(""));
-    onSession(f, OpId::session_send_note, [](Session &s, Call &c) {
-        s.withTools([&](SessionTools &t) { t.lastAuditNote = c.text("note"); });
-        return Reply::ok();
-    });
+    // Texts the session keeps for the audit: the GUID, and the last note sent.
+    const struct {
+        OpId get;
+        OpId set;
+        const char *argument;
+        std::string SessionTools::*field;
+    } kept[] = {
+        {OpId::session_get_audit_guid, OpId::session_set_audit_guid, "guid", &SessionTools::auditGuid},
+        {OpId::session_get_last_audit_note, OpId::session_send_note, "note", &SessionTools::lastAuditNote},
+    };
+    for (const auto &text : kept) {
+        onSession(
+            f, text.get,
+            [field = text.field](Session &s, Call &) {
+                return Value::text(s.withTools([&](SessionTools &t) { return t.*field; }));
+            },
+            Value::text(""));
+        onSession(f, text.set, [field = text.field, argument = text.argument](Session &s, Call &c) {
+            s.withTools([&](SessionTools &t) { t.*field = c.text(argument); });
+            return Reply::ok();
+        });
+    }
 
     onSession(f, OpId::session_record_screen, [](Session &s, Call &c) {
         const bool start = c.boolean("start");
