@@ -147,6 +147,9 @@ TEST_F(SessionLifecycle, APasswordIsAskedForCheckedAndRememberedInMemoryOnly)
     session.start();
     EXPECT_EQ(session.waitForEvent("msgbox")["type"], "input-password");
     EXPECT_TRUE(session.events("peer_info").isEmpty());
+    // A tab that moves while the question is open asks it again in its new window.
+    session.start();
+    EXPECT_EQ(session.waitForEvent("msgbox")["type"], "input-password");
 
     testcore::waitFor(core().sessionLogin(session.id(), QString(), QString(), u"guess"_s, true));
     EXPECT_EQ(session.waitForEvent("msgbox", 2)["type"], "re-input-password");

@@ -42,6 +42,11 @@ void DemoPeer::connect()
 
 void DemoPeer::reattached()
 {
+    if (!m_connection->authorized) {
+        // The new window has not seen the question yet.
+        m_events.postEvent(messageBox("input-password", "Password Required", ""));
+        return;
+    }
     std::vector<std::shared_ptr<FrameSource>> sources;
     {
         std::lock_guard lock(m_mutex);

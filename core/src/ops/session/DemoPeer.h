@@ -38,7 +38,8 @@ public:
 
     /// The stream opened: lets the user in, or asks for the password.
     void connect();
-    /// A new stream replaced the old one: announces again the frames still handed out.
+    /// A new stream replaced the old one: asks again for the password, or announces again the
+    /// frames still handed out.
     void reattached();
     /// Answers the password box; true when the user is in.
     bool login(const std::string &password);

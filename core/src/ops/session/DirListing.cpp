@@ -44,9 +44,10 @@ nlohmann::ordered_json entryOf(const fs::path &path, const std::string &name, Op
         if (!options.withLinks)
             return nullptr;
         struct stat target {};
-        const bool toFolder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-        type = toFolder ? kFolderLink : kFileLink;
-        info = toFolder ? target : info;
+        const bool reachable = ::stat(path.c_str(), &target) == 0;
+        type = reachable && S_ISDIR(target.st_mode) ? kFolderLink : kFileLink;
+        if (reachable)
+            info = target; // the size and time of what the link names
     }
     nlohmann::ordered_json entry;
     entry["entry_type"] = type;

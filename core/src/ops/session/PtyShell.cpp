@@ -91,6 +91,8 @@ PtyShell::PtyShell(const std::string &shell, const std::filesystem::path &folder
     char *argv[] = {programCopy.data(), nullptr};
     const std::string dir = folder.string();
     struct winsize size = windowSize(rows, cols);
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
 
     if (::pipe2(m_wake, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("cannot open a terminal: ") + std::strerror(errno));
@@ -102,6 +104,10 @@ PtyShell::PtyShell(const std::string &shell, const std::filesystem::path &folder
         throw std::runtime_error("cannot open a terminal: " + why);
     }
     if (m_pid == 0) {
+        // The shell gets the terminal and nothing else of this process: no other descriptors,
+        // and the default reaction to a broken pipe.
+        ::close_range(3, ~0U, 0);
+        ::sigaction(SIGPIPE, &defaultAction, nullptr);
         if (::chdir(dir.c_str()) != 0) {
             // stay in the inherited folder
         }
