@@ -2,23 +2,22 @@
 /// its control entry, a wait that keeps the event loop turning, and the programs' main.
 #pragma once
 
-#include "binding/BindingTypeSet.h"
-#include "binding/CoreLibrary.h"
-#include "binding/QuorvaneImpl.h"
-
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <functional>
-#include <memory>
+#include "binding/BindingTypeSet.h"
+#include "binding/CoreLibrary.h"
+#include "binding/QuorvaneImpl.h"
 
 struct BenchCore {
     std::unique_ptr<CoreLibrary> library = CoreLibrary::open();
     BindingTypeSet bindings;
-    QuorvaneImpl core{*library, bindings};
+    QuorvaneImpl core {*library, bindings};
 
     void control(const nlohmann::json &request)
     {

@@ -2,9 +2,9 @@
 // window does with each: on the frame-ready notice it asks the size, reads the frame through
 // session_get_rgba, copies it out and asks for the next one.
 
-#include "BenchCore.h"
-
 #include <cstring>
+
+#include "BenchCore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,13 +20,14 @@ void BM_FrameHandOver(benchmark::State &state)
         = reinterpret_cast<SessionGetRgbaFn>(f.library->resolve("session_get_rgba"));
     // Unpaced: the peer hands over the next frame as soon as the reader releases the last.
     f.control({{"cmd", "config"},
-               {"values", {{"demo-displays", std::to_string(width) + "x" + std::to_string(height)},
-                           {"demo-fps", "0"}}}});
+        {"values",
+            {{"demo-displays", std::to_string(width) + "x" + std::to_string(height)},
+                {"demo-fps", "0"}}}});
 
     const QUuid id = QUuid::createUuid();
     const QByteArray idText = id.toString(QUuid::WithoutBraces).toUtf8();
     f.core.sessionAddSync(id, u"bench-peer"_s, false, false, false, false, false, QString(), false,
-                          QString(), false, std::nullopt, QString());
+        QString(), false, std::nullopt, QString());
     QByteArray copy(qsizetype(width) * height * 4, Qt::Uninitialized);
     int64_t frames = 0;
     int64_t skipped = 0;
@@ -54,7 +55,8 @@ void BM_FrameHandOver(benchmark::State &state)
     }
     state.SetItemsProcessed(frames - before);
     state.SetBytesProcessed((frames - before) * copy.size());
-    state.counters["fps"] = benchmark::Counter(double(frames - before), benchmark::Counter::kIsRate);
+    state.counters["fps"]
+        = benchmark::Counter(double(frames - before), benchmark::Counter::kIsRate);
     state.counters["skipped"] = double(skipped);
 
     auto closed = f.core.sessionClose(id);

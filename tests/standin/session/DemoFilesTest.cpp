@@ -1,12 +1,12 @@
 // The demo peer's file system confined to its folder, this machine's folders as they are, and
 // the jobs between them: transfers with progress and overwrite questions, deletion, folders.
 
-#include "DemoSession.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "DemoSession.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -66,15 +66,17 @@ protected:
     json outcomeOf(int32_t id)
     {
         json found;
-        (void)QTest::qWaitFor([&] {
-            for (const char *name : {"job_done", "job_error"}) {
-                for (const json &event : session->events(name)) {
-                    if (event["id"] == std::to_string(id))
-                        found = event;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const char *name : {"job_done", "job_error"}) {
+                    for (const json &event : session->events(name)) {
+                        if (event["id"] == std::to_string(id))
+                            found = event;
+                    }
                 }
-            }
-            return !found.is_null();
-        }, 5000);
+                return !found.is_null();
+            },
+            5000);
         return found;
     }
 
@@ -97,13 +99,13 @@ TEST_F(DemoFiles, ThePeerShowsItsFolderAsItsWholeFileSystem)
     EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, QString(), false)), QString());
     const json home = listing();
     EXPECT_EQ(home["path"], "/");
-    EXPECT_EQ(namesOf(home), (QStringList{u"a.txt"_s, u"sub"_s}));
+    EXPECT_EQ(namesOf(home), (QStringList {u"a.txt"_s, u"sub"_s}));
     EXPECT_EQ(session->events("file_dir").front()["is_local"], "false");
 
     EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/sub"_s, true)), QString());
     const json sub = listing(2);
     EXPECT_EQ(sub["path"], "/sub");
-    EXPECT_EQ(namesOf(sub), (QStringList{u"b.txt"_s, u"deep"_s}));
+    EXPECT_EQ(namesOf(sub), (QStringList {u"b.txt"_s, u"deep"_s}));
     for (const json &entry : sub["entries"])
         EXPECT_EQ(entry["entry_type"].get<int>() < 3, entry["name"] == "deep");
 
@@ -112,15 +114,20 @@ TEST_F(DemoFiles, ThePeerShowsItsFolderAsItsWholeFileSystem)
 
     // This machine's folders are read as they are.
     writeFile(local.filePath(u"here.txt"_s), "here");
-    const json mine = json::parse(testcore::resultOf(core().sessionReadLocalDirSync(id, local.path(), false)).toStdString());
+    const json mine = json::parse(
+        testcore::resultOf(core().sessionReadLocalDirSync(id, local.path(), false)).toStdString());
     EXPECT_EQ(mine["path"], local.path().toStdString());
-    EXPECT_EQ(namesOf(mine), QStringList{u"here.txt"_s});
-    EXPECT_FALSE(failureOf(core().sessionReadLocalDirSync(id, local.filePath(u"nope"_s), false)).isEmpty());
+    EXPECT_EQ(namesOf(mine), QStringList {u"here.txt"_s});
+    EXPECT_FALSE(
+        failureOf(core().sessionReadLocalDirSync(id, local.filePath(u"nope"_s), false)).isEmpty());
 
-    EXPECT_EQ(failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/"_s, false)), QString());
+    EXPECT_EQ(
+        failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/"_s, false)), QString());
     QDir(peerDir.path()).mkpath(u"sub/empty"_s);
-    EXPECT_EQ(failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/sub"_s, false)), QString());
-    const json empty = json::parse(session->waitForEvent("empty_dirs", 2)["value"].get<std::string>());
+    EXPECT_EQ(
+        failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/sub"_s, false)), QString());
+    const json empty
+        = json::parse(session->waitForEvent("empty_dirs", 2)["value"].get<std::string>());
     EXPECT_EQ(empty["path"], "/sub");
     ASSERT_EQ(empty["empty_dirs"].size(), 1u);
     EXPECT_EQ(empty["empty_dirs"][0]["path"], "/sub/empty");
@@ -140,23 +147,38 @@ TEST_F(DemoFiles, PathsThatWouldLeaveThePeersFolderAreRefused)
     };
     const Case cases[] = {
         {"create a folder above the root", 1,
-         [&] { return core().sessionCreateDir(id, 1, escape + u"/made"_s, true); }},
+            [&] { return core().sessionCreateDir(id, 1, escape + u"/made"_s, true); }},
         {"rename with a parent in the new name", 2,
-         [&] { return core().sessionRenameFile(id, 2, u"/a.txt"_s, u"../renamed.txt"_s, true); }},
+            [&] {
+                return core().sessionRenameFile(id, 2, u"/a.txt"_s, u"../renamed.txt"_s, true);
+            }},
         {"rename with a separator in the new name", 3,
-         [&] { return core().sessionRenameFile(id, 3, u"/a.txt"_s, u"sub/renamed.txt"_s, true); }},
+            [&] {
+                return core().sessionRenameFile(id, 3, u"/a.txt"_s, u"sub/renamed.txt"_s, true);
+            }},
         {"upload above the root", 4,
-         [&] { return core().sessionSendFiles(id, 4, local.filePath(u"up.txt"_s), escape + u"/up.txt"_s, 0, false, false, false); }},
+            [&] {
+                return core().sessionSendFiles(id, 4, local.filePath(u"up.txt"_s),
+                    escape + u"/up.txt"_s, 0, false, false, false);
+            }},
         {"download from above the root", 5,
-         [&] { return core().sessionSendFiles(id, 5, escape + u"/secret.txt"_s, local.filePath(u"got.txt"_s), 0, false, true, false); }},
+            [&] {
+                return core().sessionSendFiles(id, 5, escape + u"/secret.txt"_s,
+                    local.filePath(u"got.txt"_s), 0, false, true, false);
+            }},
         {"delete through a link", 6,
-         [&] { return core().sessionRemoveFile(id, 6, u"/link/secret.txt"_s, 0, true); }},
+            [&] { return core().sessionRemoveFile(id, 6, u"/link/secret.txt"_s, 0, true); }},
         {"list for deletion above the root", 7,
-         [&] { return core().sessionReadDirToRemoveRecursive(id, 7, u"/sub/../.."_s, true, true); }},
+            [&] {
+                return core().sessionReadDirToRemoveRecursive(id, 7, u"/sub/../.."_s, true, true);
+            }},
         {"upload through a link", 8,
-         [&] { return core().sessionSendFiles(id, 8, local.filePath(u"up.txt"_s), u"/link/up.txt"_s, 0, false, false, false); }},
+            [&] {
+                return core().sessionSendFiles(
+                    id, 8, local.filePath(u"up.txt"_s), u"/link/up.txt"_s, 0, false, false, false);
+            }},
         {"rename the peer's root", 9,
-         [&] { return core().sessionRenameFile(id, 9, u"/"_s, u"gone"_s, true); }},
+            [&] { return core().sessionRenameFile(id, 9, u"/"_s, u"gone"_s, true); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,12 +189,14 @@ TEST_F(DemoFiles, PathsThatWouldLeaveThePeersFolderAreRefused)
     }
     for (const QString &path : {escape, u"/link"_s, u"/link/"_s, u"/sub/../../x"_s}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_TRUE(failureOf(core().sessionReadRemoteDir(id, path, false)).contains(u"INVALID_PATH"_s));
+        EXPECT_TRUE(
+            failureOf(core().sessionReadRemoteDir(id, path, false)).contains(u"INVALID_PATH"_s));
     }
 
     // Nothing outside changed, nothing came in, nothing inside moved.
-    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{u"secret.txt"_s});
+    EXPECT_EQ(
+        QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {u"secret.txt"_s});
     EXPECT_EQ(readFile(outside.filePath(u"secret.txt"_s)), "secret");
     EXPECT_FALSE(QFile::exists(local.filePath(u"got.txt"_s)));
     EXPECT_EQ(readFile(peerDir.filePath(u"a.txt"_s)), "alpha");
@@ -183,7 +207,8 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
 {
     const QUuid id = session->id();
     writeFile(local.filePath(u"up.txt"_s), "first");
-    core().sessionSendFiles(id, 10, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
+    core().sessionSendFiles(
+        id, 10, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
     EXPECT_EQ(outcomeOf(10)["name"], "job_done");
     EXPECT_EQ(readFile(peerDir.filePath(u"inbox/up.txt"_s)), "first");
     EXPECT_FALSE(session->events("job_progress").isEmpty());
@@ -194,7 +219,8 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
         SCOPED_TRACE(overwrite);
         const int32_t job = overwrite ? 12 : 11;
         const int asked = int(session->events("override_file_confirm").size());
-        core().sessionSendFiles(id, job, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
+        core().sessionSendFiles(
+            id, job, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
         const json question = session->waitForEvent("override_file_confirm", asked + 1);
         EXPECT_EQ(question["id"], std::to_string(job));
         EXPECT_EQ(question["file_num"], "0");
@@ -213,7 +239,8 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
     // A folder comes down whole, its size announced first.
     core().sessionSendFiles(id, 13, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
     EXPECT_EQ(outcomeOf(13)["name"], "job_done");
-    const json info = json::parse(session->waitForEvent("update_folder_files")["info"].get<std::string>());
+    const json info
+        = json::parse(session->waitForEvent("update_folder_files")["info"].get<std::string>());
     EXPECT_EQ(info["id"], 13);
     EXPECT_EQ(info["num_entries"], 2);
     EXPECT_EQ(info["total_size"], 9);
@@ -225,15 +252,17 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
 TEST_F(DemoFiles, AFolderIsDeletedFileByFileThenItsEmptyFolders)
 {
     const QUuid id = session->id();
-    EXPECT_EQ(failureOf(core().sessionReadDirToRemoveRecursive(id, 20, u"/sub"_s, true, true)), QString());
+    EXPECT_EQ(failureOf(core().sessionReadDirToRemoveRecursive(id, 20, u"/sub"_s, true, true)),
+        QString());
     const json toDelete = listing();
     EXPECT_EQ(toDelete["id"], 20);
-    EXPECT_EQ(namesOf(toDelete), (QStringList{u"b.txt"_s, u"deep/c.txt"_s}));
+    EXPECT_EQ(namesOf(toDelete), (QStringList {u"b.txt"_s, u"deep/c.txt"_s}));
 
     int32_t fileNum = 0;
     for (const QString &name : namesOf(toDelete)) {
         core().sessionRemoveFile(id, 20, u"/sub/"_s + name, fileNum, true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return session->events("job_done").size() > fileNum; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return session->events("job_done").size() > fileNum; }, 5000));
         ASSERT_EQ(session->events("job_done").size(), fileNum + 1);
         EXPECT_EQ(session->events("job_done").back()["file_num"], std::to_string(fileNum));
         ++fileNum;

@@ -1,8 +1,8 @@
 #include "DemoSession.h"
 
-#include "TestCore.h"
-
 #include <QTest>
+
+#include "TestCore.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -41,10 +41,8 @@ QString DemoSession::add(Kind kind, const QString &password)
 {
     m_open = true;
     return m_core.sessionAddSync(m_id, m_peerId, kind == Kind::FileTransfer,
-                                 kind == Kind::ViewCamera,
-                                 kind == Kind::PortForward || kind == Kind::Rdp, kind == Kind::Rdp,
-                                 kind == Kind::Terminal, QString(), false, password, false,
-                                 std::nullopt, QString());
+        kind == Kind::ViewCamera, kind == Kind::PortForward || kind == Kind::Rdp, kind == Kind::Rdp,
+        kind == Kind::Terminal, QString(), false, password, false, std::nullopt, QString());
 }
 
 void DemoSession::listen(std::unique_ptr<CoreStream<EventToUI>> stream)
@@ -52,8 +50,10 @@ void DemoSession::listen(std::unique_ptr<CoreStream<EventToUI>> stream)
     m_open = true;
     auto kept = std::make_unique<Stream>();
     Stream *raw = kept.get();
-    QObject::connect(stream.get(), &CoreStreamBase::closed, stream.get(), [raw] { raw->ended = true; });
-    QObject::connect(stream.get(), &CoreStreamBase::failed, stream.get(), [raw] { raw->ended = true; });
+    QObject::connect(
+        stream.get(), &CoreStreamBase::closed, stream.get(), [raw] { raw->ended = true; });
+    QObject::connect(
+        stream.get(), &CoreStreamBase::failed, stream.get(), [raw] { raw->ended = true; });
     stream->listen([raw](const EventToUI &item) { raw->items.append(item); });
     raw->stream = std::move(stream);
     m_streams.push_back(std::move(kept));
@@ -143,7 +143,8 @@ int DemoSession::cursorImages(int index) const
 QByteArray DemoSession::copyFrame(int display)
 {
     const quint64 size = m_core.sessionGetRgbaSize(m_id, quint64(display));
-    const uint8_t *pixels = rgbaReader()(m_id.toString(QUuid::WithoutBraces).toUtf8().constData(), display);
+    const uint8_t *pixels
+        = rgbaReader()(m_id.toString(QUuid::WithoutBraces).toUtf8().constData(), display);
     if (size == 0 || !pixels)
         return {};
     return QByteArray(reinterpret_cast<const char *>(pixels), qsizetype(size));

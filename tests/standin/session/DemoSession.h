@@ -3,21 +3,19 @@
 /// through the core's session_get_rgba. Closes the session in the core when it goes.
 #pragma once
 
-#include "TestCore.h"
-
-#include "binding/CoreErrors.h"
-#include "binding/QuorvaneImpl.h"
-
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUuid>
 
-#include <memory>
-#include <string_view>
-#include <vector>
+#include "TestCore.h"
+#include "binding/CoreErrors.h"
+#include "binding/QuorvaneImpl.h"
 
 class DemoSession
 {
@@ -26,7 +24,7 @@ public:
     enum class Kind { RemoteControl, FileTransfer, PortForward, Rdp, ViewCamera, Terminal };
 
     explicit DemoSession(QuorvaneImpl &core, QString peerId = QStringLiteral("demo-peer"),
-                         QUuid id = QUuid::createUuid());
+        QUuid id = QUuid::createUuid());
     ~DemoSession();
 
     const QUuid &id() const { return m_id; }
@@ -69,8 +67,7 @@ private:
 };
 
 /// Waits for the future and answers the text of its error; empty when it succeeded.
-template <class T>
-QString failureOf(QFuture<T> future)
+template <class T> QString failureOf(QFuture<T> future)
 {
     const std::exception_ptr error = testcore::errorOf(future);
     return error ? coreErrorText(error) : QString();

@@ -1,9 +1,9 @@
 // The demo peer's terminals are local shells: opened, fed, resized and closed through the
 // session, their output coming back as "terminal_response" events.
 
-#include "DemoSession.h"
-
 #include <QTest>
+
+#include "DemoSession.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -66,13 +66,15 @@ TEST_F(DemoTerminal, AShellCommandsOutputArrivesThroughTheEvents)
     EXPECT_EQ(opened["success"], true);
 
     // The shell computes it, so the echo of the typed line cannot pass for the answer.
-    EXPECT_EQ(failureOf(core().sessionSendTerminalInput(id, 1, u"echo sum-$((6*7))\n"_s)), QString());
+    EXPECT_EQ(
+        failureOf(core().sessionSendTerminalInput(id, 1, u"echo sum-$((6*7))\n"_s)), QString());
     EXPECT_TRUE(waitForOutput(1, "sum-42")) << output(1).toStdString();
 
     EXPECT_EQ(failureOf(core().sessionResizeTerminal(id, 1, 40, 100)), QString());
     EXPECT_EQ(failureOf(core().sessionSendTerminalInput(id, 1, u"stty size\n"_s)), QString());
     EXPECT_TRUE(waitForOutput(1, "40 100")) << output(1).toStdString();
-    EXPECT_TRUE(failureOf(core().sessionResizeTerminal(id, 1, 0, 80)).contains(u"TERMINAL_ERROR"_s));
+    EXPECT_TRUE(
+        failureOf(core().sessionResizeTerminal(id, 1, 0, 80)).contains(u"TERMINAL_ERROR"_s));
 
     // Opening it again re-attaches to the running shell.
     EXPECT_EQ(failureOf(core().sessionOpenTerminal(id, 1, 24, 80)), QString());
@@ -81,7 +83,8 @@ TEST_F(DemoTerminal, AShellCommandsOutputArrivesThroughTheEvents)
 
     EXPECT_EQ(failureOf(core().sessionCloseTerminal(id, 1)), QString());
     EXPECT_TRUE(waitForResponse(1, "closed").contains("exit_code"));
-    EXPECT_TRUE(failureOf(core().sessionSendTerminalInput(id, 1, u"echo late\n"_s)).contains(u"TERMINAL_ERROR"_s));
+    EXPECT_TRUE(failureOf(core().sessionSendTerminalInput(id, 1, u"echo late\n"_s))
+                    .contains(u"TERMINAL_ERROR"_s));
 }
 
 TEST_F(DemoTerminal, AShellThatExitsReportsItsExitCode)

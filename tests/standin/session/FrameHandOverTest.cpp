@@ -2,11 +2,11 @@
 // the application releases it, size and buffer in agreement, several displays, resolution
 // changes, the "all displays" index, and the cursor.
 
-#include "DemoSession.h"
+#include <limits>
 
 #include <QTest>
 
-#include <limits>
+#include "DemoSession.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -36,8 +36,8 @@ protected:
     }
     json peerState(const DemoSession &session)
     {
-        return control().request(
-            {{"cmd", "demoPeer"}, {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
+        return control().request({{"cmd", "demoPeer"},
+            {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
     }
 
     std::unique_ptr<DemoSession> connected;
@@ -116,10 +116,11 @@ TEST_F(FrameHandOver, EveryShownDisplayHandsOverItsOwnFrames)
     EXPECT_EQ(session.waitForEvent("switch_display")["display"], "1");
     EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u);
 
-    for (const QList<qint32> &refused : {QList<qint32>{}, QList<qint32>{2}, QList<qint32>{-1},
-                                         QList<qint32>{1, 1}}) {
+    for (const QList<qint32> &refused :
+        {QList<qint32> {}, QList<qint32> {2}, QList<qint32> {-1}, QList<qint32> {1, 1}}) {
         SCOPED_TRACE(refused.size());
-        EXPECT_TRUE(failureOf(core().sessionSwitchDisplay(session.id(), refused)).contains(u"INVALID_ARGUMENT"_s));
+        EXPECT_TRUE(failureOf(core().sessionSwitchDisplay(session.id(), refused))
+                        .contains(u"INVALID_ARGUMENT"_s));
     }
 }
 
@@ -128,7 +129,8 @@ TEST_F(FrameHandOver, AllBitsSetMeansAllDisplaysNeverAnIndex)
     ASSERT_NO_FATAL_FAILURE(connect("320x240,160x120", 100));
     DemoSession &session = *connected;
 
-    EXPECT_EQ(failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), kAllDisplays)), QString());
+    EXPECT_EQ(
+        failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), kAllDisplays)), QString());
     const json sync = session.waitForEvent("sync_peer_info");
     ASSERT_TRUE(sync.is_object());
     EXPECT_EQ(json::parse(sync["displays"].get<std::string>()).size(), 2u);
@@ -139,7 +141,8 @@ TEST_F(FrameHandOver, AllBitsSetMeansAllDisplaysNeverAnIndex)
     for (const quint64 refused : {quint64(2), kAllDisplays - 1}) {
         EXPECT_TRUE(failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), refused))
                         .contains(u"INVALID_ARGUMENT"_s));
-        EXPECT_TRUE(failureOf(core().sessionRefresh(session.id(), refused)).contains(u"INVALID_ARGUMENT"_s));
+        EXPECT_TRUE(failureOf(core().sessionRefresh(session.id(), refused))
+                        .contains(u"INVALID_ARGUMENT"_s));
     }
 }
 
@@ -157,8 +160,10 @@ TEST_F(FrameHandOver, AResolutionChangeReachesTheNextFrame)
     ASSERT_TRUE(session.waitForFrameNotices(0, 2));
     EXPECT_EQ(session.copyFrame(0).size(), 640 * 480 * 4);
 
-    EXPECT_TRUE(failureOf(core().sessionChangeResolution(session.id(), 0, 7680, 4320)).contains(u"INVALID_ARGUMENT"_s));
-    EXPECT_TRUE(failureOf(core().sessionChangeResolution(session.id(), 3, 640, 480)).contains(u"INVALID_ARGUMENT"_s));
+    EXPECT_TRUE(failureOf(core().sessionChangeResolution(session.id(), 0, 7680, 4320))
+                    .contains(u"INVALID_ARGUMENT"_s));
+    EXPECT_TRUE(failureOf(core().sessionChangeResolution(session.id(), 3, 640, 480))
+                    .contains(u"INVALID_ARGUMENT"_s));
 }
 
 TEST_F(FrameHandOver, TheCursorComesAsAnImageAndOnRequest)
@@ -173,5 +178,6 @@ TEST_F(FrameHandOver, TheCursorComesAsAnImageAndOnRequest)
         core().sessionGetCursorShape(session.id(), QString::fromStdString(cursorId["id"])));
     ASSERT_TRUE(shape.has_value());
     EXPECT_EQ(shape->colors.size(), shape->width * shape->height * 4);
-    EXPECT_FALSE(testcore::resultOf(core().sessionGetCursorShape(session.id(), u"no-such-cursor"_s)).has_value());
+    EXPECT_FALSE(testcore::resultOf(core().sessionGetCursorShape(session.id(), u"no-such-cursor"_s))
+                     .has_value());
 }

@@ -1,9 +1,9 @@
 // Input reaches the demo peer in the order it was sent; malformed messages are refused; a peer
 // restart drops the connection until the application reconnects.
 
-#include "DemoSession.h"
-
 #include <QTest>
+
+#include "DemoSession.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -14,7 +14,7 @@ protected:
     json inputOf(const DemoSession &session)
     {
         return control().request({{"cmd", "demoInput"},
-                                  {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}})["input"];
+            {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}})["input"];
     }
 };
 
@@ -48,14 +48,15 @@ TEST_F(SessionInput, InputArrivesInTheOrderItWasSent)
     std::vector<std::string> ops;
     for (const json &entry : input)
         ops.push_back(entry["op"]);
-    const std::vector<std::string> expected = {
-        "session_send_mouse", "session_handle_ui_key_event", "session_handle_ui_raw_key_event",
-        "session_input_key", "session_send_mouse", "session_send_pointer", "session_input_string",
-        "session_ctrl_alt_del", "session_lock_screen"};
+    const std::vector<std::string> expected
+        = {"session_send_mouse", "session_handle_ui_key_event", "session_handle_ui_raw_key_event",
+            "session_input_key", "session_send_mouse", "session_send_pointer",
+            "session_input_string", "session_ctrl_alt_del", "session_lock_screen"};
     EXPECT_EQ(ops, expected);
     EXPECT_EQ(input[0]["args"]["msg"]["type"], "down");
     EXPECT_EQ(input[4]["args"]["msg"]["type"], "up");
-    EXPECT_EQ(input[1]["args"], (json{{"character", "a"}, {"usbHid", 4}, {"lockModes", 2}, {"downOrUp", true}}));
+    EXPECT_EQ(input[1]["args"],
+        (json {{"character", "a"}, {"usbHid", 4}, {"lockModes", 2}, {"downOrUp", true}}));
     EXPECT_EQ(input[6]["args"]["value"], "héllo");
 }
 
@@ -65,8 +66,10 @@ TEST_F(SessionInput, MalformedMessagesAreRefusedNotPassedOn)
     ASSERT_EQ(session.add(), QString());
     for (const QString &message : {u"not json"_s, u"[1,2]"_s, u"{\"type\":"_s}) {
         SCOPED_TRACE(message.toStdString());
-        EXPECT_TRUE(failureOf(core().sessionSendMouse(session.id(), message)).contains(u"INVALID_ARGUMENT"_s));
-        EXPECT_TRUE(failureOf(core().sessionSendPointer(session.id(), message)).contains(u"INVALID_ARGUMENT"_s));
+        EXPECT_TRUE(failureOf(core().sessionSendMouse(session.id(), message))
+                        .contains(u"INVALID_ARGUMENT"_s));
+        EXPECT_TRUE(failureOf(core().sessionSendPointer(session.id(), message))
+                        .contains(u"INVALID_ARGUMENT"_s));
     }
     EXPECT_TRUE(inputOf(session).empty());
 }

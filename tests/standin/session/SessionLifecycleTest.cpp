@@ -2,11 +2,11 @@
 // never added), a window joining another's connection, counts per peer and kind, the password
 // prompt, and the chat echo.
 
-#include "DemoSession.h"
-
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "DemoSession.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -62,7 +62,8 @@ TEST_F(SessionLifecycle, ClosingPostsCloseThenEndsTheStream)
     EXPECT_TRUE(session.closeEventSeen());
     EXPECT_EQ(core().peerGetSessionsCount(session.peerId(), 0), 0u);
     EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u);
-    EXPECT_TRUE(failureOf(core().sessionSendChat(session.id(), u"hello"_s)).contains(u"NO_SESSION"_s));
+    EXPECT_TRUE(
+        failureOf(core().sessionSendChat(session.id(), u"hello"_s)).contains(u"NO_SESSION"_s));
 }
 
 TEST_F(SessionLifecycle, ClosingAnIdNeverAddedCompletes)
@@ -82,8 +83,8 @@ TEST_F(SessionLifecycle, ClosingAnIdNeverAddedCompletes)
 TEST_F(SessionLifecycle, SessionsAreCountedPerPeerAndKind)
 {
     using Kind = DemoSession::Kind;
-    const Kind kinds[] = {Kind::RemoteControl, Kind::FileTransfer, Kind::PortForward,
-                          Kind::Rdp,           Kind::ViewCamera,   Kind::Terminal};
+    const Kind kinds[] = {Kind::RemoteControl, Kind::FileTransfer, Kind::PortForward, Kind::Rdp,
+        Kind::ViewCamera, Kind::Terminal};
     std::vector<std::unique_ptr<DemoSession>> sessions;
     for (const Kind kind : kinds) {
         sessions.push_back(std::make_unique<DemoSession>(core(), u"peer-a"_s));
@@ -99,8 +100,8 @@ TEST_F(SessionLifecycle, SessionsAreCountedPerPeerAndKind)
         qint32 kind;
         quint64 count;
     } expected[] = {{"peer-a", 0, 2}, {"peer-a", 1, 1}, {"peer-a", 2, 1}, {"peer-a", 3, 1},
-                    {"peer-a", 4, 1}, {"peer-a", 5, 1}, {"peer-b", 5, 1}, {"peer-b", 0, 0},
-                    {"peer-c", 0, 0}, {"peer-a", 6, 0}, {"peer-a", -1, 0}};
+        {"peer-a", 4, 1}, {"peer-a", 5, 1}, {"peer-b", 5, 1}, {"peer-b", 0, 0}, {"peer-c", 0, 0},
+        {"peer-a", 6, 0}, {"peer-a", -1, 0}};
     for (const auto &row : expected) {
         SCOPED_TRACE(std::string(row.peer) + " kind " + std::to_string(row.kind));
         EXPECT_EQ(core().peerGetSessionsCount(QString::fromUtf8(row.peer), row.kind), row.count);
@@ -164,7 +165,7 @@ TEST_F(SessionLifecycle, APasswordIsAskedForCheckedAndRememberedInMemoryOnly)
     // token; anyone else is asked.
     auto promptOf = [this](DemoSession &s, const QString &password, std::optional<QString> token) {
         core().sessionAddSync(s.id(), s.peerId(), false, false, false, false, false, QString(),
-                              false, password, false, token, QString());
+            false, password, false, token, QString());
         s.start();
         const json first = s.waitForEvent("msgbox");
         return first.is_object() ? first["type"].get<std::string>() : std::string();
@@ -194,7 +195,7 @@ TEST_F(SessionLifecycle, ThePeerHangingUpEndsTheStreamAndTheSession)
     session.start();
     ASSERT_TRUE(session.waitForFrameNotices(0, 1));
     control().request({{"cmd", "demoHangUp"},
-                       {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
+        {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.streamEnded(); }));
     EXPECT_TRUE(session.closeEventSeen());
     EXPECT_EQ(core().peerGetSessionsCount(session.peerId(), 0), 0u);

@@ -1,12 +1,12 @@
 // Session settings read back as written and kept per peer: view and input settings, toggles,
 // session, peer and UI options; bad values refused; the OS password never written to a file.
 
-#include "DemoSession.h"
+#include <functional>
 
 #include <QDirIterator>
 #include <QTemporaryDir>
 
-#include <functional>
+#include "DemoSession.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,40 +46,79 @@ using testcore::resultOf;
 const std::vector<SettingRow> &settingRows()
 {
     static const std::vector<SettingRow> rows = {
-        {"keyboard mode", [](auto &c, auto &id) { return c.sessionSetKeyboardMode(id, u"translate"_s); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetKeyboardMode(id))); }, u"translate"_s},
+        {"keyboard mode",
+            [](auto &c, auto &id) { return c.sessionSetKeyboardMode(id, u"translate"_s); },
+            [](auto &c, auto &id) { return text(resultOf(c.sessionGetKeyboardMode(id))); },
+            u"translate"_s},
         {"view style", [](auto &c, auto &id) { return c.sessionSetViewStyle(id, u"adaptive"_s); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetViewStyle(id))); }, u"adaptive"_s},
-        {"scroll style", [](auto &c, auto &id) { return c.sessionSetScrollStyle(id, u"scrolledge"_s); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetScrollStyle(id))); }, u"scrolledge"_s},
-        {"edge-scroll thickness", [](auto &c, auto &id) { return c.sessionSetEdgeScrollEdgeThickness(id, 42); },
-         [](auto &c, auto &id) { return number(resultOf(c.sessionGetEdgeScrollEdgeThickness(id))); }, u"42"_s},
-        {"image quality", [](auto &c, auto &id) { return c.sessionSetImageQuality(id, u"custom"_s); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetImageQuality(id))); }, u"custom"_s},
-        {"custom image quality", [](auto &c, auto &id) { return c.sessionSetCustomImageQuality(id, 77); },
-         [](auto &c, auto &id) {
-             const auto list = resultOf(c.sessionGetCustomImageQuality(id));
-             return list ? QString::number(list->size()) + u":"_s + QString::number(list->value(0)) : u"(none)"_s;
-         },
-         u"1:77"_s},
+            [](auto &c, auto &id) { return text(resultOf(c.sessionGetViewStyle(id))); },
+            u"adaptive"_s},
+        {"scroll style",
+            [](auto &c, auto &id) { return c.sessionSetScrollStyle(id, u"scrolledge"_s); },
+            [](auto &c, auto &id) { return text(resultOf(c.sessionGetScrollStyle(id))); },
+            u"scrolledge"_s},
+        {"edge-scroll thickness",
+            [](auto &c, auto &id) { return c.sessionSetEdgeScrollEdgeThickness(id, 42); },
+            [](auto &c, auto &id) {
+                return number(resultOf(c.sessionGetEdgeScrollEdgeThickness(id)));
+            },
+            u"42"_s},
+        {"image quality",
+            [](auto &c, auto &id) { return c.sessionSetImageQuality(id, u"custom"_s); },
+            [](auto &c, auto &id) { return text(resultOf(c.sessionGetImageQuality(id))); },
+            u"custom"_s},
+        {"custom image quality",
+            [](auto &c, auto &id) { return c.sessionSetCustomImageQuality(id, 77); },
+            [](auto &c, auto &id) {
+                const auto list = resultOf(c.sessionGetCustomImageQuality(id));
+                return list
+                    ? QString::number(list->size()) + u":"_s + QString::number(list->value(0))
+                    : u"(none)"_s;
+            },
+            u"1:77"_s},
         {"custom fps", [](auto &c, auto &id) { return c.sessionSetCustomFps(id, 60); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetOption(id, u"custom-fps"_s))); }, u"60"_s},
+            [](auto &c, auto &id) {
+                return text(resultOf(c.sessionGetOption(id, u"custom-fps"_s)));
+            },
+            u"60"_s},
         {"trackpad speed", [](auto &c, auto &id) { return c.sessionSetTrackpadSpeed(id, 250); },
-         [](auto &c, auto &id) { return number(resultOf(c.sessionGetTrackpadSpeed(id))); }, u"250"_s},
-        {"reverse wheel", [](auto &c, auto &id) { return c.sessionSetReverseMouseWheel(id, u"Y"_s); },
-         [](auto &c, auto &id) { return text(c.sessionGetReverseMouseWheelSync(id)); }, u"Y"_s},
+            [](auto &c, auto &id) { return number(resultOf(c.sessionGetTrackpadSpeed(id))); },
+            u"250"_s},
+        {"reverse wheel",
+            [](auto &c, auto &id) { return c.sessionSetReverseMouseWheel(id, u"Y"_s); },
+            [](auto &c, auto &id) { return text(c.sessionGetReverseMouseWheelSync(id)); }, u"Y"_s},
         {"displays as individual windows",
-         [](auto &c, auto &id) { return c.sessionSetDisplaysAsIndividualWindows(id, u"Y"_s); },
-         [](auto &c, auto &id) { return text(c.sessionGetDisplaysAsIndividualWindows(id)); }, u"Y"_s},
+            [](auto &c, auto &id) { return c.sessionSetDisplaysAsIndividualWindows(id, u"Y"_s); },
+            [](auto &c, auto &id) { return text(c.sessionGetDisplaysAsIndividualWindows(id)); },
+            u"Y"_s},
         {"use all my displays",
-         [](auto &c, auto &id) { return c.sessionSetUseAllMyDisplaysForTheRemoteSession(id, u"N"_s); },
-         [](auto &c, auto &id) { return text(c.sessionGetUseAllMyDisplaysForTheRemoteSession(id)); }, u"N"_s},
-        {"peer option", [](auto &c, auto &id) { return c.sessionPeerOption(id, u"remote_dir"_s, u"/docs"_s); },
-         [](auto &c, auto &id) { return resultOf(c.sessionGetPeerOption(id, u"remote_dir"_s)); }, u"/docs"_s},
-        {"session option", [](auto &c, auto &id) { return c.sessionPeerOption(id, u"codec-preference"_s, u"vp9"_s); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetOption(id, u"codec-preference"_s))); }, u"vp9"_s},
-        {"UI option", [](auto &c, auto &id) { return c.sessionSetUiOption(id, u"custom_scale_percent"_s, u"150"_s); },
-         [](auto &c, auto &id) { return text(resultOf(c.sessionGetUiOption(id, u"custom_scale_percent"_s))); }, u"150"_s},
+            [](auto &c, auto &id) {
+                return c.sessionSetUseAllMyDisplaysForTheRemoteSession(id, u"N"_s);
+            },
+            [](auto &c, auto &id) {
+                return text(c.sessionGetUseAllMyDisplaysForTheRemoteSession(id));
+            },
+            u"N"_s},
+        {"peer option",
+            [](auto &c, auto &id) { return c.sessionPeerOption(id, u"remote_dir"_s, u"/docs"_s); },
+            [](auto &c, auto &id) { return resultOf(c.sessionGetPeerOption(id, u"remote_dir"_s)); },
+            u"/docs"_s},
+        {"session option",
+            [](auto &c, auto &id) {
+                return c.sessionPeerOption(id, u"codec-preference"_s, u"vp9"_s);
+            },
+            [](auto &c, auto &id) {
+                return text(resultOf(c.sessionGetOption(id, u"codec-preference"_s)));
+            },
+            u"vp9"_s},
+        {"UI option",
+            [](auto &c, auto &id) {
+                return c.sessionSetUiOption(id, u"custom_scale_percent"_s, u"150"_s);
+            },
+            [](auto &c, auto &id) {
+                return text(resultOf(c.sessionGetUiOption(id, u"custom_scale_percent"_s)));
+            },
+            u"150"_s},
     };
     return rows;
 }
@@ -119,8 +158,10 @@ TEST_F(SessionSettings, ValuesOutsideAChoiceAreRefused)
     ASSERT_EQ(session.add(), QString());
     const QUuid id = session.id();
     const QFuture<void> refused[] = {
-        core().sessionSetKeyboardMode(id, u"qwerty"_s), core().sessionSetViewStyle(id, u"sideways"_s),
-        core().sessionSetScrollStyle(id, u""_s),        core().sessionSetImageQuality(id, u"great"_s),
+        core().sessionSetKeyboardMode(id, u"qwerty"_s),
+        core().sessionSetViewStyle(id, u"sideways"_s),
+        core().sessionSetScrollStyle(id, u""_s),
+        core().sessionSetImageQuality(id, u"great"_s),
         core().sessionSetReverseMouseWheel(id, u"maybe"_s),
         core().sessionSetDisplaysAsIndividualWindows(id, u"yes"_s),
     };
@@ -159,7 +200,7 @@ TEST_F(SessionSettings, TogglesFlipAndBothReadersAgree)
     EXPECT_TRUE(session.waitForEvent("update_privacy_mode").is_object());
     EXPECT_TRUE(core().sessionGetToggleOptionSync(id, u"privacy-mode"_s));
     EXPECT_EQ(testcore::resultOf(core().sessionGetOption(id, u"privacy-mode-impl-key"_s)),
-              u"privacy_mode_impl_mag"_s);
+        u"privacy_mode_impl_mag"_s);
 }
 
 TEST_F(SessionSettings, TheOsPasswordIsNeverWrittenDown)
@@ -170,15 +211,16 @@ TEST_F(SessionSettings, TheOsPasswordIsNeverWrittenDown)
     ASSERT_EQ(session.add(), QString());
     testcore::waitFor(core().sessionPeerOption(session.id(), u"os-password"_s, u"hunter2"_s));
     testcore::waitFor(core().sessionPeerOption(session.id(), u"auto-login"_s, u"Y"_s));
-    EXPECT_EQ(testcore::resultOf(core().sessionGetOption(session.id(), u"os-password"_s)), u"hunter2"_s);
+    EXPECT_EQ(
+        testcore::resultOf(core().sessionGetOption(session.id(), u"os-password"_s)), u"hunter2"_s);
     testcore::waitFor(core().sessionInputOsPassword(session.id(), u"hunter2"_s));
 
     EXPECT_TRUE(anyFileHolds(dataDir.path(), "auto-login")) << "the other options are stored";
     EXPECT_FALSE(anyFileHolds(dataDir.path(), "hunter2"));
-    const auto input = control().request(
-        {{"cmd", "demoInput"}, {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}})["input"];
+    const auto input = control().request({{"cmd", "demoInput"},
+        {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}})["input"];
     ASSERT_EQ(input.size(), 1u);
-    EXPECT_EQ(input[0]["args"], (nlohmann::json{{"length", 7}}));
+    EXPECT_EQ(input[0]["args"], (nlohmann::json {{"length", 7}}));
 }
 
 TEST_F(SessionSettings, SettingsOfAnUnknownSessionReadEmptyAndRefuseWrites)
@@ -187,5 +229,6 @@ TEST_F(SessionSettings, SettingsOfAnUnknownSessionReadEmptyAndRefuseWrites)
     EXPECT_FALSE(testcore::resultOf(core().sessionGetViewStyle(unknown)).has_value());
     EXPECT_FALSE(core().sessionGetToggleOptionSync(unknown, u"view-only"_s));
     EXPECT_FALSE(core().sessionGetReverseMouseWheelSync(unknown).has_value());
-    EXPECT_TRUE(failureOf(core().sessionSetViewStyle(unknown, u"original"_s)).contains(u"NO_SESSION"_s));
+    EXPECT_TRUE(
+        failureOf(core().sessionSetViewStyle(unknown, u"original"_s)).contains(u"NO_SESSION"_s));
 }

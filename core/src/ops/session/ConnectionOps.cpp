@@ -22,8 +22,8 @@ ConnKind kindOf(const Call &c)
 
 /// Whether a new connection needs no password prompt: none is configured, the given or the
 /// remembered one fits, or it reuses the token of a live connection to the same peer.
-bool letsIn(SessionFamily &f, const DemoPeerConfig &config, const std::string &peerId,
-            const Call &c)
+bool letsIn(
+    SessionFamily &f, const DemoPeerConfig &config, const std::string &peerId, const Call &c)
 {
     if (config.password.empty())
         return true;
@@ -38,11 +38,11 @@ bool letsIn(SessionFamily &f, const DemoPeerConfig &config, const std::string &p
 
 /// Adds the session; answers the empty text, or why it was not added.
 std::string addSession(SessionFamily &f, SessionSpec spec, std::shared_ptr<Connection> connection,
-                       DemoPeerConfig config, const std::vector<int32_t> *displays)
+    DemoPeerConfig config, const std::vector<int32_t> *displays)
 {
     const std::string id = spec.id.toString();
-    auto session = std::make_shared<Session>(std::move(spec), std::move(connection),
-                                             std::move(config), f.graveyard);
+    auto session = std::make_shared<Session>(
+        std::move(spec), std::move(connection), std::move(config), f.graveyard);
     if (displays) {
         if (std::string why = session->peer().showDisplays(*displays); !why.empty())
             return why;
@@ -57,8 +57,9 @@ Reply startSession(SessionFamily &f, Call &c, const std::vector<int32_t> *displa
     if (!session)
         return Reply::failure("NO_SESSION", "session " + id.toString() + " is not open");
     if (session->peerId() != c.text("id"))
-        return Reply::failure("INVALID_ARGUMENT", "session " + id.toString() + " belongs to peer "
-                                                      + session->peerId() + ", not " + c.text("id"));
+        return Reply::failure("INVALID_ARGUMENT",
+            "session " + id.toString() + " belongs to peer " + session->peerId() + ", not "
+                + c.text("id"));
     if (displays) {
         if (std::string why = session->peer().showDisplays(*displays); !why.empty())
             return Reply::failure("INVALID_ARGUMENT", why);
@@ -83,7 +84,7 @@ void registerConnectionOps(SessionFamily &f)
         auto connection = Connection::open(peerId, kind);
         connection->authorized = letsIn(f, config, peerId, c);
         return Value::text(addSession(f, {c.uuid("sessionId"), peerId, kind, c.text("loginMethod")},
-                                      std::move(connection), std::move(config), nullptr));
+            std::move(connection), std::move(config), nullptr));
     });
     r.on(OpId::session_add_existed_sync, [&f](Call &c) -> Reply {
         const std::string &peerId = c.text("id");
@@ -92,11 +93,11 @@ void registerConnectionOps(SessionFamily &f)
         if (!connection)
             return Value::text("no connection to " + peerId + " to join");
         return Value::text(addSession(f, {c.uuid("sessionId"), peerId, kind, {}}, connection,
-                                      DemoPeerConfig::read(f.core.config()), &c.int32List("displays")));
+            DemoPeerConfig::read(f.core.config()), &c.int32List("displays")));
     });
     r.on(OpId::session_start, [&f](Call &c) { return startSession(f, c, nullptr); });
     r.on(OpId::session_start_with_displays,
-         [&f](Call &c) { return startSession(f, c, &c.int32List("displays")); });
+        [&f](Call &c) { return startSession(f, c, &c.int32List("displays")); });
     // Completes for any id, also one never added (the connection manager closes its window's
     // session object so).
     r.on(OpId::session_close, [&f](Call &c) {
@@ -114,14 +115,15 @@ void registerConnectionOps(SessionFamily &f)
     onSession(f, OpId::session_login, [&f](Session &s, Call &c) {
         const std::string &password = c.text("password");
         if (s.peer().login(password))
-            f.settings.set(s.peerId(), "password", c.boolean("remember") ? password : std::string());
+            f.settings.set(
+                s.peerId(), "password", c.boolean("remember") ? password : std::string());
         return Reply::ok();
     });
     // The demo peer asks for no second factor.
     onSession(f, OpId::session_send2fa, [](Session &, Call &) { return Reply::ok(); });
     onSession(f, OpId::session_switch_sides, [](Session &, Call &) { return Reply::ok(); });
     onSession(f, OpId::session_on_waiting_for_image_dialog_show,
-              [](Session &, Call &) { return Reply::ok(); });
+        [](Session &, Call &) { return Reply::ok(); });
 
     onSession(
         f, OpId::session_get_conn_session_id,
@@ -132,8 +134,8 @@ void registerConnectionOps(SessionFamily &f)
         [](Session &s, Call &) { return Value::text(s.connection()->token); }, Value::null());
     // One UI session per peer: the demo peer shows every display to every window.
     onSession(
-        f, OpId::session_is_multi_ui_session, [](Session &, Call &) { return Value::boolean(false); },
-        Value::boolean(false));
+        f, OpId::session_is_multi_ui_session,
+        [](Session &, Call &) { return Value::boolean(false); }, Value::boolean(false));
 
     r.on(OpId::peer_get_sessions_count, [&f](Call &c) {
         const int32_t kind = c.i32("connType");

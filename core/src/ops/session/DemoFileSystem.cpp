@@ -1,8 +1,7 @@
 #include "DemoFileSystem.h"
 
-#include <sys/stat.h>
-
 #include <iostream>
+#include <sys/stat.h>
 
 namespace quorvane::core {
 
@@ -45,13 +44,15 @@ DemoFileSystem::Resolved DemoFileSystem::resolve(std::string_view peerPath) cons
     while (!peerPath.empty()) {
         const std::size_t slash = peerPath.find('/');
         const std::string_view part = peerPath.substr(0, slash);
-        peerPath = slash == std::string_view::npos ? std::string_view() : peerPath.substr(slash + 1);
+        peerPath
+            = slash == std::string_view::npos ? std::string_view() : peerPath.substr(slash + 1);
         if (part.empty() || part == ".")
             continue;
         if (part == "..")
             return {{}, "Refused path " + shown + ": it leaves the peer's file system"};
         path /= part;
-        struct stat info {};
+        struct stat info {
+        };
         if (checking && ::lstat(path.c_str(), &info) != 0) {
             checking = false;
         } else if (checking && S_ISLNK(info.st_mode)) {

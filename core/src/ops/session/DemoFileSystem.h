@@ -18,7 +18,7 @@ public:
 
     struct Resolved {
         std::filesystem::path path; ///< on this machine
-        std::string error;          ///< why the path was refused; empty when it was not
+        std::string error; ///< why the path was refused; empty when it was not
         explicit operator bool() const { return error.empty(); }
     };
 

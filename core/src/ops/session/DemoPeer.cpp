@@ -1,23 +1,23 @@
 #include "DemoPeer.h"
 
+#include <algorithm>
+#include <set>
+
 #include "EventChannel.h"
 #include "FrameGraveyard.h"
 #include "FrameSource.h"
-
-#include <algorithm>
-#include <set>
 
 namespace quorvane::core {
 
 namespace {
 
 const FrameSize kStandardSizes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, {1600, 900},
-                                    {1366, 768},  {1280, 720},  {1024, 768},  {800, 600}};
+    {1366, 768}, {1280, 720}, {1024, 768}, {800, 600}};
 
 } // namespace
 
 DemoPeer::DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
-                   EventChannel &events, FrameGraveyard &graveyard)
+    EventChannel &events, FrameGraveyard &graveyard)
     : m_config(std::move(config))
     , m_kind(kind)
     , m_connection(std::move(connection))
@@ -85,7 +85,8 @@ void DemoPeer::reconnect()
 void DemoPeer::restart()
 {
     stop();
-    m_events.postEvent(messageBox("restarting", "Restarting remote device", "remote_restarting_tip"));
+    m_events.postEvent(
+        messageBox("restarting", "Restarting remote device", "remote_restarting_tip"));
 }
 
 void DemoPeer::establish()
@@ -98,7 +99,7 @@ void DemoPeer::establish()
 
     nlohmann::ordered_json permission = namedEvent("permission");
     for (const char *name : {"keyboard", "clipboard", "audio", "file", "restart", "recording",
-                             "block_input", "privacy_mode"})
+             "block_input", "privacy_mode"})
         permission[name] = "true";
     m_events.postEvent(permission);
     m_events.postEvent(peerInfo());
@@ -132,7 +133,7 @@ void DemoPeer::startFrames()
         if (source)
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
-                                               [this](int d) { m_events.postFrameReady(d); });
+            [this](int d) { m_events.postFrameReady(d); });
         source->start();
     }
 }
@@ -294,14 +295,9 @@ nlohmann::ordered_json DemoPeer::displayList() const
     for (std::size_t i = 0; i < m_sizes.size(); ++i) {
         const FrameSize size = m_sizes[i];
         const FrameSize original = m_config.displays[i];
-        list.push_back({{"x", x},
-                        {"y", 0},
-                        {"width", size.width},
-                        {"height", size.height},
-                        {"cursor_embedded", 0},
-                        {"original_width", original.width},
-                        {"original_height", original.height},
-                        {"scaled_width", size.width}});
+        list.push_back({{"x", x}, {"y", 0}, {"width", size.width}, {"height", size.height},
+            {"cursor_embedded", 0}, {"original_width", original.width},
+            {"original_height", original.height}, {"scaled_width", size.width}});
         x += size.width;
     }
     return list;
@@ -324,7 +320,7 @@ std::string DemoPeer::resolutionsOf(int display) const
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const FrameSize size : sizes)
         list.push_back({{"width", size.width}, {"height", size.height}});
-    return nlohmann::ordered_json{{"resolutions", list}}.dump();
+    return nlohmann::ordered_json {{"resolutions", list}}.dump();
 }
 
 nlohmann::ordered_json DemoPeer::peerInfo() const
@@ -349,8 +345,8 @@ nlohmann::ordered_json DemoPeer::switchDisplayEvent(int display) const
     const nlohmann::ordered_json shown = displayList()[std::size_t(display)];
     nlohmann::ordered_json event = namedEvent("switch_display");
     event["display"] = std::to_string(display);
-    for (const char *key : {"x", "y", "width", "height", "cursor_embedded", "original_width",
-                            "original_height"})
+    for (const char *key :
+        {"x", "y", "width", "height", "cursor_embedded", "original_width", "original_height"})
         event[key] = std::to_string(shown[key].get<int>());
     event["resolutions"] = resolutionsOf(display);
     return event;

@@ -4,19 +4,18 @@
 /// frame reads on the application's thread.
 #pragma once
 
-#include "DemoPeerConfig.h"
-#include "SessionTypes.h"
-
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "DemoPeerConfig.h"
+#include "SessionTypes.h"
 
 namespace quorvane::core {
 
@@ -31,7 +30,7 @@ public:
     static constexpr uint64_t kAllDisplays = std::numeric_limits<uint64_t>::max();
 
     DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
-             EventChannel &events, FrameGraveyard &graveyard);
+        EventChannel &events, FrameGraveyard &graveyard);
     ~DemoPeer();
 
     const DemoPeerConfig &config() const { return m_config; }
@@ -87,10 +86,10 @@ private:
     FrameGraveyard &m_graveyard;
 
     mutable std::mutex m_mutex;
-    std::vector<FrameSize> m_sizes;  // current size per display; guarded by m_mutex
-    std::vector<int32_t> m_shown{0}; // guarded by m_mutex
+    std::vector<FrameSize> m_sizes; // current size per display; guarded by m_mutex
+    std::vector<int32_t> m_shown {0}; // guarded by m_mutex
     std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
-    bool m_established = false;      // guarded by m_mutex
+    bool m_established = false; // guarded by m_mutex
 };
 
 } // namespace quorvane::core

@@ -1,9 +1,9 @@
 #include "DemoPeerConfig.h"
 
-#include "Config.h"
-
 #include <charconv>
 #include <iostream>
+
+#include "Config.h"
 
 namespace quorvane::core {
 
@@ -50,7 +50,7 @@ std::optional<FrameSize> DemoPeerConfig::parseSize(std::string_view text)
     const auto height = parseInt(text.substr(x + 1));
     if (!width || !height || !fits({*width, *height}))
         return std::nullopt;
-    return FrameSize{*width, *height};
+    return FrameSize {*width, *height};
 }
 
 bool DemoPeerConfig::acceptsPassword(const std::string &given) const
@@ -76,8 +76,8 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
     peer.password = config.text("demo-password");
     peer.version = config.text("demo-version", peer.version);
     peer.shell = config.text("demo-shell", peer.shell);
-    peer.filesRoot = config.text("demo-files-dir",
-                                 (std::filesystem::path(config.dataDir()) / "demo-peer-files").string());
+    peer.filesRoot = config.text(
+        "demo-files-dir", (std::filesystem::path(config.dataDir()) / "demo-peer-files").string());
     return peer;
 }
 

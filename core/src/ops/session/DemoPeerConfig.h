@@ -10,13 +10,13 @@
 ///                   "<data dir>/demo-peer-files")
 #pragma once
 
-#include "FramePainter.h"
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "FramePainter.h"
 
 namespace quorvane::core {
 
@@ -27,7 +27,7 @@ struct DemoPeerConfig {
     static constexpr int kMaxHeight = 2160;
     static constexpr int kMaxFps = 1000;
 
-    std::vector<FrameSize> displays{{1920, 1080}};
+    std::vector<FrameSize> displays {{1920, 1080}};
     int fps = 30;
     std::string password;
     std::string version = "1.4.0";

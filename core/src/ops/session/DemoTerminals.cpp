@@ -1,11 +1,11 @@
 #include "DemoTerminals.h"
 
+#include <stdexcept>
+
 #include "Base64.h"
 #include "DemoFileSystem.h"
 #include "EventChannel.h"
 #include "PtyShell.h"
-
-#include <stdexcept>
 
 namespace quorvane::core {
 
@@ -47,7 +47,8 @@ void DemoTerminals::open(int32_t id, uint32_t rows, uint32_t cols)
         std::lock_guard lock(m_mutex);
         auto it = m_shells.find(id);
         if (it != m_shells.end() && it->second->isRunning()) {
-            post("opened", id, {{"success", true}, {"message", "Reconnected to existing terminal"}});
+            post(
+                "opened", id, {{"success", true}, {"message", "Reconnected to existing terminal"}});
             return;
         }
         if (it != m_shells.end()) {
@@ -61,25 +62,28 @@ void DemoTerminals::open(int32_t id, uint32_t rows, uint32_t cols)
     std::shared_ptr<PtyShell> shell;
     try {
         m_files.ensureRoot();
-        shell = std::make_shared<PtyShell>(m_shell, m_files.root(), rows == 0 ? 24 : rows,
-                                           cols == 0 ? 80 : cols);
+        shell = std::make_shared<PtyShell>(
+            m_shell, m_files.root(), rows == 0 ? 24 : rows, cols == 0 ? 80 : cols);
     } catch (const std::exception &error) {
         post("opened", id, {{"success", false}, {"message", error.what()}});
         return;
     }
     post("opened", id,
-         {{"success", true},
-          {"message", "Terminal opened"},
-          {"service_id", "demo-terminal-" + std::to_string(id)},
-          {"persistent_sessions", nlohmann::ordered_json::array()}});
+        {{"success", true}, {"message", "Terminal opened"},
+            {"service_id", "demo-terminal-" + std::to_string(id)},
+            {"persistent_sessions", nlohmann::ordered_json::array()}});
     {
         std::lock_guard lock(m_mutex);
         m_shells[id] = shell;
     }
     // "opened" goes first: output only starts after it.
     shell->startReading(
-        [this, id](std::string_view bytes) { post("data", id, {{"data", base64Encode(bytes)}}); },
-        [this, id](int exitCode) { post("closed", id, {{"exit_code", exitCode}}); });
+        [this, id](std::string_view bytes) {
+            post("data", id, {{"data", base64Encode(bytes)}});
+        },
+        [this, id](int exitCode) {
+            post("closed", id, {{"exit_code", exitCode}});
+        });
 }
 
 void DemoTerminals::input(int32_t id, std::string_view data)

@@ -4,12 +4,11 @@
 /// "exit_code") and "error". Owned by the Session; its methods run on the session's worker.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

@@ -1,10 +1,9 @@
 #include "DirListing.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace quorvane::core::DirListing {
 
@@ -24,7 +23,8 @@ constexpr int kFileLink = 5;
 
 void requireFolder(const fs::path &folder)
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (::stat(folder.c_str(), &info) != 0)
         fail("Cannot read", folder, std::strerror(errno));
     if (!S_ISDIR(info.st_mode))
@@ -36,14 +36,16 @@ nlohmann::ordered_json entryOf(const fs::path &path, const std::string &name, Op
 {
     if (!options.showHidden && isHidden(name))
         return nullptr;
-    struct stat info {};
+    struct stat info {
+    };
     if (::lstat(path.c_str(), &info) != 0)
         return nullptr; // gone meanwhile
     int type = S_ISDIR(info.st_mode) ? kFolder : kFile;
     if (S_ISLNK(info.st_mode)) {
         if (!options.withLinks)
             return nullptr;
-        struct stat target {};
+        struct stat target {
+        };
         const bool reachable = ::stat(path.c_str(), &target) == 0;
         type = reachable && S_ISDIR(target.st_mode) ? kFolderLink : kFileLink;
         if (reachable)
@@ -57,13 +59,12 @@ nlohmann::ordered_json entryOf(const fs::path &path, const std::string &name, Op
     return entry;
 }
 
-template <class Visit>
-void walk(const fs::path &folder, Options options, Visit visit)
+template <class Visit> void walk(const fs::path &folder, Options options, Visit visit)
 {
     requireFolder(folder);
     std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
+    fs::recursive_directory_iterator it(
+        folder, fs::directory_options::skip_permission_denied, error);
     if (error)
         fail("Cannot read", folder, error.message());
     for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
@@ -124,9 +125,7 @@ nlohmann::ordered_json filesBelow(const fs::path &folder, Options options)
 std::vector<std::string> emptyFoldersBelow(const fs::path &folder, Options options)
 {
     std::vector<std::string> empty;
-    auto isEmpty = [&](const fs::path &path) {
-        return entries(path, options).empty();
-    };
+    auto isEmpty = [&](const fs::path &path) { return entries(path, options).empty(); };
     if (isEmpty(folder))
         empty.emplace_back();
     walk(folder, options, [&](const fs::directory_entry &entry, const std::string &relative) {

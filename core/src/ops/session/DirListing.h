@@ -4,9 +4,8 @@
 /// The functions throw std::runtime_error with a readable reason.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -11,8 +11,7 @@ namespace {
 Value cursorShape(const CursorImage &cursor)
 {
     return Value::list({Value::integer(cursor.hotx), Value::integer(cursor.hoty),
-                        Value::integer(cursor.width), Value::integer(cursor.height),
-                        Value::bytes(cursor.colors)});
+        Value::integer(cursor.width), Value::integer(cursor.height), Value::bytes(cursor.colors)});
 }
 
 void registerFrameOps(SessionFamily &f)
@@ -23,7 +22,9 @@ void registerFrameOps(SessionFamily &f)
     });
     onSession(
         f, OpId::session_get_rgba_size,
-        [](Session &s, Call &c) { return Value::integer(int64_t(s.peer().frameSize(c.usize("display")))); },
+        [](Session &s, Call &c) {
+            return Value::integer(int64_t(s.peer().frameSize(c.usize("display"))));
+        },
         Value::integer(0));
     onSession(
         f, OpId::session_next_rgba,
@@ -60,20 +61,21 @@ void registerDisplayOps(SessionFamily &f)
 {
     registerFrameOps(f);
     onSession(f, OpId::session_refresh,
-              [](Session &s, Call &c) { return refusedOr(s.peer().refresh(c.usize("display"))); });
+        [](Session &s, Call &c) { return refusedOr(s.peer().refresh(c.usize("display"))); });
     // All bits set means every display, never an index.
     onSession(f, OpId::session_request_new_display_init_msgs, [](Session &s, Call &c) {
         return refusedOr(s.peer().requestInitMessages(c.usize("display")));
     });
     onSession(f, OpId::session_set_size, [](Session &, Call &) { return Reply::ok(); });
     onSession(f, OpId::session_change_resolution, [](Session &s, Call &c) {
-        return refusedOr(s.peer().changeResolution(c.i32("display"), c.i32("width"), c.i32("height")));
+        return refusedOr(
+            s.peer().changeResolution(c.i32("display"), c.i32("width"), c.i32("height")));
     });
-    onSession(f, OpId::session_switch_display, [](Session &s, Call &c) {
-        return refusedOr(s.peer().showDisplays(c.int32List("value")));
-    });
+    onSession(f, OpId::session_switch_display,
+        [](Session &s, Call &c) { return refusedOr(s.peer().showDisplays(c.int32List("value"))); });
     // The demo peer has no virtual display driver.
-    onSession(f, OpId::session_toggle_virtual_display, [](Session &, Call &) { return Reply::ok(); });
+    onSession(
+        f, OpId::session_toggle_virtual_display, [](Session &, Call &) { return Reply::ok(); });
     onSession(f, OpId::session_toggle_privacy_mode, [](Session &s, Call &c) {
         s.withTools([&](SessionTools &tools) {
             tools.privacyMode = c.boolean("on");
@@ -96,10 +98,9 @@ void registerDisplayOps(SessionFamily &f)
         nlohmann::json handedOver = nlohmann::json::object();
         for (const auto &[display, count] : session->peer().handedOver())
             handedOver[std::to_string(display)] = count;
-        return nlohmann::json{{"shown", session->peer().shownDisplays()},
-                              {"handedOver", handedOver},
-                              {"authorized", session->connection()->authorized.load()},
-                              {"buried", f.graveyard.size()}};
+        return nlohmann::json {{"shown", session->peer().shownDisplays()},
+            {"handedOver", handedOver}, {"authorized", session->connection()->authorized.load()},
+            {"buried", f.graveyard.size()}};
     });
 }
 

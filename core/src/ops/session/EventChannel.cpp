@@ -63,8 +63,8 @@ bool EventChannel::postFrameReady(int display)
 bool EventChannel::postCursor(const CursorImage &cursor)
 {
     return post(Value::list({Value::integer(3), Value::text(cursor.id), Value::integer(cursor.hotx),
-                             Value::integer(cursor.hoty), Value::integer(cursor.width),
-                             Value::integer(cursor.height), Value::bytes(cursor.colors)}));
+        Value::integer(cursor.hoty), Value::integer(cursor.width), Value::integer(cursor.height),
+        Value::bytes(cursor.colors)}));
 }
 
 void EventChannel::end()

@@ -3,13 +3,12 @@
 /// only the new one receives. Safe from any thread.
 #pragma once
 
-#include "FramePainter.h"
-#include "Poster.h"
-
-#include <nlohmann/json.hpp>
-
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "FramePainter.h"
+#include "Poster.h"
 
 namespace quorvane::core {
 
@@ -42,7 +41,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::shared_ptr<StreamSink> m_sink; // guarded by m_mutex
-    bool m_ended = false;               // guarded by m_mutex
+    bool m_ended = false; // guarded by m_mutex
 };
 
 } // namespace quorvane::core

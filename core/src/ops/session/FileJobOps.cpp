@@ -3,15 +3,14 @@
 // the peer that would leave its folder, or a new name with a separator, is refused with a
 // "job_error" and touches nothing.
 
-#include "FileSides.h"
-#include "JobEvents.h"
-#include "SessionFamily.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+
+#include "FileSides.h"
+#include "JobEvents.h"
+#include "SessionFamily.h"
 
 namespace quorvane::core {
 
@@ -22,7 +21,8 @@ namespace {
 /// Posts the job's outcome: "job_done", or "job_error" with `error`.
 void answerJob(Session &s, int32_t id, int32_t fileNum, const std::string &error)
 {
-    s.events().postEvent(error.empty() ? jobEvent("job_done", id, fileNum) : jobError(id, fileNum, error));
+    s.events().postEvent(
+        error.empty() ? jobEvent("job_done", id, fileNum) : jobError(id, fileNum, error));
 }
 
 std::string systemError(const std::string &what, const fs::path &path)
@@ -32,7 +32,8 @@ std::string systemError(const std::string &what, const fs::path &path)
 
 std::string removeFile(const fs::path &path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (::lstat(path.c_str(), &info) != 0)
         return systemError("Cannot delete", path);
     if (S_ISDIR(info.st_mode))
@@ -58,7 +59,7 @@ std::string renameEntry(const fs::path &path, const std::string &newName)
     if (fs::exists(fs::symlink_status(target, error)))
         return "Cannot rename to " + newName + ": it exists already";
     return ::rename(path.c_str(), target.c_str()) == 0 ? std::string()
-                                                        : systemError("Cannot rename", path);
+                                                       : systemError("Cannot rename", path);
 }
 
 /// Removes the empty folders at and below `folder`, deepest first; links are never followed.
@@ -68,16 +69,15 @@ std::string removeEmptyFolders(const fs::path &folder)
     if (!fs::exists(fs::symlink_status(folder, error)))
         return {};
     std::vector<fs::path> folders;
-    for (fs::recursive_directory_iterator it(folder, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (fs::recursive_directory_iterator it(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error) && !it->is_symlink(error))
             folders.push_back(it->path());
     }
     if (error)
         return "Cannot read " + folder.string() + ": " + error.message();
-    std::sort(folders.begin(), folders.end(), [](const fs::path &a, const fs::path &b) {
-        return a.string().size() > b.string().size();
-    });
+    std::sort(folders.begin(), folders.end(),
+        [](const fs::path &a, const fs::path &b) { return a.string().size() > b.string().size(); });
     for (const fs::path &below : folders)
         ::rmdir(below.c_str()); // a folder that still holds files stays
     return ::rmdir(folder.c_str()) == 0 ? std::string() : systemError("Cannot remove", folder);
@@ -85,8 +85,8 @@ std::string removeEmptyFolders(const fs::path &folder)
 
 TransferRequest transferOf(const Call &c)
 {
-    return {c.i32("actId"),          c.text("path"),         c.text("to"), c.i32("fileNum"),
-            c.boolean("includeHidden"), c.boolean("isRemote")};
+    return {c.i32("actId"), c.text("path"), c.text("to"), c.i32("fileNum"),
+        c.boolean("includeHidden"), c.boolean("isRemote")};
 }
 
 } // namespace
@@ -105,7 +105,8 @@ void registerFileJobOps(SessionFamily &f)
     });
     onSession(f, OpId::session_rename_file, [](Session &s, Call &c) {
         const auto entry = locateEntry(s.files(), c.text("path"), c.boolean("isRemote"));
-        answerJob(s, c.i32("actId"), 0, entry ? renameEntry(entry.path, c.text("newName")) : entry.error);
+        answerJob(
+            s, c.i32("actId"), 0, entry ? renameEntry(entry.path, c.text("newName")) : entry.error);
         return Reply::ok();
     });
     // Awaited by the application, which relies on the folders being gone: fails otherwise.
@@ -133,8 +134,8 @@ void registerFileJobOps(SessionFamily &f)
         return Reply::ok();
     });
     onSession(f, OpId::session_set_confirm_override_file, [](Session &s, Call &c) {
-        s.transfers().answerOverwrite(c.i32("actId"), c.i32("fileNum"), c.boolean("needOverride"),
-                                      c.boolean("remember"));
+        s.transfers().answerOverwrite(
+            c.i32("actId"), c.i32("fileNum"), c.boolean("needOverride"), c.boolean("remember"));
         return Reply::ok();
     });
 }

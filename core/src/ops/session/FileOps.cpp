@@ -10,13 +10,13 @@ namespace quorvane::core {
 namespace {
 
 /// One listing per empty folder at or below `folder`, named below `shownPath`.
-nlohmann::ordered_json emptyFolders(const std::filesystem::path &folder, const std::string &shownPath,
-                                    DirListing::Options options)
+nlohmann::ordered_json emptyFolders(
+    const std::filesystem::path &folder, const std::string &shownPath, DirListing::Options options)
 {
     nlohmann::ordered_json listings = nlohmann::ordered_json::array();
     for (const std::string &relative : DirListing::emptyFoldersBelow(folder, options))
-        listings.push_back(DirListing::listing(0, DirListing::joinPath(shownPath, relative),
-                                               nlohmann::ordered_json::array()));
+        listings.push_back(DirListing::listing(
+            0, DirListing::joinPath(shownPath, relative), nlohmann::ordered_json::array()));
     return listings;
 }
 
@@ -25,7 +25,8 @@ Reply fileError(const std::exception &error)
     return Reply::failure("FILE_ERROR", error.what());
 }
 
-nlohmann::ordered_json answerEvent(const char *name, const nlohmann::ordered_json &value, bool isLocal)
+nlohmann::ordered_json answerEvent(
+    const char *name, const nlohmann::ordered_json &value, bool isLocal)
 {
     nlohmann::ordered_json event = namedEvent(name);
     event["value"] = value.dump();
@@ -40,7 +41,8 @@ void registerFileOps(SessionFamily &f)
     onSession(f, OpId::session_read_local_dir_sync, [](Session &s, Call &c) {
         const auto folder = locate(s.files(), c.text("path"), false);
         try {
-            const auto entries = DirListing::entries(folder.path, listingOptions(false, c.boolean("showHidden")));
+            const auto entries
+                = DirListing::entries(folder.path, listingOptions(false, c.boolean("showHidden")));
             return Reply(Value::text(DirListing::listing(0, folder.path.string(), entries).dump()));
         } catch (const std::exception &error) {
             return fileError(error);
@@ -49,10 +51,9 @@ void registerFileOps(SessionFamily &f)
     onSession(f, OpId::session_read_local_empty_dirs_recursive_sync, [](Session &s, Call &c) {
         const auto folder = locate(s.files(), c.text("path"), false);
         try {
-            return Reply(Value::text(
-                emptyFolders(folder.path, folder.path.string(),
-                             listingOptions(false, c.boolean("includeHidden")))
-                    .dump()));
+            return Reply(Value::text(emptyFolders(folder.path, folder.path.string(),
+                listingOptions(false, c.boolean("includeHidden")))
+                                         .dump()));
         } catch (const std::exception &error) {
             return fileError(error);
         }
@@ -67,8 +68,10 @@ void registerFileOps(SessionFamily &f)
             return Reply::failure("INVALID_PATH", folder.error);
         const std::string shown = path.empty() ? DemoFileSystem::kHome : path;
         try {
-            const auto entries = DirListing::entries(folder.path, listingOptions(true, c.boolean("includeHidden")));
-            s.events().postEvent(answerEvent("file_dir", DirListing::listing(0, shown, entries), false));
+            const auto entries = DirListing::entries(
+                folder.path, listingOptions(true, c.boolean("includeHidden")));
+            s.events().postEvent(
+                answerEvent("file_dir", DirListing::listing(0, shown, entries), false));
         } catch (const std::exception &error) {
             s.events().postEvent(jobError(0, 0, error.what()));
         }
@@ -82,8 +85,9 @@ void registerFileOps(SessionFamily &f)
         try {
             nlohmann::ordered_json value;
             value["path"] = path;
-            value["empty_dirs"] = emptyFolders(folder.path, path.empty() ? DemoFileSystem::kHome : path,
-                                               listingOptions(true, c.boolean("includeHidden")));
+            value["empty_dirs"]
+                = emptyFolders(folder.path, path.empty() ? DemoFileSystem::kHome : path,
+                    listingOptions(true, c.boolean("includeHidden")));
             s.events().postEvent(answerEvent("empty_dirs", value, false));
         } catch (const std::exception &error) {
             return fileError(error);
@@ -100,7 +104,8 @@ void registerFileOps(SessionFamily &f)
             return Reply::ok();
         }
         try {
-            const auto files = DirListing::filesBelow(folder.path, listingOptions(isRemote, c.boolean("showHidden")));
+            const auto files = DirListing::filesBelow(
+                folder.path, listingOptions(isRemote, c.boolean("showHidden")));
             s.events().postEvent(
                 answerEvent("file_dir", DirListing::listing(id, c.text("path"), files), !isRemote));
         } catch (const std::exception &error) {

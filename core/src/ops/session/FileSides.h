@@ -2,15 +2,15 @@
 /// empty path is the user's home folder), and the demo peer, whose paths lie inside its folder.
 #pragma once
 
+#include <cstdlib>
+
 #include "DemoFileSystem.h"
 #include "DirListing.h"
 
-#include <cstdlib>
-
 namespace quorvane::core {
 
-inline DemoFileSystem::Resolved locate(const DemoFileSystem &peerFiles, const std::string &path,
-                                       bool isRemote)
+inline DemoFileSystem::Resolved locate(
+    const DemoFileSystem &peerFiles, const std::string &path, bool isRemote)
 {
     if (isRemote)
         return peerFiles.resolve(path);
@@ -21,11 +21,12 @@ inline DemoFileSystem::Resolved locate(const DemoFileSystem &peerFiles, const st
 }
 
 /// As locate(), for an entry to delete or rename: the peer's home folder itself is refused.
-inline DemoFileSystem::Resolved locateEntry(const DemoFileSystem &peerFiles, const std::string &path,
-                                            bool isRemote)
+inline DemoFileSystem::Resolved locateEntry(
+    const DemoFileSystem &peerFiles, const std::string &path, bool isRemote)
 {
     DemoFileSystem::Resolved resolved = locate(peerFiles, path, isRemote);
-    if (resolved && isRemote && resolved.path.lexically_normal() == peerFiles.root().lexically_normal())
+    if (resolved && isRemote
+        && resolved.path.lexically_normal() == peerFiles.root().lexically_normal())
         return {{}, "Refused path " + path + ": the peer's home folder stays"};
     return resolved;
 }

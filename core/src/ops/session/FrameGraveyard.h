@@ -22,7 +22,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::seconds kGrace{3};
+    static constexpr std::chrono::seconds kGrace {3};
 
     struct Grave {
         Clock::time_point buried;

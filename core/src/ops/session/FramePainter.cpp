@@ -64,7 +64,7 @@ void paintBox(uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t fr
     uint8_t *first = pixels + std::size_t(box.y) * stride + std::size_t(box.x) * 4;
     for (int x = 0; x < box.width; ++x)
         putPixel(first + std::size_t(x) * 4, uint8_t(frame * 5), uint8_t(frame * 3 + 85),
-                 uint8_t(frame * 7 + 170));
+            uint8_t(frame * 7 + 170));
     for (int y = 1; y < box.height; ++y)
         std::memcpy(first + std::size_t(y) * stride, first, std::size_t(box.width) * 4);
 }
@@ -74,7 +74,7 @@ void paintBox(uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t fr
 const CursorImage &demoCursor()
 {
     static const CursorImage cursor = [] {
-        CursorImage image{"1", 0, 0, 32, 32, std::vector<uint8_t>(32 * 32 * 4, 0)};
+        CursorImage image {"1", 0, 0, 32, 32, std::vector<uint8_t>(32 * 32 * 4, 0)};
         // A right triangle with its tip at the hot spot: white edge, black inside.
         constexpr int kHeight = 20;
         for (int y = 0; y < kHeight; ++y) {

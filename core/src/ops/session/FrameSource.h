@@ -5,13 +5,13 @@
 /// reads come from the application's thread.
 #pragma once
 
-#include "FramePainter.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include "FramePainter.h"
 
 namespace quorvane::core {
 
@@ -67,11 +67,11 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     Buffer m_front; // guarded by m_mutex while handed out
-    Buffer m_back;  // the thread's own between swaps
-    FrameSize m_size;          // guarded by m_mutex
-    bool m_handedOut = false;  // guarded by m_mutex
-    bool m_refresh = false;    // guarded by m_mutex
-    bool m_stopping = false;   // guarded by m_mutex
+    Buffer m_back; // the thread's own between swaps
+    FrameSize m_size; // guarded by m_mutex
+    bool m_handedOut = false; // guarded by m_mutex
+    bool m_refresh = false; // guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
     uint64_t m_handedOver = 0; // guarded by m_mutex
     std::thread m_thread;
 };

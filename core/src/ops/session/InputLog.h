@@ -2,10 +2,9 @@
 /// read back. Bounded, so a long session cannot grow it. Safe from any thread.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 namespace quorvane::core {
 

@@ -40,7 +40,8 @@ Reply recordMessage(Session &s, Call &c)
 {
     auto message = nlohmann::ordered_json::parse(c.text("msg"), nullptr, false);
     if (!message.is_object())
-        return Reply::failure("INVALID_ARGUMENT", std::string(c.name()) + ": the message is not a JSON object");
+        return Reply::failure(
+            "INVALID_ARGUMENT", std::string(c.name()) + ": the message is not a JSON object");
     s.input().record(inputOf(c, {{"msg", std::move(message)}}));
     return Reply::ok();
 }
@@ -52,8 +53,8 @@ void registerInputOps(SessionFamily &f)
     for (const OpId op : {OpId::session_send_mouse, OpId::session_send_pointer})
         onSession(f, op, recordMessage);
     for (const OpId op : {OpId::session_handle_ui_key_event, OpId::session_handle_ui_raw_key_event,
-                          OpId::session_input_key, OpId::session_input_string,
-                          OpId::session_ctrl_alt_del, OpId::session_lock_screen})
+             OpId::session_input_key, OpId::session_input_string, OpId::session_ctrl_alt_del,
+             OpId::session_lock_screen})
         onSession(f, op, record);
     onSession(f, OpId::session_enter_or_leave, record, Reply::ok());
     // Never kept as text, nor written anywhere.
@@ -68,7 +69,7 @@ void registerInputOps(SessionFamily &f)
     });
 
     f.core.addControlCommand("demoInput", [&f](const nlohmann::json &request) {
-        return nlohmann::json{{"input", sessionOf(f, request)->input().snapshot()}};
+        return nlohmann::json {{"input", sessionOf(f, request)->input().snapshot()}};
     });
 }
 

@@ -1,9 +1,9 @@
 /// The events that answer file jobs, with their values as texts.
 #pragma once
 
-#include "EventChannel.h"
-
 #include <string>
+
+#include "EventChannel.h"
 
 namespace quorvane::core {
 

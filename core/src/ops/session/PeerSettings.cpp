@@ -1,10 +1,9 @@
 #include "PeerSettings.h"
 
-#include "Core.h"
-
+#include <iostream>
 #include <nlohmann/json.hpp>
 
-#include <iostream>
+#include "Core.h"
 
 namespace quorvane::core {
 
@@ -40,7 +39,8 @@ std::shared_ptr<OptionStore> PeerSettings::store() const
     return m_core.store("session_peers");
 }
 
-std::optional<std::string> PeerSettings::get(const std::string &peerId, const std::string &key) const
+std::optional<std::string> PeerSettings::get(
+    const std::string &peerId, const std::string &key) const
 {
     std::lock_guard lock(m_mutex);
     if (isSecret(key)) {

@@ -1,17 +1,16 @@
 #include "PtyShell.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdexcept>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <stdexcept>
 #include <vector>
 
 extern char **environ;
@@ -25,7 +24,8 @@ constexpr int kWriteTimeoutMs = 2000;
 struct winsize windowSize(unsigned rows, unsigned cols)
 {
     auto clamp = [](unsigned v) { return static_cast<unsigned short>(std::min(v, 0xFFFFu)); };
-    struct winsize size {};
+    struct winsize size {
+    };
     size.ws_row = clamp(rows);
     size.ws_col = clamp(cols);
     return size;
@@ -69,8 +69,8 @@ int exitCodeOf(int status)
 
 } // namespace
 
-PtyShell::PtyShell(const std::string &shell, const std::filesystem::path &folder, unsigned rows,
-                   unsigned cols)
+PtyShell::PtyShell(
+    const std::string &shell, const std::filesystem::path &folder, unsigned rows, unsigned cols)
 {
     const std::string program = findProgram(shell);
     if (program.empty())
@@ -91,7 +91,8 @@ PtyShell::PtyShell(const std::string &shell, const std::filesystem::path &folder
     char *argv[] = {programCopy.data(), nullptr};
     const std::string dir = folder.string();
     struct winsize size = windowSize(rows, cols);
-    struct sigaction defaultAction {};
+    struct sigaction defaultAction {
+    };
     defaultAction.sa_handler = SIG_DFL;
 
     if (::pipe2(m_wake, O_CLOEXEC) != 0)
@@ -191,14 +192,14 @@ std::optional<int> PtyShell::reap(int waitMs)
     if (waitMs <= 0)
         return std::nullopt;
     ::kill(m_pid, SIGKILL);
-    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     return m_exitCode = exitCodeOf(status);
 }
 
 void PtyShell::write(std::string_view data)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
     while (!data.empty()) {
         const ssize_t n = ::write(m_master, data.data(), data.size());
         if (n > 0) {
@@ -215,7 +216,8 @@ void PtyShell::write(std::string_view data)
                 continue;
             throw std::runtime_error("the terminal does not take input");
         }
-        throw std::runtime_error(std::string("cannot write to the terminal: ") + std::strerror(errno));
+        throw std::runtime_error(
+            std::string("cannot write to the terminal: ") + std::strerror(errno));
     }
 }
 
@@ -223,7 +225,8 @@ void PtyShell::resize(unsigned rows, unsigned cols)
 {
     struct winsize size = windowSize(rows, cols);
     if (::ioctl(m_master, TIOCSWINSZ, &size) != 0)
-        throw std::runtime_error(std::string("cannot resize the terminal: ") + std::strerror(errno));
+        throw std::runtime_error(
+            std::string("cannot resize the terminal: ") + std::strerror(errno));
 }
 
 std::optional<int> PtyShell::close()

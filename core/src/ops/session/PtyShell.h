@@ -3,8 +3,6 @@
 /// DemoTerminals; close() hangs up, joins the thread and reaps the shell.
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -12,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <thread>
 
 namespace quorvane::core {
@@ -28,7 +27,7 @@ public:
     /// Starts `shell` in `folder` on a new terminal of `rows` × `cols`. Throws
     /// std::runtime_error when it cannot.
     PtyShell(const std::string &shell, const std::filesystem::path &folder, unsigned rows,
-             unsigned cols);
+        unsigned cols);
     ~PtyShell(); ///< close()
     PtyShell(const PtyShell &) = delete;
     PtyShell &operator=(const PtyShell &) = delete;
@@ -54,8 +53,8 @@ private:
     Output m_output;
     Exited m_exited;
     std::thread m_reader;
-    std::atomic<bool> m_closing{false};
-    std::atomic<bool> m_reported{false};
+    std::atomic<bool> m_closing {false};
+    std::atomic<bool> m_reported {false};
     std::mutex m_reapMutex;
     std::optional<int> m_exitCode; // guarded by m_reapMutex
 };

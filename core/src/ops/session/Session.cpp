@@ -3,7 +3,7 @@
 namespace quorvane::core {
 
 Session::Session(SessionSpec spec, std::shared_ptr<Connection> connection, DemoPeerConfig config,
-                 FrameGraveyard &graveyard)
+    FrameGraveyard &graveyard)
     : m_spec(std::move(spec))
     , m_connection(std::move(connection))
     , m_files(config.filesRoot)

@@ -4,6 +4,10 @@
 /// Shared by the registry and the handlers; end() stops its threads before it goes.
 #pragma once
 
+#include <atomic>
+#include <map>
+#include <mutex>
+
 #include "DemoFileSystem.h"
 #include "DemoPeer.h"
 #include "DemoTerminals.h"
@@ -11,10 +15,6 @@
 #include "InputLog.h"
 #include "TransferJobs.h"
 #include "Uuid.h"
-
-#include <atomic>
-#include <map>
-#include <mutex>
 
 namespace quorvane::core {
 
@@ -42,7 +42,7 @@ class Session
 {
 public:
     Session(SessionSpec spec, std::shared_ptr<Connection> connection, DemoPeerConfig config,
-            FrameGraveyard &graveyard);
+        FrameGraveyard &graveyard);
     ~Session(); ///< end()
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -60,8 +60,7 @@ public:
     TransferJobs &transfers() { return m_transfers; }
     InputLog &input() { return m_input; }
 
-    template <class F>
-    auto withTools(F &&f)
+    template <class F> auto withTools(F &&f)
     {
         std::lock_guard lock(m_toolsMutex);
         return f(m_tools);
@@ -83,7 +82,7 @@ private:
     DemoTerminals m_terminals;
     TransferJobs m_transfers;
     InputLog m_input;
-    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_started {false};
     std::mutex m_endMutex;
 
     std::mutex m_toolsMutex;

@@ -6,19 +6,19 @@ namespace quorvane::core {
 
 void onSession(SessionFamily &family, OpId op, SessionHandler handler, std::optional<Reply> orElse)
 {
-    family.core.registry().on(op, [&family, handler = std::move(handler),
-                                   orElse = std::move(orElse)](Call &call) -> Reply {
-        const Uuid &id = call.uuid("sessionId");
-        const std::shared_ptr<Session> session = family.sessions.find(id);
-        if (session && !session->hasEnded())
-            return handler(*session, call);
-        // A late call of a closed session made its worker anew: let it go again.
-        if (call.port() != 0 && family.sessions.wasClosed(id))
-            family.core.workers().retire(id);
-        if (orElse)
-            return *orElse;
-        return Reply::failure("NO_SESSION", "no open session " + id.toString());
-    });
+    family.core.registry().on(op,
+        [&family, handler = std::move(handler), orElse = std::move(orElse)](Call &call) -> Reply {
+            const Uuid &id = call.uuid("sessionId");
+            const std::shared_ptr<Session> session = family.sessions.find(id);
+            if (session && !session->hasEnded())
+                return handler(*session, call);
+            // A late call of a closed session made its worker anew: let it go again.
+            if (call.port() != 0 && family.sessions.wasClosed(id))
+                family.core.workers().retire(id);
+            if (orElse)
+                return *orElse;
+            return Reply::failure("NO_SESSION", "no open session " + id.toString());
+        });
 }
 
 Reply refusedOr(const std::string &why, Reply ok)

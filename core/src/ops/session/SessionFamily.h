@@ -3,12 +3,12 @@
 /// the threads of sessions still open at exit never outlive it.
 #pragma once
 
+#include <optional>
+
 #include "Core.h"
 #include "FrameGraveyard.h"
 #include "PeerSettings.h"
 #include "SessionRegistry.h"
-
-#include <optional>
 
 namespace quorvane::core {
 
@@ -31,7 +31,7 @@ using SessionHandler = std::function<Reply(Session &session, Call &call)>;
 /// ended by the peer). A call that names none is answered with `orElse`, by default the failure
 /// "NO_SESSION".
 void onSession(SessionFamily &family, OpId op, SessionHandler handler,
-               std::optional<Reply> orElse = std::nullopt);
+    std::optional<Reply> orElse = std::nullopt);
 
 /// Success for the empty text, else the failure "INVALID_ARGUMENT" with that text.
 Reply refusedOr(const std::string &why, Reply ok = Reply::ok());

@@ -61,9 +61,8 @@ std::size_t SessionRegistry::count(const std::string &peerId, ConnKind kind) con
 {
     std::lock_guard lock(m_mutex);
     const auto sessions = live();
-    return std::size_t(std::count_if(sessions.begin(), sessions.end(), [&](const auto &s) {
-        return s->peerId() == peerId && s->kind() == kind;
-    }));
+    return std::size_t(std::count_if(sessions.begin(), sessions.end(),
+        [&](const auto &s) { return s->peerId() == peerId && s->kind() == kind; }));
 }
 
 bool SessionRegistry::isLastOfConnection(const Uuid &id) const
@@ -74,12 +73,12 @@ bool SessionRegistry::isLastOfConnection(const Uuid &id) const
         return true;
     const auto &connection = it->second->connection();
     const auto sessions = live();
-    return std::none_of(sessions.begin(), sessions.end(), [&](const auto &s) {
-        return s->id() != id && s->connection() == connection;
-    });
+    return std::none_of(sessions.begin(), sessions.end(),
+        [&](const auto &s) { return s->id() != id && s->connection() == connection; });
 }
 
-std::shared_ptr<Connection> SessionRegistry::joinable(const std::string &peerId, ConnKind kind) const
+std::shared_ptr<Connection> SessionRegistry::joinable(
+    const std::string &peerId, ConnKind kind) const
 {
     std::lock_guard lock(m_mutex);
     for (const auto &session : live()) {
@@ -89,8 +88,8 @@ std::shared_ptr<Connection> SessionRegistry::joinable(const std::string &peerId,
     return nullptr;
 }
 
-std::shared_ptr<Connection> SessionRegistry::byToken(const std::string &peerId,
-                                                     const std::string &token) const
+std::shared_ptr<Connection> SessionRegistry::byToken(
+    const std::string &peerId, const std::string &token) const
 {
     std::lock_guard lock(m_mutex);
     for (const auto &session : live()) {

@@ -3,14 +3,14 @@
 /// connection a new window may join. Remembers the ids of closed sessions. Safe from any thread.
 #pragma once
 
-#include "Session.h"
-
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include "Session.h"
 
 namespace quorvane::core {
 
@@ -41,9 +41,9 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<Uuid, std::shared_ptr<Session>> m_sessions; // guarded by m_mutex
-    std::vector<Uuid> m_order;                           // ids by age; guarded by m_mutex
-    std::set<Uuid> m_closed;                             // guarded by m_mutex
-    std::deque<Uuid> m_closedOrder;                      // guarded by m_mutex
+    std::vector<Uuid> m_order; // ids by age; guarded by m_mutex
+    std::set<Uuid> m_closed; // guarded by m_mutex
+    std::deque<Uuid> m_closedOrder; // guarded by m_mutex
 };
 
 } // namespace quorvane::core

@@ -31,8 +31,8 @@ struct Connection {
     std::string peerId;
     ConnKind kind = ConnKind::Default;
     std::string connSessionId; ///< what session_get_conn_session_id reports
-    std::string token;         ///< lets a new connection to the same peer skip the password
-    std::atomic<bool> authorized{false};
+    std::string token; ///< lets a new connection to the same peer skip the password
+    std::atomic<bool> authorized {false};
 
     static std::shared_ptr<Connection> open(std::string peerId, ConnKind kind);
 };

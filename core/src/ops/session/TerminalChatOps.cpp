@@ -8,8 +8,7 @@ namespace quorvane::core {
 namespace {
 
 /// Runs a terminal step; a refusal fails the call with its reason.
-template <class Step>
-Reply terminalStep(Step step)
+template <class Step> Reply terminalStep(Step step)
 {
     try {
         step();
@@ -31,7 +30,8 @@ void registerTerminalChatOps(SessionFamily &f)
         return terminalStep([&] { s.terminals().input(c.i32("terminalId"), c.text("data")); });
     });
     onSession(f, OpId::session_resize_terminal, [](Session &s, Call &c) {
-        return terminalStep([&] { s.terminals().resize(c.i32("terminalId"), c.u32("rows"), c.u32("cols")); });
+        return terminalStep(
+            [&] { s.terminals().resize(c.i32("terminalId"), c.u32("rows"), c.u32("cols")); });
     });
     onSession(f, OpId::session_close_terminal, [](Session &s, Call &c) {
         s.terminals().close(c.i32("terminalId"));
@@ -52,7 +52,8 @@ void registerTerminalChatOps(SessionFamily &f)
         return Reply::ok();
     });
     onSession(f, OpId::session_close_voice_call, [](Session &s, Call &) {
-        if (s.withTools([](SessionTools &tools) { return std::exchange(tools.voiceCall, false); })) {
+        if (s.withTools(
+                [](SessionTools &tools) { return std::exchange(tools.voiceCall, false); })) {
             nlohmann::ordered_json closed = namedEvent("on_voice_call_closed");
             closed["reason"] = "";
             s.events().postEvent(closed);

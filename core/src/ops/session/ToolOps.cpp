@@ -19,8 +19,10 @@ void registerToolOps(SessionFamily &f)
         const char *argument;
         std::string SessionTools::*field;
     } kept[] = {
-        {OpId::session_get_audit_guid, OpId::session_set_audit_guid, "guid", &SessionTools::auditGuid},
-        {OpId::session_get_last_audit_note, OpId::session_send_note, "note", &SessionTools::lastAuditNote},
+        {OpId::session_get_audit_guid, OpId::session_set_audit_guid, "guid",
+            &SessionTools::auditGuid},
+        {OpId::session_get_last_audit_note, OpId::session_send_note, "note",
+            &SessionTools::lastAuditNote},
     };
     for (const auto &text : kept) {
         onSession(
@@ -57,13 +59,12 @@ void registerToolOps(SessionFamily &f)
         return Reply::ok();
     });
     onSession(f, OpId::session_handle_screenshot,
-              [](Session &, Call &) { return Value::text("There is no screenshot to keep"); });
+        [](Session &, Call &) { return Value::text("There is no screenshot to keep"); });
 
-    for (const OpId op :
-         {OpId::session_printer_response, OpId::session_elevate_direct,
-          OpId::session_elevate_with_logon, OpId::session_add_port_forward,
-          OpId::session_remove_port_forward, OpId::session_new_rdp,
-          OpId::session_send_selected_session_id})
+    for (const OpId op : {OpId::session_printer_response, OpId::session_elevate_direct,
+             OpId::session_elevate_with_logon, OpId::session_add_port_forward,
+             OpId::session_remove_port_forward, OpId::session_new_rdp,
+             OpId::session_send_selected_session_id})
         onSession(f, op, [](Session &, Call &) { return Reply::ok(); });
 }
 

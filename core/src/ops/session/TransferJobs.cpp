@@ -122,8 +122,8 @@ void TransferJobs::run()
         }
         const int32_t id = request.id;
         TransferRun(request, m_files, m_events,
-                    {[this, id] { return cancelled(id); },
-                     [this, id](int32_t fileNum) { return askOverwrite(id, fileNum); }})
+            {[this, id] { return cancelled(id); },
+                [this, id](int32_t fileNum) { return askOverwrite(id, fileNum); }})
             .run();
         std::lock_guard lock(m_mutex);
         m_running.reset();

@@ -3,14 +3,14 @@
 /// overwrite questions. Owned by the Session; stop() ends the thread.
 #pragma once
 
-#include "TransferRun.h"
-
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
+
+#include "TransferRun.h"
 
 namespace quorvane::core {
 
@@ -45,13 +45,13 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<TransferRequest> m_queue;                    // guarded by m_mutex
-    std::map<int32_t, TransferRequest> m_paused;            // guarded by m_mutex
-    std::optional<int32_t> m_running;                       // guarded by m_mutex
-    bool m_cancelRunning = false;                           // guarded by m_mutex
-    std::map<std::pair<int32_t, int32_t>, bool> m_answers;  // guarded by m_mutex
-    std::map<int32_t, bool> m_remembered;                   // guarded by m_mutex
-    bool m_stopping = false;                                // guarded by m_mutex
+    std::deque<TransferRequest> m_queue; // guarded by m_mutex
+    std::map<int32_t, TransferRequest> m_paused; // guarded by m_mutex
+    std::optional<int32_t> m_running; // guarded by m_mutex
+    bool m_cancelRunning = false; // guarded by m_mutex
+    std::map<std::pair<int32_t, int32_t>, bool> m_answers; // guarded by m_mutex
+    std::map<int32_t, bool> m_remembered; // guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
     std::thread m_thread;
 };
 

@@ -1,17 +1,16 @@
 #include "TransferRun.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 #include "DemoFileSystem.h"
 #include "DirListing.h"
 #include "EventChannel.h"
 #include "JobEvents.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <vector>
 
 namespace quorvane::core {
 
@@ -26,7 +25,10 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(100);
 class Fd
 {
 public:
-    explicit Fd(int fd) : m_fd(fd) {}
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Fd()
     {
         if (m_fd >= 0)
@@ -80,8 +82,8 @@ bool sameContent(const fs::path &a, const fs::path &b)
 
 } // namespace
 
-TransferRun::TransferRun(const TransferRequest &request, const DemoFileSystem &files,
-                         EventChannel &events, Hooks hooks)
+TransferRun::TransferRun(
+    const TransferRequest &request, const DemoFileSystem &files, EventChannel &events, Hooks hooks)
     : m_request(request)
     , m_files(files)
     , m_events(events)
@@ -115,9 +117,8 @@ void TransferRun::run()
         int64_t total = 0;
         for (const auto &file : files)
             total += file["size"].get<int64_t>();
-        nlohmann::ordered_json info = {{"id", m_request.id},
-                                       {"num_entries", files.size()},
-                                       {"total_size", total}};
+        nlohmann::ordered_json info
+            = {{"id", m_request.id}, {"num_entries", files.size()}, {"total_size", total}};
         nlohmann::ordered_json event = namedEvent("update_folder_files");
         event["info"] = info.dump();
         m_events.postEvent(event);
@@ -145,22 +146,22 @@ void TransferRun::run()
     m_events.postEvent(done);
 }
 
-std::optional<TransferRun::Target> TransferRun::targetOf(const std::string &relative,
-                                                         std::string &error) const
+std::optional<TransferRun::Target> TransferRun::targetOf(
+    const std::string &relative, std::string &error) const
 {
     const std::string shown = DirListing::joinPath(m_request.to, relative);
     if (m_request.isRemote)
-        return Target{shown, shown};
+        return Target {shown, shown};
     const DemoFileSystem::Resolved resolved = m_files.resolve(shown);
     if (!resolved) {
         error = resolved.error;
         return std::nullopt;
     }
-    return Target{resolved.path, shown};
+    return Target {resolved.path, shown};
 }
 
-TransferRun::Outcome TransferRun::transfer(int32_t fileNum, const fs::path &source,
-                                           const Target &target)
+TransferRun::Outcome TransferRun::transfer(
+    int32_t fileNum, const fs::path &source, const Target &target)
 {
     if (m_hooks.cancelled())
         return Outcome::Stopped;
@@ -191,8 +192,8 @@ TransferRun::Outcome TransferRun::transfer(int32_t fileNum, const fs::path &sour
     return Outcome::Copied;
 }
 
-bool TransferRun::copy(int32_t fileNum, const fs::path &source, const fs::path &target,
-                       std::string &error)
+bool TransferRun::copy(
+    int32_t fileNum, const fs::path &source, const fs::path &target, std::string &error)
 {
     auto failed = [&](const std::string &what, const fs::path &path) {
         error = what + " " + path.string() + ": " + std::strerror(errno);
@@ -203,14 +204,15 @@ bool TransferRun::copy(int32_t fileNum, const fs::path &source, const fs::path &
     // The peer's side never follows a link; this machine's side reads through them as usual.
     const int noFollow = m_request.isRemote ? O_NOFOLLOW : 0;
     Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | noFollow));
-    struct stat info {};
+    struct stat info {
+    };
     if (!in || ::fstat(in.get(), &info) != 0)
         return failed("Cannot read", source);
     const fs::path part = target.string() + ".part";
     bool copied = false;
     {
         Fd out(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                      info.st_mode & 0777));
+            info.st_mode & 0777));
         if (!out)
             return failed("Cannot write", part);
         std::vector<uint8_t> buffer(kChunk);

@@ -20,7 +20,7 @@ class EventChannel;
 struct TransferRequest {
     int32_t id = 0;
     std::string path; ///< the source, as the application named it
-    std::string to;   ///< the destination
+    std::string to; ///< the destination
     int32_t fileNum = 0; ///< the first file to send
     bool includeHidden = false;
     bool isRemote = false; ///< the source is the peer's: a download
@@ -37,7 +37,7 @@ public:
     };
 
     TransferRun(const TransferRequest &request, const DemoFileSystem &files, EventChannel &events,
-                Hooks hooks);
+        Hooks hooks);
     void run();
 
 private:
@@ -51,7 +51,7 @@ private:
     std::optional<Target> targetOf(const std::string &relative, std::string &error) const;
     Outcome transfer(int32_t fileNum, const std::filesystem::path &source, const Target &target);
     bool copy(int32_t fileNum, const std::filesystem::path &source,
-              const std::filesystem::path &target, std::string &error);
+        const std::filesystem::path &target, std::string &error);
     void postProgress(int32_t fileNum, bool force);
     void postError(int32_t fileNum, const std::string &error);
     std::string speed() const;
