@@ -37,12 +37,12 @@ bool letsIn(
 }
 
 /// Adds the session; answers the empty text, or why it was not added.
-std::string addSession(SessionFamily &f, SessionSpec spec, std::shared_ptr<Connection> connection,
+std::string addSession(SessionFamily &f, SessionFacts facts, std::shared_ptr<Connection> connection,
     DemoPeerConfig config, const std::vector<int32_t> *displays)
 {
-    const std::string id = spec.id.toString();
+    const std::string id = facts.id.toString();
     auto session = std::make_shared<Session>(
-        std::move(spec), std::move(connection), std::move(config), f.graveyard);
+        std::move(facts), std::move(connection), std::move(config), f.graveyard);
     if (displays) {
         if (std::string why = session->peer().showDisplays(*displays); !why.empty())
             return why;

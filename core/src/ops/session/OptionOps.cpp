@@ -105,8 +105,8 @@ void registerOptionOps(SessionFamily &f)
             const std::string &key = c.text("key");
             if (key == "is_screenshot_supported")
                 return Value::text("false");
-            if (key == "login_method" && !s.spec().loginMethod.empty())
-                return Value::text(s.spec().loginMethod);
+            if (key == "login_method" && !s.facts().loginMethod.empty())
+                return Value::text(s.facts().loginMethod);
             return Value::null();
         },
         Value::null());

@@ -2,12 +2,12 @@
 
 namespace quorvane::core {
 
-Session::Session(SessionSpec spec, std::shared_ptr<Connection> connection, DemoPeerConfig config,
+Session::Session(SessionFacts facts, std::shared_ptr<Connection> connection, DemoPeerConfig config,
     FrameGraveyard &graveyard)
-    : m_spec(std::move(spec))
+    : m_facts(std::move(facts))
     , m_connection(std::move(connection))
     , m_files(config.filesRoot)
-    , m_peer(config, m_spec.kind, m_connection, m_events, graveyard)
+    , m_peer(config, m_facts.kind, m_connection, m_events, graveyard)
     , m_terminals(m_events, m_files, config.shell)
     , m_transfers(m_files, m_events)
 {

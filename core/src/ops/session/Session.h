@@ -18,7 +18,7 @@
 
 namespace quorvane::core {
 
-struct SessionSpec {
+struct SessionFacts {
     Uuid id;
     std::string peerId;
     ConnKind kind = ConnKind::Default;
@@ -41,16 +41,16 @@ struct SessionTools {
 class Session
 {
 public:
-    Session(SessionSpec spec, std::shared_ptr<Connection> connection, DemoPeerConfig config,
+    Session(SessionFacts facts, std::shared_ptr<Connection> connection, DemoPeerConfig config,
         FrameGraveyard &graveyard);
     ~Session(); ///< end()
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    const SessionSpec &spec() const { return m_spec; }
-    const Uuid &id() const { return m_spec.id; }
-    const std::string &peerId() const { return m_spec.peerId; }
-    ConnKind kind() const { return m_spec.kind; }
+    const SessionFacts &facts() const { return m_facts; }
+    const Uuid &id() const { return m_facts.id; }
+    const std::string &peerId() const { return m_facts.peerId; }
+    ConnKind kind() const { return m_facts.kind; }
     const std::shared_ptr<Connection> &connection() const { return m_connection; }
 
     EventChannel &events() { return m_events; }
@@ -74,7 +74,7 @@ public:
     bool hasEnded() const { return m_events.hasEnded(); }
 
 private:
-    const SessionSpec m_spec;
+    const SessionFacts m_facts;
     const std::shared_ptr<Connection> m_connection;
     EventChannel m_events;
     DemoFileSystem m_files;
