@@ -1,50 +1,15 @@
 // Round trips through the binding against the stand-in core, and the throughput of messages
 // posted to one port.
 
-#include "binding/BindingTypeSet.h"
-#include "binding/CoreLibrary.h"
-#include "binding/QuorvaneImpl.h"
-
-#include <benchmark/benchmark.h>
-#include <nlohmann/json.hpp>
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
+#include "BenchCore.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture {
-    std::unique_ptr<CoreLibrary> library = CoreLibrary::open();
-    BindingTypeSet bindings;
-    QuorvaneImpl core{*library, bindings};
-
-    void control(const nlohmann::json &request)
-    {
-        using ControlFn = char *(*)(const char *);
-        using FreeFn = void (*)(char *);
-        auto control = reinterpret_cast<ControlFn>(library->resolve("quorvane_test_control"));
-        auto release = reinterpret_cast<FreeFn>(library->resolve("quorvane_test_free"));
-        release(control(request.dump().c_str()));
-    }
-};
-
-Fixture &fixture()
-{
-    static Fixture f;
-    return f;
-}
-
-void waitUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-}
-
 void BM_SyncCall(benchmark::State &state)
 {
-    QuorvaneImpl &core = fixture().core;
+    QuorvaneImpl &core = BenchCore::instance().core;
     for (auto _ : state)
         benchmark::DoNotOptimize(core.getLocalUiOption(u"wm_Main"_s));
 }
@@ -52,7 +17,7 @@ BENCHMARK(BM_SyncCall);
 
 void BM_AsyncCall(benchmark::State &state)
 {
-    QuorvaneImpl &core = fixture().core;
+    QuorvaneImpl &core = BenchCore::instance().core;
     for (auto _ : state) {
         QFuture<QString> answer = core.mainGetOption(u"key"_s);
         waitUntil([&] { return answer.isFinished(); });
@@ -64,7 +29,7 @@ BENCHMARK(BM_AsyncCall);
 void BM_PostedMessagesOnOnePort(benchmark::State &state)
 {
     const int batch = int(state.range(0));
-    Fixture &f = fixture();
+    BenchCore &f = BenchCore::instance();
     auto stream = f.core.startGlobalEventStream(u"bench"_s);
     int64_t received = 0;
     stream->listen([&received](const QString &) { ++received; });
@@ -86,11 +51,5 @@ BENCHMARK(BM_PostedMessagesOnOnePort)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir dataDir;
-    qputenv("QUORVANE_DATA_DIR", dataDir.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -81,7 +81,6 @@ void registerGeneralOps(Core &core)
         return Value::integer(config.number("double-click-time", 500));
     });
     r.on(OpId::option_synced, [](Call &) { return Value::boolean(true); });
-    r.on(OpId::will_session_close_close_session, [](Call &) { return Value::boolean(true); });
 
     // Build flags, chosen by settings so tests can run every kind of build.
     const std::pair<OpId, const char *> flags[] = {

@@ -1,11 +1,22 @@
 // Session family and the demo peer.
 
-#include "Core.h"
+#include "SessionFamily.h"
 
 namespace quorvane::core {
 
-void registerSessionOps(Core &)
+void registerSessionOps(Core &core)
 {
+    // Never destroyed, like the core itself.
+    auto *family = new SessionFamily(core);
+    registerConnectionOps(*family);
+    registerDisplayOps(*family);
+    registerOptionOps(*family);
+    registerViewSettingOps(*family);
+    registerInputOps(*family);
+    registerFileOps(*family);
+    registerFileJobOps(*family);
+    registerTerminalChatOps(*family);
+    registerToolOps(*family);
 }
 
 } // namespace quorvane::core

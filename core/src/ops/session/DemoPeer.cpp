@@ -1,0 +1,355 @@
+#include "DemoPeer.h"
+
+#include <algorithm>
+#include <set>
+
+#include "EventChannel.h"
+#include "FrameGraveyard.h"
+#include "FrameSource.h"
+
+namespace quorvane::core {
+
+namespace {
+
+const FrameSize kStandardSizes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, {1600, 900},
+    {1366, 768}, {1280, 720}, {1024, 768}, {800, 600}};
+
+} // namespace
+
+DemoPeer::DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
+    EventChannel &events, FrameGraveyard &graveyard)
+    : m_config(std::move(config))
+    , m_kind(kind)
+    , m_connection(std::move(connection))
+    , m_events(events)
+    , m_graveyard(graveyard)
+    , m_sizes(m_config.displays)
+{
+}
+
+DemoPeer::~DemoPeer()
+{
+    stop();
+}
+
+void DemoPeer::connect()
+{
+    if (m_connection->authorized)
+        establish();
+    else
+        m_events.postEvent(messageBox("input-password", "Password Required", ""));
+}
+
+void DemoPeer::reattached()
+{
+    if (!m_connection->authorized) {
+        // The new window has not seen the question yet.
+        m_events.postEvent(messageBox("input-password", "Password Required", ""));
+        return;
+    }
+    std::vector<std::shared_ptr<FrameSource>> sources;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto &[display, source] : m_sources)
+            sources.push_back(source);
+    }
+    for (const auto &source : sources)
+        source->renotify();
+}
+
+bool DemoPeer::login(const std::string &password)
+{
+    if (!m_connection->authorized) {
+        if (!m_config.acceptsPassword(password)) {
+            m_events.postEvent(messageBox("re-input-password", "Password Error", "Wrong Password"));
+            return false;
+        }
+        m_connection->authorized = true;
+    }
+    bool established = false;
+    {
+        std::lock_guard lock(m_mutex);
+        established = m_established;
+    }
+    if (!established)
+        establish();
+    return true;
+}
+
+void DemoPeer::reconnect()
+{
+    stop();
+    connect();
+}
+
+void DemoPeer::restart()
+{
+    stop();
+    m_events.postEvent(
+        messageBox("restarting", "Restarting remote device", "remote_restarting_tip"));
+}
+
+void DemoPeer::establish()
+{
+    nlohmann::ordered_json ready = namedEvent("connection_ready");
+    ready["secure"] = "true";
+    ready["direct"] = "true";
+    ready["stream_type"] = "demo";
+    m_events.postEvent(ready);
+
+    nlohmann::ordered_json permission = namedEvent("permission");
+    for (const char *name : {"keyboard", "clipboard", "audio", "file", "restart", "recording",
+             "block_input", "privacy_mode"})
+        permission[name] = "true";
+    m_events.postEvent(permission);
+    m_events.postEvent(peerInfo());
+
+    {
+        std::lock_guard lock(m_mutex);
+        m_established = true;
+    }
+    if (!showsDisplays(m_kind))
+        return;
+    m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
+    postCursor();
+    startFrames();
+}
+
+void DemoPeer::postCursor()
+{
+    m_events.postCursor(demoCursor());
+    nlohmann::ordered_json cursorId = namedEvent("cursor_id");
+    cursorId["id"] = demoCursor().id;
+    m_events.postEvent(cursorId);
+}
+
+void DemoPeer::startFrames()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_established || !showsDisplays(m_kind))
+        return;
+    for (const int32_t display : m_shown) {
+        auto &source = m_sources[display];
+        if (source)
+            continue;
+        source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
+            [this](int d) { m_events.postFrameReady(d); });
+        source->start();
+    }
+}
+
+void DemoPeer::buryFrames(std::vector<std::shared_ptr<FrameSource>> sources)
+{
+    if (!sources.empty())
+        m_graveyard.bury(std::move(sources));
+}
+
+void DemoPeer::stop()
+{
+    std::vector<std::shared_ptr<FrameSource>> sources;
+    {
+        std::lock_guard lock(m_mutex);
+        m_established = false;
+        for (auto &[display, source] : m_sources)
+            sources.push_back(std::move(source));
+        m_sources.clear();
+    }
+    buryFrames(std::move(sources));
+}
+
+int DemoPeer::displayCount() const
+{
+    return int(m_config.displays.size());
+}
+
+std::vector<int32_t> DemoPeer::shownDisplays() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shown;
+}
+
+std::map<int, uint64_t> DemoPeer::handedOver() const
+{
+    std::lock_guard lock(m_mutex);
+    std::map<int, uint64_t> counts;
+    for (const auto &[display, source] : m_sources)
+        counts[display] = source->handedOver();
+    return counts;
+}
+
+std::string DemoPeer::checkDisplays(const std::vector<int32_t> &displays) const
+{
+    if (displays.empty())
+        return "no display chosen";
+    std::set<int32_t> seen;
+    for (const int32_t display : displays) {
+        if (display < 0 || display >= displayCount())
+            return "the peer has no display " + std::to_string(display);
+        if (!seen.insert(display).second)
+            return "display " + std::to_string(display) + " is chosen twice";
+    }
+    return {};
+}
+
+std::string DemoPeer::showDisplays(const std::vector<int32_t> &displays)
+{
+    if (std::string why = checkDisplays(displays); !why.empty())
+        return why;
+    std::vector<std::shared_ptr<FrameSource>> hidden;
+    bool established = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_shown = displays;
+        established = m_established;
+        for (auto it = m_sources.begin(); it != m_sources.end();) {
+            if (std::find(displays.begin(), displays.end(), it->first) == displays.end()) {
+                hidden.push_back(std::move(it->second));
+                it = m_sources.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    buryFrames(std::move(hidden));
+    startFrames();
+    if (established && displays.size() == 1)
+        m_events.postEvent(switchDisplayEvent(displays.front()));
+    return {};
+}
+
+std::string DemoPeer::changeResolution(int32_t display, int32_t width, int32_t height)
+{
+    if (display < 0 || display >= displayCount())
+        return "the peer has no display " + std::to_string(display);
+    if (!DemoPeerConfig::fits({width, height}))
+        return "unsupported resolution " + std::to_string(width) + "x" + std::to_string(height);
+    std::shared_ptr<FrameSource> shown;
+    {
+        std::lock_guard lock(m_mutex);
+        m_sizes[std::size_t(display)] = {width, height};
+        if (auto it = m_sources.find(display); it != m_sources.end())
+            shown = it->second;
+    }
+    if (shown)
+        shown->resize({width, height});
+    m_events.postEvent(switchDisplayEvent(display));
+    return {};
+}
+
+std::string DemoPeer::refresh(uint64_t display)
+{
+    if (display != kAllDisplays && display >= uint64_t(displayCount()))
+        return "the peer has no display " + std::to_string(display);
+    std::lock_guard lock(m_mutex);
+    for (const auto &[index, source] : m_sources) {
+        if (display == kAllDisplays || uint64_t(index) == display)
+            source->refresh();
+    }
+    return {};
+}
+
+std::string DemoPeer::requestInitMessages(uint64_t display)
+{
+    if (display != kAllDisplays && display >= uint64_t(displayCount()))
+        return "the peer has no display " + std::to_string(display);
+    nlohmann::ordered_json sync = namedEvent("sync_peer_info");
+    sync["displays"] = displayList().dump();
+    m_events.postEvent(sync);
+    if (showsDisplays(m_kind))
+        postCursor();
+    return refresh(display);
+}
+
+std::shared_ptr<FrameSource> DemoPeer::source(uint64_t display) const
+{
+    if (display > uint64_t(std::numeric_limits<int>::max()))
+        return nullptr;
+    std::lock_guard lock(m_mutex);
+    auto it = m_sources.find(int(display));
+    return it == m_sources.end() ? nullptr : it->second;
+}
+
+uint8_t *DemoPeer::frame(uint64_t display) const
+{
+    const auto shown = source(display);
+    return shown ? shown->frame() : nullptr;
+}
+
+std::size_t DemoPeer::frameSize(uint64_t display) const
+{
+    const auto shown = source(display);
+    return shown ? shown->frameSize() : 0;
+}
+
+void DemoPeer::releaseFrame(uint64_t display) const
+{
+    if (const auto shown = source(display))
+        shown->release();
+}
+
+nlohmann::ordered_json DemoPeer::displayList() const
+{
+    std::lock_guard lock(m_mutex);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    int x = 0;
+    for (std::size_t i = 0; i < m_sizes.size(); ++i) {
+        const FrameSize size = m_sizes[i];
+        const FrameSize original = m_config.displays[i];
+        list.push_back({{"x", x}, {"y", 0}, {"width", size.width}, {"height", size.height},
+            {"cursor_embedded", 0}, {"original_width", original.width},
+            {"original_height", original.height}, {"scaled_width", size.width}});
+        x += size.width;
+    }
+    return list;
+}
+
+std::string DemoPeer::resolutionsOf(int display) const
+{
+    FrameSize current;
+    {
+        std::lock_guard lock(m_mutex);
+        current = m_sizes[std::size_t(display)];
+    }
+    std::vector<FrameSize> sizes(std::begin(kStandardSizes), std::end(kStandardSizes));
+    sizes.push_back(current);
+    sizes.push_back(m_config.displays[std::size_t(display)]);
+    std::sort(sizes.begin(), sizes.end(), [](FrameSize a, FrameSize b) {
+        return a.width != b.width ? a.width > b.width : a.height > b.height;
+    });
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FrameSize size : sizes)
+        list.push_back({{"width", size.width}, {"height", size.height}});
+    return nlohmann::ordered_json {{"resolutions", list}}.dump();
+}
+
+nlohmann::ordered_json DemoPeer::peerInfo() const
+{
+    const int current = shownDisplays().front();
+    nlohmann::ordered_json info = namedEvent("peer_info");
+    info["username"] = "demo";
+    info["hostname"] = "velthar-demo";
+    info["platform"] = "Linux";
+    info["sas_enabled"] = "false";
+    info["version"] = m_config.version;
+    info["current_display"] = std::to_string(current);
+    info["displays"] = displayList().dump();
+    info["features"] = R"({"privacy_mode":false})";
+    info["resolutions"] = resolutionsOf(current);
+    info["platform_additions"] = R"({"is_installed":true})";
+    return info;
+}
+
+nlohmann::ordered_json DemoPeer::switchDisplayEvent(int display) const
+{
+    const nlohmann::ordered_json shown = displayList()[std::size_t(display)];
+    nlohmann::ordered_json event = namedEvent("switch_display");
+    event["display"] = std::to_string(display);
+    for (const char *key :
+        {"x", "y", "width", "height", "cursor_embedded", "original_width", "original_height"})
+        event[key] = std::to_string(shown[key].get<int>());
+    event["resolutions"] = resolutionsOf(display);
+    return event;
+}
+
+} // namespace quorvane::core

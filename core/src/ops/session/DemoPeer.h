@@ -1,0 +1,95 @@
+/// The remote end of one session, as far as displays go: it logs the user in (asking for the
+/// password when one is configured), reports itself and its displays, and hands over generated
+/// frames and its cursor. Owned by the Session; its methods run on the session's worker, the
+/// frame reads on the application's thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DemoPeerConfig.h"
+#include "SessionTypes.h"
+
+namespace quorvane::core {
+
+class EventChannel;
+class FrameGraveyard;
+class FrameSource;
+
+class DemoPeer
+{
+public:
+    /// The display index that stands for all displays (-1 as an unsigned size).
+    static constexpr uint64_t kAllDisplays = std::numeric_limits<uint64_t>::max();
+
+    DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
+        EventChannel &events, FrameGraveyard &graveyard);
+    ~DemoPeer();
+
+    const DemoPeerConfig &config() const { return m_config; }
+
+    /// The stream opened: lets the user in, or asks for the password.
+    void connect();
+    /// A new stream replaced the old one: asks again for the password, or announces again the
+    /// frames still handed out.
+    void reattached();
+    /// Answers the password box; true when the user is in.
+    bool login(const std::string &password);
+    /// Drops and makes the connection again.
+    void reconnect();
+    /// The peer restarts: the connection drops until the application reconnects.
+    void restart();
+
+    // Each answers the empty text, or why it refused.
+    std::string showDisplays(const std::vector<int32_t> &displays);
+    std::string changeResolution(int32_t display, int32_t width, int32_t height);
+    std::string refresh(uint64_t display);
+    std::string requestInitMessages(uint64_t display);
+
+    int displayCount() const;
+    std::vector<int32_t> shownDisplays() const;
+    /// Frames handed over per shown display, for tests.
+    std::map<int, uint64_t> handedOver() const;
+
+    // The frame hand-over, from the application's thread.
+    uint8_t *frame(uint64_t display) const;
+    std::size_t frameSize(uint64_t display) const;
+    void releaseFrame(uint64_t display) const;
+
+    /// Stops the frames; the handed-out ones stay readable for a grace time.
+    void stop();
+
+private:
+    void establish();
+    void startFrames();
+    void buryFrames(std::vector<std::shared_ptr<FrameSource>> sources);
+    std::shared_ptr<FrameSource> source(uint64_t display) const;
+    std::string checkDisplays(const std::vector<int32_t> &displays) const;
+    void postCursor();
+
+    nlohmann::ordered_json peerInfo() const;
+    nlohmann::ordered_json displayList() const;
+    nlohmann::ordered_json switchDisplayEvent(int display) const;
+    std::string resolutionsOf(int display) const;
+
+    const DemoPeerConfig m_config;
+    const ConnKind m_kind;
+    const std::shared_ptr<Connection> m_connection;
+    EventChannel &m_events;
+    FrameGraveyard &m_graveyard;
+
+    mutable std::mutex m_mutex;
+    std::vector<FrameSize> m_sizes; // current size per display; guarded by m_mutex
+    std::vector<int32_t> m_shown {0}; // guarded by m_mutex
+    std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
+    bool m_established = false; // guarded by m_mutex
+};
+
+} // namespace quorvane::core

@@ -1,0 +1,46 @@
+/// What the demo peer is like, read from the core's settings when a session is added:
+///   demo-displays   "1920x1080,1280x720": one size per display, at most 3840×2160 (default one
+///                   display of 1920×1080)
+///   demo-fps        frames per second, 1 … 1000; 0 hands frames over as fast as they are read
+///                   (default 30)
+///   demo-password   when set, the peer asks for it ("input-password")
+///   demo-version    the version the peer reports (default 1.4.0)
+///   demo-shell      the program behind the peer's terminals (default /bin/sh)
+///   demo-files-dir  the folder that is the peer's whole file system (default
+///                   "<data dir>/demo-peer-files")
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FramePainter.h"
+
+namespace quorvane::core {
+
+class Config;
+
+struct DemoPeerConfig {
+    static constexpr int kMaxWidth = 3840;
+    static constexpr int kMaxHeight = 2160;
+    static constexpr int kMaxFps = 1000;
+
+    std::vector<FrameSize> displays {{1920, 1080}};
+    int fps = 30;
+    std::string password;
+    std::string version = "1.4.0";
+    std::string shell = "/bin/sh";
+    std::filesystem::path filesRoot;
+
+    static DemoPeerConfig read(const Config &config);
+    /// Whether the password lets a user in: any does when none is configured. Takes as long
+    /// however early the texts differ.
+    bool acceptsPassword(const std::string &given) const;
+    /// "WIDTHxHEIGHT" within the limits; nothing otherwise.
+    static std::optional<FrameSize> parseSize(std::string_view text);
+    static bool fits(FrameSize size);
+};
+
+} // namespace quorvane::core

@@ -1,0 +1,107 @@
+// Session family: frames and textures, the choice and size of the peer's displays, privacy mode
+// and cursor images.
+
+#include "FrameSource.h"
+#include "SessionFamily.h"
+
+namespace quorvane::core {
+
+namespace {
+
+Value cursorShape(const CursorImage &cursor)
+{
+    return Value::list({Value::integer(cursor.hotx), Value::integer(cursor.hoty),
+        Value::integer(cursor.width), Value::integer(cursor.height), Value::bytes(cursor.colors)});
+}
+
+void registerFrameOps(SessionFamily &f)
+{
+    f.core.setFrameReader([&f](const Uuid &id, int32_t display) -> uint8_t * {
+        const std::shared_ptr<Session> session = f.sessions.find(id);
+        return session && display >= 0 ? session->peer().frame(uint64_t(display)) : nullptr;
+    });
+    onSession(
+        f, OpId::session_get_rgba_size,
+        [](Session &s, Call &c) {
+            return Value::integer(int64_t(s.peer().frameSize(c.usize("display"))));
+        },
+        Value::integer(0));
+    onSession(
+        f, OpId::session_next_rgba,
+        [](Session &s, Call &c) {
+            s.peer().releaseFrame(c.usize("display"));
+            return Reply::ok();
+        },
+        Reply::ok());
+    // The demo peer always sends pixel buffers; it only notes which texture takes them.
+    const std::pair<OpId, std::map<uint64_t, uint64_t> SessionTools::*> textures[] = {
+        {OpId::session_register_pixelbuffer_texture, &SessionTools::pixelbufferTextures},
+        {OpId::session_register_gpu_texture, &SessionTools::gpuTextures},
+    };
+    for (const auto &[op, member] : textures) {
+        onSession(
+            f, op,
+            [member](Session &s, Call &c) {
+                s.withTools([&](SessionTools &tools) {
+                    auto &registered = tools.*member;
+                    if (c.usize("ptr") == 0)
+                        registered.erase(c.usize("display"));
+                    else
+                        registered[c.usize("display")] = c.usize("ptr");
+                });
+                return Reply::ok();
+            },
+            Reply::ok());
+    }
+}
+
+} // namespace
+
+void registerDisplayOps(SessionFamily &f)
+{
+    registerFrameOps(f);
+    onSession(f, OpId::session_refresh,
+        [](Session &s, Call &c) { return refusedOr(s.peer().refresh(c.usize("display"))); });
+    // All bits set means every display, never an index.
+    onSession(f, OpId::session_request_new_display_init_msgs, [](Session &s, Call &c) {
+        return refusedOr(s.peer().requestInitMessages(c.usize("display")));
+    });
+    onSession(f, OpId::session_set_size, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, OpId::session_change_resolution, [](Session &s, Call &c) {
+        return refusedOr(
+            s.peer().changeResolution(c.i32("display"), c.i32("width"), c.i32("height")));
+    });
+    onSession(f, OpId::session_switch_display,
+        [](Session &s, Call &c) { return refusedOr(s.peer().showDisplays(c.int32List("value"))); });
+    // The demo peer has no virtual display driver.
+    onSession(
+        f, OpId::session_toggle_virtual_display, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, OpId::session_toggle_privacy_mode, [](Session &s, Call &c) {
+        s.withTools([&](SessionTools &tools) {
+            tools.privacyMode = c.boolean("on");
+            tools.privacyModeImpl = c.boolean("on") ? c.text("implKey") : std::string();
+        });
+        s.events().postEvent(namedEvent("update_privacy_mode"));
+        return Reply::ok();
+    });
+    onSession(
+        f, OpId::session_get_cursor_shape,
+        [](Session &, Call &c) {
+            const CursorImage &cursor = demoCursor();
+            return c.text("id") == cursor.id ? cursorShape(cursor) : Value::null();
+        },
+        Value::null());
+
+    // Tests: what the demo peer shows and hands over.
+    f.core.addControlCommand("demoPeer", [&f](const nlohmann::json &request) {
+        const std::shared_ptr<Session> session = sessionOf(f, request);
+        nlohmann::json handedOver = nlohmann::json::object();
+        for (const auto &[display, count] : session->peer().handedOver())
+            handedOver[std::to_string(display)] = count;
+        return nlohmann::json {{"shown", session->peer().shownDisplays()},
+            {"handedOver", handedOver}, {"authorized", session->connection()->authorized.load()},
+            {"buried", f.graveyard.size()}};
+    });
+}
+
+} // namespace quorvane::core

@@ -1,0 +1,79 @@
+/// One display's generated frames, handed over one at a time. A thread paints the next frame
+/// into the back buffer while the application reads the front one, and swaps them only after
+/// the application released the front (session_next_rgba): the next frame-ready notice comes
+/// after that release, and the front stays unchanged until it. Owned by the demo peer; frame
+/// reads come from the application's thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "FramePainter.h"
+
+namespace quorvane::core {
+
+class FrameSource
+{
+public:
+    /// Called from the source's thread when a frame is ready to read.
+    using Notify = std::function<void(int display)>;
+
+    /// `fps` 0 hands over frames as fast as they are read (for benchmarks).
+    FrameSource(int display, FrameSize size, int fps, Notify notify);
+    ~FrameSource(); ///< stop()
+    FrameSource(const FrameSource &) = delete;
+    FrameSource &operator=(const FrameSource &) = delete;
+
+    int display() const { return m_display; }
+
+    void start();
+    /// Ends the thread. A frame still handed out stays readable while the object lives.
+    void stop();
+
+    /// The frame handed out, or null when none is.
+    uint8_t *frame();
+    /// Its byte size, 0 when none is handed out.
+    std::size_t frameSize() const;
+    /// The application is done with the frame; the next may follow.
+    void release();
+    /// Hands over the next frame as soon as the current one is released, without pacing.
+    void refresh();
+    /// Frames from the next one on have this size.
+    void resize(FrameSize size);
+    /// Announces again a frame still handed out (to a stream that replaced the old one).
+    void renotify();
+    /// Frames handed over so far.
+    uint64_t handedOver() const;
+
+private:
+    struct Buffer {
+        std::vector<uint8_t> pixels;
+        FrameSize size;
+        FrameRect box; ///< where the box of the frame painted last stands
+    };
+
+    void run();
+    /// Paints frame number `frame` into `buffer`, repainting only what changed when it can.
+    static void paint(Buffer &buffer, uint64_t frame, FrameSize size);
+    FrameSize targetSize() const;
+
+    const int m_display;
+    const std::chrono::nanoseconds m_interval;
+    const Notify m_notify;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    Buffer m_front; // guarded by m_mutex while handed out
+    Buffer m_back; // the thread's own between swaps
+    FrameSize m_size; // guarded by m_mutex
+    bool m_handedOut = false; // guarded by m_mutex
+    bool m_refresh = false; // guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
+    uint64_t m_handedOver = 0; // guarded by m_mutex
+    std::thread m_thread;
+};
+
+} // namespace quorvane::core

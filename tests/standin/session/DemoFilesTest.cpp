@@ -1,0 +1,281 @@
+// The demo peer's file system confined to its folder, this machine's folders as they are, and
+// the jobs between them: transfers with progress and overwrite questions, deletion, folders.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "DemoSession.h"
+
+using namespace Qt::StringLiterals;
+using nlohmann::json;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+QStringList namesOf(const json &listing)
+{
+    QStringList names;
+    for (const json &entry : listing["entries"])
+        names.append(QString::fromStdString(entry["name"]));
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class DemoFiles : public CoreTest
+{
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        control().config({{"demo-files-dir", peerDir.path().toStdString()}});
+        writeFile(peerDir.filePath(u"a.txt"_s), "alpha");
+        writeFile(peerDir.filePath(u".hidden"_s), "h");
+        writeFile(peerDir.filePath(u"sub/b.txt"_s), "beta");
+        writeFile(peerDir.filePath(u"sub/deep/c.txt"_s), "gamma");
+        writeFile(outside.filePath(u"secret.txt"_s), "secret");
+        session = std::make_unique<DemoSession>(core());
+        ASSERT_EQ(session->add(DemoSession::Kind::FileTransfer), QString());
+        session->start();
+        ASSERT_TRUE(session->waitForEvent("peer_info").is_object());
+    }
+
+    void TearDown() override
+    {
+        session.reset(); // closes it while the binding is still there
+        CoreTest::TearDown();
+    }
+
+    /// The "job_done" or "job_error" that answers the job.
+    json outcomeOf(int32_t id)
+    {
+        json found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const char *name : {"job_done", "job_error"}) {
+                    for (const json &event : session->events(name)) {
+                        if (event["id"] == std::to_string(id))
+                            found = event;
+                    }
+                }
+                return !found.is_null();
+            },
+            5000);
+        return found;
+    }
+
+    /// The listing of the `nth` "file_dir" event.
+    json listing(int nth = 1)
+    {
+        json event = session->waitForEvent("file_dir", nth);
+        return event.is_object() ? json::parse(event["value"].get<std::string>()) : json();
+    }
+
+    QTemporaryDir peerDir;
+    QTemporaryDir outside;
+    QTemporaryDir local;
+    std::unique_ptr<DemoSession> session;
+};
+
+TEST_F(DemoFiles, ThePeerShowsItsFolderAsItsWholeFileSystem)
+{
+    const QUuid id = session->id();
+    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, QString(), false)), QString());
+    const json home = listing();
+    EXPECT_EQ(home["path"], "/");
+    EXPECT_EQ(namesOf(home), (QStringList {u"a.txt"_s, u"sub"_s}));
+    EXPECT_EQ(session->events("file_dir").front()["is_local"], "false");
+
+    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/sub"_s, true)), QString());
+    const json sub = listing(2);
+    EXPECT_EQ(sub["path"], "/sub");
+    EXPECT_EQ(namesOf(sub), (QStringList {u"b.txt"_s, u"deep"_s}));
+    for (const json &entry : sub["entries"])
+        EXPECT_EQ(entry["entry_type"].get<int>() < 3, entry["name"] == "deep");
+
+    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/missing"_s, false)), QString());
+    EXPECT_EQ(outcomeOf(0)["name"], "job_error") << "an unreadable folder fails the waiting read";
+
+    // This machine's folders are read as they are.
+    writeFile(local.filePath(u"here.txt"_s), "here");
+    const json mine = json::parse(
+        testcore::resultOf(core().sessionReadLocalDirSync(id, local.path(), false)).toStdString());
+    EXPECT_EQ(mine["path"], local.path().toStdString());
+    EXPECT_EQ(namesOf(mine), QStringList {u"here.txt"_s});
+    EXPECT_FALSE(
+        failureOf(core().sessionReadLocalDirSync(id, local.filePath(u"nope"_s), false)).isEmpty());
+
+    EXPECT_EQ(
+        failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/"_s, false)), QString());
+    QDir(peerDir.path()).mkpath(u"sub/empty"_s);
+    EXPECT_EQ(
+        failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/sub"_s, false)), QString());
+    const json empty
+        = json::parse(session->waitForEvent("empty_dirs", 2)["value"].get<std::string>());
+    EXPECT_EQ(empty["path"], "/sub");
+    ASSERT_EQ(empty["empty_dirs"].size(), 1u);
+    EXPECT_EQ(empty["empty_dirs"][0]["path"], "/sub/empty");
+}
+
+TEST_F(DemoFiles, PathsThatWouldLeaveThePeersFolderAreRefused)
+{
+    ASSERT_TRUE(QFile::link(outside.path(), peerDir.filePath(u"link"_s)));
+    const QUuid id = session->id();
+    const QString escape = u"/../"_s + QFileInfo(outside.path()).fileName();
+    writeFile(local.filePath(u"up.txt"_s), "upload");
+
+    struct Case {
+        const char *name;
+        int32_t job;
+        std::function<QFuture<void>()> call;
+    };
+    const Case cases[] = {
+        {"create a folder above the root", 1,
+            [&] { return core().sessionCreateDir(id, 1, escape + u"/made"_s, true); }},
+        {"rename with a parent in the new name", 2,
+            [&] {
+                return core().sessionRenameFile(id, 2, u"/a.txt"_s, u"../renamed.txt"_s, true);
+            }},
+        {"rename with a separator in the new name", 3,
+            [&] {
+                return core().sessionRenameFile(id, 3, u"/a.txt"_s, u"sub/renamed.txt"_s, true);
+            }},
+        {"upload above the root", 4,
+            [&] {
+                return core().sessionSendFiles(id, 4, local.filePath(u"up.txt"_s),
+                    escape + u"/up.txt"_s, 0, false, false, false);
+            }},
+        {"download from above the root", 5,
+            [&] {
+                return core().sessionSendFiles(id, 5, escape + u"/secret.txt"_s,
+                    local.filePath(u"got.txt"_s), 0, false, true, false);
+            }},
+        {"delete through a link", 6,
+            [&] { return core().sessionRemoveFile(id, 6, u"/link/secret.txt"_s, 0, true); }},
+        {"list for deletion above the root", 7,
+            [&] {
+                return core().sessionReadDirToRemoveRecursive(id, 7, u"/sub/../.."_s, true, true);
+            }},
+        {"upload through a link", 8,
+            [&] {
+                return core().sessionSendFiles(
+                    id, 8, local.filePath(u"up.txt"_s), u"/link/up.txt"_s, 0, false, false, false);
+            }},
+        {"rename the peer's root", 9,
+            [&] { return core().sessionRenameFile(id, 9, u"/"_s, u"gone"_s, true); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf(c.call()), QString());
+        const json outcome = outcomeOf(c.job);
+        EXPECT_EQ(outcome["name"], "job_error");
+        EXPECT_FALSE(outcome.value("err", "").empty());
+    }
+    for (const QString &path : {escape, u"/link"_s, u"/link/"_s, u"/sub/../../x"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(
+            failureOf(core().sessionReadRemoteDir(id, path, false)).contains(u"INVALID_PATH"_s));
+    }
+
+    // Nothing outside changed, nothing came in, nothing inside moved.
+    EXPECT_EQ(
+        QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {u"secret.txt"_s});
+    EXPECT_EQ(readFile(outside.filePath(u"secret.txt"_s)), "secret");
+    EXPECT_FALSE(QFile::exists(local.filePath(u"got.txt"_s)));
+    EXPECT_EQ(readFile(peerDir.filePath(u"a.txt"_s)), "alpha");
+    EXPECT_TRUE(QDir(peerDir.path()).exists());
+}
+
+TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
+{
+    const QUuid id = session->id();
+    writeFile(local.filePath(u"up.txt"_s), "first");
+    core().sessionSendFiles(
+        id, 10, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
+    EXPECT_EQ(outcomeOf(10)["name"], "job_done");
+    EXPECT_EQ(readFile(peerDir.filePath(u"inbox/up.txt"_s)), "first");
+    EXPECT_FALSE(session->events("job_progress").isEmpty());
+
+    // The same file again: the peer asks, and skips or overwrites as answered.
+    writeFile(local.filePath(u"up.txt"_s), "second");
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        const int32_t job = overwrite ? 12 : 11;
+        const int asked = int(session->events("override_file_confirm").size());
+        core().sessionSendFiles(
+            id, job, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
+        const json question = session->waitForEvent("override_file_confirm", asked + 1);
+        EXPECT_EQ(question["id"], std::to_string(job));
+        EXPECT_EQ(question["file_num"], "0");
+        EXPECT_EQ(question["is_upload"], "true");
+        EXPECT_EQ(question["is_identical"], "false");
+        EXPECT_EQ(question["read_path"], "/inbox/up.txt");
+        core().sessionSetConfirmOverrideFile(id, job, 0, overwrite, false, true);
+        const json outcome = outcomeOf(job);
+        EXPECT_EQ(outcome["name"], overwrite ? "job_done" : "job_error");
+        EXPECT_EQ(readFile(peerDir.filePath(u"inbox/up.txt"_s)), overwrite ? "second" : "first");
+        if (!overwrite) {
+            EXPECT_EQ(outcome["err"], "skipped");
+        }
+    }
+
+    // A folder comes down whole, its size announced first.
+    core().sessionSendFiles(id, 13, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
+    EXPECT_EQ(outcomeOf(13)["name"], "job_done");
+    const json info
+        = json::parse(session->waitForEvent("update_folder_files")["info"].get<std::string>());
+    EXPECT_EQ(info["id"], 13);
+    EXPECT_EQ(info["num_entries"], 2);
+    EXPECT_EQ(info["total_size"], 9);
+    EXPECT_EQ(readFile(local.filePath(u"sub/b.txt"_s)), "beta");
+    EXPECT_EQ(readFile(local.filePath(u"sub/deep/c.txt"_s)), "gamma");
+    EXPECT_TRUE(QDir(local.path()).entryList({u"*.part"_s}, QDir::Files).isEmpty());
+}
+
+TEST_F(DemoFiles, AFolderIsDeletedFileByFileThenItsEmptyFolders)
+{
+    const QUuid id = session->id();
+    EXPECT_EQ(failureOf(core().sessionReadDirToRemoveRecursive(id, 20, u"/sub"_s, true, true)),
+        QString());
+    const json toDelete = listing();
+    EXPECT_EQ(toDelete["id"], 20);
+    EXPECT_EQ(namesOf(toDelete), (QStringList {u"b.txt"_s, u"deep/c.txt"_s}));
+
+    int32_t fileNum = 0;
+    for (const QString &name : namesOf(toDelete)) {
+        core().sessionRemoveFile(id, 20, u"/sub/"_s + name, fileNum, true);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return session->events("job_done").size() > fileNum; }, 5000));
+        ASSERT_EQ(session->events("job_done").size(), fileNum + 1);
+        EXPECT_EQ(session->events("job_done").back()["file_num"], std::to_string(fileNum));
+        ++fileNum;
+    }
+    EXPECT_EQ(failureOf(core().sessionRemoveAllEmptyDirs(id, 20, u"/sub"_s, true)), QString());
+    EXPECT_FALSE(QDir(peerDir.filePath(u"sub"_s)).exists());
+
+    // A new folder, renamed.
+    core().sessionCreateDir(id, 21, u"/fresh"_s, true);
+    EXPECT_EQ(outcomeOf(21)["name"], "job_done");
+    core().sessionRenameFile(id, 22, u"/fresh"_s, u"renamed"_s, true);
+    EXPECT_EQ(outcomeOf(22)["name"], "job_done");
+    EXPECT_TRUE(QDir(peerDir.filePath(u"renamed"_s)).exists());
+    core().sessionRenameFile(id, 23, u"/a.txt"_s, u"renamed"_s, true);
+    EXPECT_EQ(outcomeOf(23)["name"], "job_error") << "a rename never replaces an entry";
+}

@@ -1,1 +1,0 @@
-#include "TestCore.h"
