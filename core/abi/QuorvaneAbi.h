@@ -103,6 +103,31 @@ typedef uint8_t *(*SessionGetRgbaFn)(const char *sessionId, int32_t display);
 #ifdef __cplusplus
 }
 
+/// Byte size of one element of a typed list kind; 0 for a kind the ABI does not define.
+constexpr int coreTypedElementSize(int32_t kind)
+{
+    switch (kind) {
+    case CoreTypedData_ByteData:
+    case CoreTypedData_Int8:
+    case CoreTypedData_Uint8:
+    case CoreTypedData_Uint8Clamped:
+        return 1;
+    case CoreTypedData_Int16:
+    case CoreTypedData_Uint16:
+        return 2;
+    case CoreTypedData_Int32:
+    case CoreTypedData_Uint32:
+    case CoreTypedData_Float32:
+        return 4;
+    case CoreTypedData_Int64:
+    case CoreTypedData_Uint64:
+    case CoreTypedData_Float64:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
 static_assert(sizeof(void *) == 8, "the core ABI is defined for 64-bit targets");
 static_assert(offsetof(CoreValue, kind) == 0);
 static_assert(offsetof(CoreValue, value) == 8);

@@ -178,36 +178,39 @@ WireSyncReturn runSync(OpId op, ArgList args)
     return syncReturn(Value::list({reply.value(), Value::boolean(true)}));
 }
 
-void runAsync(OpId op, int64_t port, ArgList args)
+namespace {
+
+/// Carries out an asynchronous or stream call on its session's worker (or the general one):
+/// a scripted answer when a test set one, else the handler's reply, handed to `deliver`.
+void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, const Reply &))
 {
     Core &core = Core::instance();
     core.calls().record(op, args);
     auto call = std::make_shared<Call>(op, std::move(args), port);
     std::optional<Script> script = core.scripts().take(op);
-    core.workers().forSession(call->sessionId()).post([call, script = std::move(script)] {
+    core.workers().forSession(call->sessionId()).post([call, script = std::move(script), deliver] {
         if (script) {
             playScript(*script, call->port());
             return;
         }
-        const Reply reply = invoke(*call);
+        deliver(*call, invoke(*call));
+    });
+}
+
+} // namespace
+
+void runAsync(OpId op, int64_t port, ArgList args)
+{
+    runOnWorker(op, port, std::move(args), [](Call &call, const Reply &reply) {
         if (reply.kind() != Reply::Kind::Deferred)
-            Core::instance().poster().post(call->port(), reply.toMessage());
+            Core::instance().poster().post(call.port(), reply.toMessage());
     });
 }
 
 void runStream(OpId op, int64_t port, ArgList args)
 {
-    Core &core = Core::instance();
-    core.calls().record(op, args);
-    auto call = std::make_shared<Call>(op, std::move(args), port);
-    std::optional<Script> script = core.scripts().take(op);
-    core.workers().forSession(call->sessionId()).post([call, script = std::move(script)] {
-        if (script) {
-            playScript(*script, call->port());
-            return;
-        }
-        const Reply reply = invoke(*call);
-        auto sink = call->stream();
+    runOnWorker(op, port, std::move(args), [](Call &call, const Reply &reply) {
+        auto sink = call.stream();
         if (reply.kind() == Reply::Kind::Failure)
             sink->fail(reply.code(), reply.message(), reply.value());
         else if (reply.kind() == Reply::Kind::Value && !reply.value().isNull())

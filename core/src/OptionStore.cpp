@@ -57,8 +57,27 @@ OptionStore::OptionStore(fs::path file)
     load();
 }
 
-void OptionStore::load()
+OptionStore::FileStamp OptionStore::stamp() const
 {
+    struct stat info {};
+    if (::stat(m_file.c_str(), &info) != 0)
+        return {};
+    return {true, (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
+            (unsigned long long)info.st_size, (unsigned long long)info.st_ino};
+}
+
+void OptionStore::refreshLocked() const
+{
+    const FileStamp now = stamp();
+    if (now == m_seen)
+        return;
+    load();
+}
+
+void OptionStore::load() const
+{
+    m_values.clear();
+    m_seen = stamp();
     std::ifstream in(m_file);
     if (!in)
         return; // a store never written is empty
@@ -70,6 +89,7 @@ void OptionStore::load()
         std::error_code ignored;
         fs::rename(m_file, m_file.string() + ".corrupt", ignored);
         std::cerr << "quorvane: " << m_file << " is not a JSON object; starting empty\n";
+        m_seen = stamp();
         return;
     }
     for (const auto &[key, value] : json.items()) {
@@ -81,6 +101,7 @@ void OptionStore::load()
 std::string OptionStore::get(const std::string &key) const
 {
     std::lock_guard lock(m_mutex);
+    refreshLocked();
     auto it = m_values.find(key);
     return it == m_values.end() ? std::string() : it->second;
 }
@@ -88,6 +109,7 @@ std::string OptionStore::get(const std::string &key) const
 void OptionStore::set(const std::string &key, const std::string &value)
 {
     std::lock_guard lock(m_mutex);
+    refreshLocked();
     setLocked(key, value);
 }
 
@@ -95,6 +117,7 @@ void OptionStore::update(const std::string &key,
                          const std::function<std::string(const std::string &)> &change)
 {
     std::lock_guard lock(m_mutex);
+    refreshLocked();
     auto it = m_values.find(key);
     setLocked(key, change(it == m_values.end() ? std::string() : it->second));
 }
@@ -117,6 +140,7 @@ void OptionStore::setLocked(const std::string &key, const std::string &value)
 std::map<std::string, std::string> OptionStore::all() const
 {
     std::lock_guard lock(m_mutex);
+    refreshLocked();
     return m_values;
 }
 
@@ -127,6 +151,7 @@ void OptionStore::save() const
         // NB: a value that is not UTF-8 would make the whole store unwritable; replace its bad
         // bytes instead of losing every later change.
         writeFileAtomically(m_file, json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        m_seen = stamp();
     } catch (const std::exception &error) {
         // The value stays in memory for this run; the next change tries again.
         std::cerr << "quorvane: " << error.what() << '\n';

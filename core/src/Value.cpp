@@ -23,21 +23,8 @@ CoreValue *newValue(int32_t kind)
 
 int elementSize(int32_t kind)
 {
-    switch (kind) {
-    case CoreTypedData_Int16:
-    case CoreTypedData_Uint16:
-        return 2;
-    case CoreTypedData_Int32:
-    case CoreTypedData_Uint32:
-    case CoreTypedData_Float32:
-        return 4;
-    case CoreTypedData_Int64:
-    case CoreTypedData_Uint64:
-    case CoreTypedData_Float64:
-        return 8;
-    default:
-        return 1;
-    }
+    const int size = coreTypedElementSize(kind);
+    return size > 0 ? size : 1; // a corrupt kind made for tests holds bytes
 }
 
 } // namespace

@@ -108,24 +108,5 @@ QString WireValue::toText() const
 
 int typedElementSize(std::int32_t elementKind)
 {
-    switch (elementKind) {
-    case CoreTypedData_ByteData:
-    case CoreTypedData_Int8:
-    case CoreTypedData_Uint8:
-    case CoreTypedData_Uint8Clamped:
-        return 1;
-    case CoreTypedData_Int16:
-    case CoreTypedData_Uint16:
-        return 2;
-    case CoreTypedData_Int32:
-    case CoreTypedData_Uint32:
-    case CoreTypedData_Float32:
-        return 4;
-    case CoreTypedData_Int64:
-    case CoreTypedData_Uint64:
-    case CoreTypedData_Float64:
-        return 8;
-    default:
-        return 0;
-    }
+    return coreTypedElementSize(elementKind);
 }

@@ -200,3 +200,29 @@ TEST_F(PlatformFfi, InvokeMethodAnswersFalseLater)
     EXPECT_FALSE(answer.isFinished());
     EXPECT_FALSE(testcore::resultOf(answer));
 }
+
+TEST_F(PlatformFfi, AShortFrameIsSkippedAndTheNextStillRequested)
+{
+    control().config({{"demo-displays", "640x480"}});
+    WindowContext &window = openedWindow();
+    PlatformFFI &ffi = window.platformFFI();
+    QuorvaneImpl &core = ffi.ffiBind();
+    const QUuid session = QUuid::createUuid();
+    core.sessionAddSync(session, u"123456789"_s, false, false, false, false, false, QString(), false,
+                        QString(), false, std::nullopt, QString());
+    auto stream = core.sessionStart(session, u"123456789"_s);
+    int notices = 0;
+    stream->listen([&notices](const EventToUI &event) {
+        if (event.as<EventToUI::Rgba>())
+            ++notices;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 5000));
+
+    // A frame declared larger than the buffer the core holds is not read past its end.
+    EXPECT_FALSE(ffi.takeFrame(session, 0, 1280, 960));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 2; }, 5000)) << "the next frame still came";
+    const auto image = ffi.takeFrame(session, 0, 640, 480);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(640, 480));
+    testcore::waitFor(core.sessionClose(session));
+}

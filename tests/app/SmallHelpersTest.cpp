@@ -248,6 +248,7 @@ TEST_F(CoreHelpers, VideoRefreshWalksAllDisplaysInOrder)
 {
     WindowContext &window = openedWindow();
     const QUuid session = QUuid::createUuid();
+    control().script("session_refresh", {{"value", nullptr}}, -1); // no such session in the core
     int displays = 3;
     testcore::resultOf(sessionRefreshVideo(window.platformFFI(), &window, session,
                                            [] { return -1; }, [&displays] { return displays; }));

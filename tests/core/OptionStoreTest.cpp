@@ -92,3 +92,17 @@ TEST_F(OptionStoreTest, UpdatesReadAndWriteOneValueAtomically)
     EXPECT_EQ(store.get("count"), "100");
     EXPECT_EQ(OptionStore(file()).get("count"), "100");
 }
+
+TEST_F(OptionStoreTest, SeesWhatAnotherProcessWrote)
+{
+    // Two stores over one file stand for the main window's and the connection manager's.
+    OptionStore main(file());
+    OptionStore connectionManager(file());
+    main.set("allow-remote-cm-modification", "Y");
+    EXPECT_EQ(connectionManager.get("allow-remote-cm-modification"), "Y");
+    connectionManager.set("hide_cm", "true");
+    EXPECT_EQ(main.get("hide_cm"), "true");
+    EXPECT_EQ(main.get("allow-remote-cm-modification"), "Y") << "a write keeps the other's values";
+    main.set("allow-remote-cm-modification", "");
+    EXPECT_EQ(connectionManager.all().size(), 1u);
+}

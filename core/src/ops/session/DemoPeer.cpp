@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "Core.h"
 #include "EventChannel.h"
+#include "PeerBook.h"
 #include "FrameGraveyard.h"
 #include "FrameSource.h"
 
@@ -102,7 +104,12 @@ void DemoPeer::establish()
              "block_input", "privacy_mode"})
         permission[name] = "true";
     m_events.postEvent(permission);
-    m_events.postEvent(peerInfo());
+    const nlohmann::ordered_json info = peerInfo();
+    m_events.postEvent(info);
+    // The peer joins this machine's recent sessions with what it reported.
+    PeerBook(Core::instance().store("peers"))
+        .remember(m_connection->peerId, {{"username", info["username"]}, {"hostname", info["hostname"]},
+                                         {"platform", info["platform"]}});
 
     {
         std::lock_guard lock(m_mutex);
