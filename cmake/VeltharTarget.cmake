@@ -11,10 +11,13 @@ function(velthar_configure_target target)
         QT_USE_QSTRINGBUILDER
         QT_DISABLE_DEPRECATED_BEFORE=0x060400)
     if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
             -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
         if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-            target_compile_options(${target} PRIVATE -Wno-gnu-zero-variadic-macro-arguments)
+            target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local
+                -Wno-gnu-zero-variadic-macro-arguments)
+        else()
+            target_compile_options(${target} PRIVATE -Wshadow=local)
         endif()
         if(VELTHAR_WERROR)
             target_compile_options(${target} PRIVATE -Werror)

@@ -183,8 +183,8 @@ QFuture<bool> PlatformFFI::tryHandle(const QJsonObject &event)
     if (byEvent == m_eventHandlers.end() || byEvent->second.empty())
         return QtFuture::makeReadyFuture(false);
     QList<async::Step> steps;
-    for (const auto &[handlerName, handler] : byEvent->second)
-        steps.append([handler, event] { return handler(event); });
+    for (const auto &entry : byEvent->second)
+        steps.append([handler = entry.second, event] { return handler(event); });
     return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [] { return true; });
 }
 
