@@ -136,10 +136,10 @@ def parse(path):
                 fail(path, number, "event_to_ui is a stream item type only")
             op = Op(name, kind, result, line=number)
             arg_names = set()
-            for spec in cells[3:]:
-                m = re.fullmatch(r"([A-Za-z][A-Za-z0-9]*):([a-z0-9_]+)(?:=(.+))?", spec)
+            for cell in cells[3:]:
+                m = re.fullmatch(r"([A-Za-z][A-Za-z0-9]*):([a-z0-9_]+)(?:=(.+))?", cell)
                 if not m or m.group(2) not in ARG_TYPES:
-                    fail(path, number, f"bad argument '{spec}'")
+                    fail(path, number, f"bad argument '{cell}'")
                 if m.group(1) in arg_names:
                     fail(path, number, f"argument '{m.group(1)}' is listed twice")
                 arg_names.add(m.group(1))

@@ -181,9 +181,9 @@ Value Value::fromJson(const nlohmann::json &in)
             return typed(Typed{CoreTypedData_Uint8,
                                in["$external"].get<std::vector<uint8_t>>(), true});
         if (in.contains("$typed")) {
-            const auto &spec = in["$typed"];
-            return typed(Typed{spec.at("kind").get<int32_t>(),
-                               spec.at("data").get<std::vector<uint8_t>>(), false});
+            const auto &description = in["$typed"];
+            return typed(Typed{description.at("kind").get<int32_t>(),
+                               description.at("data").get<std::vector<uint8_t>>(), false});
         }
         if (in.contains("$kind"))
             return corrupt(Corrupt{in["$kind"].get<int32_t>(), false});

@@ -1,28 +1,8 @@
 #include "PeerSettings.h"
 
-#include <iostream>
-#include <nlohmann/json.hpp>
-
 #include "Core.h"
 
 namespace quorvane::core {
-
-namespace {
-
-nlohmann::ordered_json peerObject(const OptionStore &store, const std::string &peerId)
-{
-    const std::string text = store.get(peerId);
-    if (text.empty())
-        return nlohmann::ordered_json::object();
-    auto object = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (!object.is_object()) {
-        std::cerr << "quorvane: the settings of peer " << peerId << " are unreadable; ignored\n";
-        return nlohmann::ordered_json::object();
-    }
-    return object;
-}
-
-} // namespace
 
 PeerSettings::PeerSettings(Core &core)
     : m_core(core)
@@ -34,9 +14,9 @@ bool PeerSettings::isSecret(const std::string &key)
     return key.find("password") != std::string::npos;
 }
 
-std::shared_ptr<OptionStore> PeerSettings::store() const
+PeerBook PeerSettings::peers() const
 {
-    return m_core.store("session_peers");
+    return PeerBook(m_core.store("peers"));
 }
 
 std::optional<std::string> PeerSettings::get(
@@ -47,11 +27,10 @@ std::optional<std::string> PeerSettings::get(
         auto it = m_secrets.find({m_core.config().dataDir(), peerId, key});
         return it == m_secrets.end() ? std::nullopt : std::optional(it->second);
     }
-    const nlohmann::ordered_json object = peerObject(*store(), peerId);
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
+    std::string value = peers().option(peerId, key);
+    if (value.empty())
         return std::nullopt;
-    return it->get<std::string>();
+    return value;
 }
 
 void PeerSettings::set(const std::string &peerId, const std::string &key, const std::string &value)
@@ -65,13 +44,7 @@ void PeerSettings::set(const std::string &peerId, const std::string &key, const 
             m_secrets[at] = value;
         return;
     }
-    const auto peers = store();
-    nlohmann::ordered_json object = peerObject(*peers, peerId);
-    if (value.empty())
-        object.erase(key);
-    else
-        object[key] = value;
-    peers->set(peerId, object.empty() ? std::string() : object.dump());
+    peers().setOption(peerId, key, value);
 }
 
 } // namespace quorvane::core

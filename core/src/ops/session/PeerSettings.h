@@ -1,6 +1,6 @@
 /// What the session family keeps per peer: session options, toggles, view and input settings
-/// and UI options. They persist in the store "session_peers" (one JSON object text per peer id),
-/// except values under a key that names a password ("os-password", a remembered "password"):
+/// and UI options. They persist as the peer's options in the peer book, beside what the main
+/// family keeps of the peer, except values under a key that names a password ("os-password", a remembered "password"):
 /// those stay in this process's memory only and are gone when it ends, as the stand-in has no
 /// secret store and a password must not sit in a plain file. Safe from any thread.
 #pragma once
@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+
+#include "PeerBook.h"
 
 namespace quorvane::core {
 
@@ -29,7 +31,7 @@ public:
     static bool isSecret(const std::string &key);
 
 private:
-    std::shared_ptr<OptionStore> store() const;
+    PeerBook peers() const;
 
     Core &m_core;
     mutable std::mutex m_mutex;
