@@ -6,11 +6,13 @@
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FfiModel.h"
+#include "models/session/ImageModel.h"
 
 FFI::FFI(WindowContext &context, std::optional<QUuid> sessionId, QObject *parent)
     : QObject(parent)
     , m_sessionId(sessionId.value_or(QUuid::createUuid()))
     , m_ffiModel(new FfiModel(context, *this))
+    , m_imageModel(new ImageModel(this))
     , m_serverModel(new ServerModel(context, *this))
     , m_abModel(new AbModel(context, this))
     , m_groupModel(new GroupModel(context, this))

@@ -11,6 +11,7 @@
 class AbModel;
 class FfiModel;
 class GroupModel;
+class ImageModel;
 class PeerTabModel;
 class ServerModel;
 class UserModel;
@@ -28,8 +29,10 @@ public:
     const QUuid &sessionId() const { return m_sessionId; }
     /// The peer id; empty until the session connects.
     const QString &id() const { return m_id; }
+    void setId(const QString &peerId) { m_id = peerId; }
 
     FfiModel &ffiModel() { return *m_ffiModel; }
+    ImageModel &imageModel() { return *m_imageModel; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -40,6 +43,7 @@ private:
     QUuid m_sessionId;
     QString m_id;
     FfiModel *m_ffiModel;
+    ImageModel *m_imageModel;
     ServerModel *m_serverModel;
     AbModel *m_abModel;
     GroupModel *m_groupModel;

@@ -12,6 +12,28 @@ FfiModel::FfiModel(WindowContext &context, FFI &ffi)
     , m_context(context)
     , m_ffi(&ffi)
 {
+    m_displayRestoreTimer.setSingleShot(true);
+}
+
+void FfiModel::restoreDisplayLater(int display, std::chrono::milliseconds wait)
+{
+    m_pendingDisplayRestore = display;
+    m_displayRestoreTimer.start(wait);
+}
+
+void FfiModel::cancelPendingDisplayRestore()
+{
+    m_displayRestoreTimer.stop();
+    m_pendingDisplayRestore.reset();
+}
+
+void FfiModel::switchToNewDisplay(int display, const QUuid &, const QString &, bool)
+{
+    // The cursor follows once the session's views exist.
+    if (m_peerInfo.currentDisplay == display)
+        return;
+    m_peerInfo.currentDisplay = display;
+    Q_EMIT currentDisplayChanged(display);
 }
 
 void FfiModel::updateEventListener(const QUuid &sessionId, const QString &peerId)
