@@ -70,17 +70,18 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     hint->setWordWrap(true);
     leftLayout->addWidget(hint);
     leftLayout->addSpacing(16);
-    leftLayout->addWidget(caption(tr("ID"), left, 9));
-    m_myId = caption(u"…"_s, left, 20, true);
-    m_myId->setObjectName(u"myId"_s);
-    m_myId->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    leftLayout->addWidget(m_myId);
-    leftLayout->addSpacing(12);
-    leftLayout->addWidget(caption(tr("One-time Password"), left, 9));
-    m_password = caption(u"-"_s, left, 20, true);
-    m_password->setObjectName(u"password"_s);
-    m_password->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    leftLayout->addWidget(m_password);
+    // This machine's ID and one-time password, large and selectable.
+    auto credential = [&](const char *title, const QString &name, const QString &initial) {
+        leftLayout->addWidget(caption(tr(title), left, 9));
+        auto *value = caption(initial, left, 20, true);
+        value->setObjectName(name);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        leftLayout->addWidget(value);
+        leftLayout->addSpacing(12);
+        return value;
+    };
+    m_myId = credential("ID", u"myId"_s, u"…"_s);
+    m_password = credential("One-time Password", u"password"_s, u"-"_s);
     leftLayout->addStretch(1);
 
     // Right: reaching another machine.
