@@ -21,9 +21,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNewRemoteDesktop = u"new_remote_desktop"_s;
-const QString kNewViewCamera = u"new_view_camera"_s;
 const QString kActiveSession = u"active_session"_s;
+
+/// The call that opens a session in a window of the kind.
+QString openSessionMethod(WindowType kind)
+{
+    return QLatin1StringView(sessionWindowKind(kind)->openSessionMethod);
+}
 
 constexpr int kNewWindowWidth = 1280;
 constexpr int kNewWindowHeight = 720;
@@ -137,19 +141,19 @@ QFuture<void> QuorvaneMultiWindowManager::notifyActiveWindowListeners()
 QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newRemoteDesktop(const QString &peerId,
                                                                             const SessionRequest &request)
 {
-    return newSession(WindowType::RemoteDesktop, kNewRemoteDesktop, peerId, request);
+    return newSession(WindowType::RemoteDesktop, peerId, request);
 }
 
 QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newFileTransfer(const QString &peerId,
                                                                            const SessionRequest &request)
 {
-    return newSession(WindowType::FileTransfer, u"new_file_transfer"_s, peerId, request);
+    return newSession(WindowType::FileTransfer, peerId, request);
 }
 
 QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newViewCamera(const QString &peerId,
                                                                          const SessionRequest &request)
 {
-    return newSession(WindowType::ViewCamera, kNewViewCamera, peerId, request);
+    return newSession(WindowType::ViewCamera, peerId, request);
 }
 
 QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newPortForward(const QString &peerId, bool isRDP,
@@ -157,37 +161,41 @@ QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newPortForward(const 
 {
     SessionRequest withKind = request;
     withKind.isRDP = isRDP;
-    return newSession(WindowType::PortForward, u"new_port_forward"_s, peerId, withKind);
+    return newSession(WindowType::PortForward, peerId, withKind);
 }
 
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newSession(WindowType kind, const QString &method,
-                                                                      const QString &peerId,
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newSession(WindowType kind, const QString &peerId,
                                                                       const SessionRequest &request)
 {
+    const QString method = openSessionMethod(kind);
     const QString arguments = windowargs::newSession(kind, peerId, request);
     const bool tabMode = kind != WindowType::RemoteDesktop
         || m_context.options().mainGetLocalBoolOptionSync(u"enable-open-new-connections-in-tabs"_s);
     const QList<int> windows = windowsOf(kind);
     if (windows.size() < 2 && tabMode)
         return placeSession(tabMode, kind, method, peerId, arguments, std::nullopt);
+    return unlessHeld(askUntilTrue(windows, kActiveSession, peerId),
+                      [this, tabMode, kind, method, peerId, arguments] {
+                          return placeSession(tabMode, kind, method, peerId, arguments, std::nullopt);
+                      });
+}
+
+QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::unlessHeld(
+    QFuture<bool> held, std::function<QFuture<MultiWindowCallResult>()> next)
+{
     auto promise = std::make_shared<QPromise<MultiWindowCallResult>>();
     promise->start();
-    async::onFinished(askUntilTrue(windows, kActiveSession, peerId), this,
-                      [this, promise, tabMode, kind, method, peerId, arguments](QFuture<bool> found) {
-                          if (!async::errorOf(found) && found.result()) {
-                              promise->addResult(MultiWindowCallResult{});
-                              promise->finish();
-                              return;
-                          }
-                          async::onFinished(placeSession(tabMode, kind, method, peerId, arguments, std::nullopt),
-                                            this, [promise](QFuture<MultiWindowCallResult> placed) {
-                                                if (auto error = async::errorOf(placed))
-                                                    promise->setException(error);
-                                                else
-                                                    promise->addResult(placed.result());
-                                                promise->finish();
-                                            });
-                      });
+    async::onFinished(held, this, [this, promise, next](QFuture<bool> answer) {
+        // A window that cannot answer counts as not holding it.
+        if (!async::errorOf(answer) && answer.result()) {
+            promise->addResult(MultiWindowCallResult{});
+            promise->finish();
+            return;
+        }
+        async::onFinished(next(), this, [promise](QFuture<MultiWindowCallResult> placed) {
+            async::settleFrom(*promise, placed);
+        });
+    });
     return promise->future();
 }
 
@@ -241,7 +249,7 @@ QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::placeSession(bool tab
             });
             steps.append([this, id, method] {
                 // A remote-desktop window brings itself to the front.
-                if (method != kNewRemoteDesktop) {
+                if (method != openSessionMethod(WindowType::RemoteDesktop)) {
                     if (WindowManager *frame = m_host.window(id))
                         frame->show();
                 }
@@ -291,25 +299,9 @@ QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newTerminal(const QSt
     QList<int> newestFirst = m_terminalWindows;
     std::reverse(newestFirst.begin(), newestFirst.end());
     const QString arguments = windowargs::newTerminal(peerId, request);
-    auto promise = std::make_shared<QPromise<MultiWindowCallResult>>();
-    promise->start();
-    async::onFinished(askUntilTrue(newestFirst, kActiveSession, peerId), this,
-                      [this, promise, peerId, arguments](QFuture<bool> found) {
-                          if (!async::errorOf(found) && found.result()) {
-                              promise->addResult(MultiWindowCallResult{});
-                              promise->finish();
-                              return;
-                          }
-                          async::onFinished(newSessionWindow(WindowType::Terminal, peerId, arguments, false),
-                                            this, [promise](QFuture<int> made) {
-                                                if (auto error = async::errorOf(made))
-                                                    promise->setException(error);
-                                                else
-                                                    promise->addResult(MultiWindowCallResult{});
-                                                promise->finish();
-                                            });
-                      });
-    return promise->future();
+    return unlessHeld(askUntilTrue(newestFirst, kActiveSession, peerId), [this, peerId, arguments] {
+        return asResult(QFuture<void>(newSessionWindow(WindowType::Terminal, peerId, arguments, false)));
+    });
 }
 
 QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const QString &peerId,
@@ -320,7 +312,7 @@ QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const
     const WindowType kind = windowTypeFromIndex(windowTypeIndex) == WindowType::ViewCamera
         ? WindowType::ViewCamera
         : WindowType::RemoteDesktop;
-    const QString method = kind == WindowType::ViewCamera ? kNewViewCamera : kNewRemoteDesktop;
+    const QString method = openSessionMethod(kind);
     QList<int> displays;
     if (display == -1) {
         for (int i = 0; i < displayCount; ++i)
@@ -332,23 +324,11 @@ QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const
     const QList<int> windows = windowsOf(kind);
     const QString question = QString::fromUtf8(
         QJsonDocument(QJsonObject{{u"id"_s, peerId}, {u"display"_s, display}}).toJson(QJsonDocument::Compact));
-    QFuture<bool> asked = windows.size() >= 2 ? askUntilTrue(windows, u"active_display_session"_s, question)
-                                              : ready(false);
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    async::onFinished(asked, this, [this, promise, kind, method, peerId, arguments, screenRect](QFuture<bool> found) {
-        if (!async::errorOf(found) && found.result()) {
-            promise->finish();
-            return;
-        }
-        async::onFinished(placeSession(false, kind, method, peerId, arguments, screenRect), this,
-                          [promise](QFuture<MultiWindowCallResult> placed) {
-                              if (auto error = async::errorOf(placed))
-                                  promise->setException(error);
-                              promise->finish();
-                          });
-    });
-    return promise->future();
+    QFuture<bool> held = windows.size() >= 2 ? askUntilTrue(windows, u"active_display_session"_s, question)
+                                             : ready(false);
+    return QFuture<void>(unlessHeld(held, [this, kind, method, peerId, arguments, screenRect] {
+        return placeSession(false, kind, method, peerId, arguments, screenRect);
+    }));
 }
 
 QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(int windowId, const QString &peerId,
@@ -356,7 +336,7 @@ QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(int windowId, const
 {
     if (kind != WindowType::RemoteDesktop && kind != WindowType::ViewCamera)
         return async::done();
-    const QString method = kind == WindowType::ViewCamera ? kNewViewCamera : kNewRemoteDesktop;
+    const QString method = openSessionMethod(kind);
     const QString arguments = windowargs::movedTab(kind, peerId, windowId, sessionId);
     return QFuture<void>(placeSession(false, kind, method, peerId, arguments, std::nullopt));
 }

@@ -82,8 +82,8 @@ public:
     QFuture<void> onActiveWindowChanged();
 
 private:
-    QFuture<MultiWindowCallResult> newSession(WindowType kind, const QString &method,
-                                              const QString &peerId, const SessionRequest &request);
+    QFuture<MultiWindowCallResult> newSession(WindowType kind, const QString &peerId,
+                                              const SessionRequest &request);
     QFuture<MultiWindowCallResult> placeSession(bool tabMode, WindowType kind, const QString &method,
                                                 const QString &peerId, const QString &arguments,
                                                 const std::optional<QRectF> &screenRect);
@@ -91,6 +91,10 @@ private:
                                   bool withScreenRect);
     /// Asks the windows, in this order, until one answers true.
     QFuture<bool> askUntilTrue(QList<int> windowIds, const QString &method, const QJsonValue &argument);
+    /// Runs `next` unless a window answered that it already holds the session; the result is
+    /// next's, or an empty one.
+    QFuture<MultiWindowCallResult> unlessHeld(QFuture<bool> held,
+                                              std::function<QFuture<MultiWindowCallResult>()> next);
     QFuture<void> closeWindows(WindowType kind);
     QFuture<void> notifyActiveWindowListeners();
     QList<int> *listOf(WindowType kind);

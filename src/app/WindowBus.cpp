@@ -65,14 +65,8 @@ QFuture<QJsonValue> WindowBus::call(int windowId, const QString &method, const Q
             fail("no handler of " + method.toStdString());
             return;
         }
-        async::onFinished(target->handle(method, argument), target, [promise](QFuture<QJsonValue> done) {
-            if (auto error = async::errorOf(done)) {
-                promise->setException(error);
-            } else {
-                promise->addResult(done.result());
-            }
-            promise->finish();
-        });
+        async::onFinished(target->handle(method, argument), target,
+                          [promise](QFuture<QJsonValue> done) { async::settleFrom(*promise, done); });
     }, Qt::QueuedConnection);
     return result;
 }

@@ -21,7 +21,6 @@ public:
 
     void attach(int windowId, WindowChannel *channel);
     void detach(int windowId);
-    bool hasWindow(int windowId) const { return m_channels.contains(windowId); }
 
     /// Calls `method` of window `windowId` with one argument; the answer (null for "no
     /// answer") arrives on a later turn. An unknown window or method fails the call.

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 
 #include <functional>
 
@@ -44,6 +45,18 @@ std::exception_ptr errorOf(QFuture<T> future)
         return std::current_exception();
     }
     return nullptr;
+}
+
+/// Settles `promise` as `future` ended: with its result, or with its error.
+template <class T>
+void settleFrom(QPromise<T> &promise, const QFuture<T> &future)
+{
+    if (std::exception_ptr error = errorOf(future)) {
+        promise.setException(error);
+    } else if constexpr (!std::is_void_v<T>) {
+        promise.addResult(future.result());
+    }
+    promise.finish();
 }
 
 using Step = std::function<QFuture<void>()>;

@@ -162,8 +162,7 @@ QFuture<QJsonValue> SubWindowRole::activeSession(const QJsonValue &argument)
     bool found = false;
     if (m_page && m_kind == WindowType::Terminal) {
         // A terminal window holds the peer when its selected tab belongs to it.
-        const QStringList ids = m_page->peerIds();
-        found = !ids.isEmpty() && m_page->selectedPeerId() == peerId;
+        found = !peerId.isEmpty() && m_page->selectedPeerId() == peerId;
     } else if (m_page) {
         found = m_page->selectPeer(peerId);
     }
