@@ -12,6 +12,7 @@
 
 #include "binding/BindingTypeSet.h"
 #include "binding/CoreLibrary.h"
+#include "binding/CoreStream.h"
 #include "binding/QuorvaneImpl.h"
 
 struct BenchCore {

@@ -332,6 +332,7 @@ def gen_binding(ops, out):
              "    {",
              "    }\n"]
         cpp = [GENERATED_NOTE, f'#include "{cls}.h"\n',
+               '#include "binding/CoreCalls.h"\n',
                '#include "QuorvaneWireSignatures.h"\n',
                "using namespace Qt::StringLiterals;",
                "using namespace quorvane;\n"]

@@ -4,69 +4,56 @@
 #include "app/WindowContext.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "QuorvaneMainOps.h"
 
-#include <QPromise>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QFuture<MultiWindowCallResult> open(QuorvaneMultiWindowManager &windows, const ConnectRequest &request)
+/// The window kind that serves a link's kind; an RDP link is a port forward with its flag.
+WindowType windowTypeOf(LinkRequest::Kind kind)
 {
     using Kind = LinkRequest::Kind;
-    switch (request.kind) {
+    switch (kind) {
     case Kind::FileTransfer:
-        return windows.newFileTransfer(request.peerId, request.session);
+        return WindowType::FileTransfer;
     case Kind::ViewCamera:
-        return windows.newViewCamera(request.peerId, request.session);
+        return WindowType::ViewCamera;
     case Kind::PortForward:
-        return windows.newPortForward(request.peerId, false, request.session);
     case Kind::Rdp:
-        return windows.newPortForward(request.peerId, true, request.session);
+        return WindowType::PortForward;
     case Kind::Terminal:
     case Kind::TerminalAdmin:
-        return windows.newTerminal(request.peerId, request.session);
+        return WindowType::Terminal;
     case Kind::Connect:
     case Kind::Play:
         break;
     }
-    return windows.newRemoteDesktop(request.peerId, request.session);
+    return WindowType::RemoteDesktop;
 }
 
 } // namespace
 
 QFuture<bool> connectMainDesktop(WindowContext &context, ConnectRequest request)
 {
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    auto finish = [promise](bool opened) {
-        promise->addResult(opened);
-        promise->finish();
-    };
-    QuorvaneImpl &core = context.platformFFI().ffiBind();
+    QuorvaneMainOps &core = context.platformFFI().mainOps();
     if (request.kind == LinkRequest::Kind::TerminalAdmin)
         core.mainSetEnv();
+    if (request.kind == LinkRequest::Kind::Rdp)
+        request.session.isRDP = true;
     const QString id = QString(request.peerId).remove(u' ');
     QPointer<WindowContext> guard(&context);
-    async::onFinished(core.mainHandleRelayId(id), &context, [guard, request, id, finish](QFuture<QString> relayed) mutable {
-        if (auto error = async::errorOf(relayed)) {
-            qCWarning(lcWindows).noquote() << "cannot connect to" << id << coreErrorText(error);
-            return finish(false);
-        }
-        request.peerId = relayed.result();
+    auto opened = async::then(core.mainHandleRelayId(id), &context, [guard, request, id](const QString &relayed) mutable {
+        request.peerId = relayed;
         if (request.peerId != id)
             request.session.forceRelay = true;
-        async::onFinished(open(guard->multiWindowManager(), request), guard, [finish](QFuture<MultiWindowCallResult> done) {
-            if (auto error = async::errorOf(done)) {
-                qCWarning(lcWindows).noquote() << "opening the session failed:" << coreErrorText(error);
-                return finish(false);
-            }
-            finish(true);
-        });
+        return guard->multiWindowManager().newSession(windowTypeOf(request.kind), request.peerId,
+                                                      request.session);
     });
-    return promise->future();
+    return async::recover(async::then(opened, &context, [] { return true; }), &context, false,
+                          "opening the session failed:");
 }
-
 ConnectRequest connectRequestFrom(const LinkRequest &link)
 {
     ConnectRequest request;

@@ -1,6 +1,6 @@
 #include "MultiWindowManager.h"
 
-#include "app/AppOptions.h"
+#include "models/window/AppOptions.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "app/WindowFrames.h"
@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPromise>
 
 #include <algorithm>
 
@@ -32,23 +31,6 @@ QString openSessionMethod(WindowType kind)
 constexpr int kNewWindowWidth = 1280;
 constexpr int kNewWindowHeight = 720;
 constexpr int kNewWindowStep = 20;
-
-template <class T>
-QFuture<T> ready(T value)
-{
-    return QtFuture::makeReadyFuture(std::move(value));
-}
-
-QFuture<MultiWindowCallResult> noResult()
-{
-    return ready(MultiWindowCallResult{});
-}
-
-/// Maps a finished QFuture<void> onto a result, keeping its error.
-QFuture<MultiWindowCallResult> asResult(QFuture<void> done)
-{
-    return done.then(QtFuture::Launch::Sync, [] { return MultiWindowCallResult{}; });
-}
 
 } // namespace
 
@@ -69,45 +51,23 @@ QuorvaneMultiWindowManager::QuorvaneMultiWindowManager(WindowContext &context)
 {
 }
 
-QList<int> *QuorvaneMultiWindowManager::listOf(WindowType kind)
-{
-    switch (kind) {
-    case WindowType::RemoteDesktop:
-        return &m_remoteDesktopWindows;
-    case WindowType::FileTransfer:
-        return &m_fileTransferWindows;
-    case WindowType::ViewCamera:
-        return &m_viewCameraWindows;
-    case WindowType::PortForward:
-        return &m_portForwardWindows;
-    case WindowType::Terminal:
-        return &m_terminalWindows;
-    case WindowType::Main:
-    case WindowType::Unknown:
-        break;
-    }
-    return nullptr;
-}
-
 QList<int> QuorvaneMultiWindowManager::windowsOf(WindowType kind) const
 {
     if (kind == WindowType::Main)
         return {0};
-    const QList<int> *list = const_cast<QuorvaneMultiWindowManager *>(this)->listOf(kind);
-    return list ? *list : QList<int>();
+    return m_windowsByKind.value(kind);
 }
 
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::call(WindowType kind, const QString &method,
-                                                                const QJsonValue &argument)
+QFuture<QJsonValue> QuorvaneMultiWindowManager::call(WindowType kind, const QString &method,
+                                                     const QJsonValue &argument)
 {
     const QList<int> windows = windowsOf(kind);
     if (windows.isEmpty())
-        return noResult();
+        return async::ready(QJsonValue());
     const auto active = std::find_if(windows.cbegin(), windows.cend(),
                                      [this](int id) { return m_active.contains(id); });
     const int target = active != windows.cend() ? *active : windows.first();
-    return m_context.channel().call(target, method, argument).then(
-        QtFuture::Launch::Sync, [](const QJsonValue &value) { return MultiWindowCallResult{value}; });
+    return m_context.channel().call(target, method, argument);
 }
 
 QFuture<void> QuorvaneMultiWindowManager::registerActiveWindow(int windowId)
@@ -138,35 +98,15 @@ QFuture<void> QuorvaneMultiWindowManager::notifyActiveWindowListeners()
     return async::inSequence(this, steps);
 }
 
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newRemoteDesktop(const QString &peerId,
-                                                                            const SessionRequest &request)
+QFuture<void> QuorvaneMultiWindowManager::newSession(WindowType kind, const QString &peerId,
+                                                     const SessionRequest &request)
 {
-    return newSession(WindowType::RemoteDesktop, peerId, request);
-}
-
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newFileTransfer(const QString &peerId,
-                                                                           const SessionRequest &request)
-{
-    return newSession(WindowType::FileTransfer, peerId, request);
-}
-
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newViewCamera(const QString &peerId,
-                                                                         const SessionRequest &request)
-{
-    return newSession(WindowType::ViewCamera, peerId, request);
-}
-
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newPortForward(const QString &peerId, bool isRDP,
-                                                                          const SessionRequest &request)
-{
-    SessionRequest withKind = request;
-    withKind.isRDP = isRDP;
-    return newSession(WindowType::PortForward, peerId, withKind);
-}
-
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newSession(WindowType kind, const QString &peerId,
-                                                                      const SessionRequest &request)
-{
+    if (kind == WindowType::Terminal)
+        return newTerminal(peerId, request);
+    if (!sessionWindowKind(kind)) {
+        qCWarning(lcWindows) << "no session window of kind" << toString(kind);
+        return async::done();
+    }
     const QString method = openSessionMethod(kind);
     const QString arguments = windowargs::newSession(kind, peerId, request);
     const bool tabMode = kind != WindowType::RemoteDesktop
@@ -180,59 +120,34 @@ QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newSession(WindowType
                       });
 }
 
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::unlessHeld(
-    QFuture<bool> held, std::function<QFuture<MultiWindowCallResult>()> next)
+QFuture<void> QuorvaneMultiWindowManager::unlessHeld(QFuture<bool> held,
+                                                     std::function<QFuture<void>()> next)
 {
-    auto promise = std::make_shared<QPromise<MultiWindowCallResult>>();
-    promise->start();
-    async::onFinished(held, this, [this, promise, next](QFuture<bool> answer) {
-        // A window that cannot answer counts as not holding it.
-        if (!async::errorOf(answer) && answer.result()) {
-            promise->addResult(MultiWindowCallResult{});
-            promise->finish();
-            return;
-        }
-        async::onFinished(next(), this, [promise](QFuture<MultiWindowCallResult> placed) {
-            async::settleFrom(*promise, placed);
-        });
-    });
-    return promise->future();
+    return async::then(held, this, [next](bool isHeld) { return isHeld ? async::done() : next(); });
 }
 
-QFuture<bool> QuorvaneMultiWindowManager::askUntilTrue(QList<int> windowIds, const QString &method,
+QFuture<bool> QuorvaneMultiWindowManager::askUntilTrue(const QList<int> &windowIds,
+                                                       const QString &method,
                                                        const QJsonValue &argument)
 {
-    if (windowIds.isEmpty())
-        return ready(false);
-    const int first = windowIds.takeFirst();
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    async::onFinished(m_context.channel().call(first, method, argument), this,
-                      [this, promise, windowIds, method, argument](QFuture<QJsonValue> answer) {
-                          // A window that cannot answer counts as "no".
-                          if (!async::errorOf(answer) && answer.result().toBool()) {
-                              promise->addResult(true);
-                              promise->finish();
-                              return;
-                          }
-                          async::onFinished(askUntilTrue(windowIds, method, argument), this,
-                                            [promise](QFuture<bool> rest) {
-                                                promise->addResult(!async::errorOf(rest) && rest.result());
-                                                promise->finish();
-                                            });
-                      });
-    return promise->future();
+    QList<async::Question> questions;
+    for (int id : windowIds) {
+        questions.append([this, id, method, argument] {
+            return async::then(m_context.channel().call(id, method, argument), this,
+                               [](const QJsonValue &answer) { return answer.toBool(); });
+        });
+    }
+    return async::firstTrue(this, questions);
 }
 
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::placeSession(bool tabMode, WindowType kind,
-                                                                        const QString &method,
-                                                                        const QString &peerId,
-                                                                        const QString &arguments,
-                                                                        const std::optional<QRectF> &screenRect)
+QFuture<void> QuorvaneMultiWindowManager::placeSession(bool tabMode, WindowType kind,
+                                                       const QString &method, const QString &peerId,
+                                                       const QString &arguments,
+                                                       const std::optional<QRectF> &screenRect)
 {
     const QList<int> windows = windowsOf(kind);
     if (tabMode && !windows.isEmpty())
-        return call(kind, method, arguments);
+        return async::discardValue(call(kind, method, arguments), this);
     if (!tabMode && !m_inactive.isEmpty()) {
         const auto hidden = std::find_if(windows.cbegin(), windows.cend(),
                                          [this](int id) { return m_inactive.contains(id); });
@@ -256,51 +171,40 @@ QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::placeSession(bool tab
                 registerActiveWindow(id);
                 return async::done();
             });
-            return asResult(async::inSequence(this, steps));
+            return async::inSequence(this, steps);
         }
     }
-    return asResult(QFuture<void>(newSessionWindow(kind, peerId, arguments, screenRect.has_value())));
+    return async::discardValue(newSessionWindow(kind, peerId, arguments, screenRect.has_value()), this);
 }
 
 QFuture<int> QuorvaneMultiWindowManager::newSessionWindow(WindowType kind, const QString &peerId,
                                                           const QString &arguments, bool withScreenRect)
 {
-    auto promise = std::make_shared<QPromise<int>>();
-    promise->start();
-    async::onFinished(m_host.createWindow(arguments), this,
-                      [this, promise, kind, peerId, withScreenRect](QFuture<int> created) {
-                          if (auto error = async::errorOf(created)) {
-                              promise->setException(error);
-                              promise->finish();
-                              return;
-                          }
-                          const int id = created.result();
-                          if (WindowManager *frame = m_host.window(id)) {
-                              frame->setBackgroundColor(Qt::black);
-                              if (!withScreenRect) {
-                                  frame->setFrame(QRect(0, 0, kNewWindowWidth + kNewWindowStep * id,
-                                                        kNewWindowHeight + kNewWindowStep * id));
-                                  frame->center();
-                              }
-                              frame->setTitle(windowNameWithId(m_context, peerId, kind));
-                          }
-                          registerActiveWindow(id);
-                          if (QList<int> *list = listOf(kind))
-                              list->append(id);
-                          promise->addResult(id);
-                          promise->finish();
-                      });
-    return promise->future();
+    return async::then(m_host.createWindow(arguments), this, [this, kind, peerId, withScreenRect](int id) {
+        if (WindowManager *frame = m_host.window(id)) {
+            frame->setBackgroundColor(Qt::black);
+            if (!withScreenRect) {
+                frame->setFrame(QRect(0, 0, kNewWindowWidth + kNewWindowStep * id,
+                                      kNewWindowHeight + kNewWindowStep * id));
+                frame->center();
+            }
+            frame->setTitle(windowNameWithId(m_context, peerId, kind));
+        }
+        registerActiveWindow(id);
+        m_windowsByKind[kind].append(id);
+        return id;
+    });
 }
 
-QFuture<MultiWindowCallResult> QuorvaneMultiWindowManager::newTerminal(const QString &peerId,
-                                                                       const SessionRequest &request)
+QFuture<void> QuorvaneMultiWindowManager::newTerminal(const QString &peerId,
+                                                      const SessionRequest &request)
 {
-    QList<int> newestFirst = m_terminalWindows;
+    QList<int> newestFirst = windowsOf(WindowType::Terminal);
     std::reverse(newestFirst.begin(), newestFirst.end());
     const QString arguments = windowargs::newTerminal(peerId, request);
     return unlessHeld(askUntilTrue(newestFirst, kActiveSession, peerId), [this, peerId, arguments] {
-        return asResult(QFuture<void>(newSessionWindow(WindowType::Terminal, peerId, arguments, false)));
+        return async::discardValue(newSessionWindow(WindowType::Terminal, peerId, arguments, false),
+                                   this);
     });
 }
 
@@ -324,11 +228,12 @@ QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const
     const QList<int> windows = windowsOf(kind);
     const QString question = QString::fromUtf8(
         QJsonDocument(QJsonObject{{u"id"_s, peerId}, {u"display"_s, display}}).toJson(QJsonDocument::Compact));
-    QFuture<bool> held = windows.size() >= 2 ? askUntilTrue(windows, u"active_display_session"_s, question)
-                                             : ready(false);
-    return QFuture<void>(unlessHeld(held, [this, kind, method, peerId, arguments, screenRect] {
+    QFuture<bool> held = windows.size() >= 2
+        ? askUntilTrue(windows, u"active_display_session"_s, question)
+        : async::ready(false);
+    return unlessHeld(held, [this, kind, method, peerId, arguments, screenRect] {
         return placeSession(false, kind, method, peerId, arguments, screenRect);
-    }));
+    });
 }
 
 QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(int windowId, const QString &peerId,
@@ -338,13 +243,13 @@ QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(int windowId, const
         return async::done();
     const QString method = openSessionMethod(kind);
     const QString arguments = windowargs::movedTab(kind, peerId, windowId, sessionId);
-    return QFuture<void>(placeSession(false, kind, method, peerId, arguments, std::nullopt));
+    return placeSession(false, kind, method, peerId, arguments, std::nullopt);
 }
 
 QFuture<QStringList> QuorvaneMultiWindowManager::getOtherRemoteWindowCoords(int requestingWindowId)
 {
     QList<int> others;
-    for (int id : std::as_const(m_remoteDesktopWindows)) {
+    for (int id : windowsOf(WindowType::RemoteDesktop)) {
         if (id != requestingWindowId && m_active.contains(id))
             others.append(id);
     }
@@ -418,8 +323,7 @@ QFuture<void> QuorvaneMultiWindowManager::closeWindows(WindowType kind)
 
 void QuorvaneMultiWindowManager::clearWindowType(WindowType kind)
 {
-    if (QList<int> *list = listOf(kind))
-        list->clear();
+    m_windowsByKind.remove(kind);
 }
 
 QFuture<void> QuorvaneMultiWindowManager::onActiveWindowChanged()
@@ -435,14 +339,6 @@ QFuture<void> QuorvaneMultiWindowManager::onActiveWindowChanged()
         }
         Q_EMIT m_context.programEndRequested();
     };
-    QFuture<void> closing = closeAllSubWindows();
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    async::onFinished(closing, this, [promise, endProgram](QFuture<void> closed) {
-        if (auto error = async::errorOf(closed))
-            qCWarning(lcWindows).noquote() << "closing the sub-windows failed:" << coreErrorText(error);
-        endProgram();
-        promise->finish();
-    });
-    return promise->future();
+    return async::then(async::tolerant(closeAllSubWindows(), this, "closing the sub-windows failed:"),
+                       this, endProgram);
 }

@@ -9,6 +9,7 @@
 #include "common/WindowKinds.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -21,11 +22,6 @@
 
 class WindowContext;
 class MultiWindowHost;
-
-/// The answer of one call between windows; null when no call was made.
-struct MultiWindowCallResult {
-    QJsonValue result;
-};
 
 class QuorvaneMultiWindowManager : public QObject
 {
@@ -41,24 +37,21 @@ public:
     /// The windows of a kind in creation order; Main is always {0}.
     QList<int> windowsOf(WindowType kind) const;
 
-    /// Calls the active window of the kind, else its first window; an empty result when the
-    /// kind has none.
-    QFuture<MultiWindowCallResult> call(WindowType kind, const QString &method,
-                                        const QJsonValue &argument);
+    /// Calls the active window of the kind, else its first window; a null answer when the kind
+    /// has none.
+    QFuture<QJsonValue> call(WindowType kind, const QString &method, const QJsonValue &argument);
 
     QFuture<void> registerActiveWindow(int windowId);
     QFuture<void> unregisterActiveWindow(int windowId);
     /// Runs after every change of the active set, in registration order.
     void registerActiveWindowListener(Listener listener);
 
-    QFuture<MultiWindowCallResult> newRemoteDesktop(const QString &peerId, const SessionRequest &request = {});
-    QFuture<MultiWindowCallResult> newFileTransfer(const QString &peerId, const SessionRequest &request = {});
-    QFuture<MultiWindowCallResult> newViewCamera(const QString &peerId, const SessionRequest &request = {});
-    QFuture<MultiWindowCallResult> newPortForward(const QString &peerId, bool isRDP,
-                                                  const SessionRequest &request = {});
-    /// Terminal windows are asked newest first; without one that has the peer, a new terminal
-    /// window is always made.
-    QFuture<MultiWindowCallResult> newTerminal(const QString &peerId, const SessionRequest &request = {});
+    /// Opens a session of the kind to the peer: in a window that already holds it, a tab of a
+    /// window of the kind, a hidden window reused, or a new window. A port forward is an RDP
+    /// tunnel when the request says so. Terminal windows are asked newest first; without one
+    /// that has the peer, a new terminal window is always made.
+    QFuture<void> newSession(WindowType kind, const QString &peerId,
+                             const SessionRequest &request = {});
 
     /// Opens a display of a peer in a remote-desktop or camera window (window-type index 3 is
     /// the camera); -1 means all `displayCount` displays.
@@ -82,33 +75,28 @@ public:
     QFuture<void> onActiveWindowChanged();
 
 private:
-    QFuture<MultiWindowCallResult> newSession(WindowType kind, const QString &peerId,
-                                              const SessionRequest &request);
-    QFuture<MultiWindowCallResult> placeSession(bool tabMode, WindowType kind, const QString &method,
-                                                const QString &peerId, const QString &arguments,
-                                                const std::optional<QRectF> &screenRect);
+    QFuture<void> newTerminal(const QString &peerId, const SessionRequest &request);
+    QFuture<void> placeSession(bool tabMode, WindowType kind, const QString &method,
+                               const QString &peerId, const QString &arguments,
+                               const std::optional<QRectF> &screenRect);
     QFuture<int> newSessionWindow(WindowType kind, const QString &peerId, const QString &arguments,
                                   bool withScreenRect);
-    /// Asks the windows, in this order, until one answers true.
-    QFuture<bool> askUntilTrue(QList<int> windowIds, const QString &method, const QJsonValue &argument);
-    /// Runs `next` unless a window answered that it already holds the session; the result is
-    /// next's, or an empty one.
-    QFuture<MultiWindowCallResult> unlessHeld(QFuture<bool> held,
-                                              std::function<QFuture<MultiWindowCallResult>()> next);
+    /// Asks the windows, in this order, until one answers true (a window that cannot answer
+    /// counts as "no").
+    QFuture<bool> askUntilTrue(const QList<int> &windowIds, const QString &method,
+                               const QJsonValue &argument);
+    /// Runs `next` unless a window answered that it already holds the session.
+    QFuture<void> unlessHeld(QFuture<bool> held, std::function<QFuture<void>()> next);
     QFuture<void> closeWindows(WindowType kind);
     QFuture<void> notifyActiveWindowListeners();
-    QList<int> *listOf(WindowType kind);
 
     WindowContext &m_context;
     MultiWindowHost &m_host;
     QSet<int> m_inactive;
     QSet<int> m_active;
     QList<Listener> m_listeners;
-    QList<int> m_remoteDesktopWindows;
-    QList<int> m_fileTransferWindows;
-    QList<int> m_viewCameraWindows;
-    QList<int> m_portForwardWindows;
-    QList<int> m_terminalWindows;
+    /// The session windows of each kind, in creation order.
+    QHash<WindowType, QList<int>> m_windowsByKind;
 };
 
 /// The active set in the log's form, "{0, 3}".

@@ -1,6 +1,7 @@
 #include "ProcessServices.h"
 
 #include "binding/CoreLibrary.h"
+#include "common/Clock.h"
 #include "platform/ColorScheme.h"
 #include "platform/HostChannel.h"
 #include "platform/PlatformFacts.h"
@@ -11,6 +12,7 @@ ProcessServices::ProcessServices()
     , m_wakeLock(ScreenWakeLock::create())
     , m_hostChannel(HostChannel::create())
     , m_colorScheme(ColorScheme::create())
+    , m_clock(&Clock::system())
 {
     m_openCore = [this]() -> CoreSymbolSource & {
         if (!m_library)
@@ -29,6 +31,7 @@ ProcessServices::ProcessServices(PlatformFFI::CoreOpener openCore,
     , m_wakeLock(std::move(wakeLock))
     , m_hostChannel(std::move(hostChannel))
     , m_colorScheme(colorScheme ? std::move(colorScheme) : ColorScheme::create())
+    , m_clock(&Clock::system())
 {
 }
 

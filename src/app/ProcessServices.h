@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class Clock;
 class ColorScheme;
 class CoreLibrary;
 class HostChannel;
@@ -38,6 +39,9 @@ public:
     WindowBus &bus() { return m_bus; }
     /// The facility that makes and closes session sub-windows.
     MultiWindowHost &windows() { return m_windows; }
+    /// The clock of every timer the application runs: this machine's, unless a test sets one.
+    Clock &clock() { return *m_clock; }
+    void setClock(Clock &clock) { m_clock = &clock; }
 
 private:
     std::unique_ptr<CoreLibrary> m_library;
@@ -48,4 +52,5 @@ private:
     std::unique_ptr<ColorScheme> m_colorScheme;
     WindowBus m_bus;
     MultiWindowHost m_windows;
+    Clock *m_clock;
 };

@@ -1,6 +1,6 @@
 #include "WakelockManager.h"
 
-#include "app/AppOptions.h"
+#include "models/window/AppOptions.h"
 #include "platform/ScreenWakeLock.h"
 
 using namespace Qt::StringLiterals;

@@ -45,26 +45,17 @@ void WindowBus::detach(int windowId)
 
 QFuture<QJsonValue> WindowBus::call(int windowId, const QString &method, const QJsonValue &argument)
 {
-    auto promise = std::make_shared<QPromise<QJsonValue>>();
-    promise->start();
-    QFuture<QJsonValue> result = promise->future();
-    auto fail = [promise](const std::string &why) {
-        promise->setException(std::make_exception_ptr(std::runtime_error(why)));
-        promise->finish();
-    };
     QPointer<WindowChannel> target = m_channels.value(windowId);
     if (!target) {
         qCWarning(lcWindows) << "no window" << windowId << "for the call" << method;
-        fail("no window " + std::to_string(windowId));
-        return result;
+        return async::failedWith<QJsonValue>(
+            std::make_exception_ptr(std::runtime_error("no window " + std::to_string(windowId))));
     }
+    auto promise = std::make_shared<QPromise<QJsonValue>>();
+    promise->start();
+    QFuture<QJsonValue> result = promise->future();
     // Queued, like a call between separate engines: the caller has returned before it runs.
-    QMetaObject::invokeMethod(target, [target, method, argument, promise, fail] {
-        if (!target->hasHandler(method)) {
-            qCWarning(lcWindows) << "window" << target->windowId() << "does not answer" << method;
-            fail("no handler of " + method.toStdString());
-            return;
-        }
+    QMetaObject::invokeMethod(target, [target, method, argument, promise] {
         async::onFinished(target->handle(method, argument), target,
                           [promise](QFuture<QJsonValue> done) { async::settleFrom(*promise, done); });
     }, Qt::QueuedConnection);
@@ -96,14 +87,45 @@ void WindowChannel::setHandler(const QString &method, Handler handler)
 
 QFuture<QJsonValue> WindowChannel::handle(const QString &method, const QJsonValue &argument)
 {
+    if (!m_ready) {
+        // A window that is still starting answers once it can: nothing is lost meanwhile.
+        auto promise = std::make_shared<QPromise<QJsonValue>>();
+        promise->start();
+        m_waiting.append({method, argument, promise});
+        return promise->future();
+    }
+    return answerNow(method, argument);
+}
+
+void WindowChannel::setReady()
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    const QList<WaitingCall> waiting = std::exchange(m_waiting, {});
+    for (const WaitingCall &call : waiting) {
+        async::onFinished(answerNow(call.method, call.argument), this,
+                          [promise = call.promise](QFuture<QJsonValue> done) {
+                              async::settleFrom(*promise, done);
+                          });
+    }
+}
+
+QFuture<QJsonValue> WindowChannel::answerNow(const QString &method, const QJsonValue &argument)
+{
+    if (!hasHandler(method)) {
+        qCWarning(lcWindows) << "window" << m_windowId << "does not answer" << method;
+        return async::failedWith<QJsonValue>(
+            std::make_exception_ptr(std::runtime_error("no handler of " + method.toStdString())));
+    }
     if (isLogged(method)) {
-        qCDebug(lcWindows).noquote() << u"[window %1] call %2 %3"_s.arg(m_windowId).arg(method,
-                                                                        redactSecrets(argumentText(argument)));
+        qCDebug(lcWindows).noquote() << u"[window %1] call %2 %3"_s.arg(m_windowId).arg(
+            method, redactSecrets(argumentText(argument)));
     }
     try {
         return m_handlers.value(method)(argument);
     } catch (...) {
-        return QtFuture::makeExceptionalFuture<QJsonValue>(std::current_exception());
+        return async::failedWith<QJsonValue>(std::current_exception());
     }
 }
 

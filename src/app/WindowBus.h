@@ -9,6 +9,9 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
+
+#include <memory>
 
 class WindowChannel;
 
@@ -47,8 +50,13 @@ public:
 
     void setHandler(const QString &method, Handler handler);
     bool hasHandler(const QString &method) const { return m_handlers.contains(method); }
-    /// Answers a call made to this window.
+    /// Answers a call made to this window. Until the window is ready, calls wait and are
+    /// answered in order once it is; a method it never answers then fails.
     QFuture<QJsonValue> handle(const QString &method, const QJsonValue &argument);
+
+    /// The window installed its handlers: the calls that waited are answered now.
+    void setReady();
+    bool isReady() const { return m_ready; }
 
     /// Calls another window.
     QFuture<QJsonValue> call(int windowId, const QString &method, const QJsonValue &argument = {});
@@ -57,9 +65,18 @@ public:
     static bool isLogged(const QString &method);
 
 private:
+    struct WaitingCall {
+        QString method;
+        QJsonValue argument;
+        std::shared_ptr<QPromise<QJsonValue>> promise;
+    };
+    QFuture<QJsonValue> answerNow(const QString &method, const QJsonValue &argument);
+
     WindowBus &m_bus;
     int m_windowId = -1;
+    bool m_ready = false;
     QHash<QString, Handler> m_handlers;
+    QList<WaitingCall> m_waiting;
 };
 
 /// A finished future with that answer.

@@ -1,9 +1,10 @@
 #include "WindowContext.h"
 
-#include "app/DesktopTabController.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowBus.h"
+#include "common/Logging.h"
+#include "models/session/FFI.h"
 #include "platform/WindowManager.h"
 
 #include <QVariant>
@@ -14,44 +15,50 @@ constexpr char kContextProperty[] = "velthar.windowContext";
 }
 
 WindowContext::WindowContext(ProcessServices &services, QStringList bootArgs, QObject *parent)
-    : QObject(parent)
+    : ModelContext(services.coreOpener(), services.facts(), services.clock(), std::move(bootArgs),
+                   parent)
     , m_services(services)
-    , m_bootArgs(std::move(bootArgs))
-    , m_platformFFI(new PlatformFFI(services.coreOpener(), services.facts(), this))
-    , m_stateGlobal(new StateGlobal(*m_platformFFI, this))
-    , m_tabController(new DesktopTabController(this))
     , m_channel(new WindowChannel(services.bus(), this))
     , m_multiWindowManager(new QuorvaneMultiWindowManager(*this))
-    , m_options(*m_platformFFI)
-    , m_wakelock(m_options, services.wakeLock())
+    , m_wakelock(options(), services.wakeLock())
     , m_hostChannel(services.hostChannel())
 {
-    m_registry.put(m_tabController);
+    setWindowServices(this);
 }
 
-WindowContext::~WindowContext() = default;
-
-void WindowContext::setSubWindowRole(int windowId, WindowType type)
+WindowContext::~WindowContext()
 {
-    m_windowId = windowId;
-    m_windowType = type;
-    m_stateGlobal->setWindowId(windowId);
+    // Sessions and sub-window logic may still call the bus or the core while they go.
+    deleteChildrenBeforeBinding();
+    setWindowServices(nullptr);
 }
 
-PlatformFFI::WindowFacts WindowContext::platformWindowFacts() const
+FFI &WindowContext::createGlobalFfi()
 {
-    return {m_desktopType == DesktopType::cm, m_windowId};
+    if (!m_globalFfi) {
+        qCDebug(lcApp) << "_globalFFI init";
+        m_globalFfi = new FFI(*this, std::nullopt, this);
+        registry().put(m_globalFfi);
+        qCDebug(lcApp) << "_globalFFI init end";
+    }
+    return *m_globalFfi;
 }
 
-QFuture<void> WindowContext::initPlatform(const QString &appType)
+void WindowContext::showToast(const QString &text)
 {
-    return m_platformFFI->init(appType, platformWindowFacts());
+    Q_EMIT toastRequested(text);
 }
 
-bool WindowContext::isInHomePage()
+QFuture<QJsonValue> WindowContext::callWindow(int windowId, const QString &method,
+                                              const QJsonValue &argument)
 {
-    const auto *tabs = m_registry.find<DesktopTabController>();
-    return tabs && tabs->selected() == 0;
+    return m_channel->call(windowId, method, argument);
+}
+
+QFuture<QJsonValue> WindowContext::callWindowOfKind(WindowType kind, const QString &method,
+                                                    const QJsonValue &argument)
+{
+    return m_multiWindowManager->call(kind, method, argument);
 }
 
 WindowContext *WindowContext::of(const QWidget *widget)

@@ -1,15 +1,17 @@
 #include "WindowHelpers.h"
 
-#include "app/AppOptions.h"
-#include "app/CoreQueries.h"
+#include "models/window/AppOptions.h"
+#include "models/window/CoreQueries.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "app/WindowFrames.h"
 #include "app/WindowNames.h"
+#include "models/window/StateGlobal.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "platform/WindowManager.h"
+#include "QuorvaneMainOps.h"
 
 #include <QJsonDocument>
 
@@ -62,7 +64,7 @@ QString windowName(WindowContext &context, std::optional<WindowType> overrideTyp
 QString tabLabel(WindowContext &context, const QString &peerId)
 {
     PlatformFFI &ffi = context.platformFFI();
-    return getDesktopTabLabel(ffi, peerId, ffi.ffiBind().mainGetPeerOptionSync(peerId, u"alias"_s));
+    return getDesktopTabLabel(ffi, peerId, context.options().peerOption(peerId, u"alias"_s));
 }
 
 QString windowNameWithId(WindowContext &context, const QString &peerId,

@@ -4,6 +4,8 @@
 #include "binding/QuorvanePlatform.h"
 #include "binding/WireDecoders.h"
 
+#include "QuorvaneOpTable.h"
+
 #include <QTimer>
 
 #include <stdexcept>

@@ -8,7 +8,6 @@
 #include "binding/CorePort.h"
 #include "binding/WireValue.h"
 
-#include "QuorvaneOpTable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +15,9 @@
 #include <functional>
 
 class QuorvanePlatform;
+namespace quorvane {
+struct CoreOpDescriptor;
+}
 
 class CoreStreamBase : public QObject
 {

@@ -1,6 +1,8 @@
 #include "PlatformFFI.h"
 
 #include "binding/CoreLibrary.h"
+#include "binding/CoreStream.h"
+#include "binding/QuorvaneImpl.h"
 #include "binding/Logging.h"
 #include "common/Async.h"
 #include "common/PixelImage.h"
@@ -27,6 +29,36 @@ QuorvaneImpl &PlatformFFI::ffiBind()
     if (!m_ffiBind)
         throw BindingError(u"the core binding of this window is not initialized"_s);
     return *m_ffiBind;
+}
+
+QuorvaneGeneralOps &PlatformFFI::generalOps()
+{
+    return ffiBind();
+}
+
+QuorvaneFlagOps &PlatformFFI::flagOps()
+{
+    return ffiBind();
+}
+
+QuorvaneInstallOps &PlatformFFI::installOps()
+{
+    return ffiBind();
+}
+
+QuorvaneMainOps &PlatformFFI::mainOps()
+{
+    return ffiBind();
+}
+
+QuorvaneSessionOps &PlatformFFI::sessionOps()
+{
+    return ffiBind();
+}
+
+QuorvaneCmOps &PlatformFFI::cmOps()
+{
+    return ffiBind();
 }
 
 QString PlatformFFI::localeName() const

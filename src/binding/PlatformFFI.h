@@ -6,8 +6,8 @@
 #pragma once
 
 #include "binding/BindingTypeSet.h"
-#include "binding/CoreStream.h"
-#include "binding/QuorvaneImpl.h"
+
+#include "QuorvaneAbi.h"
 
 #include <QFuture>
 #include <QImage>
@@ -23,6 +23,15 @@
 
 class CoreSymbolSource;
 class PlatformFacts;
+class QuorvaneCmOps;
+class QuorvaneFlagOps;
+class QuorvaneGeneralOps;
+class QuorvaneImpl;
+class QuorvaneInstallOps;
+class QuorvaneMainOps;
+class QuorvaneSessionOps;
+template <class T>
+class CoreStream;
 
 class PlatformFFI : public QObject
 {
@@ -51,6 +60,14 @@ public:
     bool isInitialized() const { return m_ffiBind != nullptr; }
     /// The binding; throws BindingError before init made it.
     QuorvaneImpl &ffiBind();
+    /// One family of the binding; include that family's header to call it. A caller that needs
+    /// one family does not recompile when another family's operations change.
+    QuorvaneGeneralOps &generalOps();
+    QuorvaneFlagOps &flagOps();
+    QuorvaneInstallOps &installOps();
+    QuorvaneMainOps &mainOps();
+    QuorvaneSessionOps &sessionOps();
+    QuorvaneCmOps &cmOps();
     /// Why init stopped early, if it did.
     const std::optional<QString> &initFailure() const { return m_initFailure; }
 

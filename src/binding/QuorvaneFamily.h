@@ -1,10 +1,10 @@
-/// Base of the generated facade families (QuorvaneMainOps, QuorvaneSessionOps, …): what a
-/// generated method needs to encode, call and decode.
+/// Base of the generated facade families (QuorvaneMainOps, QuorvaneSessionOps, …). It names
+/// only the value types the methods take and return: the call machinery and the operation
+/// table stay in the generated sources, so a changed table row recompiles the binding and the
+/// files that include the changed family, not every user of the facade.
 #pragma once
 
-#include "binding/CoreCalls.h"
 #include "binding/EventToUI.h"
-#include "binding/QuorvanePlatform.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -15,6 +15,10 @@
 
 #include <memory>
 #include <optional>
+
+class QuorvanePlatform;
+template <class T>
+class CoreStream;
 
 class QuorvaneFamily
 {

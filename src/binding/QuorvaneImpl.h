@@ -3,6 +3,7 @@
 /// application reaches the core through it.
 #pragma once
 
+#include "binding/QuorvanePlatform.h"
 #include "QuorvaneCmOps.h"
 #include "QuorvaneFlagOps.h"
 #include "QuorvaneGeneralOps.h"

@@ -4,7 +4,14 @@
 
 #include <memory>
 
+Q_LOGGING_CATEGORY(lcAsync, "velthar.async", QtInfoMsg)
+
 namespace async {
+
+const QLoggingCategory &category()
+{
+    return lcAsync();
+}
 
 QFuture<void> done()
 {
@@ -86,6 +93,65 @@ QFuture<void> whenAll(QObject *guard, QList<QFuture<void>> futures)
             }
         });
     }
+    return result;
+}
+
+QFuture<void> tolerant(const QFuture<void> &future, QObject *guard, const char *what)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> result = promise->future();
+    onFinished(future, guard, [promise, what](QFuture<void> finished) {
+        if (std::exception_ptr error = errorOf(finished)) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                qCWarning(lcAsync).noquote() << what << e.what();
+            } catch (...) {
+                qCWarning(lcAsync).noquote() << what << "failed";
+            }
+        }
+        promise->finish();
+    });
+    return result;
+}
+
+namespace {
+
+void askNext(const std::shared_ptr<QList<Question>> &questions, qsizetype next,
+             const std::shared_ptr<QPromise<bool>> &promise, QPointer<QObject> guard)
+{
+    if (!guard)
+        return;
+    if (next == questions->size()) {
+        promise->addResult(false);
+        promise->finish();
+        return;
+    }
+    QFuture<bool> answer;
+    try {
+        answer = (*questions)[next]();
+    } catch (...) {
+        answer = QtFuture::makeExceptionalFuture<bool>(std::current_exception());
+    }
+    onFinished(answer, guard, [questions, next, promise, guard](QFuture<bool> answered) {
+        if (!errorOf(answered) && answered.result()) {
+            promise->addResult(true);
+            promise->finish();
+            return;
+        }
+        askNext(questions, next + 1, promise, guard);
+    });
+}
+
+} // namespace
+
+QFuture<bool> firstTrue(QObject *guard, QList<Question> questions)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> result = promise->future();
+    askNext(std::make_shared<QList<Question>>(std::move(questions)), 0, promise, guard);
     return result;
 }
 

@@ -1,12 +1,13 @@
 #include "PeriodicTimer.h"
 
-QTimer *periodicImmediate(QObject *owner, std::chrono::milliseconds period,
-                          std::function<void()> callback)
+#include <QTimer>
+
+Timer *periodicImmediate(Clock &clock, QObject *owner, std::chrono::milliseconds period,
+                         std::function<void()> callback)
 {
     QTimer::singleShot(0, owner, callback);
-    auto *timer = new QTimer(owner);
-    timer->setInterval(period);
-    QObject::connect(timer, &QTimer::timeout, owner, callback);
-    timer->start();
+    auto *timer = new Timer(clock, owner);
+    QObject::connect(timer, &Timer::timeout, owner, std::move(callback));
+    timer->start(period);
     return timer;
 }

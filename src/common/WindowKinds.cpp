@@ -1,5 +1,8 @@
 #include "WindowKinds.h"
 
+#include <QList>
+#include <QMetaEnum>
+
 #include <array>
 #include <stdexcept>
 
@@ -7,11 +10,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<const char *, 7> kWindowTypeNames = {
-    "Main", "RemoteDesktop", "FileTransfer", "ViewCamera", "PortForward", "Terminal", "Unknown"};
-constexpr std::array<const char *, 7> kDesktopTypeNames = {
-    "main", "cm", "remote", "fileTransfer", "viewCamera", "portForward", "terminal"};
-constexpr std::array<const char *, 3> kScrollStyleNames = {"scrollbar", "scrollauto", "scrolledge"};
+template <class E>
+QString nameOf(E value)
+{
+    return QLatin1StringView(QMetaEnum::fromType<E>().valueToKey(int(value)));
+}
+
+template <class E>
+std::optional<E> fromName(const QString &name)
+{
+    bool ok = false;
+    const int value = QMetaEnum::fromType<E>().keyToValue(name.toLatin1().constData(), &ok);
+    return ok ? std::optional<E>(E(value)) : std::nullopt;
+}
 
 constexpr std::array<SessionWindowKind, 5> kSessionWindowKinds = {{
     {WindowType::RemoteDesktop, DesktopType::remote, "remote", "new_remote_desktop", "Connecting to", true},
@@ -35,6 +46,17 @@ const SessionWindowKind *sessionWindowKind(WindowType type)
     return nullptr;
 }
 
+const QList<WindowType> &sessionWindowTypes()
+{
+    static const QList<WindowType> types = [] {
+        QList<WindowType> list;
+        for (const SessionWindowKind &kind : kSessionWindowKinds)
+            list.append(kind.type);
+        return list;
+    }();
+    return types;
+}
+
 WindowType windowTypeFromIndex(qint64 index)
 {
     if (index < 0 || index >= qint64(WindowType::Unknown))
@@ -49,16 +71,12 @@ int windowTypeIndex(WindowType type)
 
 QString windowTypeName(WindowType type)
 {
-    return QLatin1StringView(kWindowTypeNames[std::size_t(type)]);
+    return nameOf(type);
 }
 
 std::optional<WindowType> windowTypeFromName(const QString &name)
 {
-    for (std::size_t i = 0; i < kWindowTypeNames.size(); ++i) {
-        if (name == QLatin1StringView(kWindowTypeNames[i]))
-            return WindowType(i);
-    }
-    return std::nullopt;
+    return fromName<WindowType>(name);
 }
 
 QString toString(WindowType type)
@@ -68,20 +86,18 @@ QString toString(WindowType type)
 
 QString toString(DesktopType type)
 {
-    return u"DesktopType."_s + QLatin1StringView(kDesktopTypeNames[std::size_t(type)]);
+    return u"DesktopType."_s + nameOf(type);
 }
 
 QString toString(ScrollStyle style)
 {
-    return QLatin1StringView(kScrollStyleNames[std::size_t(style)]);
+    return nameOf(style);
 }
 
 ScrollStyle ScrollStyles::fromString(const QString &text)
 {
-    for (std::size_t i = 0; i < kScrollStyleNames.size(); ++i) {
-        if (text == QLatin1StringView(kScrollStyleNames[i]))
-            return ScrollStyle(i);
-    }
+    if (const auto style = fromName<ScrollStyle>(text))
+        return *style;
     const QString message = u"Unknown ScrollStyle string value: '"_s + text + u"'"_s;
     throw std::invalid_argument(message.toStdString());
 }

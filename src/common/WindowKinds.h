@@ -3,11 +3,30 @@
 /// option keys.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
 
+namespace windowkinds {
+Q_NAMESPACE
+
 enum class WindowType { Main, RemoteDesktop, FileTransfer, ViewCamera, PortForward, Terminal, Unknown };
+Q_ENUM_NS(WindowType)
+
+/// What a window runs; only compared by member, never stored or sent by index.
+enum class DesktopType { main, cm, remote, fileTransfer, viewCamera, portForward, terminal };
+Q_ENUM_NS(DesktopType)
+
+/// How a remote view scrolls when the image is larger than the window.
+enum class ScrollStyle { scrollbar, scrollauto, scrolledge };
+Q_ENUM_NS(ScrollStyle)
+
+} // namespace windowkinds
+
+using windowkinds::DesktopType;
+using windowkinds::ScrollStyle;
+using windowkinds::WindowType;
 
 /// The kind with that index; anything outside 0..5 is Unknown.
 WindowType windowTypeFromIndex(qint64 index);
@@ -18,9 +37,6 @@ QString windowTypeName(WindowType type);
 std::optional<WindowType> windowTypeFromName(const QString &name);
 /// "WindowType.RemoteDesktop".
 QString toString(WindowType type);
-
-/// What a window runs; only compared by member, never stored or sent by index.
-enum class DesktopType { main, cm, remote, fileTransfer, viewCamera, portForward, terminal };
 
 /// "DesktopType.remote".
 QString toString(DesktopType type);
@@ -38,9 +54,8 @@ struct SessionWindowKind {
 /// The session window kinds: RemoteDesktop, FileTransfer, ViewCamera, PortForward, Terminal.
 /// Nothing for Main and Unknown.
 const SessionWindowKind *sessionWindowKind(WindowType type);
-
-/// How a remote view scrolls when the image is larger than the window.
-enum class ScrollStyle { scrollbar, scrollauto, scrolledge };
+/// The five session window kinds, in index order.
+const QList<WindowType> &sessionWindowTypes();
 
 /// The setting's text: "scrollbar", "scrollauto", "scrolledge".
 QString toString(ScrollStyle style);

@@ -7,6 +7,8 @@
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "ui/pages/DesktopServerPage.h"
+#include "QuorvaneCmOps.h"
+#include "QuorvaneMainOps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,32 +27,23 @@ QFuture<void> ConnectionManagerRole::run()
 {
     WindowContext &context = m_runtime.context();
     context.setDesktopType(DesktopType::cm);
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    async::onFinished(m_runtime.initEnv(u"cm"_s), this, [this, promise, &context](QFuture<void> opened) {
-        PlatformFFI &ffi = context.platformFFI();
-        if (failedToStart(opened, ffi, m_onFailure)) {
-            promise->finish();
-            return;
-        }
+    return async::then(m_runtime.initEnv(u"cm"_s, m_onFailure), this, [this, &context](bool started) {
+        if (!started)
+            return async::done();
         ServerModel &server = m_runtime.globalFfi().serverModel();
-        m_runtime.runApp([&context, &server](AppWindow &) { return new DesktopServerPage(context, server); },
-                         theme::preference(ffi));
+        m_runtime.runApp([&context, &server](AppWindow &) { return new DesktopServerPage(context, server); });
         m_runtime.window().setMaximizable(false);
         m_runtime.windowManager().setPreventClose(true);
         connect(&m_runtime.window(), &AppWindow::closeRequested, this, [this] { hideCmWindow(); });
-        async::onFinished(ffi.ffiBind().cmGetConfig(u"hide_cm"_s), this,
-                          [this, promise, &server](QFuture<QString> config) {
-                              const bool hidden = !async::errorOf(config) && config.result() == "true"_L1;
-                              server.setHideWindow(hidden);
-                              async::onFinished(hidden ? hideCmWindow(true) : showCmWindow(true), this,
-                                                [this, promise](QFuture<void>) {
-                                                    m_runtime.windowManager().setResizable(false);
-                                                    promise->finish();
-                                                });
-                          });
+        auto hideConfig = async::recover(context.platformFFI().cmOps().cmGetConfig(u"hide_cm"_s), this,
+                                         QString(), "hide_cm:");
+        return async::then(hideConfig, this, [this, &server](const QString &config) {
+            const bool hidden = config == "true"_L1;
+            server.setHideWindow(hidden);
+            return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this,
+                               [this] { m_runtime.windowManager().setResizable(false); });
+        });
     });
-    return promise->future();
 }
 
 void ConnectionManagerRole::placeTopRight()
@@ -61,7 +54,7 @@ void ConnectionManagerRole::placeTopRight()
 QFuture<void> ConnectionManagerRole::showCmWindow(bool isStartup)
 {
     WindowManager &window = m_runtime.windowManager();
-    QuorvaneImpl &core = m_runtime.context().platformFFI().ffiBind();
+    QuorvaneMainOps &core = m_runtime.context().platformFFI().mainOps();
     if (isStartup) {
         window.waitUntilReadyToShow(m_runtime.hiddenTitleBarOptions(kCmWindowSize, false, true), {});
         m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
@@ -85,7 +78,7 @@ QFuture<void> ConnectionManagerRole::showCmWindow(bool isStartup)
 QFuture<void> ConnectionManagerRole::hideCmWindow(bool isStartup)
 {
     WindowManager &window = m_runtime.windowManager();
-    QuorvaneImpl &core = m_runtime.context().platformFFI().ffiBind();
+    QuorvaneMainOps &core = m_runtime.context().platformFFI().mainOps();
     if (isStartup) {
         window.setOpacity(0.0);
         window.waitUntilReadyToShow(m_runtime.hiddenTitleBarOptions(kCmWindowSize), {});

@@ -18,20 +18,15 @@ InstallerRole::InstallerRole(WindowRuntime &runtime, StartupFailureHandler onFai
 
 QFuture<void> InstallerRole::run()
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    async::onFinished(m_runtime.initEnv(u"main"_s), this, [this, promise](QFuture<void> opened) {
+    return async::then(m_runtime.initEnv(u"main"_s, m_onFailure), this, [this](bool started) {
+        if (!started)
+            return async::done();
         WindowContext &context = m_runtime.context();
-        PlatformFFI &ffi = context.platformFFI();
-        if (failedToStart(opened, ffi, m_onFailure)) {
-            promise->finish();
-            return;
-        }
-        m_runtime.runApp([&context](AppWindow &) { return new InstallPage(context); }, theme::preference(ffi));
+        m_runtime.runApp([&context](AppWindow &) { return new InstallPage(context); });
         m_runtime.window().setMaximizable(false);
         connect(&m_runtime.window(), &AppWindow::closeRequested, qApp, &QCoreApplication::quit);
-        WindowManager &window = m_runtime.windowManager();
-        window.waitUntilReadyToShow(m_runtime.hiddenTitleBarOptions(QSize(800, 600), true), [this, promise] {
+        auto ready = m_runtime.readyToShow(m_runtime.hiddenTitleBarOptions(QSize(800, 600), true));
+        return async::then(ready, this, [this] {
             WindowManager &window = m_runtime.windowManager();
             m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
             window.setTitle(windowName(m_runtime.context()));
@@ -39,8 +34,6 @@ QFuture<void> InstallerRole::run()
             window.focus();
             window.setOpacity(1.0);
             window.center();
-            promise->finish();
         });
     });
-    return promise->future();
 }

@@ -136,4 +136,5 @@ void installMainWindowCalls(WindowRuntime &runtime)
                     QJsonDocument(QJsonArray::fromStringList(coords)).toJson(QJsonDocument::Compact)));
             });
     });
+    channel.setReady();
 }

@@ -6,6 +6,7 @@
 #include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
+#include "common/Clock.h"
 #include "common/Links.h"
 #include "common/Logging.h"
 #include "entry/MainWindowCalls.h"
@@ -16,31 +17,20 @@
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
+#include "models/window/StateGlobal.h"
 #include "ui/pages/DesktopHomePage.h"
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneMainOps.h"
 
 #include <QJsonObject>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kUpdateCheckDelayMs = 1000;
+constexpr auto kUpdateCheckDelay = std::chrono::milliseconds(1000);
 /// The main window's frame until a saved one is restored.
 const QSize kDefaultSize(960, 600);
-
-/// A step whose failure is logged and does not stop the start-up.
-QFuture<void> tolerant(QObject *guard, const char *what, QFuture<void> step)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    async::onFinished(step, guard, [promise, what](QFuture<void> done) {
-        if (auto error = async::errorOf(done))
-            qCWarning(lcApp).noquote() << what << coreErrorText(error);
-        promise->finish();
-    });
-    return promise->future();
-}
 
 } // namespace
 
@@ -61,33 +51,25 @@ QFuture<void> MainWindowRole::run()
     m_runtime.windowManager().center();
     connect(&m_runtime.window(), &AppWindow::closeRequested, this, &MainWindowRole::onCloseRequested);
 
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    async::onFinished(m_runtime.initEnv(u"main"_s), this, [this, promise](QFuture<void> opened) {
-        PlatformFFI &ffi = m_runtime.context().platformFFI();
-        if (failedToStart(opened, ffi, m_onFailure)) {
-            promise->finish();
-            return;
-        }
+    return async::then(m_runtime.initEnv(u"main"_s, m_onFailure), this, [this](bool started) {
+        if (!started)
+            return async::done();
         checkUpdate();
         FFI &global = m_runtime.globalFfi();
-        QuorvaneImpl &core = ffi.ffiBind();
-        async::onFinished(
-            async::inSequence(this, {
-                [this, &core] { return tolerant(this, "connection status:", core.mainCheckConnectStatus()); },
-                [this, &global] {
-                    global.serverModel().startService(); // runs on by itself
-                    return async::whenAll(this, {global.abModel().loadCache(), global.groupModel().loadCache()});
-                },
-                [this, &global] {
-                    global.userModel().refreshCurrentUser();
-                    buildRoot();
-                    return async::done();
-                },
-            }),
-            this, [promise](QFuture<void>) { promise->finish(); });
+        QuorvaneMainOps &core = m_runtime.context().platformFFI().mainOps();
+        return async::inSequence(this, {
+            [this, &core] { return async::tolerant(core.mainCheckConnectStatus(), this, "connection status:"); },
+            [this, &global] {
+                global.serverModel().startService(); // runs on by itself
+                return async::whenAll(this, {global.abModel().loadCache(), global.groupModel().loadCache()});
+            },
+            [this, &global] {
+                global.userModel().refreshCurrentUser();
+                buildRoot();
+                return async::done();
+            },
+        });
     });
-    return promise->future();
 }
 
 void MainWindowRole::checkUpdate()
@@ -104,9 +86,8 @@ void MainWindowRole::checkUpdate()
                 guard->stateGlobal().setUpdateUrl(url.toString());
             return async::done();
         });
-    QTimer::singleShot(kUpdateCheckDelayMs, &context, [guard] {
-        if (guard)
-            guard->platformFFI().ffiBind().mainGetSoftwareUpdateUrl();
+    context.clock().singleShot(kUpdateCheckDelay, &context, [&context] {
+        context.platformFFI().mainOps().mainGetSoftwareUpdateUrl();
     });
 }
 
@@ -127,7 +108,7 @@ void MainWindowRole::buildRoot()
 
     m_runtime.runApp(
         [&context](AppWindow &) {
-            auto *home = new DesktopHomePage(context);
+            auto *home = new DesktopHomePage(context, context.globalFfi()->serverModel());
             QObject::connect(home, &DesktopHomePage::connectRequested, home,
                              [&context](const QString &peerId, bool fileTransfer) {
                                  ConnectRequest request;
@@ -137,10 +118,9 @@ void MainWindowRole::buildRoot()
                                  connectMainDesktop(context, request);
                              });
             return home;
-        },
-        theme::preference(ffi));
+        });
 
-    const bool alwaysOnTop = ffi.ffiBind().mainGetBuildinOption(u"main-window-always-on-top"_s) == "Y"_L1;
+    const bool alwaysOnTop = context.options().buildinOption(u"main-window-always-on-top"_s) == "Y"_L1;
     m_runtime.windowManager().waitUntilReadyToShow(
         m_runtime.hiddenTitleBarOptions(std::nullopt, false, alwaysOnTop), [this] { readyStep(); });
 }
@@ -152,7 +132,7 @@ void MainWindowRole::readyStep()
         // This platform hands the application no links of its own yet.
         const bool handledByUniLinks = false;
         qCDebug(lcApp) << "handled by uni links:" << handledByUniLinks;
-        const QString prefix = context.platformFFI().ffiBind().mainUriPrefixSync();
+        const QString prefix = context.platformFFI().mainOps().mainUriPrefixSync();
         const auto link = parseCommandLineLink(context.bootArgs(), prefix);
         if (!link) {
             finishShowing(false);
@@ -181,7 +161,7 @@ void MainWindowRole::finishShowing(bool openedByLink)
     window.setOpacity(1.0);
     window.setTitle(windowName(context));
     m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
-    window.setResizable(!context.platformFFI().ffiBind().isIncomingOnly());
+    window.setResizable(!context.platformFFI().flagOps().isIncomingOnly());
     Q_EMIT ready();
 }
 
@@ -197,8 +177,8 @@ void MainWindowRole::onCloseRequested()
 void MainWindowRole::onSystemBrightnessChanged(bool dark)
 {
     PlatformFFI &ffi = m_runtime.context().platformFFI();
-    if (theme::preference(ffi) != ThemeMode::system)
+    if (theme::preference(m_runtime.context().options()) != ThemeMode::system)
         return;
     // The window follows the system by itself; the core learns the new look.
-    ffi.ffiBind().mainChangeTheme(dark ? u"dark"_s : u"light"_s);
+    ffi.mainOps().mainChangeTheme(dark ? u"dark"_s : u"light"_s);
 }

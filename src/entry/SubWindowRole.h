@@ -1,16 +1,16 @@
-/// A session sub-window's start-up and life: opening the core under its kind's app type, its
-/// tab page, its frame and first showing, its answers to the other windows, and its close
-/// (which hides it for reuse and tells the main window).
+/// A session sub-window's start-up: opening the core under its kind's app type, the window's
+/// session logic and tab page, its frame and first showing. Everything after start-up belongs
+/// to the window kind's own code (SessionWindow).
 #pragma once
 
 #include "common/WindowKinds.h"
-#include "ui/pages/SessionTabPage.h"
 
 #include <QFuture>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 
+class SessionWindow;
 class WindowRuntime;
 
 class SubWindowRole : public QObject
@@ -21,19 +21,17 @@ public:
     SubWindowRole(WindowRuntime &runtime, int windowId, WindowType kind, QJsonObject arguments);
 
     QFuture<void> run();
-    SessionTabPage *page() const { return m_page; }
+    /// The window's session logic, once started.
+    SessionWindow *sessionWindow() const { return m_sessionWindow; }
     /// The window arguments it was started with ("windowId" added).
     const QJsonObject &arguments() const { return m_arguments; }
 
 private:
-    void installCalls();
-    void onCloseRequested();
-    QFuture<QJsonValue> openSession(const QJsonValue &argument);
-    QFuture<QJsonValue> activeSession(const QJsonValue &argument);
+    QFuture<void> start();
 
     WindowRuntime &m_runtime;
     int m_windowId;
     WindowType m_kind;
     QJsonObject m_arguments;
-    QPointer<SessionTabPage> m_page;
+    SessionWindow *m_sessionWindow = nullptr; // child of the window context
 };

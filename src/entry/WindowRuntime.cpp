@@ -1,12 +1,12 @@
 #include "WindowRuntime.h"
 
-#include "app/CoreQueries.h"
+#include "models/window/CoreQueries.h"
 #include "app/ProcessServices.h"
 #include "common/Async.h"
 #include "common/Logging.h"
-#include "models/session/FFI.h"
 
 #include <QJsonObject>
+#include <QPromise>
 
 using namespace Qt::StringLiterals;
 
@@ -26,24 +26,16 @@ WindowRuntime::~WindowRuntime()
     m_window.reset();
 }
 
-QFuture<void> WindowRuntime::initEnv(const QString &appType)
+QFuture<bool> WindowRuntime::initEnv(const QString &appType, const StartupFailureHandler &onFailure)
 {
-    return async::inSequence(this, {
-        [this, appType] { return m_context->initPlatform(appType); },
-        [this] {
-            initGlobalFfi();
-            registerEventHandlers();
-            return async::done();
-        },
+    auto opened = m_context->initPlatform(appType);
+    return async::then(async::tolerant(opened, this, "opening the core:"), this, [this, opened, onFailure] {
+        if (failedToStart(opened, m_context->platformFFI(), onFailure))
+            return false;
+        m_context->createGlobalFfi();
+        registerEventHandlers();
+        return true;
     });
-}
-
-void WindowRuntime::initGlobalFfi()
-{
-    qCDebug(lcApp) << "_globalFFI init";
-    m_globalFfi = new FFI(*m_context, std::nullopt, m_context);
-    qCDebug(lcApp) << "_globalFFI init end";
-    m_context->registry().put(m_globalFfi);
 }
 
 void WindowRuntime::registerEventHandlers()
@@ -65,10 +57,20 @@ void WindowRuntime::registerEventHandlers()
     });
 }
 
-void WindowRuntime::runApp(AppWindow::PageBuilder page, ThemeMode mode)
+void WindowRuntime::runApp(AppWindow::PageBuilder page)
 {
-    m_window->changeDarkMode(mode);
+    m_window->changeDarkMode(theme::preference(m_context->options()));
     m_window->setPageBuilder(std::move(page));
+}
+
+QFuture<void> WindowRuntime::readyToShow(const WindowManager::Options &options)
+{
+    // The one adapter from the window manager's callback to a future.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> ready = promise->future();
+    windowManager().waitUntilReadyToShow(options, [promise] { promise->finish(); });
+    return ready;
 }
 
 WindowManager::Options WindowRuntime::hiddenTitleBarOptions(std::optional<QSize> size, bool center,

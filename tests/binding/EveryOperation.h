@@ -2,6 +2,7 @@
 /// sample arguments, and hands each outcome to a sink.
 #pragma once
 
+#include "binding/CoreStream.h"
 #include "binding/QuorvaneImpl.h"
 
 #include <functional>

@@ -2,9 +2,10 @@
 /// windows between them.
 #pragma once
 
-#include "../app/WindowTest.h"
+#include "WindowTest.h"
 
 #include "app/MultiWindowManager.h"
+#include "models/window/StateGlobal.h"
 #include "entry/AppEntry.h"
 #include "entry/WindowRuntime.h"
 
@@ -17,6 +18,7 @@ protected:
         m_services = std::make_unique<ProcessServices>(
             []() -> CoreSymbolSource & { return testcore::library(); },
             std::make_unique<FakePlatformFacts>(), std::make_unique<FakeWakeLock>(), nullptr);
+        m_services->setClock(m_clock);
         m_entry = std::make_unique<AppEntry>(*m_services);
         m_entry->setStartupFailureHandler([this](const QString &message) { m_failures.append(message); });
     }
@@ -64,8 +66,10 @@ protected:
     AppEntry &entry() { return *m_entry; }
     ProcessServices &services() { return *m_services; }
     const QStringList &failures() const { return m_failures; }
+    FakeClock &clock() { return m_clock; }
 
 private:
+    FakeClock m_clock;
     std::unique_ptr<ProcessServices> m_services;
     std::unique_ptr<AppEntry> m_entry;
     QStringList m_failures;

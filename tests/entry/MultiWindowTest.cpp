@@ -10,6 +10,7 @@
 #include "app/WindowHelpers.h"
 #include "app/WindowNames.h"
 #include "entry/SubWindowRole.h"
+#include "ui/windows/SessionWindow.h"
 #include "platform/WindowManager.h"
 
 #include <QJsonArray>
@@ -20,6 +21,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const kTabsOption = "enable-open-new-connections-in-tabs";
+
+SessionRequest rdp()
+{
+    SessionRequest request;
+    request.isRDP = true;
+    return request;
+}
 
 } // namespace
 
@@ -40,21 +48,23 @@ protected:
     void tabModeOff() { control().script("main_get_local_option", {{"value", "N"}}); }
 
     /// Runs a request and waits until every window it made has its page.
-    void run(QFuture<MultiWindowCallResult> request)
+    void run(QFuture<void> request)
     {
         testcore::waitFor(request, 10000);
         settle();
     }
     void settle()
     {
-        QTest::qWait(150); // windows bring themselves to the front 100 ms after a new tab
         ASSERT_TRUE(QTest::qWaitFor([this] {
             for (int id : services().windows().subWindowIds()) {
-                if (!role(id) || !role(id)->page())
+                if (!role(id) || !role(id)->sessionWindow())
                     return false;
             }
             return true;
         }, 5000));
+        QCoreApplication::processEvents();
+        clock().advance(std::chrono::milliseconds(100)); // windows come to the front 100 ms after a new tab
+        QCoreApplication::processEvents();
     }
 
     SubWindowRole *role(int windowId)
@@ -62,7 +72,7 @@ protected:
         WindowRuntime *runtime = entry().subWindow(windowId);
         return runtime ? runtime->findChild<SubWindowRole *>() : nullptr;
     }
-    QStringList tabsOf(int windowId) { return role(windowId)->page()->peerIds(); }
+    QStringList tabsOf(int windowId) { return role(windowId)->sessionWindow()->peerIds(); }
     WindowManager &frameOf(int windowId) { return *services().windows().window(windowId); }
 
     /// Closes a sub-window as the user would.
@@ -76,9 +86,18 @@ private:
     WindowRuntime *m_main = nullptr;
 };
 
+TEST_F(MultiWindow, ASessionAskedForWhileItsWindowStartsIsNotLost)
+{
+    // The first request returns once the window exists, before it opened its core.
+    testcore::waitFor(windows().newSession(WindowType::RemoteDesktop, u"111"_s), 10000);
+    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
+    run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
+    EXPECT_EQ(tabsOf(1), (QStringList{u"111"_s, u"222"_s}));
+}
+
 TEST_F(MultiWindow, TabModeOpensOneWindowAndThenTabsInIt)
 {
-    run(windows().newRemoteDesktop(u"111"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
     EXPECT_EQ(frameOf(1).frame().size(), QSize(1280 + 20, 720 + 20));
     const QPoint centre = WindowManager::workAreaUnderPointer().center();
@@ -87,7 +106,7 @@ TEST_F(MultiWindow, TabModeOpensOneWindowAndThenTabsInIt)
     EXPECT_EQ(windows().activeWindows(), (QSet<int>{0, 1}));
 
     LogCapture log;
-    run(windows().newRemoteDesktop(u"222"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
     EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
     EXPECT_EQ(tabsOf(1), (QStringList{u"111"_s, u"222"_s}));
     EXPECT_TRUE(log.matching(u"call active_session"_s).isEmpty()) << "one window in tab mode: no question";
@@ -95,14 +114,14 @@ TEST_F(MultiWindow, TabModeOpensOneWindowAndThenTabsInIt)
 
 TEST_F(MultiWindow, WithoutTabsAWindowHoldingThePeerAnswersForIt)
 {
-    run(windows().newRemoteDesktop(u"111"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     tabModeOff();
-    run(windows().newRemoteDesktop(u"111"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
     EXPECT_EQ(tabsOf(1), QStringList{u"111"_s});
 
     tabModeOff();
-    run(windows().newRemoteDesktop(u"222"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
     ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), (QList<int>{1, 2}));
     EXPECT_EQ(frameOf(2).frame().size(), QSize(1280 + 40, 720 + 40));
     EXPECT_EQ(tabsOf(2), QStringList{u"222"_s});
@@ -110,13 +129,13 @@ TEST_F(MultiWindow, WithoutTabsAWindowHoldingThePeerAnswersForIt)
 
 TEST_F(MultiWindow, AHiddenWindowIsReusedWithoutTabs)
 {
-    run(windows().newRemoteDesktop(u"111"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     closeByUser(1);
     EXPECT_FALSE(frameOf(1).isVisible());
     EXPECT_EQ(windows().activeWindows(), QSet<int>{0});
 
     tabModeOff();
-    run(windows().newRemoteDesktop(u"333"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"333"_s));
     EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1}) << "no new window";
     EXPECT_EQ(tabsOf(1), QStringList{u"333"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().activeWindows().contains(1); }));
@@ -126,9 +145,9 @@ TEST_F(MultiWindow, AHiddenWindowIsReusedWithoutTabs)
 
 TEST_F(MultiWindow, ACameraRequestGoesToTheKindsFirstWindowEvenWhenHidden)
 {
-    run(windows().newViewCamera(u"111"_s));
+    run(windows().newSession(WindowType::ViewCamera, u"111"_s));
     closeByUser(1);
-    run(windows().newViewCamera(u"222"_s));
+    run(windows().newSession(WindowType::ViewCamera, u"222"_s));
     EXPECT_EQ(windows().windowsOf(WindowType::ViewCamera), QList<int>{1});
     EXPECT_EQ(tabsOf(1), QStringList{u"222"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().activeWindows().contains(1); }));
@@ -136,12 +155,12 @@ TEST_F(MultiWindow, ACameraRequestGoesToTheKindsFirstWindowEvenWhenHidden)
 
 TEST_F(MultiWindow, TerminalWindowsAreAskedNewestFirst)
 {
-    run(windows().newTerminal(u"AAA"_s));
-    run(windows().newTerminal(u"BBB"_s));
+    run(windows().newSession(WindowType::Terminal, u"AAA"_s));
+    run(windows().newSession(WindowType::Terminal, u"BBB"_s));
     ASSERT_EQ(windows().windowsOf(WindowType::Terminal), (QList<int>{1, 2})) << "a new window for another peer";
 
     LogCapture log;
-    run(windows().newTerminal(u"AAA"_s));
+    run(windows().newSession(WindowType::Terminal, u"AAA"_s));
     EXPECT_EQ(windows().windowsOf(WindowType::Terminal), (QList<int>{1, 2})) << "window 1 holds AAA";
     const QStringList asked = log.matching(u"call active_session"_s);
     ASSERT_EQ(asked.size(), 2);
@@ -167,7 +186,7 @@ TEST_F(MultiWindow, MonitorSessionsCarryTheirDisplays)
 
 TEST_F(MultiWindow, ASubWindowAsksTheMainWindowToOpenAnotherDisplay)
 {
-    run(windows().newRemoteDesktop(u"PEER"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"PEER"_s));
     openMonitorInNewTabOrWindow(entry().subWindow(1)->context(), 1, u"PEER"_s, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 2; }));
     settle();
@@ -199,8 +218,8 @@ TEST_F(MultiWindow, AMalformedMoveTabRequestIsLoggedAndIgnored)
 TEST_F(MultiWindow, TheProgramEndsOnlyWhenTheLastActiveWindowCloses)
 {
     QSignalSpy end(&mainContext(), &WindowContext::programEndRequested);
-    run(windows().newFileTransfer(u"111"_s));
-    run(windows().newPortForward(u"222"_s, true));
+    run(windows().newSession(WindowType::FileTransfer, u"111"_s));
+    run(windows().newSession(WindowType::PortForward, u"222"_s, rdp()));
 
     Q_EMIT mainWindow().closeRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows().activeWindows().contains(0); }));
@@ -235,9 +254,9 @@ TEST_F(MultiWindow, CallsBetweenWindowsAreLoggedWithoutSecrets)
 
 TEST_F(MultiWindow, RemoteCoordinatesComeFromTheOtherActiveRemoteWindows)
 {
-    run(windows().newRemoteDesktop(u"111"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     tabModeOff();
-    run(windows().newRemoteDesktop(u"222"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
     for (int id : {1, 2}) {
         entry().subWindow(id)->context().channel().setHandler(u"remote_window_coords"_s, [id](const QJsonValue &) {
             return answer(uR"({"windowRect":{"id":%1}})"_s.arg(id));
@@ -251,7 +270,7 @@ TEST_F(MultiWindow, RemoteCoordinatesComeFromTheOtherActiveRemoteWindows)
 
 TEST_F(MultiWindow, ASubWindowBroughtToTheFrontIsRegisteredByTheMainWindow)
 {
-    run(windows().newRemoteDesktop(u"111"_s));
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     closeByUser(1);
     windowOnTop(entry().subWindow(1)->context(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().activeWindows().contains(1); }));

@@ -41,8 +41,10 @@ TEST_F(WindowRoles, TheMainWindowStartsInItsOrder)
     EXPECT_TRUE(main.context().multiWindowManager().activeWindows().contains(0));
     EXPECT_EQ(main.context().stateGlobal().windowId(), -1);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("main_get_software_update_url").empty(); }, 3000));
-    EXPECT_EQ(control().calls("main_get_software_update_url").size(), 1u);
+    clock().advance(std::chrono::milliseconds(999));
+    EXPECT_TRUE(control().calls("main_get_software_update_url").empty());
+    clock().advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(control().calls("main_get_software_update_url").size(), 1u) << "asked a second after the start";
 }
 
 TEST_F(WindowRoles, TheUpdateAnswerBecomesTheWindowsUpdateAddress)
@@ -57,7 +59,7 @@ TEST_F(WindowRoles, ACustomClientNeverAsksForUpdates)
 {
     control().config({{"custom-client", "1"}});
     startMain();
-    QTest::qWait(1300);
+    clock().advance(std::chrono::milliseconds(5000));
     EXPECT_TRUE(control().calls("main_get_software_update_url").empty());
 }
 

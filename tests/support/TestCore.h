@@ -5,6 +5,7 @@
 
 #include "binding/BindingTypeSet.h"
 #include "binding/CoreLibrary.h"
+#include "binding/CoreStream.h"
 #include "binding/QuorvaneImpl.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 #include "AbModel.h"
 
-#include "app/WindowContext.h"
+#include "models/window/ModelContext.h"
 #include "common/Async.h"
 #include "models/accounts/AccountCache.h"
+#include "QuorvaneMainOps.h"
 
-AbModel::AbModel(WindowContext &context, QObject *parent)
+AbModel::AbModel(ModelContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
 {
@@ -17,7 +18,7 @@ QFuture<void> AbModel::loadCache()
     m_cacheLoadStarted = true;
     return loadAccountCache(
         m_context, this, "load ab cache:",
-        [this] { return m_context.platformFFI().ffiBind().mainLoadAb(); },
+        [this] { return m_context.platformFFI().mainOps().mainLoadAb(); },
         [this](const QJsonObject &cache) {
             m_entries = cache.value(QStringLiteral("ab_entries")).toArray();
             Q_EMIT entriesChanged();

@@ -5,14 +5,14 @@
 #include <QJsonArray>
 #include <QObject>
 
-class WindowContext;
+class ModelContext;
 
 class AbModel : public QObject
 {
     Q_OBJECT
 
 public:
-    AbModel(WindowContext &context, QObject *parent);
+    AbModel(ModelContext &context, QObject *parent);
 
     /// Loads the cached address books once, while a user is signed in.
     QFuture<void> loadCache();
@@ -22,7 +22,7 @@ Q_SIGNALS:
     void entriesChanged();
 
 private:
-    WindowContext &m_context;
+    ModelContext &m_context;
     bool m_cacheLoadStarted = false;
     QJsonArray m_entries;
 };

@@ -1,9 +1,10 @@
 #include "GroupModel.h"
 
-#include "app/WindowContext.h"
+#include "models/window/ModelContext.h"
 #include "models/accounts/AccountCache.h"
+#include "QuorvaneMainOps.h"
 
-GroupModel::GroupModel(WindowContext &context, QObject *parent)
+GroupModel::GroupModel(ModelContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
 {
@@ -13,7 +14,7 @@ QFuture<void> GroupModel::loadCache()
 {
     return loadAccountCache(
         m_context, this, "load group cache:",
-        [this] { return m_context.platformFFI().ffiBind().mainLoadGroup(); },
+        [this] { return m_context.platformFFI().mainOps().mainLoadGroup(); },
         [this](const QJsonObject &cache) {
             m_deviceGroups = cache.value(QStringLiteral("device_groups")).toArray();
             m_users = cache.value(QStringLiteral("users")).toArray();

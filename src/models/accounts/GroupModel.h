@@ -6,14 +6,14 @@
 #include <QJsonArray>
 #include <QObject>
 
-class WindowContext;
+class ModelContext;
 
 class GroupModel : public QObject
 {
     Q_OBJECT
 
 public:
-    GroupModel(WindowContext &context, QObject *parent);
+    GroupModel(ModelContext &context, QObject *parent);
 
     QFuture<void> loadCache();
     const QJsonArray &deviceGroups() const { return m_deviceGroups; }
@@ -24,7 +24,7 @@ Q_SIGNALS:
     void listsChanged();
 
 private:
-    WindowContext &m_context;
+    ModelContext &m_context;
     QJsonArray m_deviceGroups;
     QJsonArray m_users;
     QJsonArray m_peers;

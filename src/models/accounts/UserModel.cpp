@@ -1,15 +1,17 @@
 #include "UserModel.h"
 
-#include "app/WindowContext.h"
+#include "models/window/ModelContext.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneMainOps.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
-UserModel::UserModel(WindowContext &context, QObject *parent)
+UserModel::UserModel(ModelContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
 {
@@ -18,12 +20,12 @@ UserModel::UserModel(WindowContext &context, QObject *parent)
 QFuture<void> UserModel::refreshCurrentUser()
 {
     try {
-        QuorvaneImpl &core = m_context.platformFFI().ffiBind();
-        if (core.isDisableAccount() || core.mainGetLocalOption(u"access_token"_s).isEmpty())
+        PlatformFFI &ffi = m_context.platformFFI();
+        if (ffi.flagOps().isDisableAccount() || m_context.options().localOption(u"access_token"_s).isEmpty())
             return async::done();
         // Until the account server is asked, the stored record tells who is signed in.
         const QJsonObject user
-            = QJsonDocument::fromJson(core.mainGetLocalOption(u"user_info"_s).toUtf8()).object();
+            = QJsonDocument::fromJson(m_context.options().localOption(u"user_info"_s).toUtf8()).object();
         const QString name = user.value("name"_L1).toString();
         if (name != m_userName) {
             m_userName = name;

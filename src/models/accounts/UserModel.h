@@ -5,14 +5,14 @@
 #include <QObject>
 #include <QString>
 
-class WindowContext;
+class ModelContext;
 
 class UserModel : public QObject
 {
     Q_OBJECT
 
 public:
-    UserModel(WindowContext &context, QObject *parent);
+    UserModel(ModelContext &context, QObject *parent);
 
     /// Non-empty exactly while a user is signed in.
     const QString &userName() const { return m_userName; }
@@ -23,6 +23,6 @@ Q_SIGNALS:
     void userNameChanged(const QString &name);
 
 private:
-    WindowContext &m_context;
+    ModelContext &m_context;
     QString m_userName;
 };

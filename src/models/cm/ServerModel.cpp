@@ -1,15 +1,17 @@
 #include "ServerModel.h"
 
-#include "app/WindowContext.h"
+#include "models/window/ModelContext.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "QuorvaneCmOps.h"
+#include "QuorvaneMainOps.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-ServerModel::ServerModel(WindowContext &context, FFI &ffi)
+ServerModel::ServerModel(ModelContext &context, FFI &ffi)
     : QObject(&ffi)
     , m_context(context)
     , m_ffi(&ffi)
@@ -22,18 +24,15 @@ QFuture<void> ServerModel::startService()
     Q_EMIT startedChanged(true);
     m_ffi->ffiModel().updateEventListener(m_ffi->sessionId(), QString());
     return async::inSequence(this, {
-        [this] { return m_context.platformFFI().ffiBind().mainStartService(); },
+        [this] { return m_context.platformFFI().mainOps().mainStartService(); },
         [this] { return updateClientState(); },
     });
 }
 
 QFuture<void> ServerModel::updateClientState()
 {
-    auto answer = m_context.platformFFI().ffiBind().cmGetClientsState();
-    return answer.then(QtFuture::Launch::Sync, [self = QPointer(this)](const QString &text) {
+    return async::then(m_context.platformFFI().cmOps().cmGetClientsState(), this, [this](const QString &text) {
         const QJsonDocument clients = QJsonDocument::fromJson(text.toUtf8());
-        if (!self)
-            return;
         if (!clients.isArray()) {
             qCWarning(lcApp) << "the clients' state is not a list; keeping the old one";
             return;
@@ -41,9 +40,31 @@ QFuture<void> ServerModel::updateClientState()
         int count = 0;
         for (const QJsonValue &client : clients.array())
             count += client.isObject() ? 1 : 0;
-        if (count != self->m_clientCount) {
-            self->m_clientCount = count;
-            Q_EMIT self->clientCountChanged(count);
+        if (count != m_clientCount) {
+            m_clientCount = count;
+            Q_EMIT clientCountChanged(count);
         }
+    });
+}
+
+QFuture<void> ServerModel::fetchID()
+{
+    return async::then(m_context.platformFFI().mainOps().mainGetMyId(), this, [this](const QString &id) {
+        if (id.isEmpty() || id == m_serverId)
+            return;
+        m_serverId = id;
+        Q_EMIT serverIdChanged(id);
+    });
+}
+
+QFuture<void> ServerModel::updatePasswordModel()
+{
+    auto password = m_context.platformFFI().mainOps().mainGetTemporaryPassword();
+    return async::then(password, this, [this](const QString &text) {
+        // An empty answer leaves the shown password as it is.
+        if (text.isEmpty() || text == m_serverPasswd)
+            return;
+        m_serverPasswd = text;
+        Q_EMIT serverPasswdChanged(text);
     });
 }

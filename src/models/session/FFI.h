@@ -1,21 +1,27 @@
 /// The session object: one per connection, plus one global per window. Owns every per-session
-/// model. A session object makes no connection by itself.
+/// model, starts the session in the core, follows its event stream (one listener per session)
+/// and closes it again. Lives on its window's thread.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 class AbModel;
+class EventToUI;
 class FfiModel;
 class GroupModel;
 class ImageModel;
+class ModelContext;
 class PeerTabModel;
 class ServerModel;
 class UserModel;
-class WindowContext;
+struct SessionStart;
+template <class T>
+class CoreStream;
 
 class FFI : public QObject
 {
@@ -23,11 +29,13 @@ class FFI : public QObject
 
 public:
     /// Draws a random session id unless one is handed over (a tab moved from another window).
-    explicit FFI(WindowContext &context, std::optional<QUuid> sessionId = std::nullopt,
+    explicit FFI(ModelContext &context, std::optional<QUuid> sessionId = std::nullopt,
                  QObject *parent = nullptr);
+    ~FFI() override;
 
+    ModelContext &context() { return m_context; }
     const QUuid &sessionId() const { return m_sessionId; }
-    /// The peer id; empty until the session connects.
+    /// The peer id; empty until the session starts.
     const QString &id() const { return m_id; }
     void setId(const QString &peerId) { m_id = peerId; }
 
@@ -39,7 +47,21 @@ public:
     UserModel &userModel() { return *m_userModel; }
     PeerTabModel &peerTabModel() { return *m_peerTabModel; }
 
+    /// Adds the session in the core (or re-attaches a moved one) and opens its event stream.
+    void start(const SessionStart &start);
+    /// Stops following the session; with `closeSession` the core closes it too.
+    void close(bool closeSession = true);
+    bool isStarted() const { return m_stream != nullptr; }
+
+Q_SIGNALS:
+    /// The core ended the session's stream (the peer closed, or the stream failed).
+    void streamEnded();
+
 private:
+    void onStreamItem(const EventToUI &item);
+    void onEventText(const QString &text);
+
+    ModelContext &m_context;
     QUuid m_sessionId;
     QString m_id;
     FfiModel *m_ffiModel;
@@ -49,4 +71,5 @@ private:
     GroupModel *m_groupModel;
     UserModel *m_userModel;
     PeerTabModel *m_peerTabModel;
+    std::unique_ptr<CoreStream<EventToUI>> m_stream;
 };

@@ -1,12 +1,14 @@
 /// The model of a session's state: the peer's information, which display the session shows and
-/// which one the user chose, and the dispatcher of the session's core events.
+/// which one the user chose, and the dispatcher of the session's core events. Owned by the
+/// session's FFI.
 #pragma once
 
 #include "models/session/PeerInfo.h"
 
+#include <QJsonObject>
 #include <QObject>
-#include <QTimer>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -14,20 +16,26 @@
 #include <optional>
 
 class FFI;
-class WindowContext;
+class ModelContext;
+class Timer;
 
 class FfiModel : public QObject
 {
     Q_OBJECT
 
 public:
-    FfiModel(WindowContext &context, FFI &ffi);
+    FfiModel(ModelContext &context, FFI &ffi);
 
     /// Makes this session's event dispatcher the fallback of app-wide events that no handler
     /// takes; the latest installation in a window wins.
     void updateEventListener(const QUuid &sessionId, const QString &peerId);
 
     PeerInfo &peerInfo() { return m_peerInfo; }
+    /// The size of a display's frames; of the merged picture for -1. Empty when unknown.
+    QSize displaySize(int display) const;
+
+    /// Handles one named event of the session's own stream.
+    void handleSessionEvent(const QJsonObject &event);
     /// The display the session shows (-1: all of them).
     int currentDisplay() const { return m_peerInfo.currentDisplay; }
 
@@ -45,12 +53,17 @@ public:
 
 Q_SIGNALS:
     void currentDisplayChanged(int display);
+    /// The peer reported its displays (again).
+    void peerInfoChanged();
 
 private:
-    WindowContext &m_context;
+    void handlePeerInfo(const QJsonObject &event);
+    void handleSwitchDisplay(const QJsonObject &event);
+
+    ModelContext &m_context;
     QPointer<FFI> m_ffi;
     PeerInfo m_peerInfo;
     std::optional<int> m_selectedDisplay;
     std::optional<int> m_pendingDisplayRestore;
-    QTimer m_displayRestoreTimer;
+    Timer *m_displayRestoreTimer;
 };

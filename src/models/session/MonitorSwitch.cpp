@@ -1,11 +1,12 @@
 #include "MonitorSwitch.h"
 
-#include "app/WindowContext.h"
+#include "models/window/ModelContext.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
+#include "QuorvaneSessionOps.h"
 
-void openMonitorInTheSameTab(WindowContext &context, int display, FFI &ffi, bool recordSelection,
+void openMonitorInTheSameTab(ModelContext &context, int display, FFI &ffi, bool recordSelection,
                              bool updateCursorPos)
 {
     FfiModel &model = ffi.ffiModel();
@@ -22,6 +23,6 @@ void openMonitorInTheSameTab(WindowContext &context, int display, FFI &ffi, bool
     }
     if (model.currentDisplay() == -1 && display != -1)
         ffi.imageModel().clearImage();
-    context.platformFFI().ffiBind().sessionSwitchDisplay(ffi.sessionId(), displays);
+    context.platformFFI().sessionOps().sessionSwitchDisplay(ffi.sessionId(), displays);
     model.switchToNewDisplay(display, ffi.sessionId(), ffi.id(), updateCursorPos);
 }

@@ -1,8 +1,8 @@
 #include "DesktopHomePage.h"
 
-#include "app/Translate.h"
+#include "models/window/Translate.h"
 #include "app/WindowContext.h"
-#include "common/Async.h"
+#include "models/cm/ServerModel.h"
 #include "common/PeriodicTimer.h"
 #include "ui/widgets/Logo.h"
 
@@ -45,12 +45,11 @@ QString groupedId(const QString &id)
 
 } // namespace
 
-DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
+DesktopHomePage::DesktopHomePage(WindowContext &context, ServerModel &server, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
+    , m_server(server)
 {
-    PlatformFFI &ffi = context.platformFFI();
-    auto tr = [&ffi](const char *key) { return translate(ffi, QString::fromLatin1(key)); };
+    auto tr = [&context](const char *key) { return translate(context, QString::fromLatin1(key)); };
 
     // Left: this machine.
     auto *left = new QFrame(this);
@@ -124,7 +123,14 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     connect(connectButton, &QPushButton::clicked, this, [this] { requestConnect(false); });
     connect(transfer, &QPushButton::clicked, this, [this] { requestConnect(true); });
     connect(m_peerId, &QLineEdit::returnPressed, this, [this] { requestConnect(false); });
-    periodicImmediate(this, 1s, [this] { refresh(); });
+    connect(&server, &ServerModel::serverIdChanged, this,
+            [this](const QString &id) { m_myId->setText(groupedId(id)); });
+    connect(&server, &ServerModel::serverPasswdChanged, m_password, &QLabel::setText);
+    if (!server.serverId().isEmpty())
+        m_myId->setText(groupedId(server.serverId()));
+    if (!server.serverPasswd().isEmpty())
+        m_password->setText(server.serverPasswd());
+    periodicImmediate(context.clock(), this, 1s, [this] { refresh(); });
 }
 
 QString DesktopHomePage::peerId() const
@@ -141,14 +147,6 @@ void DesktopHomePage::requestConnect(bool fileTransfer)
 
 void DesktopHomePage::refresh()
 {
-    QuorvaneImpl &core = m_context.platformFFI().ffiBind();
-    async::onFinished(core.mainGetMyId(), this, [this](QFuture<QString> id) {
-        if (!async::errorOf(id) && !id.result().isEmpty() && groupedId(id.result()) != m_myId->text())
-            m_myId->setText(groupedId(id.result()));
-    });
-    async::onFinished(core.mainGetTemporaryPassword(), this, [this](QFuture<QString> password) {
-        // An empty answer leaves the shown password as it is.
-        if (!async::errorOf(password) && !password.result().isEmpty())
-            m_password->setText(password.result());
-    });
+    m_server.fetchID();
+    m_server.updatePasswordModel();
 }

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class ServerModel;
 class WindowContext;
 
 class DesktopHomePage : public QWidget
@@ -13,7 +14,7 @@ class DesktopHomePage : public QWidget
     Q_OBJECT
 
 public:
-    explicit DesktopHomePage(WindowContext &context, QWidget *parent = nullptr);
+    DesktopHomePage(WindowContext &context, ServerModel &server, QWidget *parent = nullptr);
 
     QString peerId() const;
 
@@ -25,7 +26,7 @@ private:
     void refresh();
     void requestConnect(bool fileTransfer);
 
-    WindowContext &m_context;
+    ServerModel &m_server;
     QLabel *m_myId;
     QLabel *m_password;
     QLineEdit *m_peerId;

@@ -1,6 +1,6 @@
 #include "DesktopServerPage.h"
 
-#include "app/Translate.h"
+#include "models/window/Translate.h"
 #include "app/WindowContext.h"
 #include "models/cm/ServerModel.h"
 

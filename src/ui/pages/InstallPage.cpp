@@ -1,14 +1,13 @@
 #include "InstallPage.h"
 
-#include "app/Translate.h"
+#include "models/window/Translate.h"
 #include "app/WindowContext.h"
+#include "models/install/InstallModel.h"
 #include "common/Logging.h"
 #include "ui/widgets/Logo.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,14 +17,10 @@ using namespace Qt::StringLiterals;
 
 InstallPage::InstallPage(WindowContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
+    , m_model(new InstallModel(context, this))
 {
-    PlatformFFI &ffi = context.platformFFI();
-    QuorvaneImpl &core = ffi.ffiBind();
-    auto tr = [&ffi](const char *key) { return translate(ffi, QString::fromLatin1(key)); };
-
-    const QJsonObject presets = QJsonDocument::fromJson(core.installInstallOptions().toUtf8()).object();
-    auto preset = [&presets](const char *key) { return presets.value(QLatin1StringView(key)).toString(); };
+    auto tr = [&context](const char *key) { return translate(context, QString::fromLatin1(key)); };
+    auto preset = [this](const char *key) { return m_model->preset(QLatin1StringView(key)); };
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(32, 24, 32, 24);
@@ -41,7 +36,7 @@ InstallPage::InstallPage(WindowContext &context, QWidget *parent)
     layout->addSpacing(16);
 
     layout->addWidget(new QLabel(tr("Installation Path"), this));
-    m_path = new QLineEdit(core.installInstallPath(), this);
+    m_path = new QLineEdit(m_model->suggestedPath(), this);
     m_path->setObjectName(u"path"_s);
     layout->addWidget(m_path);
     m_startMenu = new QCheckBox(tr("Create start menu shortcuts"), this);
@@ -57,7 +52,7 @@ InstallPage::InstallPage(WindowContext &context, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     auto *runWithout = new QPushButton(tr("Run without install"), this);
     runWithout->setObjectName(u"runWithoutInstall"_s);
-    runWithout->setVisible(!core.installShowRunWithoutInstall());
+    runWithout->setVisible(m_model->offersRunWithoutInstall());
     auto *install = new QPushButton(tr("Accept and Install"), this);
     install->setObjectName(u"install"_s);
     install->setDefault(true);
@@ -66,11 +61,9 @@ InstallPage::InstallPage(WindowContext &context, QWidget *parent)
     buttons->addWidget(install);
     layout->addLayout(buttons);
 
-    connect(install, &QPushButton::clicked, this, [this] {
-        m_context.platformFFI().ffiBind().installInstallMe(installOptions(), m_path->text());
-    });
-    connect(runWithout, &QPushButton::clicked, this,
-            [this] { m_context.platformFFI().ffiBind().installRunWithoutInstall(); });
+    connect(install, &QPushButton::clicked, this,
+            [this] { m_model->install(installOptions(), m_path->text()); });
+    connect(runWithout, &QPushButton::clicked, m_model, &InstallModel::runWithoutInstall);
 }
 
 QString InstallPage::installOptions() const

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class InstallModel;
 class QCheckBox;
 class QLineEdit;
 class WindowContext;
@@ -19,7 +20,7 @@ public:
     QString installOptions() const;
 
 private:
-    WindowContext &m_context;
+    InstallModel *m_model;
     QLineEdit *m_path;
     QCheckBox *m_startMenu;
     QCheckBox *m_desktopIcon;

@@ -1,91 +1,107 @@
 #include "SessionTabPage.h"
 
-#include "app/CoreQueries.h"
-#include "app/Translate.h"
 #include "app/WindowContext.h"
+#include "models/window/DesktopTabController.h"
 
-#include <QLabel>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-SessionTabPage::SessionTabPage(WindowContext &context, WindowType kind, const QJsonObject &arguments,
-                               QWidget *parent)
-    : QWidget(parent)
-    , m_context(context)
-    , m_kind(kind)
-    , m_tabs(new QTabWidget(this))
+namespace {
+
+QWidget *pageOf(const TabInfo &tab)
 {
-    m_tabs->setObjectName(u"sessionTabs"_s);
-    m_tabs->setDocumentMode(true);
-    m_tabs->setTabsClosable(true);
+    return qobject_cast<QWidget *>(tab.page.data());
+}
+
+} // namespace
+
+SessionTabPage::SessionTabPage(WindowContext &, DesktopTabController &tabs, QWidget *parent)
+    : QWidget(parent)
+    , m_tabs(&tabs)
+    , m_bar(new QTabBar(this))
+    , m_stack(new QStackedWidget(this))
+    , m_empty(new QWidget(m_stack))
+{
+    m_bar->setObjectName(u"sessionTabs"_s);
+    m_bar->setDocumentMode(true);
+    m_bar->setTabsClosable(true);
+    m_bar->setExpanding(false);
+    m_stack->addWidget(m_empty);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_tabs);
-    connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
-        m_tabs->widget(index)->deleteLater();
-        m_tabs->removeTab(index);
-        Q_EMIT tabsChanged();
-    });
-    if (arguments.value("id"_L1).isString())
-        addSession(arguments);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_stack, 1);
+
+    connect(m_bar, &QTabBar::tabBarClicked, this, &SessionTabPage::onTabClicked);
+    connect(m_bar, &QTabBar::tabCloseRequested, this, &SessionTabPage::onCloseClicked);
+    connect(&tabs, &DesktopTabController::tabsChanged, this, &SessionTabPage::showTabs);
+    connect(&tabs, &DesktopTabController::selectedChanged, this, &SessionTabPage::showSelected);
+    showTabs();
 }
 
-QStringList SessionTabPage::peerIds() const
+SessionTabPage::~SessionTabPage()
 {
-    QStringList ids;
-    for (int i = 0; i < m_tabs->count(); ++i)
-        ids.append(m_tabs->widget(i)->property("peerId").toString());
-    return ids;
-}
-
-void SessionTabPage::addSession(const QJsonObject &arguments)
-{
-    const QString peerId = arguments.value("id"_L1).toString();
-    if (peerId.isEmpty())
+    // The pages belong to their tabs: hand them back so a rebuilt view can show them again.
+    if (!m_tabs)
         return;
-    if (m_kind == WindowType::PortForward && selectPeer(peerId))
-        return;
-    PlatformFFI &ffi = m_context.platformFFI();
-    const SessionWindowKind *kind = sessionWindowKind(m_kind);
-    const QString waiting = kind ? QLatin1StringView(kind->waitingText) : "Connecting to"_L1;
-    auto *page = new QLabel(translate(ffi, waiting) + u" "_s + peerId + u" …"_s);
-    page->setAlignment(Qt::AlignCenter);
-    page->setProperty("peerId", peerId);
-    const QString alias = ffi.ffiBind().mainGetPeerOptionSync(peerId, u"alias"_s);
-    const int index = m_tabs->addTab(page, getDesktopTabLabel(ffi, peerId, alias));
-    m_tabs->setCurrentIndex(index);
-    Q_EMIT tabsChanged();
-}
-
-bool SessionTabPage::selectPeer(const QString &peerId)
-{
-    const int index = int(peerIds().indexOf(peerId));
-    if (index < 0)
-        return false;
-    m_tabs->setCurrentIndex(index);
-    return true;
-}
-
-QString SessionTabPage::selectedPeerId() const
-{
-    const QWidget *page = m_tabs->currentWidget();
-    return page ? page->property("peerId").toString() : QString();
-}
-
-int SessionTabPage::tabCount() const
-{
-    return m_tabs->count();
-}
-
-void SessionTabPage::clearTabs()
-{
-    while (m_tabs->count() > 0) {
-        QWidget *page = m_tabs->widget(0);
-        m_tabs->removeTab(0);
-        page->deleteLater();
+    for (const TabInfo &tab : m_tabs->tabs()) {
+        if (QWidget *page = pageOf(tab); page && page->parent() == m_stack) {
+            m_stack->removeWidget(page);
+            page->hide();
+            page->setParent(nullptr);
+        }
     }
-    Q_EMIT tabsChanged();
+}
+
+void SessionTabPage::showTabs()
+{
+    const QSignalBlocker blocker(m_bar);
+    while (m_bar->count() > 0)
+        m_bar->removeTab(0);
+    for (const TabInfo &tab : m_tabs->tabs()) {
+        const int index = m_bar->addTab(tab.label);
+        m_bar->setTabData(index, tab.key);
+        m_bar->setTabToolTip(index, tab.label);
+        if (!tab.closable)
+            m_bar->setTabButton(index, QTabBar::RightSide, nullptr);
+        if (QWidget *page = pageOf(tab); page && m_stack->indexOf(page) < 0)
+            m_stack->addWidget(page);
+    }
+    showSelected();
+}
+
+void SessionTabPage::showSelected()
+{
+    // The page is found by the selected tab's key, never by position, so a replaced tab never
+    // shows another peer's page; a selection that names no tab shows nothing.
+    const TabInfo *selected = m_tabs->selectedTab();
+    QWidget *page = selected ? pageOf(*selected) : nullptr;
+    m_stack->setCurrentWidget(page && m_stack->indexOf(page) >= 0 ? page : m_empty);
+    const QSignalBlocker blocker(m_bar);
+    m_bar->setCurrentIndex(selected ? m_tabs->selected() : -1);
+}
+
+void SessionTabPage::onTabClicked(int index)
+{
+    if (!m_tabs || index < 0 || index >= m_tabs->length())
+        return;
+    m_tabs->jumpTo(index);
+    if (const auto &onTap = m_tabs->tabs()[index].onTap)
+        onTap();
+}
+
+void SessionTabPage::onCloseClicked(int index)
+{
+    if (!m_tabs || index < 0 || index >= m_tabs->length())
+        return;
+    const TabInfo &tab = m_tabs->tabs()[index];
+    if (tab.onClose)
+        tab.onClose();
+    else
+        m_tabs->remove(index);
 }

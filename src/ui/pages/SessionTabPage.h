@@ -1,15 +1,15 @@
 /// The tab page of a session window (remote desktop, camera, file transfer, port forward,
-/// terminal): one tab per peer. The session views themselves come later; each tab shows which
-/// peer it is for.
+/// terminal): a strip with one tab per peer and the selected tab's page below it, both drawn from
+/// the window's tab controller. A view only: the pages and sessions belong to the controller and
+/// survive a rebuild of this page.
 #pragma once
 
-#include "common/WindowKinds.h"
-
-#include <QJsonObject>
-#include <QStringList>
+#include <QPointer>
 #include <QWidget>
 
-class QTabWidget;
+class DesktopTabController;
+class QStackedWidget;
+class QTabBar;
 class WindowContext;
 
 class SessionTabPage : public QWidget
@@ -17,28 +17,17 @@ class SessionTabPage : public QWidget
     Q_OBJECT
 
 public:
-    SessionTabPage(WindowContext &context, WindowType kind, const QJsonObject &arguments,
-                   QWidget *parent = nullptr);
-
-    WindowType kind() const { return m_kind; }
-    /// The peer ids of the tabs, in tab order.
-    QStringList peerIds() const;
-    /// Adds a tab for the session the window arguments describe (port forward: only when no tab
-    /// has that peer yet); selects it.
-    void addSession(const QJsonObject &arguments);
-    /// Selects the tab of that peer; false when there is none.
-    bool selectPeer(const QString &peerId);
-    int tabCount() const;
-    /// The peer id of the selected tab, or empty.
-    QString selectedPeerId() const;
-    /// Removes every tab.
-    void clearTabs();
-
-Q_SIGNALS:
-    void tabsChanged();
+    SessionTabPage(WindowContext &context, DesktopTabController &tabs, QWidget *parent = nullptr);
+    ~SessionTabPage() override;
 
 private:
-    WindowContext &m_context;
-    WindowType m_kind;
-    QTabWidget *m_tabs;
+    void showTabs();
+    void showSelected();
+    void onTabClicked(int index);
+    void onCloseClicked(int index);
+
+    QPointer<DesktopTabController> m_tabs;
+    QTabBar *m_bar;
+    QStackedWidget *m_stack;
+    QWidget *m_empty;
 };

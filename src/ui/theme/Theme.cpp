@@ -1,6 +1,6 @@
 #include "Theme.h"
 
-#include "binding/PlatformFFI.h"
+#include "models/window/AppOptions.h"
 #include "platform/ColorScheme.h"
 
 using namespace Qt::StringLiterals;
@@ -16,9 +16,9 @@ ThemeMode modeFromText(const QString &text)
     return ThemeMode::system;
 }
 
-ThemeMode preference(PlatformFFI &ffi)
+ThemeMode preference(AppOptions &options)
 {
-    return modeFromText(ffi.ffiBind().mainGetLocalOption(u"theme"_s));
+    return modeFromText(options.localOption(u"theme"_s));
 }
 
 bool isDark(ThemeMode mode, const ColorScheme &system)

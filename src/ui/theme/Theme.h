@@ -6,14 +6,14 @@
 #include <QString>
 
 class ColorScheme;
-class PlatformFFI;
+class AppOptions;
 
 enum class ThemeMode { light, dark, system };
 
 namespace theme {
 
 /// The stored preference.
-ThemeMode preference(PlatformFFI &ffi);
+ThemeMode preference(AppOptions &options);
 /// The mode for a "dark" text of the core's "theme" event: "light", "dark", else system.
 ThemeMode modeFromText(const QString &text);
 /// Whether `mode` shows dark, given the system's preference.

@@ -1,6 +1,6 @@
 // Switching the display a session shows in its own tab.
 
-#include "EntryTest.h"
+#include "ModelTest.h"
 
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -10,19 +10,19 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class MonitorSwitch : public EntryTest
+class MonitorSwitch : public ModelTest
 {
 };
 
 TEST_F(MonitorSwitch, OneDisplayOrAllOfThemInTheSameTab)
 {
-    WindowContext &context = startMain().context();
+    ModelContext &context = openedContext();
     FFI session(context);
     FfiModel &model = session.ffiModel();
     model.peerInfo().displays = {PeerInfo::Display{}, PeerInfo::Display{}, PeerInfo::Display{}};
     model.peerInfo().currentDisplay = -1;
     model.restoreDisplayLater(2, 10s);
-    session.imageModel().setImage(QImage(4, 4, QImage::Format_RGBA8888));
+    session.imageModel().update(QImage(4, 4, QImage::Format_RGBA8888));
 
     openMonitorInTheSameTab(context, 1, session);
     EXPECT_EQ(model.selectedDisplay(), 1);

@@ -1,52 +1,14 @@
-/// A window over the stand-in core for tests: a WindowContext whose machine facts, wake lock
-/// and host channel are test doubles the case can change.
+/// A window over the stand-in core for tests: a WindowContext whose machine facts, wake lock,
+/// host channel and clock are test doubles the case can change.
 #pragma once
 
+#include "FakeClock.h"
+#include "FakePlatform.h"
 #include "TestCore.h"
 
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "platform/HostChannel.h"
-#include "platform/PlatformFacts.h"
-#include "platform/ScreenWakeLock.h"
-
-#include <stdexcept>
-
-/// Machine facts a test can make unreadable.
-class FakePlatformFacts : public PlatformFacts
-{
-public:
-    std::optional<QString> documents = QStringLiteral("/home/user/Documents");
-    std::optional<QString> computer = QStringLiteral("office-pc");
-    std::optional<qint64> build = 22631;
-
-    QString documentsDirectory() override { return valueOr(documents, "no documents folder"); }
-    QString computerName() override { return valueOr(computer, "no computer name"); }
-    qint64 windowsBuildNumber() override
-    {
-        if (!build)
-            throw std::runtime_error("no build number");
-        return *build;
-    }
-
-private:
-    static QString valueOr(const std::optional<QString> &value, const char *why)
-    {
-        if (!value)
-            throw std::runtime_error(why);
-        return *value;
-    }
-};
-
-/// A wake lock that only remembers whether it is on.
-class FakeWakeLock : public ScreenWakeLock
-{
-public:
-    bool systemLockOn = false;
-
-protected:
-    void setActive(bool active) override { systemLockOn = active; }
-};
 
 class WindowTest : public CoreTest
 {
@@ -61,6 +23,7 @@ protected:
         m_services = std::make_unique<ProcessServices>(
             []() -> CoreSymbolSource & { return testcore::library(); }, std::move(facts),
             std::move(wakeLock), nullptr);
+        m_services->setClock(m_clock);
     }
 
     void TearDown() override
@@ -87,8 +50,10 @@ protected:
 
     FakePlatformFacts &facts() { return *m_facts; }
     FakeWakeLock &wakeLock() { return *m_wakeLock; }
+    FakeClock &clock() { return m_clock; }
 
 private:
+    FakeClock m_clock;
     std::unique_ptr<ProcessServices> m_services;
     std::vector<std::unique_ptr<WindowContext>> m_windows;
     FakePlatformFacts *m_facts = nullptr;

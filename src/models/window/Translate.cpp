@@ -1,6 +1,7 @@
 #include "Translate.h"
 
 #include "binding/PlatformFFI.h"
+#include "models/window/ModelContext.h"
 
 #include <QStringList>
 
@@ -15,4 +16,9 @@ QString translate(PlatformFFI &ffi, const QString &text)
         return pieces.join(u": "_s);
     }
     return ffi.translate(text, ffi.localeName());
+}
+
+QString translate(ModelContext &context, const QString &text)
+{
+    return translate(context.platformFFI(), text);
 }

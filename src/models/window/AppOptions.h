@@ -1,5 +1,6 @@
-/// Typed access to the core's option stores, with the truth rules of option texts and the two
-/// build facts the rules depend on, cached for the window's life. One per window.
+/// The window's one way into the core's option stores: texts as stored, truth values by the
+/// option rules, and the two build facts the rules depend on, cached for the window's life. One
+/// per window.
 #pragma once
 
 #include <QFuture>
@@ -23,6 +24,14 @@ public:
     QString defaultOptionNo();
     bool option2bool(const QString &key, const QString &text) const;
     QString bool2option(const QString &key, bool value);
+
+    /// A local option as stored; "" when never set.
+    QString localOption(const QString &key);
+    QFuture<void> setLocalOption(const QString &key, const QString &value);
+    /// An option of one peer as stored.
+    QString peerOption(const QString &peerId, const QString &key);
+    /// An option the build fixes.
+    QString buildinOption(const QString &key);
 
     /// A local option's truth value.
     bool mainGetLocalBoolOptionSync(const QString &key);

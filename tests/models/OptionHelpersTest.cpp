@@ -1,8 +1,8 @@
 // Option truth rules, typed option access, translation and the build facts.
 
-#include "WindowTest.h"
+#include "ModelTest.h"
 
-#include "app/Translate.h"
+#include "models/window/Translate.h"
 #include "common/OptionRules.h"
 
 using namespace Qt::StringLiterals;
@@ -56,13 +56,13 @@ TEST(OptionRules, StoreTruthValuesByKeyClassAndBuild)
     }
 }
 
-class OptionHelpers : public WindowTest
+class OptionHelpers : public ModelTest
 {
 };
 
 TEST_F(OptionHelpers, TypedAccessGoesThroughTheTruthRules)
 {
-    AppOptions &options = openedWindow().options();
+    AppOptions &options = openedContext().options();
     control().script("main_get_local_option", {{"value", ""}});
     EXPECT_TRUE(options.mainGetLocalBoolOptionSync(u"enable-open-new-connections-in-tabs"_s));
     control().script("main_get_local_option", {{"value", ""}});
@@ -83,7 +83,7 @@ TEST_F(OptionHelpers, TypedAccessGoesThroughTheTruthRules)
 TEST_F(OptionHelpers, TheCustomClientAnswerIsKeptForTheWindow)
 {
     control().config({{"custom-client", "1"}});
-    AppOptions &options = openedWindow().options();
+    AppOptions &options = openedContext().options();
     EXPECT_EQ(options.bool2option(u"enable-x"_s, true), u"Y"_s);
     control().config({{"custom-client", ""}});
     EXPECT_TRUE(options.isCustomClient()) << "asked once, kept";
@@ -92,7 +92,7 @@ TEST_F(OptionHelpers, TheCustomClientAnswerIsKeptForTheWindow)
 
 TEST_F(OptionHelpers, TheAppNameIsKeptOnceNonEmpty)
 {
-    AppOptions &options = openedWindow().options();
+    AppOptions &options = openedContext().options();
     control().script("main_get_app_name_sync", {{"value", ""}});
     control().script("main_get_app_name_sync", {{"value", "Velthar"}});
     EXPECT_EQ(options.appName(), QString());
@@ -104,7 +104,7 @@ TEST_F(OptionHelpers, TheAppNameIsKeptOnceNonEmpty)
 TEST_F(OptionHelpers, TranslationSplitsFailureTextsAtTheirSeparators)
 {
     control().config({{"translation", "test"}});
-    PlatformFFI &ffi = openedWindow().platformFFI();
+    PlatformFFI &ffi = openedContext().platformFFI();
     struct Case {
         QString text;
         QString expected;

@@ -13,6 +13,7 @@
 #include <functional>
 
 class AppOptions;
+class Clock;
 class PlatformFFI;
 class StateGlobal;
 
@@ -23,7 +24,7 @@ qint64 versionCmp(PlatformFFI &ffi, const QString &a, const QString &b);
 QStringList getPrinterNames(PlatformFFI &ffi, AppOptions &options);
 
 /// {"Authorization": "Bearer " + the stored access token} (read at each call).
-QMap<QString, QString> getHttpHeaders(PlatformFFI &ffi);
+QMap<QString, QString> getHttpHeaders(AppOptions &options);
 
 /// Whether a controlling peer may block this machine's screen: decided by the core's control
 /// permissions, else by the access mode and "allow-remote-config-modification".
@@ -32,8 +33,8 @@ QFuture<bool> canBeBlocked(PlatformFFI &ffi, QObject *guard);
 /// Sets the caller's block flag, 120 ms after asking the core when the mouse last moved: true
 /// when it moved less than 120 ms before the check began. With a `check` that does not answer
 /// true the flag is set false at once. Nothing happens once `guard` is gone.
-void shouldBeBlocked(PlatformFFI &ffi, QObject *guard, std::function<void(bool)> setBlock,
-                     std::function<QFuture<bool>()> check = {});
+void shouldBeBlocked(PlatformFFI &ffi, Clock &clock, QObject *guard,
+                     std::function<void(bool)> setBlock, std::function<QFuture<bool>()> check = {});
 
 /// Windows 7 keeps the system title bar instead of the application's own.
 bool useCompatibleUiMode(PlatformFFI &ffi);
@@ -59,8 +60,8 @@ QFuture<void> sessionRefreshVideo(PlatformFFI &ffi, QObject *guard, const QUuid 
 QFuture<int> getSessionCustomScalePercent(PlatformFFI &ffi, const QUuid &sessionId);
 QFuture<double> getSessionCustomScale(PlatformFFI &ffi, const QUuid &sessionId);
 
-class WindowContext;
+class ModelContext;
 
 /// Puts a non-empty fingerprint on the clipboard and shows it in a toast with "Copied"; an
 /// empty one shows "no fingerprints" and copies nothing.
-void onCopyFingerprint(WindowContext &context, const QString &fingerprint);
+void onCopyFingerprint(ModelContext &context, const QString &fingerprint);

@@ -4,6 +4,7 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "common/WindowLayout.h"
+#include "QuorvaneMainOps.h"
 
 StateGlobal::StateGlobal(PlatformFFI &ffi, QObject *parent)
     : QObject(parent)
@@ -97,14 +98,14 @@ QString StateGlobal::getInputSource(bool force)
 {
     if (!force && !m_inputSource.isEmpty())
         return m_inputSource;
-    m_inputSource = m_ffi.ffiBind().mainGetInputSource();
+    m_inputSource = m_ffi.mainOps().mainGetInputSource();
     return m_inputSource;
 }
 
 QFuture<void> StateGlobal::setInputSource(const QUuid &sessionId, const QString &value)
 {
     return async::inSequence(this, {
-        [this, sessionId, value] { return m_ffi.ffiBind().mainSetInputSource(sessionId, value); },
+        [this, sessionId, value] { return m_ffi.mainOps().mainSetInputSource(sessionId, value); },
         [this] {
             getInputSource(true);
             return async::done();

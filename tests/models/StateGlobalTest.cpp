@@ -1,18 +1,20 @@
 // The window state.
 
-#include "WindowTest.h"
+#include "ModelTest.h"
+
+#include "models/window/StateGlobal.h"
 
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
-class StateGlobalTest : public WindowTest
+class StateGlobalTest : public ModelTest
 {
 };
 
 TEST_F(StateGlobalTest, FullscreenAndMaximizedKeepTheirRules)
 {
-    StateGlobal &state = newWindow().stateGlobal();
+    StateGlobal &state = newContext().stateGlobal();
     QSignalSpy native(&state, &StateGlobal::nativeFullscreenRequested);
     EXPECT_EQ(state.windowId(), -1);
     EXPECT_EQ(state.tabBarHeight(), 28);
@@ -40,7 +42,7 @@ TEST_F(StateGlobalTest, FullscreenAndMaximizedKeepTheirRules)
 
 TEST_F(StateGlobalTest, InputSourceIsCachedUntilForcedOrChanged)
 {
-    StateGlobal &state = openedWindow().stateGlobal();
+    StateGlobal &state = openedContext().stateGlobal();
     control().script("main_get_input_source", {{"value", "Input source 1"}});
     EXPECT_EQ(state.getInputSource(), u"Input source 1"_s);
     EXPECT_EQ(state.getInputSource(), u"Input source 1"_s);
@@ -57,7 +59,7 @@ TEST_F(StateGlobalTest, InputSourceIsCachedUntilForcedOrChanged)
 
 TEST_F(StateGlobalTest, ResolutionChoicesPerPeerAndDisplay)
 {
-    StateGlobal &state = newWindow().stateGlobal();
+    StateGlobal &state = newContext().stateGlobal();
     EXPECT_FALSE(state.getLastResolutionGroupValue(u"p"_s, 0));
     state.setLastResolutionGroupValue(u"p"_s, 1, u"1920x1080"_s);
     EXPECT_EQ(state.getLastResolutionGroupValue(u"p"_s, 1), u"1920x1080"_s);
@@ -68,7 +70,7 @@ TEST_F(StateGlobalTest, ResolutionChoicesPerPeerAndDisplay)
 
 TEST_F(StateGlobalTest, SubWindowsKeepTheirIdInTheState)
 {
-    WindowContext &window = newWindow();
+    ModelContext &window = newContext();
     window.setSubWindowRole(4, WindowType::FileTransfer);
     EXPECT_EQ(window.stateGlobal().windowId(), 4);
     EXPECT_EQ(window.windowType(), WindowType::FileTransfer);

@@ -1,7 +1,7 @@
 // The platform-binding owner: the start calls in their order for each kind of window, the
 // app-wide event handlers and their fallback, and frame reads.
 
-#include "WindowTest.h"
+#include "ModelTest.h"
 
 #include "binding/CoreErrors.h"
 #include "common/Async.h"
@@ -51,7 +51,7 @@ private:
 
 } // namespace
 
-class PlatformFfi : public WindowTest
+class PlatformFfi : public ModelTest
 {
 };
 
@@ -79,7 +79,7 @@ TEST_F(PlatformFfi, EachWindowMakesTheStartCallsInOrder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
         control().request({{"cmd", "clearCalls"}});
-        WindowContext &window = newWindow();
+        ModelContext &window = newContext();
         if (c.windowId)
             window.setSubWindowRole(*c.windowId, WindowType::RemoteDesktop);
         if (c.connectionManager)
@@ -93,7 +93,7 @@ TEST_F(PlatformFfi, EachWindowMakesTheStartCallsInOrder)
 
 TEST_F(PlatformFfi, TheDeviceFactsReachTheCoreWhenReadable)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     EXPECT_EQ(control().lastArgs("main_device_name")["name"], "office-pc");
     EXPECT_EQ(control().lastArgs("main_init")["appDir"], "/home/user/Documents");
     EXPECT_EQ(window.platformFFI().osBuildNumber(), 22631);
@@ -102,7 +102,7 @@ TEST_F(PlatformFfi, TheDeviceFactsReachTheCoreWhenReadable)
 TEST_F(PlatformFfi, AFailingStartCallStopsTheSequenceButInitCompletes)
 {
     control().script("main_device_name", {{"fail", {{"code", "E"}, {"message", "busy"}}}});
-    WindowContext &window = newWindow();
+    ModelContext &window = newContext();
     testcore::resultOf(window.initPlatform(u"main"_s));
     ASSERT_TRUE(window.platformFFI().initFailure());
     EXPECT_TRUE(window.platformFFI().initFailure()->contains(u"busy"_s));
@@ -112,9 +112,8 @@ TEST_F(PlatformFfi, AFailingStartCallStopsTheSequenceButInitCompletes)
 
 TEST_F(PlatformFfi, ACoreThatCannotBeOpenedFailsInit)
 {
-    ProcessServices broken([]() -> CoreSymbolSource & { throw CoreError(u"no core here"_s); },
-                           std::make_unique<FakePlatformFacts>(), std::make_unique<FakeWakeLock>(), nullptr);
-    WindowContext window(broken, {});
+    ModelContext window([]() -> CoreSymbolSource & { throw CoreError(u"no core here"_s); },
+                        facts(), clock(), {});
     const QString error = coreErrorText(testcore::errorOf(window.initPlatform(u"main"_s)));
     EXPECT_EQ(error, u"no core here"_s);
     EXPECT_THROW(window.platformFFI().ffiBind(), BindingError);
@@ -122,7 +121,7 @@ TEST_F(PlatformFfi, ACoreThatCannotBeOpenedFailsInit)
 
 TEST_F(PlatformFfi, HandlersRunInRegistrationOrderAndKeepTheirPlace)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     PlatformFFI &ffi = window.platformFFI();
     QStringList ran;
     auto handler = [&ran](QString name) {
@@ -144,7 +143,7 @@ TEST_F(PlatformFfi, HandlersRunInRegistrationOrderAndKeepTheirPlace)
 
 TEST_F(PlatformFfi, AppWideEventsReachHandlersTheFallbackOrTheLog)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     PlatformFFI &ffi = window.platformFFI();
     QStringList handled;
     QStringList fallback;
@@ -177,52 +176,11 @@ TEST_F(PlatformFfi, AppWideEventsReachHandlersTheFallbackOrTheLog)
     EXPECT_TRUE(log.lines().filter(u"handler broke"_s).size() == 1);
 }
 
-TEST_F(PlatformFfi, FramesWithoutABufferAreStillReleased)
-{
-    WindowContext &window = openedWindow();
-    PlatformFFI &ffi = window.platformFFI();
-    const QUuid session = QUuid::createUuid();
-    EXPECT_FALSE(ffi.getRgba(session, 0, 16).has_value());
-
-    control().script("session_get_rgba_size", {{"value", 0}});
-    EXPECT_FALSE(ffi.takeFrame(session, 0, 2, 2));
-    control().script("session_get_rgba_size", {{"value", 16}});
-    EXPECT_FALSE(ffi.takeFrame(session, 0, 2, 2)) << "the core holds no buffer";
-    control().script("session_get_rgba_size", {{"fail", {{"message", "gone"}}}});
-    EXPECT_FALSE(ffi.takeFrame(session, 0, 2, 2));
-    EXPECT_EQ(control().calls("session_next_rgba").size(), 3u) << "every notice asks for the next frame";
-}
-
 TEST_F(PlatformFfi, InvokeMethodAnswersFalseLater)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     QFuture<bool> answer = window.platformFFI().invokeMethod(u"anything"_s);
     EXPECT_FALSE(answer.isFinished());
     EXPECT_FALSE(testcore::resultOf(answer));
 }
 
-TEST_F(PlatformFfi, AShortFrameIsSkippedAndTheNextStillRequested)
-{
-    control().config({{"demo-displays", "640x480"}});
-    WindowContext &window = openedWindow();
-    PlatformFFI &ffi = window.platformFFI();
-    QuorvaneImpl &core = ffi.ffiBind();
-    const QUuid session = QUuid::createUuid();
-    core.sessionAddSync(session, u"123456789"_s, false, false, false, false, false, QString(), false,
-                        QString(), false, std::nullopt, QString());
-    auto stream = core.sessionStart(session, u"123456789"_s);
-    int notices = 0;
-    stream->listen([&notices](const EventToUI &event) {
-        if (event.as<EventToUI::Rgba>())
-            ++notices;
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 5000));
-
-    // A frame declared larger than the buffer the core holds is not read past its end.
-    EXPECT_FALSE(ffi.takeFrame(session, 0, 1280, 960));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 2; }, 5000)) << "the next frame still came";
-    const auto image = ffi.takeFrame(session, 0, 640, 480);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), QSize(640, 480));
-    testcore::waitFor(core.sessionClose(session));
-}

@@ -2,6 +2,7 @@
 /// observable states, the tab controller. An entry goes away when its object is destroyed.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPair>
@@ -18,7 +19,7 @@ public:
     template <class T>
     T *find(const QString &tag = {}) const
     {
-        return qobject_cast<T *>(m_objects.value(key<T>(tag)).data());
+        return qobject_cast<T *>(m_objects.value(key<T>(tag)).object.data());
     }
 
     /// Keeps `object` under its type and `tag`, replacing what was there.
@@ -26,26 +27,44 @@ public:
     void put(T *object, const QString &tag = {})
     {
         const Key k = key<T>(tag);
-        m_objects.insert(k, object);
+        forget(k);
         // The registry is the connection's context: a registry that goes first takes the
         // connection with it.
-        connect(object, &QObject::destroyed, this, [this, k] { m_objects.remove(k); });
+        const QMetaObject::Connection gone
+            = connect(object, &QObject::destroyed, this, [this, k] { m_objects.remove(k); });
+        m_objects.insert(k, {object, gone});
     }
 
     /// Forgets the object of that type and tag (the object itself lives on).
     template <class T>
     void remove(const QString &tag = {})
     {
-        m_objects.remove(key<T>(tag));
+        forget(key<T>(tag));
     }
 
 private:
     using Key = QPair<QByteArray, QString>;
+    struct Entry {
+        QPointer<QObject> object;
+        /// Removes the entry when its object goes; cut when the entry is replaced or removed, so
+        /// a replaced object's end never removes its successor.
+        QMetaObject::Connection destroyedHook;
+    };
+
     template <class T>
     static Key key(const QString &tag)
     {
         return {QByteArray(T::staticMetaObject.className()), tag};
     }
 
-    QHash<Key, QPointer<QObject>> m_objects;
+    void forget(const Key &k)
+    {
+        const auto it = m_objects.constFind(k);
+        if (it == m_objects.cend())
+            return;
+        disconnect(it->destroyedHook);
+        m_objects.erase(it);
+    }
+
+    QHash<Key, Entry> m_objects;
 };

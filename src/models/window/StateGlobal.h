@@ -1,6 +1,6 @@
 /// The state one window's views share: fullscreen, maximized, minimized and focus, the tab bar,
 /// the resize band, the cached keyboard input source, the software-update address and some
-/// per-peer choices. One per window, owned by its WindowContext.
+/// per-peer choices. One per window, owned by its ModelContext.
 #pragma once
 
 #include <QFuture>

@@ -1,10 +1,11 @@
 // Formatting, classification and the small helpers that ask the core.
 
-#include "WindowTest.h"
+#include "ModelTest.h"
 
-#include "app/CoreQueries.h"
-#include "app/DesktopTabController.h"
-#include "app/Locales.h"
+#include "models/window/StateGlobal.h"
+
+#include "models/window/CoreQueries.h"
+#include "common/Locales.h"
 #include "common/CustomScale.h"
 #include "common/Formatting.h"
 #include "common/PeriodicTimer.h"
@@ -105,32 +106,39 @@ TEST(PixelImage, DecodesOnlyBuffersLongEnough)
 
 TEST(PeriodicTimer, FirstRunIsOnTheNextTurnAndDiesWithItsOwner)
 {
+    FakeClock clock;
     auto *owner = new QObject;
     int runs = 0;
-    QTimer *timer = periodicImmediate(owner, 20ms, [&runs] { ++runs; });
+    Timer *timer = periodicImmediate(clock, owner, 20ms, [&runs] { ++runs; });
     EXPECT_EQ(runs, 0) << "not synchronously";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs >= 3; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1) << "the first run comes on the next turn";
+    clock.advance(19ms);
+    EXPECT_EQ(runs, 1);
+    clock.advance(41ms);
+    EXPECT_EQ(runs, 4) << "then every period";
     timer->stop();
-    const int stoppedAt = runs;
-    QTest::qWait(60);
-    EXPECT_EQ(runs, stoppedAt);
+    clock.advance(100ms);
+    EXPECT_EQ(runs, 4);
 
     int lateRuns = 0;
     auto *shortLived = new QObject;
-    periodicImmediate(shortLived, 20ms, [&lateRuns] { ++lateRuns; });
+    periodicImmediate(clock, shortLived, 20ms, [&lateRuns] { ++lateRuns; });
     delete shortLived;
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    clock.advance(100ms);
     EXPECT_EQ(lateRuns, 0) << "not even the first run once the owner is gone";
+    EXPECT_EQ(clock.pendingTimers(), 0);
     delete owner;
 }
 
-class CoreHelpers : public WindowTest
+class CoreHelpers : public ModelTest
 {
 };
 
 TEST_F(CoreHelpers, VersionComparison)
 {
-    PlatformFFI &ffi = openedWindow().platformFFI();
+    PlatformFFI &ffi = openedContext().platformFFI();
     EXPECT_EQ(versionCmp(ffi, u"1.2.0"_s, u"1.2.0"_s), 0);
     EXPECT_LT(versionCmp(ffi, u"1.1.9"_s, u"1.2.0"_s), 0);
     EXPECT_GT(versionCmp(ffi, u"1.10.0"_s, u"1.9.0"_s), 0);
@@ -138,7 +146,7 @@ TEST_F(CoreHelpers, VersionComparison)
 
 TEST_F(CoreHelpers, PrinterNamesLeaveOutOurOwnAndSurviveGarbage)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     control().script("main_get_app_name_sync", {{"value", "Velthar"}}, -1);
     const std::pair<const char *, QStringList> cases[] = {
         {"", {}},
@@ -154,17 +162,17 @@ TEST_F(CoreHelpers, PrinterNamesLeaveOutOurOwnAndSurviveGarbage)
 
 TEST_F(CoreHelpers, AuthorizationHeaderCarriesTheStoredToken)
 {
-    PlatformFFI &ffi = openedWindow().platformFFI();
+    AppOptions &options = openedContext().options();
     control().script("main_get_local_option", {{"value", ""}});
-    EXPECT_EQ(getHttpHeaders(ffi).value(u"Authorization"_s), u"Bearer "_s);
+    EXPECT_EQ(getHttpHeaders(options).value(u"Authorization"_s), u"Bearer "_s);
     control().script("main_get_local_option", {{"value", "t0k"}});
-    EXPECT_EQ(getHttpHeaders(ffi).value(u"Authorization"_s), u"Bearer t0k"_s);
+    EXPECT_EQ(getHttpHeaders(options).value(u"Authorization"_s), u"Bearer t0k"_s);
     EXPECT_EQ(control().lastArgs("main_get_local_option")["key"], "access_token");
 }
 
 TEST_F(CoreHelpers, CanBeBlockedByPermissionsOrAccessMode)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     struct Case {
         const char *permissions;
         const char *accessMode;
@@ -188,31 +196,35 @@ TEST_F(CoreHelpers, CanBeBlockedByPermissionsOrAccessMode)
 
 TEST_F(CoreHelpers, ShouldBeBlockedComparesTheMouseTime)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     std::optional<bool> block;
     auto set = [&block](bool value) { block = value; };
 
-    control().script("main_get_mouse_time", {{"value", double(QDateTime::currentMSecsSinceEpoch())}});
-    shouldBeBlocked(window.platformFFI(), &window, set);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
-    EXPECT_TRUE(*block) << "the mouse moved just now";
-
-    block.reset();
-    control().script("main_get_mouse_time", {{"value", 0.0}});
-    shouldBeBlocked(window.platformFFI(), &window, set);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
-    EXPECT_FALSE(*block);
-
-    block.reset();
-    shouldBeBlocked(window.platformFFI(), &window, set, [] { return QtFuture::makeReadyFuture(false); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
-    EXPECT_FALSE(*block);
-    EXPECT_EQ(control().calls("main_check_mouse_time").size(), 2u) << "a failed check asks no more";
+    // The mouse time is compared with the moment the check began, 120 ms before it is read.
+    auto check = [&](double mouseTime, std::function<QFuture<bool>()> allowed = {}) {
+        block.reset();
+        control().script("main_get_mouse_time", {{"value", mouseTime}});
+        shouldBeBlocked(window.platformFFI(), clock(), &window, set, allowed);
+        const bool asked = QTest::qWaitFor([&] { return clock().pendingTimers() > 0 || block; });
+        EXPECT_TRUE(asked);
+        clock().advance(120ms);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return block.has_value(); }));
+    };
+    const double now = double(clock().msecsSinceEpoch());
+    check(now - 50);
+    EXPECT_TRUE(block.value_or(false)) << "the mouse moved 50 ms before the check";
+    check(now - 120);
+    EXPECT_FALSE(block.value_or(true)) << "120 ms is already too long ago";
+    check(0.0);
+    EXPECT_FALSE(block.value_or(true));
+    check(now, [] { return QtFuture::makeReadyFuture(false); });
+    EXPECT_FALSE(block.value_or(true));
+    EXPECT_EQ(control().calls("main_check_mouse_time").size(), 3u) << "a failed check asks no more";
 }
 
 TEST_F(CoreHelpers, TabLabelsAddTheHostNameOnce)
 {
-    PlatformFFI &ffi = openedWindow().platformFFI();
+    PlatformFFI &ffi = openedContext().platformFFI();
     struct Case {
         const char *alias;
         const char *record;
@@ -237,7 +249,7 @@ TEST_F(CoreHelpers, TabLabelsAddTheHostNameOnce)
 TEST_F(CoreHelpers, ConnectionTexts)
 {
     control().config({{"translation", "test"}});
-    PlatformFFI &ffi = openedWindow().platformFFI();
+    PlatformFFI &ffi = openedContext().platformFFI();
     EXPECT_EQ(getConnectionText(ffi, true, false, u"Relay"_s), u"[Relayed and encrypted connection] (TCP)"_s);
     EXPECT_EQ(getConnectionText(ffi, true, true, QString()), u"[Direct and encrypted connection]"_s);
     EXPECT_EQ(getConnectionText(ffi, false, true, u"UDP"_s), u"[Direct and unencrypted connection] (UDP)"_s);
@@ -246,7 +258,7 @@ TEST_F(CoreHelpers, ConnectionTexts)
 
 TEST_F(CoreHelpers, VideoRefreshWalksAllDisplaysInOrder)
 {
-    WindowContext &window = openedWindow();
+    ModelContext &window = openedContext();
     const QUuid session = QUuid::createUuid();
     control().script("session_refresh", {{"value", nullptr}}, -1); // no such session in the core
     int displays = 3;
@@ -266,7 +278,7 @@ TEST_F(CoreHelpers, VideoRefreshWalksAllDisplaysInOrder)
 
 TEST_F(CoreHelpers, SessionCustomScaleComesFromItsUiOption)
 {
-    PlatformFFI &ffi = openedWindow().platformFFI();
+    PlatformFFI &ffi = openedContext().platformFFI();
     const QUuid session = QUuid::createUuid();
     control().script("session_get_ui_option", {{"value", nullptr}});
     EXPECT_EQ(testcore::resultOf(getSessionCustomScalePercent(ffi, session)), 100);
@@ -278,67 +290,23 @@ TEST_F(CoreHelpers, SessionCustomScaleComesFromItsUiOption)
 TEST_F(CoreHelpers, CompatibleUiModeOnWindows7Only)
 {
     facts().build = 7601;
-    EXPECT_TRUE(useCompatibleUiMode(openedWindow().platformFFI()));
+    EXPECT_TRUE(useCompatibleUiMode(openedContext().platformFFI()));
     facts().build = 22000;
-    EXPECT_FALSE(useCompatibleUiMode(openedWindow().platformFFI()));
+    EXPECT_FALSE(useCompatibleUiMode(openedContext().platformFFI()));
     facts().build.reset();
-    EXPECT_FALSE(useCompatibleUiMode(openedWindow().platformFFI()));
-}
-
-TEST_F(CoreHelpers, WakeLockFollowsKeysAndTheOption)
-{
-    WindowContext &window = openedWindow();
-    WakelockManager &lock = window.wakelock();
-    control().script("main_get_local_option", {{"value", "N"}});
-    lock.enable(u"off"_s);
-    EXPECT_FALSE(wakeLock().systemLockOn) << "a key enabled with the option off is not recorded";
-
-    control().script("main_get_local_option", {{"value", ""}}, 2);
-    lock.enable(u"a"_s);
-    lock.enable(u"b"_s);
-    EXPECT_TRUE(wakeLock().systemLockOn);
-    lock.disable(u"a"_s);
-    EXPECT_TRUE(wakeLock().systemLockOn);
-    lock.disable(u"never"_s);
-    EXPECT_TRUE(wakeLock().systemLockOn);
-    lock.disable(u"b"_s);
-    EXPECT_FALSE(wakeLock().systemLockOn);
-}
-
-TEST_F(CoreHelpers, TwoWindowsShareTheSystemWakeLock)
-{
-    control().script("main_get_local_option", {{"value", ""}}, 2);
-    WindowContext &first = openedWindow();
-    WindowContext &second = openedWindow();
-    first.wakelock().enable(u"page"_s);
-    second.wakelock().enable(u"page"_s);
-    first.wakelock().disable(u"page"_s);
-    EXPECT_TRUE(wakeLock().systemLockOn) << "the other window still holds it";
-    second.wakelock().disable(u"page"_s);
-    EXPECT_FALSE(wakeLock().systemLockOn);
-}
-
-TEST_F(CoreHelpers, HomePageIsTheFirstTab)
-{
-    WindowContext &window = newWindow();
-    EXPECT_TRUE(window.isInHomePage());
-    window.tabController().setSelected(2);
-    EXPECT_FALSE(window.isInHomePage());
+    EXPECT_FALSE(useCompatibleUiMode(openedContext().platformFFI()));
 }
 
 TEST_F(CoreHelpers, FingerprintsGoToTheClipboardWithAToast)
 {
     control().config({{"translation", "test"}});
-    WindowContext &window = openedWindow();
-    QSignalSpy toasts(&window, &WindowContext::toastRequested);
+    ModelContext &window = openedContext();
     QGuiApplication::clipboard()->setText(u"before"_s);
     onCopyFingerprint(window, QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"before"_s);
     onCopyFingerprint(window, u"ab:cd"_s);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"ab:cd"_s);
-    ASSERT_EQ(toasts.count(), 2);
-    EXPECT_EQ(toasts.at(0).at(0).toString(), u"[no fingerprints]"_s);
-    EXPECT_EQ(toasts.at(1).at(0).toString(), u"ab:cd\n[Copied]"_s);
+    EXPECT_EQ(services().toasts, QStringList({u"[no fingerprints]"_s, u"ab:cd\n[Copied]"_s}));
 }
 
 TEST(SmallHelpers, LocalesHttpTextsAndIncomingOnlySizes)
@@ -352,7 +320,7 @@ TEST(SmallHelpers, LocalesHttpTextsAndIncomingOnlySizes)
 
 TEST_F(CoreHelpers, IncomingOnlyWindowSizes)
 {
-    StateGlobal &state = newWindow().stateGlobal();
+    StateGlobal &state = newContext().stateGlobal();
     EXPECT_EQ(state.incomingOnlyHomeSize(), QSize(291, 338));
     state.setIncomingOnlyHomeSize(QSize(300, 400));
     EXPECT_EQ(state.incomingOnlyHomeSize(), QSize(311, 438));

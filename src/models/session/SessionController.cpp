@@ -1,0 +1,43 @@
+#include "SessionController.h"
+
+#include "models/session/FFI.h"
+#include "models/window/ModelContext.h"
+
+using namespace Qt::StringLiterals;
+
+SessionController::SessionController(ModelContext &context, SessionStart start, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_start(std::move(start))
+    , m_ffi(new FFI(context, m_start.movedSessionId, this))
+{
+    m_context.registry().put(m_ffi, registryTag(m_start.kind, m_start.peerId));
+}
+
+SessionController::~SessionController()
+{
+    m_ffi->close(m_closeSessionOnDispose);
+}
+
+QString SessionController::registryTag(WindowType kind, const QString &peerId)
+{
+    switch (kind) {
+    case WindowType::FileTransfer:
+        return u"ft_"_s + peerId;
+    case WindowType::PortForward:
+        return u"pf_"_s + peerId;
+    case WindowType::Terminal:
+        return u"terminal_"_s + peerId;
+    case WindowType::Main:
+    case WindowType::RemoteDesktop:
+    case WindowType::ViewCamera:
+    case WindowType::Unknown:
+        break;
+    }
+    return peerId;
+}
+
+void SessionController::start()
+{
+    m_ffi->start(m_start);
+}

@@ -1,0 +1,95 @@
+#include "ModelContext.h"
+
+#include "common/Logging.h"
+#include "models/services/WindowServices.h"
+#include "models/window/DesktopTabController.h"
+#include "models/window/StateGlobal.h"
+
+#include <stdexcept>
+
+namespace {
+
+/// Until the window layer hands in its services: every request is logged and answered with
+/// nothing, so a model made outside a window never crashes.
+class UnsetWindowServices final : public WindowServices
+{
+public:
+    void showToast(const QString &) override
+    {
+        qCWarning(lcWindows) << "a toast was asked for before the window could show it";
+    }
+    QFuture<QJsonValue> callWindow(int windowId, const QString &method, const QJsonValue &) override
+    {
+        qCWarning(lcWindows) << "no window bus yet for the call" << method << "to" << windowId;
+        return QtFuture::makeExceptionalFuture<QJsonValue>(
+            std::make_exception_ptr(std::runtime_error("no window bus")));
+    }
+    QFuture<QJsonValue> callWindowOfKind(WindowType, const QString &method,
+                                         const QJsonValue &) override
+    {
+        qCWarning(lcWindows) << "no window bus yet for the call" << method;
+        return QtFuture::makeReadyFuture(QJsonValue());
+    }
+};
+
+} // namespace
+
+ModelContext::ModelContext(PlatformFFI::CoreOpener openCore, PlatformFacts &facts, Clock &clock,
+                           QStringList bootArgs, QObject *parent)
+    : QObject(parent)
+    , m_bootArgs(std::move(bootArgs))
+    , m_clock(clock)
+    , m_platformFFI(new PlatformFFI(std::move(openCore), facts, this))
+    , m_stateGlobal(new StateGlobal(*m_platformFFI, this))
+    , m_options(*m_platformFFI)
+    , m_unsetServices(std::make_unique<UnsetWindowServices>())
+    , m_windowServices(m_unsetServices.get())
+{
+}
+
+ModelContext::~ModelContext()
+{
+    deleteChildrenBeforeBinding();
+}
+
+void ModelContext::deleteChildrenBeforeBinding()
+{
+    const QObjectList made = children();
+    for (QObject *child : made) {
+        if (child != m_platformFFI)
+            delete child;
+    }
+}
+
+void ModelContext::setSubWindowRole(int windowId, WindowType type)
+{
+    m_windowId = windowId;
+    m_windowType = type;
+    m_stateGlobal->setWindowId(windowId);
+}
+
+DesktopTabController *ModelContext::tabController()
+{
+    return m_registry.find<DesktopTabController>();
+}
+
+void ModelContext::setWindowServices(WindowServices *services)
+{
+    m_windowServices = services ? services : m_unsetServices.get();
+}
+
+PlatformFFI::WindowFacts ModelContext::platformWindowFacts() const
+{
+    return {m_desktopType == DesktopType::cm, m_windowId};
+}
+
+QFuture<void> ModelContext::initPlatform(const QString &appType)
+{
+    return m_platformFFI->init(appType, platformWindowFacts());
+}
+
+bool ModelContext::isInHomePage()
+{
+    const DesktopTabController *tabs = tabController();
+    return tabs && tabs->selected() == 0;
+}
