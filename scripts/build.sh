@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour of the project into its own folder.
+# Configures and builds one flavour of the project into its own folder. Warnings are errors.
 #   scripts/build.sh             build/        the program, tests and benchmarks (gcc)
+#   scripts/build.sh program     build/        only the program and its core
 #   scripts/build.sh sanitize    build-asan/   tests under AddressSanitizer + UBSan
 #   scripts/build.sh fuzz        build-fuzz/   the libFuzzer targets (clang)
 set -euo pipefail
@@ -13,20 +14,24 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 case "$flavour" in
     default)
         dir=build
-        target=all
+        target=(all)
+        args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+    program)
+        dir=build
+        target=(Velthar quorvane)
         args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
     sanitize)
         dir=build-asan
-        target=all
+        target=(all)
         args=(-DCMAKE_BUILD_TYPE=Debug -DVELTHAR_SANITIZE=ON -DVELTHAR_BUILD_BENCH=OFF) ;;
     fuzz)
         dir=build-fuzz
-        target=fuzz_targets
+        target=(fuzz_targets)
         args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTHAR_FUZZ=ON -DVELTHAR_BUILD_BENCH=OFF
               -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
     *)
-        echo "usage: $0 [default|sanitize|fuzz]" >&2; exit 2 ;;
+        echo "usage: $0 [default|program|sanitize|fuzz]" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${args[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" --target "$target"
+cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DVELTHAR_WERROR=ON "${args[@]}" >/dev/null
+cmake --build "$dir" --parallel "$(nproc)" --target "${target[@]}"

@@ -16,8 +16,8 @@ packages=(
     python3
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # running headless and taking screenshots
-    xvfb xauth imagemagick fonts-dejavu-core
+    # running headless, driving the windows and taking screenshots
+    xvfb xauth imagemagick xdotool fonts-dejavu-core
 )
 
 missing=()

@@ -16,7 +16,7 @@ export VELTHAR_ARGS="$*"
 export SCREENSHOT_OUTPUT=$output
 export SCREENSHOT_DELAY=${SCREENSHOT_DELAY:-4}
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     build/bin/Velthar $VELTHAR_ARGS > "${SCREENSHOT_OUTPUT%.png}.log" 2>&1 &
     app=$!
     sleep "$SCREENSHOT_DELAY"

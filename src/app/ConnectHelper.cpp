@@ -1,5 +1,6 @@
 #include "ConnectHelper.h"
 
+#include "binding/PlatformFFI.h"
 #include "app/MultiWindowManager.h"
 #include "app/WindowContext.h"
 #include "common/Async.h"

@@ -1,28 +1,22 @@
 #include "MultiWindowHost.h"
 
-#include <QPromise>
-#include <QTimer>
+#include "common/Async.h"
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
 QFuture<int> MultiWindowHost::createWindow(const QString &argument)
 {
     const int id = m_nextId++;
-    auto promise = std::make_shared<QPromise<int>>();
-    promise->start();
-    QTimer::singleShot(0, this, [this, id, argument, promise] {
-        if (!m_starter) {
-            promise->setException(std::make_exception_ptr(std::runtime_error("no window starter")));
-            promise->finish();
-            return;
-        }
+    return async::then(async::done(), this, [this, id, argument] {
+        if (!m_starter)
+            throw std::runtime_error("no window starter");
         const StartedWindow started = m_starter({u"multi_window"_s, QString::number(id), argument});
         m_windows.insert(id, started);
         m_owners.insert(id, started.owner);
-        promise->addResult(id);
-        promise->finish();
+        return id;
     });
-    return promise->future();
 }
 
 WindowManager *MultiWindowHost::window(int windowId) const

@@ -51,15 +51,9 @@ QFuture<QJsonValue> WindowBus::call(int windowId, const QString &method, const Q
         return async::failedWith<QJsonValue>(
             std::make_exception_ptr(std::runtime_error("no window " + std::to_string(windowId))));
     }
-    auto promise = std::make_shared<QPromise<QJsonValue>>();
-    promise->start();
-    QFuture<QJsonValue> result = promise->future();
-    // Queued, like a call between separate engines: the caller has returned before it runs.
-    QMetaObject::invokeMethod(target, [target, method, argument, promise] {
-        async::onFinished(target->handle(method, argument), target,
-                          [promise](QFuture<QJsonValue> done) { async::settleFrom(*promise, done); });
-    }, Qt::QueuedConnection);
-    return result;
+    // On a later turn, like a call between separate engines: the caller has returned first.
+    return async::then(async::done(), target,
+                       [target, method, argument] { return target->handle(method, argument); });
 }
 
 WindowChannel::WindowChannel(WindowBus &bus, QObject *parent)

@@ -1,5 +1,6 @@
 #include "WindowHelpers.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/AppOptions.h"
 #include "models/window/CoreQueries.h"
 #include "app/MultiWindowManager.h"

@@ -16,10 +16,18 @@ QString CoreLibrary::defaultFileName()
 
 std::unique_ptr<CoreLibrary> CoreLibrary::open(const QString &fileName)
 {
-    QStringList candidates;
+    std::unique_ptr<CoreLibrary> library(new CoreLibrary);
+    // A core named by the environment is the one wanted: never fall back to another quietly.
     const QString overridePath = qEnvironmentVariable("VELTHAR_CORE_LIBRARY");
-    if (!overridePath.isEmpty())
-        candidates.append(overridePath);
+    if (!overridePath.isEmpty()) {
+        library->m_library.setFileName(overridePath);
+        if (!library->m_library.load()) {
+            throw CoreError(u"VELTHAR_CORE_LIBRARY names '"_s + overridePath
+                            + u"', which cannot be opened: "_s + library->m_library.errorString());
+        }
+        return library;
+    }
+    QStringList candidates;
     if (QCoreApplication::instance()) {
         const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
         if (QFileInfo::exists(besideProgram))
@@ -27,7 +35,6 @@ std::unique_ptr<CoreLibrary> CoreLibrary::open(const QString &fileName)
     }
     candidates.append(fileName);
 
-    std::unique_ptr<CoreLibrary> library(new CoreLibrary);
     QString errors;
     for (const QString &candidate : std::as_const(candidates)) {
         library->m_library.setFileName(candidate);

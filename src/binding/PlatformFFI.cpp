@@ -94,7 +94,8 @@ QFuture<void> PlatformFFI::init(const QString &appType, const WindowFacts &windo
         try {
             m_dir = m_facts.documentsDirectory();
         } catch (const std::exception &error) {
-            qCWarning(lcBinding) << "Failed to get documents directory:" << error.what();
+            // Most machines run fine without one; only a feature that needs it says so.
+            qCDebug(lcBinding) << "Failed to get documents directory:" << error.what();
             m_dir.clear();
         }
         m_ffiBind = std::make_unique<QuorvaneImpl>(*m_core, m_bindingTypes);

@@ -96,13 +96,18 @@ QFuture<void> whenAll(QObject *guard, QList<QFuture<void>> futures)
     return result;
 }
 
+QFuture<void> whenFinished(const QFuture<void> &future, QObject *guard)
+{
+    return tolerant(future, guard, nullptr);
+}
+
 QFuture<void> tolerant(const QFuture<void> &future, QObject *guard, const char *what)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> result = promise->future();
     onFinished(future, guard, [promise, what](QFuture<void> finished) {
-        if (std::exception_ptr error = errorOf(finished)) {
+        if (std::exception_ptr error = errorOf(finished); error && what) {
             try {
                 std::rethrow_exception(error);
             } catch (const std::exception &e) {

@@ -144,6 +144,8 @@ QFuture<T> recover(const QFuture<T> &future, QObject *guard, T fallback,
 
 /// A step whose failure is logged under `what` and does not stop the caller.
 QFuture<void> tolerant(const QFuture<void> &future, QObject *guard, const char *what);
+/// Finishes once `future` finished, however it ended; the caller looks at `future` itself.
+QFuture<void> whenFinished(const QFuture<void> &future, QObject *guard);
 
 /// Keeps only the outcome of `future`, not its value.
 template <class T>

@@ -50,7 +50,9 @@ std::optional<LinkRequest> parseCommandLineLink(const QStringList &arguments, co
         if (!request) {
             const auto kind = argument.startsWith("--"_L1) ? kindNamed(argument.mid(2)) : std::nullopt;
             if (kind && hasValue && isPeerId(arguments[i + 1])) {
-                request = LinkRequest{*kind, arguments[++i]};
+                request.emplace();
+                request->kind = *kind;
+                request->peerId = arguments[++i];
             }
             continue;
         }

@@ -1,5 +1,6 @@
 #include "ConnectionManagerRole.h"
 
+#include "binding/PlatformFFI.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
 #include "common/Logging.h"

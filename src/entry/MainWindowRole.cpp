@@ -1,5 +1,6 @@
 #include "MainWindowRole.h"
 
+#include "binding/PlatformFFI.h"
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
@@ -96,7 +97,6 @@ void MainWindowRole::buildRoot()
     WindowContext &context = m_runtime.context();
     AppWindow &window = m_runtime.window();
     FFI &global = m_runtime.globalFfi();
-    PlatformFFI &ffi = context.platformFFI();
 
     window.setReportsLeftShift(true);
     connect(&window, &AppWindow::leftShiftChanged, &global.peerTabModel(), &PeerTabModel::setShiftDown);

@@ -1,5 +1,6 @@
 #include "SubWindowRole.h"
 
+#include "binding/PlatformFFI.h"
 #include "app/WindowBus.h"
 #include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"

@@ -1,5 +1,6 @@
 #include "WindowRuntime.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/CoreQueries.h"
 #include "app/ProcessServices.h"
 #include "common/Async.h"
@@ -29,7 +30,7 @@ WindowRuntime::~WindowRuntime()
 QFuture<bool> WindowRuntime::initEnv(const QString &appType, const StartupFailureHandler &onFailure)
 {
     auto opened = m_context->initPlatform(appType);
-    return async::then(async::tolerant(opened, this, "opening the core:"), this, [this, opened, onFailure] {
+    return async::then(async::whenFinished(opened, this), this, [this, opened, onFailure] {
         if (failedToStart(opened, m_context->platformFFI(), onFailure))
             return false;
         m_context->createGlobalFfi();

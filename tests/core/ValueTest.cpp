@@ -34,8 +34,9 @@ TEST(CoreValues, ScriptFormsBecomeTheRecordsTheyName)
         CoreValue *record = value.toCore();
         EXPECT_EQ(record->kind, c.kind);
         freeCoreValue(record, false);
-        if (c.kind != 42)
+        if (c.kind != 42) {
             EXPECT_EQ(Value::fromJson(value.toJson()).toJson(), value.toJson());
+        }
     }
     EXPECT_THROW(Value::fromJson({{"$unknown", 1}}), std::invalid_argument);
 }

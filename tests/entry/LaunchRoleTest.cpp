@@ -36,8 +36,9 @@ TEST(LaunchRole, TheCommandLineDecidesTheRole)
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         const LaunchRole role = decideRole(c.arguments);
         EXPECT_EQ(role.kind, c.kind);
-        if (c.kind == Kind::SubWindow)
+        if (c.kind == Kind::SubWindow) {
             EXPECT_EQ(role.windowType, c.windowType);
+        }
     }
 }
 

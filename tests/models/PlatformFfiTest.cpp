@@ -3,6 +3,7 @@
 
 #include "ModelTest.h"
 
+#include "binding/PlatformFFI.h"
 #include "binding/CoreErrors.h"
 #include "common/Async.h"
 

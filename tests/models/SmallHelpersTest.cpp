@@ -2,6 +2,7 @@
 
 #include "ModelTest.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/StateGlobal.h"
 
 #include "models/window/CoreQueries.h"

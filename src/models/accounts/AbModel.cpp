@@ -1,5 +1,6 @@
 #include "AbModel.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/ModelContext.h"
 #include "common/Async.h"
 #include "models/accounts/AccountCache.h"

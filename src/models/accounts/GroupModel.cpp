@@ -1,5 +1,6 @@
 #include "GroupModel.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/ModelContext.h"
 #include "models/accounts/AccountCache.h"
 #include "QuorvaneMainOps.h"

@@ -1,5 +1,6 @@
 #include "ServerModel.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/ModelContext.h"
 #include "common/Async.h"
 #include "common/Logging.h"

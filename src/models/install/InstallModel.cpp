@@ -1,5 +1,6 @@
 #include "InstallModel.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/ModelContext.h"
 #include "QuorvaneInstallOps.h"
 

@@ -1,5 +1,6 @@
 #include "FFI.h"
 
+#include "binding/PlatformFFI.h"
 #include "binding/CoreStream.h"
 #include "binding/CoreFailure.h"
 #include "binding/EventToUI.h"

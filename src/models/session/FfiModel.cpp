@@ -1,5 +1,6 @@
 #include "FfiModel.h"
 
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"

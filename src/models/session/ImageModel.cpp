@@ -1,5 +1,6 @@
 #include "ImageModel.h"
 
+#include "binding/PlatformFFI.h"
 #include "common/Logging.h"
 #include "common/PixelImage.h"
 #include "models/session/FFI.h"

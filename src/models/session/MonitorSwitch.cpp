@@ -1,5 +1,6 @@
 #include "MonitorSwitch.h"
 
+#include "binding/PlatformFFI.h"
 #include "models/window/ModelContext.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"

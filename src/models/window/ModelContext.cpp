@@ -1,5 +1,6 @@
 #include "ModelContext.h"
 
+#include "binding/PlatformFFI.h"
 #include "common/Logging.h"
 #include "models/services/WindowServices.h"
 #include "models/window/DesktopTabController.h"
@@ -34,7 +35,7 @@ public:
 
 } // namespace
 
-ModelContext::ModelContext(PlatformFFI::CoreOpener openCore, PlatformFacts &facts, Clock &clock,
+ModelContext::ModelContext(CoreOpener openCore, PlatformFacts &facts, Clock &clock,
                            QStringList bootArgs, QObject *parent)
     : QObject(parent)
     , m_bootArgs(std::move(bootArgs))
@@ -78,14 +79,9 @@ void ModelContext::setWindowServices(WindowServices *services)
     m_windowServices = services ? services : m_unsetServices.get();
 }
 
-PlatformFFI::WindowFacts ModelContext::platformWindowFacts() const
-{
-    return {m_desktopType == DesktopType::cm, m_windowId};
-}
-
 QFuture<void> ModelContext::initPlatform(const QString &appType)
 {
-    return m_platformFFI->init(appType, platformWindowFacts());
+    return m_platformFFI->init(appType, {m_desktopType == DesktopType::cm, m_windowId});
 }
 
 bool ModelContext::isInHomePage()

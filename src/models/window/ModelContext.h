@@ -4,7 +4,6 @@
 /// before the window's objects and handed down to them; lives on the GUI thread.
 #pragma once
 
-#include "binding/PlatformFFI.h"
 #include "common/InstanceRegistry.h"
 #include "common/WindowKinds.h"
 #include "models/window/AppOptions.h"
@@ -13,11 +12,14 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Clock;
+class CoreSymbolSource;
 class DesktopTabController;
+class PlatformFFI;
 class PlatformFacts;
 class StateGlobal;
 class WindowServices;
@@ -27,8 +29,11 @@ class ModelContext : public QObject
     Q_OBJECT
 
 public:
-    ModelContext(PlatformFFI::CoreOpener openCore, PlatformFacts &facts, Clock &clock,
-                 QStringList bootArgs, QObject *parent = nullptr);
+    /// Opens the process's core library (throws when it cannot be opened).
+    using CoreOpener = std::function<CoreSymbolSource &()>;
+
+    ModelContext(CoreOpener openCore, PlatformFacts &facts, Clock &clock, QStringList bootArgs,
+                 QObject *parent = nullptr);
     ~ModelContext() override;
 
     /// The command line the window was started with.
@@ -55,8 +60,6 @@ public:
     WindowServices &windowServices() { return *m_windowServices; }
     void setWindowServices(WindowServices *services);
 
-    /// The facts PlatformFFI::init needs about this window.
-    PlatformFFI::WindowFacts platformWindowFacts() const;
     /// Opens the core for this window under the role's app type.
     QFuture<void> initPlatform(const QString &appType);
 

@@ -27,7 +27,7 @@ DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &model,
 
 void DesktopServerPage::showCount(int count)
 {
-    PlatformFFI &ffi = m_context.platformFFI();
-    m_state->setText(count == 0 ? translate(ffi, u"No incoming connections"_s)
-                                : translate(ffi, u"Incoming connections"_s) + u": "_s + QString::number(count));
+    m_state->setText(count == 0 ? translate(m_context, u"No incoming connections"_s)
+                                : translate(m_context, u"Incoming connections"_s) + u": "_s
+                                      + QString::number(count));
 }
