@@ -20,6 +20,7 @@
 #include "models/session/FFI.h"
 #include "models/window/StateGlobal.h"
 #include "ui/pages/DesktopHomePage.h"
+#include "ui/theme/WindowTheme.h"
 #include "QuorvaneFlagOps.h"
 #include "QuorvaneMainOps.h"
 
@@ -176,9 +177,9 @@ void MainWindowRole::onCloseRequested()
 
 void MainWindowRole::onSystemBrightnessChanged(bool dark)
 {
-    PlatformFFI &ffi = m_runtime.context().platformFFI();
-    if (theme::preference(m_runtime.context().options()) != ThemeMode::system)
+    if (m_runtime.window().theme().mode() != ThemeMode::system)
         return;
+    PlatformFFI &ffi = m_runtime.context().platformFFI();
     // The window follows the system by itself; the core learns the new look.
     ffi.mainOps().mainChangeTheme(dark ? u"dark"_s : u"light"_s);
 }

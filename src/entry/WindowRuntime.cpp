@@ -5,6 +5,8 @@
 #include "app/ProcessServices.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "ui/theme/WindowTheme.h"
+#include "QuorvaneMainOps.h"
 
 #include <QJsonObject>
 #include <QPromise>
@@ -41,14 +43,18 @@ QFuture<bool> WindowRuntime::initEnv(const QString &appType, const StartupFailur
 
 void WindowRuntime::registerEventHandlers()
 {
-    if (m_context->desktopType() == DesktopType::main)
-        return;
     PlatformFFI &ffi = m_context->platformFFI();
+    if (m_context->desktopType() == DesktopType::main) {
+        // The main window keeps the user's theme and tells the core, which tells the others.
+        m_window->theme().setMainWindow(
+            [&ffi](const QString &mode) { return ffi.mainOps().mainChangeTheme(mode); });
+        return;
+    }
     QPointer<WindowRuntime> self(this);
     ffi.registerEventHandler(u"theme"_s, u"theme"_s, [self](const QJsonObject &event) {
         const QJsonValue dark = event.value("dark"_L1);
         if (self && dark.isString())
-            self->m_window->changeDarkMode(theme::modeFromText(dark.toString()));
+            self->m_window->theme().changeDarkMode(themeModeFromText(dark.toString()));
         return async::done();
     });
     ffi.registerEventHandler(u"language"_s, u"language"_s, [self](const QJsonObject &) {
@@ -60,7 +66,7 @@ void WindowRuntime::registerEventHandlers()
 
 void WindowRuntime::runApp(AppWindow::PageBuilder page)
 {
-    m_window->changeDarkMode(theme::preference(m_context->options()));
+    m_window->theme().loadPreference();
     m_window->setPageBuilder(std::move(page));
 }
 

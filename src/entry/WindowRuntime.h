@@ -27,8 +27,9 @@ public:
     FFI &globalFfi() { return *m_context->globalFfi(); }
 
     /// Opens the core under the role's app type, makes the global session object and, in every
-    /// window but the main one, handles the core's "theme" and "language" events. Answers false,
-    /// once `onFailure` was told why, when the window cannot go on.
+    /// window but the main one, handles the core's "theme" and "language" events (the main
+    /// window stores and announces its theme instead). Answers false, once `onFailure` was told
+    /// why, when the window cannot go on.
     QFuture<bool> initEnv(const QString &appType, const StartupFailureHandler &onFailure);
 
     /// The application root: the page, in the look the user chose. (The native window's title is

@@ -7,6 +7,7 @@
 #include "models/accounts/PeerTabModel.h"
 #include "models/session/FFI.h"
 #include "platform/WindowManager.h"
+#include "ui/theme/WindowTheme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -174,15 +175,23 @@ TEST_F(WindowRoles, OnlyLeftShiftMarksShiftAsHeld)
     EXPECT_FALSE(tabs.isShiftDown());
 }
 
+TEST_F(WindowRoles, TheMainWindowKeepsTheChosenThemeAndTellsTheCore)
+{
+    WindowRuntime &main = startMain();
+    testcore::waitFor(main.window().theme().changeDarkMode(ThemeMode::dark));
+    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), u"dark"_s);
+    EXPECT_EQ(control().lastArgs("main_change_theme")["dark"], "dark");
+}
+
 TEST_F(WindowRoles, OtherWindowsFollowTheThemeAndLanguageEvents)
 {
     WindowRuntime &cm = start({u"--cm"_s});
     AppWindow &window = cm.window();
     ASSERT_EQ(control().emit("cm", {{"name", "theme"}, {"dark", "dark"}}), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.themeMode() == ThemeMode::dark; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.theme().mode() == ThemeMode::dark; }));
     control().emit("cm", {{"name", "theme"}});
     control().emit("cm", {{"name", "theme"}, {"dark", "light"}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.themeMode() == ThemeMode::light; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.theme().mode() == ThemeMode::light; }));
 
     QPointer<QWidget> page = window.page();
     control().emit("cm", {{"name", "language"}});

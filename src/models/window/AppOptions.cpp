@@ -3,6 +3,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/OptionRules.h"
 #include "QuorvaneFlagOps.h"
+#include "QuorvaneGeneralOps.h"
 #include "QuorvaneMainOps.h"
 
 AppOptions::AppOptions(PlatformFFI &ffi)
@@ -52,6 +53,16 @@ QString AppOptions::localOption(const QString &key)
 QFuture<void> AppOptions::setLocalOption(const QString &key, const QString &value)
 {
     return m_ffi.mainOps().mainSetLocalOption(key, value);
+}
+
+QString AppOptions::localUiOption(const QString &key)
+{
+    return m_ffi.generalOps().getLocalUiOption(key);
+}
+
+QFuture<void> AppOptions::setLocalUiOption(const QString &key, const QString &value)
+{
+    return m_ffi.generalOps().setLocalUiOption(key, value);
 }
 
 QString AppOptions::peerOption(const QString &peerId, const QString &key)

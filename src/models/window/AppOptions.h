@@ -28,6 +28,9 @@ public:
     /// A local option as stored; "" when never set.
     QString localOption(const QString &key);
     QFuture<void> setLocalOption(const QString &key, const QString &value);
+    /// A local UI option as stored; "" when never set.
+    QString localUiOption(const QString &key);
+    QFuture<void> setLocalUiOption(const QString &key, const QString &value);
     /// An option of one peer as stored.
     QString peerOption(const QString &peerId, const QString &key);
     /// An option the build fixes.

@@ -104,10 +104,9 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, ServerModel &server, QW
     auto *connectButton = new QPushButton(tr("Connect"), right);
     connectButton->setObjectName(u"connect"_s);
     connectButton->setDefault(true);
-    connectButton->setStyleSheet(
-        u"QPushButton { background: #0071FF; color: white; border-radius: 6px; padding: 8px 22px; }"_s);
-    transfer->setStyleSheet(
-        u"QPushButton { border: 1px solid #0071FF; color: #0071FF; border-radius: 6px; padding: 7px 16px; }"_s);
+    // The theme draws the two kinds of button.
+    connectButton->setProperty("buttonRole", u"elevated"_s);
+    transfer->setProperty("buttonRole", u"outlined"_s);
     buttons->addWidget(transfer);
     buttons->addWidget(connectButton);
     buttons->addStretch(1);

@@ -23,10 +23,16 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    /// Draws the buttons' glyphs in the colours of the theme in effect.
+    void updateGlyphs();
+
     QLabel *m_title;
+    QToolButton *m_minimize;
     QToolButton *m_maximize;
+    QToolButton *m_close;
 };

@@ -1,48 +1,59 @@
 #include "Toast.h"
 
+#include <chrono>
+
 #include <QEvent>
-#include <QTimer>
+
+#include "common/Clock.h"
 
 namespace {
-constexpr int kShownMs = 3000;
+constexpr int kTextPixelSize = 18;
+constexpr int kSideRoom = 20;
+} // namespace
+
+Toast *Toast::showToast(QWidget *overlay, const QString &text, QPointF alignment, Clock *clock)
+{
+    if (!overlay)
+        return nullptr;
+    auto *toast = new Toast(overlay, text, alignment);
+    (clock ? *clock : Clock::system())
+        .singleShot(std::chrono::milliseconds(kShownMs), toast, [toast] { toast->deleteLater(); });
+    toast->show();
+    toast->raise();
+    return toast;
 }
 
-Toast::Toast(QWidget *window)
-    : QLabel(window)
+Toast::Toast(QWidget *overlay, const QString &text, QPointF alignment)
+    : QLabel(text, overlay)
+    , m_alignment(alignment)
 {
     setObjectName(QStringLiteral("toast"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
-    setStyleSheet(QStringLiteral("QLabel { background: rgba(40, 40, 40, 220); color: white; "
-                                 "border-radius: 8px; padding: 10px 16px; }"));
-    hide();
-    window->installEventFilter(this);
-}
-
-void Toast::showMessage(const QString &text)
-{
-    setText(text);
-    adjustSize();
+    setTextFormat(Qt::PlainText);
+    QFont font = this->font();
+    font.setPixelSize(kTextPixelSize);
+    font.setWeight(QFont::Light);
+    setFont(font);
+    overlay->installEventFilter(this);
     place();
-    show();
-    raise();
-    QTimer::singleShot(kShownMs, this, [this, text] {
-        if (this->text() == text)
-            hide();
-    });
 }
 
 bool Toast::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize && isVisible())
+    if (watched == parent() && event->type() == QEvent::Resize)
         place();
     return QLabel::eventFilter(watched, event);
 }
 
 void Toast::place()
 {
-    const QWidget *window = parentWidget();
-    setMaximumWidth(window->width() - 40);
+    const QWidget *overlay = parentWidget();
+    ensurePolished();
+    setMaximumWidth(std::max(overlay->width() - 2 * kSideRoom, 1));
     adjustSize();
-    move((window->width() - width()) / 2, window->height() - height() - 40);
+    const QSize free = overlay->size() - size();
+    move(static_cast<int>((m_alignment.x() + 1) / 2 * free.width()),
+        static_cast<int>((m_alignment.y() + 1) / 2 * free.height()));
 }

@@ -1,18 +1,35 @@
+/// A short message over a window, gone after three seconds: a rounded box in the theme's toast
+/// colours, placed by an alignment (x and y from -1 to 1; by default centred, 0.8 of the way
+/// from the middle to the bottom). Toasts do not replace one another; each keeps its own time.
+/// A child of the window's overlay area; ignores the pointer.
 #pragma once
 
 #include <QLabel>
+#include <QPointF>
 
-/// A short message over the bottom of a window, gone after three seconds.
+class Clock;
+
 class Toast : public QLabel
 {
-public:
-    explicit Toast(QWidget *window);
+    Q_OBJECT
 
-    void showMessage(const QString &text);
+public:
+    static constexpr int kShownMs = 3000;
+    static constexpr QPointF kDefaultAlignment {0.0, 0.8};
+
+    /// Shows `text` over `overlay`; nothing when there is no overlay. The toast removes itself,
+    /// and goes with the overlay.
+    static Toast *showToast(QWidget *overlay, const QString &text,
+        QPointF alignment = kDefaultAlignment, Clock *clock = nullptr);
+
+    QPointF alignment() const { return m_alignment; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Toast(QWidget *overlay, const QString &text, QPointF alignment);
     void place();
+
+    QPointF m_alignment;
 };

@@ -1,14 +1,17 @@
 #include "AppWindow.h"
 
-#include "app/WindowContext.h"
-#include "common/Logging.h"
-#include "platform/ColorScheme.h"
-#include "ui/widgets/TitleBar.h"
-#include "ui/widgets/Toast.h"
-
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include "app/WindowContext.h"
+#include "common/Logging.h"
+#include "models/window/Translate.h"
+#include "ui/dialogs/BackActionHooks.h"
+#include "ui/dialogs/OverlayDialogManager.h"
+#include "ui/theme/WindowTheme.h"
+#include "ui/widgets/TitleBar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,17 +34,34 @@ bool isLeftShift(const QKeyEvent &event)
 AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_colorScheme(colorScheme)
     , m_windowManager(createWidgetWindowManager(this))
     , m_titleBar(new TitleBar(this))
-    , m_layout(new QVBoxLayout(this))
+    , m_body(new QWidget(this))
+    , m_bodyLayout(new QVBoxLayout(m_body))
+    , m_theme(new WindowTheme(context.options(), colorScheme, this))
+    , m_backHooks(new BackActionHooks(this))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addWidget(m_titleBar);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_body, 1);
+    m_body->setObjectName(u"overlayArea"_s);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(0);
     m_context.attachTo(this);
+
+    QPointer<WindowContext> guardedContext(&m_context);
+    m_dialogServices.translate = [guardedContext](const QString &key) {
+        return guardedContext ? translate(guardedContext->platformFFI(), key) : key;
+    };
+    m_dialogServices.options = &m_context.options();
+    m_dialogServices.clock = &m_context.clock();
+    m_dialogServices.backHooks = m_backHooks;
+    m_dialogs = new OverlayDialogManager(m_dialogServices, this);
+    m_dialogs->setWindowOverlay(m_body);
 
     connect(m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
     connect(this, &QWidget::windowTitleChanged, m_titleBar, &TitleBar::setTitle);
@@ -53,19 +73,16 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
         else
             showMaximized();
     });
-    auto *toast = new Toast(this);
-    connect(&m_context, &WindowContext::toastRequested, toast, &Toast::showMessage);
-    connect(&m_colorScheme, &ColorScheme::changed, this, [this] {
-        if (m_themeMode == ThemeMode::system)
-            applyTheme();
-    });
+    connect(&m_context, &WindowContext::toastRequested, this,
+        [this](const QString &text) { showToast(text); });
     qApp->installEventFilter(this);
-    applyTheme();
 }
 
 AppWindow::~AppWindow()
 {
     qApp->removeEventFilter(this);
+    // The window's dialogs go before the widgets they show in.
+    delete m_dialogs;
 }
 
 void AppWindow::setPageBuilder(PageBuilder builder)
@@ -82,11 +99,13 @@ void AppWindow::rebuild()
         const auto id = m_context.windowId();
         qCInfo(lcWindows).noquote() << u"=====Global State Rebuild (win-%1)====="_s.arg(
             id ? QString::number(*id) : u"main"_s);
-        m_layout->removeWidget(m_page);
+        m_bodyLayout->removeWidget(m_page);
         m_page->deleteLater();
     }
     m_page = m_pageBuilder(*this);
-    m_layout->addWidget(m_page, 1);
+    m_bodyLayout->addWidget(m_page, 1);
+    // Open dialogs and toasts stay above the new page.
+    m_page->lower();
 }
 
 void AppWindow::setTitle(const QString &title)
@@ -104,33 +123,27 @@ void AppWindow::setMaximizable(bool maximizable)
     m_titleBar->setMaximizable(maximizable);
 }
 
-bool AppWindow::isDark() const
+void AppWindow::showToast(const QString &text, QPointF alignment)
 {
-    return theme::isDark(m_themeMode, m_colorScheme);
-}
-
-void AppWindow::changeDarkMode(ThemeMode mode)
-{
-    m_themeMode = mode;
-    applyTheme();
-}
-
-void AppWindow::applyTheme()
-{
-    const bool dark = isDark();
-    setPalette(theme::palette(dark));
-    m_titleBar->setBackgroundRole(QPalette::Window);
-    Q_EMIT themeChanged(dark);
+    Toast::showToast(m_body, text, alignment, m_dialogServices.clock);
 }
 
 bool AppWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_reportsLeftShift && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    const QEvent::Type type = event->type();
+    if (m_reportsLeftShift && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const auto *key = static_cast<QKeyEvent *>(event);
         // Each key event is seen once per widget it travels through; the model ignores repeats.
         if (widget && widget->window() == this && isLeftShift(*key))
-            Q_EMIT leftShiftChanged(event->type() == QEvent::KeyPress);
+            Q_EMIT leftShiftChanged(type == QEvent::KeyPress);
+    }
+    if (type == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // The mouse's back button is this window's back action; an open dialog consumes it.
+        if (widget && widget->isWindow() && widget == this && m_backHooks->handleBack())
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

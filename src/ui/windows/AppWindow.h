@@ -1,21 +1,26 @@
 /// The top-level widget of every window: its own title bar (unless the system's is shown), the
-/// page the window's role builds, the window's look (light or dark), and the window-wide key
-/// listener of the main window. Its page can be rebuilt whole (a language change, a rebuild
-/// asked by another window).
+/// page the window's role builds, the window's theme, its dialogs and toasts (shown over the
+/// area below the title bar), and the window-wide key listener of the main window. Its page can
+/// be rebuilt whole (a language change, a rebuild asked by another window); dialogs and toasts
+/// stay.
 #pragma once
-
-#include "platform/WindowManager.h"
-#include "ui/theme/Theme.h"
-
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/WindowManager.h"
+#include "ui/dialogs/DialogServices.h"
+#include "ui/widgets/Toast.h"
+
+class BackActionHooks;
 class ColorScheme;
+class OverlayDialogManager;
 class TitleBar;
 class WindowContext;
+class WindowTheme;
 class QVBoxLayout;
 
 class AppWindow : public QWidget
@@ -30,6 +35,7 @@ public:
 
     WindowContext &context() { return m_context; }
     WindowManager &windowManager() { return *m_windowManager; }
+    WindowTheme &theme() { return *m_theme; }
 
     /// Builds the page now and remembers how, for rebuilds.
     void setPageBuilder(PageBuilder builder);
@@ -42,10 +48,14 @@ public:
     void setOwnTitleBar(bool own);
     void setMaximizable(bool maximizable);
 
-    ThemeMode themeMode() const { return m_themeMode; }
-    bool isDark() const;
-    /// Switches the window's look.
-    void changeDarkMode(ThemeMode mode);
+    /// The area below the title bar: the page, and over it dialogs and toasts.
+    QWidget *overlayArea() const { return m_body; }
+    /// What the dialog managers and toasts of this window use (a session's manager too).
+    const DialogServices &dialogServices() const { return m_dialogServices; }
+    /// The manager of the window's own dialogs.
+    OverlayDialogManager &dialogManager() { return *m_dialogs; }
+    BackActionHooks &backActionHooks() { return *m_backHooks; }
+    void showToast(const QString &text, QPointF alignment = Toast::kDefaultAlignment);
 
     /// The main window reports Left Shift going down and up (Right Shift does not count).
     void setReportsLeftShift(bool report) { m_reportsLeftShift = report; }
@@ -54,22 +64,22 @@ Q_SIGNALS:
     /// The user or the system asked to close the window; the role decides what happens.
     void closeRequested();
     void leftShiftChanged(bool down);
-    void themeChanged(bool dark);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyTheme();
-
     WindowContext &m_context;
-    ColorScheme &m_colorScheme;
     std::unique_ptr<WindowManager> m_windowManager;
     TitleBar *m_titleBar;
-    QVBoxLayout *m_layout;
+    QWidget *m_body;
+    QVBoxLayout *m_bodyLayout;
+    WindowTheme *m_theme;
+    BackActionHooks *m_backHooks;
+    DialogServices m_dialogServices;
+    OverlayDialogManager *m_dialogs;
     QPointer<QWidget> m_page;
     PageBuilder m_pageBuilder;
-    ThemeMode m_themeMode = ThemeMode::system;
     bool m_reportsLeftShift = false;
 };
 
