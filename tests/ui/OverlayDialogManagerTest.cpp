@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "DialogTest.h"
+#include "WindowTest.h"
 #include "ui/dialogs/DialogOverlayEntry.h"
 
 using namespace Qt::StringLiterals;
@@ -239,4 +241,56 @@ TEST_F(DialogTest, TheDialogIsCentredInsideTheVeilAndKeepsClearOfItsEdges)
     QWidget *tall = manager().dialog(u"long"_s);
     EXPECT_LE(tall->height(), 300 - 2 * DialogOverlayEntry::kInsetY) << "a long dialog scrolls";
     EXPECT_GE(tall->y(), DialogOverlayEntry::kInsetY);
+}
+
+namespace {
+
+/// A dialog manager whose options are a real window's over the stand-in core.
+class DialogOptionsTest : public WindowTest
+{
+protected:
+    DialogServices optionServices(WindowContext &window)
+    {
+        DialogServices services;
+        services.options = &window.options();
+        return services;
+    }
+};
+
+} // namespace
+
+TEST_F(DialogOptionsTest, TheMobileActionBarsVisibilityIsStoredWhenAsked)
+{
+    WindowContext &window = openedWindow();
+    OverlayDialogManager dialogs(optionServices(window));
+    QSignalSpy changes(&dialogs, &OverlayDialogManager::mobileActionsOverlayVisibleChanged);
+    EXPECT_TRUE(dialogs.mobileActionsOverlayVisible());
+
+    dialogs.setMobileActionsOverlayVisible(false);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.options().localUiOption(u"showMobileActions"_s) == "N"_L1; }));
+    EXPECT_FALSE(dialogs.mobileActionsOverlayVisible());
+    dialogs.setMobileActionsOverlayVisible(true, false);
+    EXPECT_TRUE(dialogs.mobileActionsOverlayVisible());
+    EXPECT_EQ(window.options().localUiOption(u"showMobileActions"_s), u"N"_s) << "not stored";
+
+    // A page that opens reads it back: only exactly "N" hides the bar.
+    dialogs.loadMobileActionsOverlayVisible();
+    EXPECT_FALSE(dialogs.mobileActionsOverlayVisible());
+    testcore::resultOf(window.options().setLocalUiOption(u"showMobileActions"_s, u"n"_s));
+    dialogs.loadMobileActionsOverlayVisible();
+    EXPECT_TRUE(dialogs.mobileActionsOverlayVisible());
+    EXPECT_EQ(changes.count(), 4);
+
+    // Hiding the bar's entry: nothing without one; with one it goes and the choice is stored.
+    dialogs.hideMobileActionsOverlay();
+    EXPECT_TRUE(dialogs.mobileActionsOverlayVisible());
+    QPointer<QWidget> bar = new QWidget;
+    dialogs.setMobileActionsOverlayEntry(bar);
+    dialogs.hideMobileActionsOverlay();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bar.isNull());
+    EXPECT_FALSE(dialogs.mobileActionsOverlayVisible());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.options().localUiOption(u"showMobileActions"_s) == "N"_L1; }));
 }

@@ -253,8 +253,7 @@ void OverlayDialogManager::setMobileActionsOverlayVisible(bool visible, bool sto
 void OverlayDialogManager::loadMobileActionsOverlayVisible()
 {
     const bool visible = !m_services.options
-        || m_services.options->localUiOption(QString::fromLatin1(kMobileActionsOption))
-            != "N"_L1;
+        || m_services.options->localUiOption(QString::fromLatin1(kMobileActionsOption)) != "N"_L1;
     setMobileActionsOverlayVisible(visible, false);
 }
 

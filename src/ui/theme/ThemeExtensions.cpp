@@ -1,12 +1,24 @@
 #include "ThemeExtensions.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
 QColor argb(QRgb value)
 {
     return QColor::fromRgba(value);
+}
+
+/// `from` with each listed colour blended towards `to`'s by `t`.
+template <class Set>
+Set lerpFields(
+    const Set &from, const Set &to, double t, std::initializer_list<QColor Set::*> fields)
+{
+    Set blended = from;
+    for (QColor Set::*field : fields)
+        blended.*field = lerpColor(from.*field, to.*field, t);
+    return blended;
 }
 
 } // namespace
@@ -51,16 +63,11 @@ const ColorThemeExtension &ColorThemeExtension::dark()
 
 ColorThemeExtension ColorThemeExtension::lerp(const ColorThemeExtension &other, double t) const
 {
-    return {
-        lerpColor(windowBorder, other.windowBorder, t),
-        lerpColor(comboBoxBorder, other.comboBoxBorder, t),
-        lerpColor(toolbarBorder, other.toolbarBorder, t),
-        lerpColor(dragIndicator, other.dragIndicator, t),
-        lerpColor(shadow, other.shadow, t),
-        lerpColor(toastBackground, other.toastBackground, t),
-        lerpColor(toastText, other.toastText, t),
-        lerpColor(divider, other.divider, t),
-    };
+    return lerpFields(*this, other, t,
+        {&ColorThemeExtension::windowBorder, &ColorThemeExtension::comboBoxBorder,
+            &ColorThemeExtension::toolbarBorder, &ColorThemeExtension::dragIndicator,
+            &ColorThemeExtension::shadow, &ColorThemeExtension::toastBackground,
+            &ColorThemeExtension::toastText, &ColorThemeExtension::divider});
 }
 
 const TabbarTheme &TabbarTheme::light()
@@ -99,16 +106,9 @@ const TabbarTheme &TabbarTheme::dark()
 
 TabbarTheme TabbarTheme::lerp(const TabbarTheme &other, double t) const
 {
-    return {
-        lerpColor(activeIconColor, other.activeIconColor, t),
-        lerpColor(iconColor, other.iconColor, t),
-        lerpColor(activeTextColor, other.activeTextColor, t),
-        lerpColor(textColor, other.textColor, t),
-        lerpColor(activeCloseColor, other.activeCloseColor, t),
-        lerpColor(closeColor, other.closeColor, t),
-        lerpColor(separatorColor, other.separatorColor, t),
-        lerpColor(buttonHoverColor, other.buttonHoverColor, t),
-        lerpColor(closeButtonHoverColor, other.closeButtonHoverColor, t),
-        lerpColor(activeTabBackground, other.activeTabBackground, t),
-    };
+    return lerpFields(*this, other, t,
+        {&TabbarTheme::activeIconColor, &TabbarTheme::iconColor, &TabbarTheme::activeTextColor,
+            &TabbarTheme::textColor, &TabbarTheme::activeCloseColor, &TabbarTheme::closeColor,
+            &TabbarTheme::separatorColor, &TabbarTheme::buttonHoverColor,
+            &TabbarTheme::closeButtonHoverColor, &TabbarTheme::activeTabBackground});
 }

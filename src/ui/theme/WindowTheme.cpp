@@ -1,8 +1,8 @@
 #include "WindowTheme.h"
 
-#include "models/window/AppOptions.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/window/AppOptions.h"
 #include "platform/ColorScheme.h"
 
 using namespace Qt::StringLiterals;

@@ -63,10 +63,12 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
     m_dialogs = new OverlayDialogManager(m_dialogServices, this);
     m_dialogs->setWindowOverlay(m_body);
 
-    connect(m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
+    connect(
+        m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
     connect(this, &QWidget::windowTitleChanged, m_titleBar, &TitleBar::setTitle);
     connect(m_titleBar, &TitleBar::closeRequested, this, &AppWindow::closeRequested);
-    connect(m_titleBar, &TitleBar::minimizeRequested, this, [this] { m_windowManager->minimize(); });
+    connect(
+        m_titleBar, &TitleBar::minimizeRequested, this, [this] { m_windowManager->minimize(); });
     connect(m_titleBar, &TitleBar::maximizeToggleRequested, this, [this] {
         if (isMaximized())
             showNormal();
