@@ -154,15 +154,21 @@ TEST_F(ThemeTest, OtherWindowsSwitchOnlyThemselves)
 TEST_F(ThemeTest, SystemModeFollowsTheSystemsLook)
 {
     WindowContext &window = openedWindow();
+    MyTheme::apply(MyTheme::darkTheme());
     WindowTheme followsSystem(window.options(), m_system);
     QList<bool> changes;
     QObject::connect(
         &followsSystem, &WindowTheme::darkChanged, [&changes](bool dark) { changes.append(dark); });
+    m_system.set(false);
+    EXPECT_TRUE(MyTheme::current().dark) << "a window still starting changes nobody's look";
+
+    followsSystem.loadPreference(); // nothing stored: the system's look
+    EXPECT_FALSE(MyTheme::current().dark);
     m_system.set(true);
     EXPECT_TRUE(MyTheme::current().dark);
     m_system.set(false);
     EXPECT_FALSE(MyTheme::current().dark);
-    EXPECT_EQ(changes, (QList<bool> {true, false}));
+    EXPECT_EQ(changes, (QList<bool> {false, true, false}));
 
     testcore::resultOf(followsSystem.changeDarkMode(ThemeMode::dark));
     m_system.set(false);

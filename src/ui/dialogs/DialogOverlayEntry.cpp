@@ -14,7 +14,9 @@ DialogOverlayEntry::DialogOverlayEntry(QWidget *overlay)
 {
     setObjectName(QStringLiteral("dialogOverlayEntry"));
     setGeometry(overlay->rect());
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on the veil hands the focus to the dialog (the entry's focus proxy), so its keys
+    // keep working and nothing beneath gets them.
+    setFocusPolicy(Qt::ClickFocus);
     overlay->installEventFilter(this);
 }
 
@@ -23,6 +25,7 @@ void DialogOverlayEntry::setDialog(QWidget *dialog)
     m_dialog = dialog;
     dialog->setParent(this);
     dialog->installEventFilter(this);
+    setFocusProxy(dialog);
     placeDialog();
     dialog->show();
 }

@@ -12,11 +12,12 @@ WindowTheme::WindowTheme(AppOptions &options, ColorScheme &system, QObject *pare
     , m_options(options)
     , m_system(system)
 {
+    // NB: nothing is shown before the window has a mode: a window still starting must not
+    // repaint the others in a look that is not the user's.
     connect(&m_system, &ColorScheme::changed, this, [this] {
-        if (m_mode == ThemeMode::system)
+        if (m_mode == ThemeMode::system && m_shownDark.has_value())
             applyIfChanged();
     });
-    applyIfChanged();
 }
 
 bool WindowTheme::isDark() const
