@@ -1,56 +1,53 @@
 #include "MsgBoxIconView.h"
 
+#include <initializer_list>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
 namespace {
 
-/// `shape` with `cut` (a stroked line drawing) taken out of it.
-QPainterPath cutOut(const QPainterPath &shape, const QPainterPath &lines, qreal width)
-{
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    return shape.subtracted(stroker.createStroke(lines));
-}
+using Polyline = std::initializer_list<QPointF>;
 
-QPainterPath circle(const QRectF &box)
+/// Open lines through the given points, one run per polyline.
+QPainterPath polylines(std::initializer_list<Polyline> runs)
 {
     QPainterPath path;
-    path.addEllipse(box);
+    for (const Polyline &run : runs) {
+        path.moveTo(*run.begin());
+        for (auto point = run.begin() + 1; point != run.end(); ++point)
+            path.lineTo(*point);
+    }
     return path;
+}
+
+/// A filled circle with `mark` (stroked lines) cut out of it.
+QPainterPath markedCircle(const QPainterPath &mark)
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(2, 2, 20, 20));
+    QPainterPathStroker stroker;
+    stroker.setWidth(2.2);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return circle.subtracted(stroker.createStroke(mark));
 }
 
 // Each glyph is drawn in a 24 × 24 grid, scaled to the icon's size.
 QPainterPath errorGlyph()
 {
-    QPainterPath cross;
-    cross.moveTo(8.5, 8.5);
-    cross.lineTo(15.5, 15.5);
-    cross.moveTo(15.5, 8.5);
-    cross.lineTo(8.5, 15.5);
-    return cutOut(circle({2, 2, 20, 20}), cross, 2.2);
+    return markedCircle(polylines({{{8.5, 8.5}, {15.5, 15.5}}, {{15.5, 8.5}, {8.5, 15.5}}}));
 }
 
 QPainterPath successGlyph()
 {
-    QPainterPath check;
-    check.moveTo(7.2, 12.4);
-    check.lineTo(10.6, 15.8);
-    check.lineTo(17, 9.2);
-    return cutOut(circle({2, 2, 20, 20}), check, 2.2);
+    return markedCircle(polylines({{{7.2, 12.4}, {10.6, 15.8}, {17, 9.2}}}));
 }
 
 QPainterPath infoGlyph()
 {
-    QPainterPath mark;
-    mark.moveTo(12, 11);
-    mark.lineTo(12, 17);
-    mark.moveTo(12, 7.6);
-    mark.lineTo(12, 7.7);
-    return cutOut(circle({2, 2, 20, 20}), mark, 2.2);
+    return markedCircle(polylines({{{12, 11}, {12, 17}}, {{12, 7.6}, {12, 7.7}}}));
 }
 
 QPainterPath hourglassGlyph()
