@@ -143,7 +143,12 @@ QFuture<QVariant> OverlayDialogManager::show(Builder builder, DialogShowOptions 
     if (options.clickMaskDismiss)
         connect(entry, &DialogOverlayEntry::maskClicked, this, [close] { close(); });
     // The overlay area may go first (its page or window closed): the dialog ends with it.
-    connect(entry, &QObject::destroyed, this, [close] { close(); });
+    // NB: a widget announces its end while it is half destroyed: forget it before closing.
+    connect(entry, &QObject::destroyed, this, [close, shown = std::weak_ptr(dialog)] {
+        if (const auto open = shown.lock())
+            open->entry = nullptr;
+        close();
+    });
     entry->show();
     entry->raise();
 
