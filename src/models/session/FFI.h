@@ -3,14 +3,15 @@
 /// and closes it again. Lives on its window's thread.
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
-#include <memory>
-#include <optional>
-
 class AbModel;
+class CursorModel;
 class EventToUI;
 class FfiModel;
 class GroupModel;
@@ -18,10 +19,10 @@ class ImageModel;
 class ModelContext;
 class PeerTabModel;
 class ServerModel;
+class ShortcutModel;
 class UserModel;
 struct SessionStart;
-template <class T>
-class CoreStream;
+template <class T> class CoreStream;
 
 class FFI : public QObject
 {
@@ -30,7 +31,7 @@ class FFI : public QObject
 public:
     /// Draws a random session id unless one is handed over (a tab moved from another window).
     explicit FFI(ModelContext &context, std::optional<QUuid> sessionId = std::nullopt,
-                 QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~FFI() override;
 
     ModelContext &context() { return m_context; }
@@ -41,6 +42,8 @@ public:
 
     FfiModel &ffiModel() { return *m_ffiModel; }
     ImageModel &imageModel() { return *m_imageModel; }
+    CursorModel &cursorModel() { return *m_cursorModel; }
+    ShortcutModel &shortcutModel() { return *m_shortcutModel; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -52,6 +55,8 @@ public:
     /// Stops following the session; with `closeSession` the core closes it too.
     void close(bool closeSession = true);
     bool isStarted() const { return m_stream != nullptr; }
+    /// Closed by the user or by the core; nothing is registered for the session any more.
+    bool isClosed() const { return m_closed; }
 
 Q_SIGNALS:
     /// The core ended the session's stream (the peer closed, or the stream failed).
@@ -66,10 +71,13 @@ private:
     QString m_id;
     FfiModel *m_ffiModel;
     ImageModel *m_imageModel;
+    CursorModel *m_cursorModel;
     ServerModel *m_serverModel;
     AbModel *m_abModel;
     GroupModel *m_groupModel;
     UserModel *m_userModel;
     PeerTabModel *m_peerTabModel;
+    ShortcutModel *m_shortcutModel;
+    bool m_closed = false;
     std::unique_ptr<CoreStream<EventToUI>> m_stream;
 };

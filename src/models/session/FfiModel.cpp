@@ -1,14 +1,15 @@
 #include "FfiModel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -26,7 +27,7 @@ int intOf(const QJsonValue &value, int fallback = 0)
 QRect rectOf(const QJsonObject &display)
 {
     return QRect(intOf(display.value("x"_L1)), intOf(display.value("y"_L1)),
-                 intOf(display.value("width"_L1)), intOf(display.value("height"_L1)));
+        intOf(display.value("width"_L1)), intOf(display.value("height"_L1)));
 }
 
 } // namespace
@@ -60,6 +61,11 @@ void FfiModel::handleSessionEvent(const QJsonObject &event)
         handlePeerInfo(event);
     else if (name == "switch_display"_L1)
         handleSwitchDisplay(event);
+    else if (name == "cursor_id"_L1) {
+        updateLastCursorId(event);
+        handleCursorId(event);
+    } else if (name == "cursor_position"_L1 && m_ffi)
+        m_ffi->cursorModel().updateCursorPosition(event, m_ffi->id());
     else
         qCDebug(lcSession).noquote() << "[FFI] unhandled session event" << name;
 }
@@ -72,8 +78,7 @@ void FfiModel::handlePeerInfo(const QJsonObject &event)
     for (const QJsonValue &display : displays)
         m_peerInfo.displays.append({rectOf(display.toObject())});
     const int current = intOf(event.value("current_display"_L1));
-    m_peerInfo.currentDisplay
-        = current >= 0 && current < m_peerInfo.displays.size() ? current : 0;
+    m_peerInfo.currentDisplay = current >= 0 && current < m_peerInfo.displays.size() ? current : 0;
     Q_EMIT peerInfoChanged();
     Q_EMIT currentDisplayChanged(m_peerInfo.currentDisplay);
 }
@@ -88,7 +93,8 @@ void FfiModel::handleSwitchDisplay(const QJsonObject &event)
     }
     m_peerInfo.displays[display].rect = rectOf(event);
     Q_EMIT peerInfoChanged();
-    switchToNewDisplay(display, m_ffi ? m_ffi->sessionId() : QUuid(), m_ffi ? m_ffi->id() : QString());
+    switchToNewDisplay(
+        display, m_ffi ? m_ffi->sessionId() : QUuid(), m_ffi ? m_ffi->id() : QString());
 }
 
 void FfiModel::restoreDisplayLater(int display, std::chrono::milliseconds wait)
@@ -119,9 +125,8 @@ void FfiModel::updateEventListener(const QUuid &sessionId, const QString &peerId
         if (!self)
             return async::done();
         // App-wide events that no handler took reach the session that holds the fallback.
-        qCDebug(lcSession).noquote()
-            << "[FFI] unhandled event" << event.value("name"_L1).toString() << "for"
-            << sessionId.toString(QUuid::WithoutBraces) << peerId;
+        qCDebug(lcSession).noquote() << "[FFI] unhandled event" << event.value("name"_L1).toString()
+                                     << "for" << sessionId.toString(QUuid::WithoutBraces) << peerId;
         return async::done();
     });
 }

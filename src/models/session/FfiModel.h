@@ -3,7 +3,8 @@
 /// session's FFI.
 #pragma once
 
-#include "models/session/PeerInfo.h"
+#include <chrono>
+#include <optional>
 
 #include <QJsonObject>
 #include <QObject>
@@ -12,8 +13,7 @@
 #include <QString>
 #include <QUuid>
 
-#include <chrono>
-#include <optional>
+#include "models/session/PeerInfo.h"
 
 class FFI;
 class ModelContext;
@@ -48,8 +48,20 @@ public:
     void cancelPendingDisplayRestore();
 
     /// Records the display as the peer's current display and the one the session shows.
-    void switchToNewDisplay(int display, const QUuid &sessionId, const QString &peerId,
-                            bool updateCursorPos = false);
+    void switchToNewDisplay(
+        int display, const QUuid &sessionId, const QString &peerId, bool updateCursorPos = false);
+
+    // Cursor events (FfiModelCursor.cpp).
+    /// A cursor image of the session stream; one that fails the shape checks is dropped and the
+    /// previous cursor stays.
+    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width, qint64 height,
+        const QByteArray &colors);
+    /// A "cursor_id" event, or the id a moved tab was handed: the cursor model's current id.
+    void updateLastCursorId(const QJsonObject &event);
+    /// Then: remembers the event for a tab move and shows that cursor.
+    void handleCursorId(const QJsonObject &event);
+    /// The last "cursor_id" event, or {"id": the id of the last cursor image}.
+    const QJsonObject &lastCursorId() const { return m_lastCursorId; }
 
 Q_SIGNALS:
     void currentDisplayChanged(int display);
@@ -66,4 +78,5 @@ private:
     std::optional<int> m_selectedDisplay;
     std::optional<int> m_pendingDisplayRestore;
     Timer *m_displayRestoreTimer;
+    QJsonObject m_lastCursorId;
 };
