@@ -1,13 +1,9 @@
 #include "FFI.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include "QuorvaneSessionOps.h"
-#include "binding/CoreFailure.h"
-#include "binding/CoreStream.h"
-#include "binding/EventToUI.h"
 #include "binding/PlatformFFI.h"
+#include "binding/CoreStream.h"
+#include "binding/CoreFailure.h"
+#include "binding/EventToUI.h"
 #include "common/Logging.h"
 #include "models/accounts/AbModel.h"
 #include "models/accounts/GroupModel.h"
@@ -20,6 +16,10 @@
 #include "models/session/ImageModel.h"
 #include "models/session/SessionStart.h"
 #include "models/window/ModelContext.h"
+#include "QuorvaneSessionOps.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -69,15 +69,15 @@ void FFI::start(const SessionStart &start)
             const QString failure = core.sessionAddExistedSync(
                 m_id, m_sessionId, asCoreDisplays(*start.displays), camera);
             if (!failure.isEmpty())
-                qCWarning(lcSession).noquote()
-                    << "[FFI] attaching to the connection failed:" << failure;
-            m_stream
-                = core.sessionStartWithDisplays(m_sessionId, m_id, asCoreDisplays(*start.displays));
+                qCWarning(lcSession).noquote() << "[FFI] attaching to the connection failed:" << failure;
+            m_stream = core.sessionStartWithDisplays(m_sessionId, m_id,
+                                                     asCoreDisplays(*start.displays));
         } else {
             core.sessionAddSync(m_sessionId, m_id, start.kind == WindowType::FileTransfer, camera,
-                start.kind == WindowType::PortForward, start.isRdp,
-                start.kind == WindowType::Terminal, start.switchUuid, start.forceRelay,
-                start.password, start.isSharedPassword, start.connToken, start.loginMethod);
+                                start.kind == WindowType::PortForward, start.isRdp,
+                                start.kind == WindowType::Terminal, start.switchUuid,
+                                start.forceRelay, start.password, start.isSharedPassword,
+                                start.connToken, start.loginMethod);
             m_stream = core.sessionStart(m_sessionId, m_id);
         }
     } catch (const std::exception &error) {
@@ -118,8 +118,8 @@ void FFI::onStreamItem(const EventToUI &item)
     else if (const auto *frame = item.as<EventToUI::Rgba>())
         m_imageModel->onRgba(int(frame->field0));
     else if (const auto *cursor = item.as<EventToUI::Cursor>())
-        m_ffiModel->handleCursorData(
-            cursor->id, cursor->hotx, cursor->hoty, cursor->width, cursor->height, cursor->colors);
+        m_ffiModel->handleCursorData(cursor->id, cursor->hotx, cursor->hoty, cursor->width,
+                                     cursor->height, cursor->colors);
     // Texture records have no model yet.
 }
 
@@ -132,8 +132,8 @@ void FFI::onEventText(const QString &text)
     }
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
     if (!document.isObject()) {
-        qCWarning(lcSession).noquote()
-            << "[FFI] an undecodable session event:" << text.left(kLoggedExcerpt);
+        qCWarning(lcSession).noquote() << "[FFI] an undecodable session event:"
+                                       << text.left(kLoggedExcerpt);
         return;
     }
     m_ffiModel->handleSessionEvent(document.object());

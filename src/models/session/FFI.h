@@ -3,12 +3,12 @@
 /// and closes it again. Lives on its window's thread.
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include <QObject>
 #include <QString>
 #include <QUuid>
+
+#include <memory>
+#include <optional>
 
 class AbModel;
 class CursorModel;
@@ -22,7 +22,8 @@ class ServerModel;
 class ShortcutModel;
 class UserModel;
 struct SessionStart;
-template <class T> class CoreStream;
+template <class T>
+class CoreStream;
 
 class FFI : public QObject
 {
@@ -31,7 +32,7 @@ class FFI : public QObject
 public:
     /// Draws a random session id unless one is handed over (a tab moved from another window).
     explicit FFI(ModelContext &context, std::optional<QUuid> sessionId = std::nullopt,
-        QObject *parent = nullptr);
+                 QObject *parent = nullptr);
     ~FFI() override;
 
     ModelContext &context() { return m_context; }

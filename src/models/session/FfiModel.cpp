@@ -1,8 +1,5 @@
 #include "FfiModel.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
@@ -10,6 +7,9 @@
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,7 @@ int intOf(const QJsonValue &value, int fallback = 0)
 QRect rectOf(const QJsonObject &display)
 {
     return QRect(intOf(display.value("x"_L1)), intOf(display.value("y"_L1)),
-        intOf(display.value("width"_L1)), intOf(display.value("height"_L1)));
+                 intOf(display.value("width"_L1)), intOf(display.value("height"_L1)));
 }
 
 } // namespace
@@ -78,7 +78,8 @@ void FfiModel::handlePeerInfo(const QJsonObject &event)
     for (const QJsonValue &display : displays)
         m_peerInfo.displays.append({rectOf(display.toObject())});
     const int current = intOf(event.value("current_display"_L1));
-    m_peerInfo.currentDisplay = current >= 0 && current < m_peerInfo.displays.size() ? current : 0;
+    m_peerInfo.currentDisplay
+        = current >= 0 && current < m_peerInfo.displays.size() ? current : 0;
     Q_EMIT peerInfoChanged();
     Q_EMIT currentDisplayChanged(m_peerInfo.currentDisplay);
 }
@@ -93,8 +94,7 @@ void FfiModel::handleSwitchDisplay(const QJsonObject &event)
     }
     m_peerInfo.displays[display].rect = rectOf(event);
     Q_EMIT peerInfoChanged();
-    switchToNewDisplay(
-        display, m_ffi ? m_ffi->sessionId() : QUuid(), m_ffi ? m_ffi->id() : QString());
+    switchToNewDisplay(display, m_ffi ? m_ffi->sessionId() : QUuid(), m_ffi ? m_ffi->id() : QString());
 }
 
 void FfiModel::restoreDisplayLater(int display, std::chrono::milliseconds wait)
@@ -125,8 +125,9 @@ void FfiModel::updateEventListener(const QUuid &sessionId, const QString &peerId
         if (!self)
             return async::done();
         // App-wide events that no handler took reach the session that holds the fallback.
-        qCDebug(lcSession).noquote() << "[FFI] unhandled event" << event.value("name"_L1).toString()
-                                     << "for" << sessionId.toString(QUuid::WithoutBraces) << peerId;
+        qCDebug(lcSession).noquote()
+            << "[FFI] unhandled event" << event.value("name"_L1).toString() << "for"
+            << sessionId.toString(QUuid::WithoutBraces) << peerId;
         return async::done();
     });
 }

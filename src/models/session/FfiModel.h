@@ -3,8 +3,7 @@
 /// session's FFI.
 #pragma once
 
-#include <chrono>
-#include <optional>
+#include "models/session/PeerInfo.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -13,7 +12,8 @@
 #include <QString>
 #include <QUuid>
 
-#include "models/session/PeerInfo.h"
+#include <chrono>
+#include <optional>
 
 class FFI;
 class ModelContext;
@@ -48,14 +48,14 @@ public:
     void cancelPendingDisplayRestore();
 
     /// Records the display as the peer's current display and the one the session shows.
-    void switchToNewDisplay(
-        int display, const QUuid &sessionId, const QString &peerId, bool updateCursorPos = false);
+    void switchToNewDisplay(int display, const QUuid &sessionId, const QString &peerId,
+                            bool updateCursorPos = false);
 
     // Cursor events (FfiModelCursor.cpp).
     /// A cursor image of the session stream; one that fails the shape checks is dropped and the
     /// previous cursor stays.
-    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width, qint64 height,
-        const QByteArray &colors);
+    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width,
+                          qint64 height, const QByteArray &colors);
     /// A "cursor_id" event, or the id a moved tab was handed: the cursor model's current id.
     void updateLastCursorId(const QJsonObject &event);
     /// Then: remembers the event for a tab move and shows that cursor.
