@@ -102,7 +102,7 @@ void CursorModel::updateCursorId()
 
 QImage CursorModel::image()
 {
-    if (m_image.isNull() && m_cursorDataCache.contains(m_id)
+    if (m_cursorDataCache.contains(m_id)
         && std::none_of(m_imageCache.begin(), m_imageCache.end(),
             [this](const ImageEntry &entry) { return entry.id == m_id; })) {
         restorePixels(m_id);

@@ -106,7 +106,8 @@ public:
     /// Makes the current id's shape current, fetching it when its image is gone.
     void updateCursorId();
     /// The current cursor's image (null: draw the default cursor). Fetches the shape again
-    /// when the current id has data but its image was evicted.
+    /// when the current id has data but no cached image (evicted); until it arrives the
+    /// previous image keeps showing.
     QImage image();
     double hotx() const { return m_hotx; }
     double hoty() const { return m_hoty; }
