@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Core.h"
+#include "DemoCursorMotion.h"
 #include "EventChannel.h"
 #include "PeerBook.h"
 #include "FrameGraveyard.h"
@@ -119,6 +120,7 @@ void DemoPeer::establish()
         return;
     m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
     postCursor();
+    startCursorMotion();
     startFrames();
 }
 
@@ -128,6 +130,16 @@ void DemoPeer::postCursor()
     nlohmann::ordered_json cursorId = namedEvent("cursor_id");
     cursorId["id"] = demoCursor().id;
     m_events.postEvent(cursorId);
+}
+
+void DemoPeer::startCursorMotion()
+{
+    const nlohmann::ordered_json shown = displayList()[std::size_t(shownDisplays().front())];
+    auto motion = std::make_unique<DemoCursorMotion>(m_events, m_config.cursorPeriod);
+    motion->start({shown["x"].get<int>(), shown["y"].get<int>(), shown["width"].get<int>(),
+        shown["height"].get<int>()});
+    std::lock_guard lock(m_mutex);
+    std::swap(m_cursorMotion, motion); // a replaced one stops as `motion` goes, outside the lock
 }
 
 void DemoPeer::startFrames()
@@ -154,9 +166,11 @@ void DemoPeer::buryFrames(std::vector<std::shared_ptr<FrameSource>> sources)
 void DemoPeer::stop()
 {
     std::vector<std::shared_ptr<FrameSource>> sources;
+    std::unique_ptr<DemoCursorMotion> motion;
     {
         std::lock_guard lock(m_mutex);
         m_established = false;
+        motion = std::move(m_cursorMotion);
         for (auto &[display, source] : m_sources)
             sources.push_back(std::move(source));
         m_sources.clear();

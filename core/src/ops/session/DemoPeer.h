@@ -19,6 +19,7 @@
 
 namespace quorvane::core {
 
+class DemoCursorMotion;
 class EventChannel;
 class FrameGraveyard;
 class FrameSource;
@@ -73,6 +74,7 @@ private:
     std::shared_ptr<FrameSource> source(uint64_t display) const;
     std::string checkDisplays(const std::vector<int32_t> &displays) const;
     void postCursor();
+    void startCursorMotion();
 
     nlohmann::ordered_json peerInfo() const;
     nlohmann::ordered_json displayList() const;
@@ -90,6 +92,7 @@ private:
     std::vector<int32_t> m_shown {0}; // guarded by m_mutex
     std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
     bool m_established = false; // guarded by m_mutex
+    std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
 };
 
 } // namespace quorvane::core

@@ -74,6 +74,8 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
     const long long fps = config.number("demo-fps", peer.fps);
     peer.fps = fps < 0 ? peer.fps : int(std::min<long long>(fps, kMaxFps));
     peer.password = config.text("demo-password");
+    const long long cursorMs = config.number("demo-cursor-ms", peer.cursorPeriod.count());
+    peer.cursorPeriod = std::chrono::milliseconds(std::max(cursorMs, 0LL));
     peer.version = config.text("demo-version", peer.version);
     peer.shell = config.text("demo-shell", peer.shell);
     peer.filesRoot = config.text(

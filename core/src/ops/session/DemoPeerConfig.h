@@ -4,12 +4,15 @@
 ///   demo-fps        frames per second, 1 … 1000; 0 hands frames over as fast as they are read
 ///                   (default 30)
 ///   demo-password   when set, the peer asks for it ("input-password")
+///   demo-cursor-ms  every so many milliseconds the peer switches its cursor's shape and moves
+///                   it (default 8000; 0 keeps the cursor still)
 ///   demo-version    the version the peer reports (default 1.4.0)
 ///   demo-shell      the program behind the peer's terminals (default /bin/sh)
 ///   demo-files-dir  the folder that is the peer's whole file system (default
 ///                   "<data dir>/demo-peer-files")
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +32,7 @@ struct DemoPeerConfig {
 
     std::vector<FrameSize> displays {{1920, 1080}};
     int fps = 30;
+    std::chrono::milliseconds cursorPeriod {8000};
     std::string password;
     std::string version = "1.4.0";
     std::string shell = "/bin/sh";

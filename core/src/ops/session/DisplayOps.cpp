@@ -1,6 +1,7 @@
 // Session family: frames and textures, the choice and size of the peer's displays, privacy mode
 // and cursor images.
 
+#include "DemoCursors.h"
 #include "FrameSource.h"
 #include "SessionFamily.h"
 
@@ -87,8 +88,8 @@ void registerDisplayOps(SessionFamily &f)
     onSession(
         f, OpId::session_get_cursor_shape,
         [](Session &, Call &c) {
-            const CursorImage &cursor = demoCursor();
-            return c.text("id") == cursor.id ? cursorShape(cursor) : Value::null();
+            const CursorImage *cursor = findDemoCursor(c.text("id"));
+            return cursor ? cursorShape(*cursor) : Value::null();
         },
         Value::null());
 
