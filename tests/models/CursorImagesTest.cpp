@@ -26,8 +26,7 @@ TEST_F(CursorImages, AShapeForTheCurrentIdBecomesCurrent)
 {
     auto model = makeModel();
     model->setPeerId(u"123"_s);
-    model->setId(u"7"_s);
-    receive(*model, u"7"_s, shape(24, 16, 3, 4));
+    show(*model, u"7"_s, shape(24, 16, 3, 4));
 
     ASSERT_TRUE(model->currentCursorData());
     EXPECT_EQ(model->currentCursorData()->id(), u"7"_s);
@@ -42,8 +41,7 @@ TEST_F(CursorImages, AShapeForTheCurrentIdBecomesCurrent)
 TEST_F(CursorImages, AShapeForAnotherIdIsKeptButNotShown)
 {
     auto model = makeModel();
-    model->setId(u"1"_s);
-    receive(*model, u"1"_s, shape(8, 8));
+    show(*model, u"1"_s, shape(8, 8));
     receive(*model, u"2"_s, shape(16, 16));
     EXPECT_EQ(model->currentCursorData()->id(), u"1"_s);
     EXPECT_EQ(model->image().width(), 8);
@@ -55,8 +53,7 @@ TEST_F(CursorImages, AShapeForAnotherIdIsKeptButNotShown)
 TEST_F(CursorImages, TheOldShapeShowsUntilTheNewOneArrives)
 {
     auto model = makeModel();
-    model->setId(u"1"_s);
-    receive(*model, u"1"_s, shape(8, 8));
+    show(*model, u"1"_s, shape(8, 8));
     model->setId(u"2"_s);
     model->updateCursorId();
     EXPECT_EQ(model->currentCursorData()->id(), u"1"_s);
@@ -90,18 +87,15 @@ TEST_F(CursorImages, The65thSwitchedAwayShapeReleasesTheOldestPixels)
 TEST_F(CursorImages, OneImageIsKeptWhileTheRemoteCursorIsHidden)
 {
     auto model = makeModel();
-    model->setId(u"a"_s);
-    receive(*model, u"a"_s, shape(4, 4));
-    model->setId(u"b"_s);
-    receive(*model, u"b"_s, shape(6, 6));
+    show(*model, u"a"_s, shape(4, 4));
+    show(*model, u"b"_s, shape(6, 6));
     EXPECT_EQ(model->cachedImageIds(), QStringList({u"b"_s}));
     EXPECT_EQ(model->imageLimit(), 1);
 
     links().showsRemoteCursor = true;
     EXPECT_EQ(model->imageLimit(), 64);
     for (int i = 0; i < 70; ++i) {
-        model->setId(idOf(i));
-        receive(*model, idOf(i), shape(4, 4));
+        show(*model, idOf(i), shape(4, 4));
     }
     const QStringList kept = model->cachedImageIds();
     EXPECT_EQ(kept.size(), 64);
@@ -112,10 +106,8 @@ TEST_F(CursorImages, OneImageIsKeptWhileTheRemoteCursorIsHidden)
 TEST_F(CursorImages, AnEvictedImageIsFetchedAgainWhenItsIdReturns)
 {
     auto model = makeModel();
-    model->setId(u"a"_s);
-    receive(*model, u"a"_s, shape(4, 4));
-    model->setId(u"b"_s);
-    receive(*model, u"b"_s, shape(6, 6));
+    show(*model, u"a"_s, shape(4, 4));
+    show(*model, u"b"_s, shape(6, 6));
 
     model->setId(u"a"_s);
     model->updateCursorId();
@@ -138,8 +130,7 @@ TEST_F(CursorImages, AShapeTheCoreNoLongerHasIsMarkedUnavailable)
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the fetch fails" : "the core has nothing");
         auto model = makeModel();
-        model->setId(u"a"_s);
-        receive(*model, u"a"_s, shape(4, 4));
+        show(*model, u"a"_s, shape(4, 4));
         model->setId(u"gone"_s);
         model->updateCursorId();
         ASSERT_EQ(links().fetches, QStringList({u"gone"_s}));
@@ -221,8 +212,7 @@ TEST_F(CursorImages, AHotSpotOutsideTheShapeIsClampedIntoIt)
         = {{{100, -5}, {31, 0}}, {{-1, 40}, {0, 15}}, {{12, 7}, {12, 7}}, {{32, 16}, {31, 15}}};
     for (const auto &[given, clamped] : cases) {
         SCOPED_TRACE(given.x());
-        model->setId(u"c"_s);
-        receive(*model, u"c"_s, shape(32, 16, given.x(), given.y()));
+        show(*model, u"c"_s, shape(32, 16, given.x(), given.y()));
         const CursorDataPtr data = model->currentCursorData();
         EXPECT_EQ(QPointF(data->hotxOrigin(), data->hotyOrigin()), clamped);
         EXPECT_EQ(QPointF(model->hotx(), model->hoty()), clamped);
@@ -251,8 +241,7 @@ TEST_F(CursorImages, NativeKeysNameThePeerShapeAndRasterSize)
     const QString prefix = QString::number(model->instanceNumber()) + u'_';
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
-        model->setId(u"65539"_s);
-        receive(*model, u"65539"_s, shape(c.width, c.height));
+        show(*model, u"65539"_s, shape(c.width, c.height));
         CursorData &data = *model->currentCursorData();
         EXPECT_EQ(model->nativeKey(data, c.scale), prefix + QLatin1StringView(c.key));
         ASSERT_TRUE(data.data());
@@ -264,8 +253,7 @@ TEST_F(CursorImages, ScalesAreLimitedAndEachRejectionIsLoggedOnce)
 {
     LogCapture log;
     auto model = makeModel();
-    model->setId(u"9"_s);
-    receive(*model, u"9"_s, shape(32, 32, 8, 4));
+    show(*model, u"9"_s, shape(32, 32, 8, 4));
     CursorData &data = *model->currentCursorData();
     auto rejections = [&log] { return log.matching(u"rejected scale"_s).size(); };
 
@@ -294,8 +282,7 @@ TEST_F(CursorImages, NativeCursorsAreRegisteredOncePerKeyAndFreeThePixels)
 {
     auto model = makeModel();
     NativeCursors &native = WindowCursors::of(context()).nativeCursors();
-    model->setId(u"1"_s);
-    receive(*model, u"1"_s, shape(16, 16, 2, 3));
+    show(*model, u"1"_s, shape(16, 16, 2, 3));
     const CursorDataPtr first = model->currentCursorData();
 
     const auto cursor = buildCursorOfCache(*model, first, 2);
@@ -307,8 +294,7 @@ TEST_F(CursorImages, NativeCursorsAreRegisteredOncePerKeyAndFreeThePixels)
     EXPECT_EQ(native.count(), registered) << "later uses only name the key";
     EXPECT_TRUE(first->hasPixels()) << "the current shape keeps its pixels";
 
-    model->setId(u"2"_s);
-    receive(*model, u"2"_s, shape(8, 8));
+    show(*model, u"2"_s, shape(8, 8));
     EXPECT_FALSE(first->hasPixels()) << "its native cursor holds them";
     EXPECT_FALSE(model->switchedAwayIds().contains(u"1"_s));
 
@@ -328,8 +314,7 @@ TEST_F(CursorImages, TheForbiddenSignNeverReplacesTheLastRemoteCursor)
 {
     auto model = makeModel();
     WindowCursors &window = WindowCursors::of(context());
-    model->setId(u"1"_s);
-    receive(*model, u"1"_s, shape(16, 16));
+    show(*model, u"1"_s, shape(16, 16));
     buildCursorOfCache(*model, model->currentCursorData(), 1);
     const auto shown = model->lastShownKey();
     ASSERT_TRUE(shown);
@@ -347,8 +332,7 @@ TEST_F(CursorImages, TwoModelsOfOneWindowMakeDifferentKeys)
     auto second = makeModel();
     for (CursorModel *model : {first.get(), second.get()}) {
         model->setPeerId(u"123"_s);
-        model->setId(u"5"_s);
-        receive(*model, u"5"_s, shape(16, 16));
+        show(*model, u"5"_s, shape(16, 16));
     }
     EXPECT_NE(first->nativeKey(*first->currentCursorData(), 1),
         second->nativeKey(*second->currentCursorData(), 1));
@@ -375,4 +359,19 @@ TEST_F(CursorImages, TheBuiltInCursorsAreSharedByTheWindow)
     auto another = makeModel();
     EXPECT_EQ(&WindowCursors::of(context()).preDefaultCursor(), &dot);
     EXPECT_EQ(model->id(), u"-1"_s) << "a new model shows the default cursor";
+}
+
+TEST_F(CursorImages, AModelThatOutlivesItsWindowLeavesQuietly)
+{
+    auto window
+        = std::make_unique<ModelContext>([]() -> CoreSymbolSource & { return testcore::library(); },
+            facts(), clock(), QStringList());
+    auto state = std::make_shared<FakeCursorLinks::State>();
+    auto model = std::make_unique<CursorModel>(*window, std::make_unique<FakeCursorLinks>(state));
+    show(*model, u"1"_s, shape(8, 8));
+    ASSERT_TRUE(buildCursorOfCache(*model, model->currentCursorData(), 1));
+
+    window.reset();
+    model->clear();
+    model.reset();
 }

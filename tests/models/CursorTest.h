@@ -47,6 +47,12 @@ protected:
     {
         model.updateCursorData(id, s.hotx, s.hoty, s.width, s.height, s.colors);
     }
+    /// The peer switches to `id` and sends its shape.
+    static void show(CursorModel &model, const QString &id, const CursorShape &s)
+    {
+        model.setId(id);
+        receive(model, id, s);
+    }
 
 private:
     ModelContext *m_context = nullptr;

@@ -15,7 +15,8 @@ ShortcutConfigCache &ShortcutConfigCache::of(ModelContext &context)
 {
     if (auto *cache = context.registry().find<ShortcutConfigCache>())
         return *cache;
-    auto *cache = new ShortcutConfigCache(ShortcutModel::currentPlatformCapabilities(), &context);
+    auto *cache = new ShortcutConfigCache(
+        ShortcutModel::currentPlatformCapabilities(), &context.registry());
     context.registry().put(cache);
     return *cache;
 }

@@ -1,5 +1,6 @@
 #include "ShortcutModel.h"
 
+#include "binding/CoreErrors.h"
 #include "binding/StackTrace.h"
 #include "common/Async.h"
 #include "common/Logging.h"
@@ -12,17 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto kOptionKey = "keyboard-shortcuts"_L1;
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
 
 /// Runs an action, turning a synchronous throw into a failed future.
 QFuture<void> invoke(const std::function<QFuture<void>()> &action)
@@ -119,7 +109,7 @@ QFuture<void> ShortcutModel::logFailures(const QString &actionId, QFuture<void> 
     async::onFinished(work, this, [promise, actionId](QFuture<void> finished) {
         if (std::exception_ptr error = async::errorOf(finished)) {
             qCWarning(lcInput).noquote() << u"shortcut_triggered: handler failed for "_s + actionId
-                    + u": "_s + errorText(error) + u"\n"_s + captureStackTrace();
+                    + u": "_s + coreErrorText(error) + u"\n"_s + captureStackTrace();
         }
         promise->finish();
     });

@@ -2,6 +2,7 @@
 // decoded images and of raw pixels, fetching evicted shapes again, and native cursor keys.
 
 #include "CursorModel.h"
+#include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "common/PixelImage.h"
@@ -9,21 +10,6 @@
 #include "models/session/WindowCursors.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
-} // namespace
 
 void CursorModel::updateCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width,
     qint64 height, const QByteArray &colors)
@@ -184,7 +170,7 @@ void CursorModel::onShapeFetched(
     if (const std::exception_ptr error = async::errorOf(fetch)) {
         markUnavailable(epoch, id);
         qCDebug(lcSession).noquote()
-            << u"Failed to fetch cursor "_s + id + u": "_s + errorText(error);
+            << u"Failed to fetch cursor "_s + id + u": "_s + coreErrorText(error);
         return;
     }
     if (epoch != m_epoch)
@@ -208,7 +194,8 @@ void CursorModel::markUnavailable(int epoch, const QString &id)
 
 NativeCursors &CursorModel::nativeCursors()
 {
-    return m_windowCursors.nativeCursors();
+    Q_ASSERT(m_windowCursors);
+    return m_windowCursors->nativeCursors();
 }
 
 QString CursorModel::nativeKey(CursorData &data, double scale)

@@ -44,21 +44,31 @@ bool within(double value, double low, double high)
 CursorModel::CursorModel(ModelContext &context, std::unique_ptr<CursorLinks> links, QObject *parent)
     : QObject(parent)
     , m_context(context)
-    , m_windowCursors(WindowCursors::of(context))
+    , m_windowCursors(&WindowCursors::of(context))
     , m_links(std::move(links))
     , m_id(builtincursors::kDefaultId)
     , m_lastPeerMouse(context.clock().now() - kLongAgo)
-    , m_instanceNumber(m_windowCursors.nextInstanceNumber())
+    , m_instanceNumber(m_windowCursors->nextInstanceNumber())
 {
-    m_windowCursors.preDefaultCursor();
-    m_windowCursors.preForbiddenCursor();
+    m_windowCursors->preDefaultCursor();
+    m_windowCursors->preForbiddenCursor();
 }
 
 CursorModel::~CursorModel()
 {
-    // The window outlives its sessions: take this model's native cursors with it.
-    for (const QString &key : std::as_const(m_registeredKeys))
-        m_windowCursors.nativeCursors().deleteCursor(key);
+    deleteNativeCursors();
+}
+
+void CursorModel::deleteNativeCursors()
+{
+    // The window's cursors outlive its sessions, unless the window itself is closing.
+    if (m_windowCursors) {
+        for (const QString &key : std::as_const(m_registeredKeys)) {
+            qCDebug(lcSession).noquote() << u"deleting cursor with key "_s + key;
+            m_windowCursors->nativeCursors().deleteCursor(key);
+        }
+    }
+    m_registeredKeys.clear();
 }
 
 std::chrono::milliseconds CursorModel::now() const
@@ -273,11 +283,7 @@ void CursorModel::clear()
     m_firstPositionTime.reset();
     m_localControlRegained = true;
     disposeImages();
-    for (const QString &key : std::as_const(m_registeredKeys)) {
-        qCDebug(lcSession).noquote() << u"deleting cursor with key "_s + key;
-        nativeCursors().deleteCursor(key);
-    }
-    m_registeredKeys.clear();
+    deleteNativeCursors();
     m_lastShownKey.reset();
     m_currentCursorData.reset();
     m_cursorDataCache.clear();

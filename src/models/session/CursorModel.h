@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -168,10 +169,11 @@ private:
     void switchedAway(const CursorDataPtr &data);
     void markUnavailable(int epoch, const QString &id);
     void onShapeFetched(int epoch, const QString &id, QFuture<std::optional<CursorShape>> fetch);
+    void deleteNativeCursors();
     void notify();
 
     ModelContext &m_context;
-    WindowCursors &m_windowCursors;
+    QPointer<WindowCursors> m_windowCursors; // the window's; gone only as the window closes
     std::unique_ptr<CursorLinks> m_links;
 
     QImage m_image;

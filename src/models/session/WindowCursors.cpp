@@ -17,7 +17,8 @@ WindowCursors &WindowCursors::of(ModelContext &context)
 {
     if (auto *shared = context.registry().find<WindowCursors>())
         return *shared;
-    auto *shared = new WindowCursors(&context);
+    // Owned by the registry, which outlives every other object of the window.
+    auto *shared = new WindowCursors(&context.registry());
     context.registry().put(shared);
     return *shared;
 }
