@@ -1,91 +1,156 @@
 #include "ConnectHelper.h"
 
 #include "binding/PlatformFFI.h"
-#include "app/MultiWindowManager.h"
+#include <QApplication>
+#include <QWidget>
+
 #include "app/WindowContext.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "QuorvaneMainOps.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The window kind that serves a link's kind; an RDP link is a port forward with its flag.
-WindowType windowTypeOf(LinkRequest::Kind kind)
+std::optional<QString> optionalText(const QJsonObject &call, QLatin1StringView key)
 {
-    using Kind = LinkRequest::Kind;
-    switch (kind) {
-    case Kind::FileTransfer:
-        return WindowType::FileTransfer;
-    case Kind::ViewCamera:
-        return WindowType::ViewCamera;
-    case Kind::PortForward:
-    case Kind::Rdp:
-        return WindowType::PortForward;
-    case Kind::Terminal:
-    case Kind::TerminalAdmin:
-        return WindowType::Terminal;
-    case Kind::Connect:
-    case Kind::Play:
-        break;
-    }
-    return WindowType::RemoteDesktop;
+    const QJsonValue value = call.value(key);
+    return value.isString() ? std::optional<QString>(value.toString()) : std::nullopt;
+}
+
+/// Unless `caller` holds the focus itself, nothing inside it keeps it.
+void dropFocusInside(QWidget *caller)
+{
+    QWidget *focused = caller ? QApplication::focusWidget() : nullptr;
+    if (focused && focused != caller && caller->isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 } // namespace
 
-QFuture<bool> connectMainDesktop(WindowContext &context, ConnectRequest request)
+UriLinkType ConnectRequest::kind() const
 {
-    QuorvaneMainOps &core = context.platformFFI().mainOps();
-    if (request.kind == LinkRequest::Kind::TerminalAdmin)
-        core.mainSetEnv();
-    if (request.kind == LinkRequest::Kind::Rdp)
-        request.session.isRDP = true;
-    const QString id = QString(request.peerId).remove(u' ');
-    QPointer<WindowContext> guard(&context);
-    auto opened = async::then(core.mainHandleRelayId(id), &context, [guard, request, id](const QString &relayed) mutable {
-        request.peerId = relayed;
-        if (request.peerId != id)
-            request.session.forceRelay = true;
-        return guard->multiWindowManager().newSession(windowTypeOf(request.kind), request.peerId,
-                                                      request.session);
-    });
-    return async::recover(async::then(opened, &context, [] { return true; }), &context, false,
-                          "opening the session failed:");
+    if (isFileTransfer)
+        return UriLinkType::fileTransfer;
+    if (isViewCamera)
+        return UriLinkType::viewCamera;
+    if (isTcpTunneling || isRDP)
+        return isRDP ? UriLinkType::rdp : UriLinkType::portForward;
+    if (isTerminal)
+        return UriLinkType::terminal;
+    return UriLinkType::remoteDesktop;
 }
-ConnectRequest connectRequestFrom(const LinkRequest &link)
+
+SessionRequest ConnectRequest::session() const
 {
-    ConnectRequest request;
-    request.kind = link.kind;
-    request.peerId = link.peerId;
-    request.session.password = link.password;
-    request.session.forceRelay = link.forceRelay;
-    if (!link.switchUuid.isEmpty())
-        request.session.switchUuid = link.switchUuid;
+    SessionRequest request;
+    request.password = password;
+    request.forceRelay = forceRelay;
+    request.loginMethod = loginMethod;
+    request.isSharedPassword = isSharedPassword;
+    // A remote-desktop session is never handed a connection token.
+    if (kind() != UriLinkType::remoteDesktop)
+        request.connToken = connToken;
     return request;
 }
 
-ConnectRequest connectRequestFrom(const QJsonObject &call)
+QJsonObject ConnectRequest::toCall() const
 {
-    using Kind = LinkRequest::Kind;
+    auto orNull = [](const auto &value) { return value ? QJsonValue(*value) : QJsonValue(); };
+    return {
+        {u"id"_s, id},
+        {u"isFileTransfer"_s, isFileTransfer},
+        {u"isViewCamera"_s, isViewCamera},
+        {u"isTerminal"_s, isTerminal},
+        {u"isTcpTunneling"_s, isTcpTunneling},
+        {u"isRDP"_s, isRDP},
+        {u"password"_s, orNull(password)},
+        {u"isSharedPassword"_s, orNull(isSharedPassword)},
+        {u"forceRelay"_s, forceRelay},
+        {u"connToken"_s, orNull(connToken)},
+        {u"loginMethod"_s, loginMethod},
+    };
+}
+
+ConnectRequest ConnectRequest::fromCall(const QJsonObject &call)
+{
     auto flag = [&call](const char *key) { return call.value(QLatin1StringView(key)).toBool(); };
     ConnectRequest request;
-    if (flag("isFileTransfer"))
-        request.kind = Kind::FileTransfer;
-    else if (flag("isViewCamera"))
-        request.kind = Kind::ViewCamera;
-    else if (flag("isTerminal"))
-        request.kind = Kind::Terminal;
-    else if (flag("isTcpTunneling"))
-        request.kind = flag("isRDP") ? Kind::Rdp : Kind::PortForward;
-    request.peerId = call.value("id"_L1).toString();
-    if (call.value("password"_L1).isString())
-        request.session.password = call.value("password"_L1).toString();
-    request.session.forceRelay = flag("forceRelay");
-    if (call.value("connToken"_L1).isString())
-        request.session.connToken = call.value("connToken"_L1).toString();
-    request.session.loginMethod = call.value("loginMethod"_L1).toString();
+    request.id = call.value("id"_L1).toString();
+    request.isFileTransfer = flag("isFileTransfer");
+    request.isViewCamera = flag("isViewCamera");
+    request.isTerminal = flag("isTerminal");
+    request.isTcpTunneling = flag("isTcpTunneling");
+    request.isRDP = flag("isRDP");
+    request.password = optionalText(call, "password"_L1);
+    // The shared-password flag travels on to the session.
+    if (const QJsonValue shared = call.value("isSharedPassword"_L1); shared.isBool())
+        request.isSharedPassword = shared.toBool();
+    request.forceRelay = flag("forceRelay");
+    request.connToken = optionalText(call, "connToken"_L1);
+    request.loginMethod = call.value("loginMethod"_L1).toString();
     return request;
 }
+
+namespace connecthelper {
+
+QFuture<void> connect(WindowContext &context, ConnectRequest request, QWidget *caller)
+{
+    if (request.id.isEmpty())
+        return async::done();
+    request.id.remove(u' ');
+    QPointer<QWidget> callerGuard(caller);
+    const QString asked = request.id;
+    return async::then(context.platformFFI().mainOps().mainHandleRelayId(asked), &context,
+                       [&context, callerGuard, request, asked](const QString &resolved) mutable {
+                           request.id = resolved;
+                           if (request.id != asked)
+                               request.forceRelay = true;
+                           QFuture<void> handed = context.desktopType() == DesktopType::main
+                               ? async::discardValue(connectMainDesktop(context, request), &context)
+                               : async::discardValue(context.multiWindowManager().call(
+                                                         WindowType::Main, u"connect"_s, request.toCall()),
+                                                     &context);
+                           dropFocusInside(callerGuard);
+                           return handed;
+                       });
+}
+
+QFuture<bool> connectMainDesktop(WindowContext &context, const ConnectRequest &request)
+{
+    if (!isAcceptablePeerId(request.id)) {
+        qCWarning(lcWindows).nospace() << "refused to connect: the peer id " << peerIdForLog(request.id)
+                                       << " holds a control character, a blank or a separator";
+        return async::ready(false);
+    }
+    return async::then(openSession(context, request.kind(), request.id, request.session()), &context,
+                       [] { return true; });
+}
+
+QFuture<void> openSession(WindowContext &context, UriLinkType kind, const QString &peerId,
+                          SessionRequest request)
+{
+    WindowType window = WindowType::RemoteDesktop;
+    switch (kind) {
+    case UriLinkType::fileTransfer:
+        window = WindowType::FileTransfer;
+        break;
+    case UriLinkType::viewCamera:
+        window = WindowType::ViewCamera;
+        break;
+    case UriLinkType::portForward:
+    case UriLinkType::rdp:
+        window = WindowType::PortForward;
+        request.isRDP = kind == UriLinkType::rdp;
+        break;
+    case UriLinkType::terminal:
+        window = WindowType::Terminal;
+        break;
+    case UriLinkType::remoteDesktop:
+        break;
+    }
+    return context.multiWindowManager().newSession(window, peerId, request);
+}
+
+} // namespace connecthelper

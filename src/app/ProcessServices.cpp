@@ -2,16 +2,20 @@
 
 #include "binding/CoreLibrary.h"
 #include "common/Clock.h"
+#include "common/Links.h"
 #include "platform/ColorScheme.h"
 #include "platform/HostChannel.h"
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
+
+#include <QCoreApplication>
 
 ProcessServices::ProcessServices()
     : m_facts(PlatformFacts::create())
     , m_wakeLock(ScreenWakeLock::create())
     , m_hostChannel(HostChannel::create())
     , m_colorScheme(ColorScheme::create())
+    , m_deepLinks(kLinkScheme, QCoreApplication::arguments().mid(1))
     , m_clock(&Clock::system())
 {
     m_openCore = [this]() -> CoreSymbolSource & {
@@ -31,6 +35,7 @@ ProcessServices::ProcessServices(PlatformFFI::CoreOpener openCore,
     , m_wakeLock(std::move(wakeLock))
     , m_hostChannel(std::move(hostChannel))
     , m_colorScheme(colorScheme ? std::move(colorScheme) : ColorScheme::create())
+    , m_deepLinks(kLinkScheme, {})
     , m_clock(&Clock::system())
 {
 }

@@ -1,13 +1,16 @@
 /// The few objects all windows of the process share, made once by the program's main and
 /// handed to every WindowContext: the core library (opened on first use, kept open for the
 /// process's life), this machine's facts, the screen wake lock, the host channel, the system's
-/// colour scheme, the bus between windows and the facility that makes sub-windows.
+/// colour scheme, the screens, the links that reach the program, the bus between windows and the
+/// facility that makes sub-windows.
 #pragma once
 
 #include "app/MultiWindowHost.h"
 #include "app/WindowBus.h"
 #include "binding/PlatformFFI.h"
 #include "platform/ColorScheme.h"
+#include "platform/DeepLinks.h"
+#include "platform/Screens.h"
 
 #include <memory>
 
@@ -35,6 +38,10 @@ public:
     ScreenWakeLock &wakeLock() { return *m_wakeLock; }
     HostChannel *hostChannel() { return m_hostChannel.get(); }
     ColorScheme &colorScheme() { return *m_colorScheme; }
+    Screens &screens() { return *m_screens; }
+    void setScreens(std::unique_ptr<Screens> screens) { m_screens = std::move(screens); }
+    /// The links of the application's scheme: the start link and those later starts hand over.
+    DeepLinks &deepLinks() { return m_deepLinks; }
     /// Calls between the windows of this process.
     WindowBus &bus() { return m_bus; }
     /// The facility that makes and closes session sub-windows.
@@ -50,6 +57,8 @@ private:
     std::unique_ptr<ScreenWakeLock> m_wakeLock;
     std::unique_ptr<HostChannel> m_hostChannel;
     std::unique_ptr<ColorScheme> m_colorScheme;
+    std::unique_ptr<Screens> m_screens = Screens::create();
+    DeepLinks m_deepLinks;
     WindowBus m_bus;
     MultiWindowHost m_windows;
     Clock *m_clock;

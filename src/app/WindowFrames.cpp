@@ -11,7 +11,7 @@ QFuture<void> restoreWindowPosition(WindowContext &, WindowType, std::optional<i
     return async::done();
 }
 
-QFuture<void> saveWindowPosition(WindowContext &, WindowType, std::optional<int>)
+QFuture<void> saveWindowPosition(WindowContext &, WindowType, std::optional<int>, bool)
 {
     return async::done();
 }

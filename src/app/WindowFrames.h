@@ -20,7 +20,7 @@ QFuture<void> restoreWindowPosition(WindowContext &context, WindowType kind,
                                     std::optional<QString> peerId = std::nullopt,
                                     std::optional<int> display = std::nullopt);
 QFuture<void> saveWindowPosition(WindowContext &context, WindowType kind,
-                                 std::optional<int> windowId = std::nullopt);
+                                 std::optional<int> windowId = std::nullopt, bool flush = false);
 /// Moves the window onto the screen holding `screenRect` and makes it fullscreen there.
 void tryMoveToScreenAndSetFullscreen(WindowManager &window, const QRectF &screenRect);
 

@@ -1,109 +1,326 @@
 #include "Links.h"
 
-#include <QUrl>
-#include <QUrlQuery>
-
 #include <array>
-#include <utility>
+
+#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The name of each kind, on the command line (with "--") and as a link authority.
-constexpr std::array<std::pair<const char *, LinkRequest::Kind>, 8> kKinds = {{
-    {"connect", LinkRequest::Kind::Connect},
-    {"play", LinkRequest::Kind::Play},
-    {"file-transfer", LinkRequest::Kind::FileTransfer},
-    {"view-camera", LinkRequest::Kind::ViewCamera},
-    {"port-forward", LinkRequest::Kind::PortForward},
-    {"rdp", LinkRequest::Kind::Rdp},
-    {"terminal", LinkRequest::Kind::Terminal},
-    {"terminal-admin", LinkRequest::Kind::TerminalAdmin},
+/// Ids are short; anything longer is not one.
+constexpr qsizetype kMaxPeerIdLength = 512;
+
+/// The link commands, which are also the kind flags without their "--".
+struct KindName {
+    const char *name;
+    UriLinkType kind;
+};
+constexpr std::array<KindName, 8> kKinds = {{
+    {"connect", UriLinkType::remoteDesktop},
+    {"play", UriLinkType::remoteDesktop},
+    {"file-transfer", UriLinkType::fileTransfer},
+    {"view-camera", UriLinkType::viewCamera},
+    {"port-forward", UriLinkType::portForward},
+    {"rdp", UriLinkType::rdp},
+    {"terminal", UriLinkType::terminal},
+    {"terminal-admin", UriLinkType::terminal},
 }};
 
-std::optional<LinkRequest::Kind> kindNamed(const QString &name)
+const KindName *kindNamed(QStringView name)
 {
-    for (const auto &[text, kind] : kKinds) {
-        if (name == QLatin1StringView(text))
-            return kind;
+    for (const KindName &kind : kKinds) {
+        if (name == QLatin1StringView(kind.name))
+            return &kind;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-bool isPeerId(const QString &text)
+bool isSchemeChar(QChar c, bool first)
 {
-    return !text.isEmpty() && !text.startsWith(u'-');
+    if (c.unicode() >= 0x80)
+        return false;
+    if (c.isLetter())
+        return true;
+    return !first && (c.isDigit() || c == u'+' || c == u'-' || c == u'.');
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+/// Percent-decodes `text` as UTF-8; none for a broken escape or bytes that are no UTF-8.
+std::optional<QString> decodePercent(QStringView text)
+{
+    if (!text.contains(u'%'))
+        return text.toString();
+    QByteArray bytes;
+    const QByteArray raw = text.toUtf8();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '%') {
+            bytes += raw[i];
+            continue;
+        }
+        const int high = i + 2 < raw.size() ? hexValue(raw[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(raw[i + 2]) : -1;
+        if (low < 0)
+            return std::nullopt;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+/// Characters no part of a peer id may hold: controls, invisible formatting, blanks.
+bool isInvisibleOrBlank(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return c.isSpace();
+    }
+}
+
+/// Separators between values elsewhere in the program (peer lists are joined with ","), quotes
+/// and characters with a meaning of their own in ids and command lines.
+bool isSeparator(QChar c, bool inKey)
+{
+    static const QString kAlways = u",;\"'<>\\|`{}#&%"_s;
+    static const QString kOutsideKey = u"?="_s;
+    return kAlways.contains(c) || (!inKey && kOutsideKey.contains(c));
+}
+
+/// The text with invisible characters and blanks written as \uXXXX, for log lines.
+QString printable(const QString &text)
+{
+    QString shown;
+    for (QChar c : text) {
+        if (isInvisibleOrBlank(c))
+            shown += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QStringView valueOf(const UriParts &uri, QLatin1StringView name, bool *present = nullptr)
+{
+    // The last occurrence of a name counts.
+    for (auto it = uri.query.crbegin(); it != uri.query.crend(); ++it) {
+        if (it->first == name) {
+            if (present)
+                *present = true;
+            return it->second;
+        }
+    }
+    if (present)
+        *present = false;
+    return {};
 }
 
 } // namespace
 
-std::optional<LinkRequest> parseCommandLineLink(const QStringList &arguments, const QString &uriPrefix)
+std::optional<UriParts> parseUri(const QString &text)
 {
-    if (!arguments.isEmpty() && !uriPrefix.isEmpty() && arguments.first().startsWith(uriPrefix))
-        return parseUriLink(arguments.first(), uriPrefix);
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.isSpace())
+            return std::nullopt;
+    }
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 1)
+        return std::nullopt;
+    for (qsizetype i = 0; i < colon; ++i) {
+        if (!isSchemeChar(text[i], i == 0))
+            return std::nullopt;
+    }
+    UriParts uri;
+    uri.scheme = text.left(colon).toLower();
+    QStringView rest = QStringView(text).mid(colon + 1);
+    if (const qsizetype hash = rest.indexOf(u'#'); hash >= 0)
+        rest = rest.left(hash);
+    QStringView query;
+    if (const qsizetype question = rest.indexOf(u'?'); question >= 0) {
+        query = rest.mid(question + 1);
+        rest = rest.left(question);
+    }
+    QStringView authority;
+    if (rest.startsWith(u"//")) {
+        rest = rest.mid(2);
+        const qsizetype slash = rest.indexOf(u'/');
+        authority = slash < 0 ? rest : rest.left(slash);
+        rest = slash < 0 ? QStringView() : rest.mid(slash);
+    }
+    const auto decodedAuthority = decodePercent(authority);
+    const auto decodedPath = decodePercent(rest);
+    if (!decodedAuthority || !decodedPath)
+        return std::nullopt;
+    uri.authority = *decodedAuthority;
+    uri.path = *decodedPath;
+    for (QStringView item : query.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = item.indexOf(u'=');
+        const auto name = decodePercent(equals < 0 ? item : item.left(equals));
+        const auto value = decodePercent(equals < 0 ? QStringView() : item.mid(equals + 1));
+        if (!name || !value)
+            return std::nullopt;
+        uri.query.append({name->toLower(), *value});
+    }
+    return uri;
+}
 
-    std::optional<LinkRequest> request;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (!request) {
-            const auto kind = argument.startsWith("--"_L1) ? kindNamed(argument.mid(2)) : std::nullopt;
-            if (kind && hasValue && isPeerId(arguments[i + 1])) {
-                request.emplace();
-                request->kind = *kind;
-                request->peerId = arguments[++i];
-            }
+std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri)
+{
+    const QString &authority = uri.authority;
+    const QString &path = uri.path;
+    if (authority.isEmpty()
+        && std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c == u'/'; }))
+        return QStringList();
+
+    // Commands are matched without regard to case; a peer id keeps its case.
+    const QString command = authority.toLower();
+    QString flag;
+    QString id;
+    if (command == "connection"_L1 && path.startsWith("/new/"_L1)) {
+        flag = u"--connect"_s;
+        id = path.mid(5);
+    } else if (command == "config"_L1 || command == "password"_L1) {
+        return std::nullopt;
+    } else if (kindNamed(command)) {
+        if (path.size() < 2)
+            return std::nullopt;
+        flag = u"--"_s + command;
+        id = path.mid(1);
+    } else if (authority.size() < 3) {
+        return std::nullopt;
+    } else if (path.size() < 2 || path == "/r"_L1 || path.startsWith("/r@"_L1)) {
+        // The peer id itself; a relay path and its server stay part of it.
+        flag = u"--connect"_s;
+        id = path.size() > 1 ? authority + path : authority;
+    } else {
+        return std::nullopt;
+    }
+
+    bool hasPassword = false;
+    bool hasKey = false;
+    bool hasSwitchUuid = false;
+    bool hasRelay = false;
+    const QString password = valueOf(uri, "password"_L1, &hasPassword).toString();
+    const QString key = valueOf(uri, "key"_L1, &hasKey).toString();
+    const QString switchUuid = valueOf(uri, "switch_uuid"_L1, &hasSwitchUuid).toString();
+    valueOf(uri, "relay"_L1, &hasRelay);
+    const bool requestApproval = valueOf(uri, "request-approval"_L1) == u"true";
+    if (hasKey && !id.isEmpty())
+        id += u"?key="_s + key;
+    if (flag.isEmpty() || id.isEmpty())
+        return std::nullopt;
+
+    QStringList flags {flag, id};
+    if (hasPassword && !requestApproval)
+        flags << u"--password"_s << password;
+    if (requestApproval)
+        flags << u"--request-approval"_s;
+    if (hasSwitchUuid)
+        flags << u"--switch_uuid"_s << switchUuid;
+    if (hasRelay)
+        flags << u"--relay"_s;
+    return flags;
+}
+
+std::optional<LinkRequest> linkRequestFromFlags(const QStringList &flags, QString *refusal)
+{
+    auto refuse = [refusal](const QString &why) -> std::optional<LinkRequest> {
+        if (refusal)
+            *refusal = why;
+        return std::nullopt;
+    };
+    LinkRequest request;
+    bool hasKind = false;
+    for (qsizetype i = 0; i < flags.size(); ++i) {
+        const QString &flag = flags[i];
+        const KindName *kind
+            = flag.startsWith("--"_L1) ? kindNamed(QStringView(flag).mid(2)) : nullptr;
+        const bool takesValue = kind || flag == "--password"_L1 || flag == "--switch_uuid"_L1;
+        if (!takesValue) {
+            if (flag == "--request-approval"_L1)
+                request.loginMethod = u"request-approval"_s;
+            else if (flag == "--relay"_L1)
+                request.forceRelay = true;
             continue;
         }
-        if (argument == "--password"_L1 && hasValue)
-            request->password = arguments[++i];
-        else if (argument == "--switch_uuid"_L1 && hasValue)
-            request->switchUuid = arguments[++i];
-        else if (argument == "--relay"_L1)
-            request->forceRelay = true;
-        else if (argument == "--request-approval"_L1)
-            request->requestApproval = true;
+        // Never read past the end: a value flag that stands last makes the request unclear.
+        if (i + 1 >= flags.size())
+            return refuse(flag + u" has no value"_s);
+        const QString &value = flags[++i];
+        if (kind) {
+            request.kind = kind->kind;
+            request.peerId = value;
+            request.terminalAdmin = request.terminalAdmin || flag == "--terminal-admin"_L1;
+            hasKind = true;
+        } else if (flag == "--password"_L1) {
+            request.password = value;
+        } else {
+            request.switchUuid = value;
+        }
     }
+    if (!request.loginMethod.isEmpty())
+        request.password.reset();
+    if (!hasKind)
+        return refuse(u"no session kind"_s);
+    if (request.peerId.isEmpty())
+        return refuse(u"no peer id"_s);
+    if (!isAcceptablePeerId(request.peerId))
+        return refuse(
+            u"the peer id \"%1\" is not acceptable: empty, too long, starting with \"-\", or "
+            "holding a control character, a blank or a separator"_s.arg(
+                printable(peerIdForLog(request.peerId))));
     return request;
 }
 
-std::optional<LinkRequest> parseUriLink(const QString &url, const QString &uriPrefix)
+bool isAcceptablePeerId(const QString &id)
 {
-    if (uriPrefix.isEmpty() || !url.startsWith(uriPrefix))
-        return std::nullopt;
-    const QUrl link(url);
-    if (!link.isValid())
-        return std::nullopt;
-    const QString authority = link.host().isEmpty() ? link.authority() : link.host();
-    const QString path = link.path();
-    if (authority.isEmpty() || authority == "config"_L1 || authority == "password"_L1)
-        return std::nullopt;
-
-    LinkRequest request;
-    if (authority == "connection"_L1) {
-        if (!path.startsWith("/new/"_L1))
-            return std::nullopt;
-        request.peerId = path.mid(5);
-    } else if (const auto kind = kindNamed(authority)) {
-        request.kind = *kind;
-        request.peerId = path.mid(1);
-    } else {
-        // The peer id itself is the authority; a relay path stays part of it.
-        request.peerId = authority;
-        if (path == "/r"_L1 || path.startsWith("/r@"_L1))
-            request.peerId += path;
+    if (id.isEmpty() || id.size() > kMaxPeerIdLength || id.startsWith(u'-'))
+        return false;
+    const qsizetype keyAt = id.indexOf("?key="_L1);
+    if (keyAt == 0)
+        return false;
+    for (qsizetype i = 0; i < id.size(); ++i) {
+        const bool inKey = keyAt >= 0 && i >= keyAt;
+        if (isInvisibleOrBlank(id[i]) || isSeparator(id[i], inKey))
+            return false;
     }
-    if (!isPeerId(request.peerId))
-        return std::nullopt;
+    return true;
+}
 
-    const QUrlQuery query(link);
-    if (query.hasQueryItem(u"password"_s))
-        request.password = query.queryItemValue(u"password"_s, QUrl::FullyDecoded);
-    if (query.hasQueryItem(u"key"_s))
-        request.peerId += u"?key="_s + query.queryItemValue(u"key"_s, QUrl::FullyDecoded);
-    request.forceRelay = query.hasQueryItem(u"relay"_s);
-    request.switchUuid = query.queryItemValue(u"switch_uuid"_s, QUrl::FullyDecoded);
-    request.requestApproval = query.hasQueryItem(u"request-approval"_s);
-    return request;
+QString peerIdForLog(const QString &id)
+{
+    const qsizetype question = id.indexOf(u'?');
+    return question < 0 ? id : id.left(question) + u"?…"_s;
+}
+
+QString linkForLog(const QString &link)
+{
+    const auto uri = parseUri(link);
+    if (!uri)
+        return u"(not a link)"_s;
+    const QString command = uri->authority.toLower();
+    const bool secretPath = command == "password"_L1 || command == "config"_L1;
+    return uri->scheme + u"://"_s + peerIdForLog(uri->authority)
+        + (secretPath ? QString() : uri->path) + (uri->query.isEmpty() ? QString() : u"?…"_s);
 }

@@ -1,33 +1,70 @@
-/// The links that open sessions: command-line forms ("--connect <id>", "--file-transfer <id>",
-/// …) and URLs of the application's scheme ("velthar://connect/<id>?password=…").
+/// Links of the application's URL scheme ("velthar://connect/123456789?password=…") and the
+/// command-line flags ("--connect 123456789 --password …") a link becomes; the flags become one
+/// request to open one session. Links are outside input: every peer id is checked before use.
 #pragma once
-
-#include <QString>
-#include <QStringList>
 
 #include <optional>
 
-struct LinkRequest {
-    enum class Kind { Connect, Play, FileTransfer, ViewCamera, PortForward, Rdp, Terminal, TerminalAdmin };
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
 
-    Kind kind = Kind::Connect;
+/// The URL scheme of the application's links, which its desktop entry registers.
+inline constexpr QLatin1StringView kLinkScheme("velthar");
+
+/// The kind of session a link or a set of flags asks for, by index.
+enum class UriLinkType { remoteDesktop, fileTransfer, viewCamera, portForward, rdp, terminal };
+
+/// A URI split into its parts. The authority stays text: a numeric authority is a peer id, never
+/// an address. Authority, path and query are percent-decoded; "+" stays "+" (keys use it).
+struct UriParts {
+    QString scheme;
+    QString authority;
+    QString path;
+    /// In order; names lower-cased, values as given.
+    QList<QPair<QString, QString>> query;
+};
+
+/// The parts of an absolute URI; none for a text that is no URI (no scheme, a blank or control
+/// character, a broken percent escape).
+std::optional<UriParts> parseUri(const QString &text);
+
+/// The flags a link asks for: the empty list for a bare link (bring the window to the front), or
+/// none when it asks for nothing a window can do.
+std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri);
+
+/// One session that a set of flags asks for.
+struct LinkRequest {
+    UriLinkType kind = UriLinkType::remoteDesktop;
     QString peerId;
     std::optional<QString> password;
-    QString switchUuid;
+    std::optional<QString> switchUuid;
     bool forceRelay = false;
-    bool requestApproval = false;
+    /// "request-approval" when the flags ask for it (the password is then dropped), else empty.
+    QString loginMethod;
+    /// "--terminal-admin" was among the flags: the core's "IS_TERMINAL_ADMIN" is to be set.
+    bool terminalAdmin = false;
 
     bool operator==(const LinkRequest &) const = default;
 };
 
-/// The session a command line asks for, if any: a link form followed by a peer id, with
-/// "--password <pw>", "--switch_uuid <uuid>", "--relay" and "--request-approval" anywhere after
-/// it; or a first argument that starts with the application's URI prefix.
-std::optional<LinkRequest> parseCommandLineLink(const QStringList &arguments, const QString &uriPrefix);
+/// The session a list of flags asks for. A kind flag ("--connect", "--play", "--file-transfer",
+/// "--view-camera", "--port-forward", "--rdp", "--terminal", "--terminal-admin") takes the next
+/// element as the peer id, and a later kind flag replaces an earlier one. "--password" and
+/// "--switch_uuid" take the next element; "--request-approval" and "--relay" take none; other
+/// elements are skipped. None, with `refusal` saying why, without a kind, without an id, when a
+/// flag that needs a value stands last, or when the peer id is not acceptable.
+std::optional<LinkRequest> linkRequestFromFlags(
+    const QStringList &flags, QString *refusal = nullptr);
 
-/// The session a URL of the application's scheme asks for, if any. The authority names the
-/// kind ("connect", "file-transfer", …, with the peer id as path; or "connection" with
-/// "/new/<id>"), or is the peer id itself (a path "/r" or beginning "/r@" stays part of it).
-/// "key" is appended to the id as "?key=…"; "relay" forces a relayed connection whatever its
-/// value. The authorities "config" and "password" open nothing.
-std::optional<LinkRequest> parseUriLink(const QString &url, const QString &uriPrefix);
+/// Whether a peer id from outside may open a session: not empty, not too long, not starting with
+/// "-", and free of control characters, blanks and separators. A relay suffix ("/r", "/r@server")
+/// and a "?key=" part are allowed.
+bool isAcceptablePeerId(const QString &id);
+
+/// The peer id as it may appear in a log line: a "?key=" part is left out.
+QString peerIdForLog(const QString &id);
+/// A link as it may appear in a log line: without its query, and without the path of the
+/// "password" and "config" links, which may carry secrets.
+QString linkForLog(const QString &link);

@@ -2,6 +2,7 @@
 
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
+#include "app/ProcessServices.h"
 #include "app/WindowBus.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
@@ -11,21 +12,16 @@
 #include "models/accounts/UserModel.h"
 #include "models/session/FFI.h"
 
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject rectJson(const QRect &rect)
+QJsonObject rectJson(const QRectF &rect)
 {
-    return {{u"l"_s, double(rect.left())},
-            {u"t"_s, double(rect.top())},
-            {u"r"_s, double(rect.left() + rect.width())},
-            {u"b"_s, double(rect.top() + rect.height())}};
+    return {{u"l"_s, rect.left()}, {u"t"_s, rect.top()}, {u"r"_s, rect.right()}, {u"b"_s, rect.bottom()}};
 }
 
 QFuture<QJsonValue> afterwards(QFuture<void> done)
@@ -100,14 +96,15 @@ void installMainWindowCalls(WindowRuntime &runtime)
         return answer();
     });
     channel.setHandler(u"connect"_s, [&context](const QJsonValue &argument) {
-        return afterwards(QFuture<void>(connectMainDesktop(context, connectRequestFrom(argument.toObject()))));
+        return afterwards(QFuture<void>(
+            connecthelper::connectMainDesktop(context, ConnectRequest::fromCall(argument.toObject()))));
     });
-    channel.setHandler(u"get_screen_list"_s, [](const QJsonValue &) {
+    channel.setHandler(u"get_screen_list"_s, [&context](const QJsonValue &) {
         QJsonArray screens;
-        for (const QScreen *screen : QGuiApplication::screens()) {
-            screens.append(QJsonObject{{u"frame"_s, rectJson(screen->geometry())},
-                                       {u"visibleFrame"_s, rectJson(screen->availableGeometry())},
-                                       {u"scaleFactor"_s, screen->devicePixelRatio()}});
+        for (const Screens::Screen &screen : context.services().screens().screens()) {
+            screens.append(QJsonObject{{u"frame"_s, rectJson(screen.frame)},
+                                       {u"visibleFrame"_s, rectJson(screen.visibleFrame)},
+                                       {u"scaleFactor"_s, screen.scaleFactor}});
         }
         return answer(QString::fromUtf8(QJsonDocument(screens).toJson(QJsonDocument::Compact)));
     });

@@ -4,11 +4,11 @@
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
+#include "app/UriLinks.h"
 #include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
 #include "common/Clock.h"
-#include "common/Links.h"
 #include "common/Logging.h"
 #include "entry/MainWindowCalls.h"
 #include "entry/WindowRuntime.h"
@@ -104,6 +104,7 @@ void MainWindowRole::buildRoot()
     connect(&context.services().colorScheme(), &ColorScheme::changed, this,
             &MainWindowRole::onSystemBrightnessChanged);
     installMainWindowCalls(m_runtime);
+    urilinks::listenUniLinks(context);
     context.multiWindowManager().registerActiveWindowListener(
         [&context] { return context.multiWindowManager().onActiveWindowChanged(); });
 
@@ -111,12 +112,11 @@ void MainWindowRole::buildRoot()
         [&context](AppWindow &) {
             auto *home = new DesktopHomePage(context, context.globalFfi()->serverModel());
             QObject::connect(home, &DesktopHomePage::connectRequested, home,
-                             [&context](const QString &peerId, bool fileTransfer) {
+                             [&context, home](const QString &peerId, bool fileTransfer) {
                                  ConnectRequest request;
-                                 request.peerId = peerId;
-                                 if (fileTransfer)
-                                     request.kind = LinkRequest::Kind::FileTransfer;
-                                 connectMainDesktop(context, request);
+                                 request.id = peerId;
+                                 request.isFileTransfer = fileTransfer;
+                                 connecthelper::connect(context, request, home);
                              });
             return home;
         });
@@ -130,21 +130,9 @@ void MainWindowRole::readyStep()
 {
     WindowContext &context = m_runtime.context();
     async::onFinished(windowframes::restoreWindowPosition(context, WindowType::Main), this, [this, &context](QFuture<void>) {
-        // This platform hands the application no links of its own yet.
-        const bool handledByUniLinks = false;
+        const bool handledByUniLinks = urilinks::initUniLinks(context);
         qCDebug(lcApp) << "handled by uni links:" << handledByUniLinks;
-        const QString prefix = context.platformFFI().mainOps().mainUriPrefixSync();
-        const auto link = parseCommandLineLink(context.bootArgs(), prefix);
-        if (!link) {
-            finishShowing(false);
-            return;
-        }
-        // A link that fails to open its session shows the main window after all, so the
-        // program never runs on without a visible window.
-        async::onFinished(connectMainDesktop(context, connectRequestFrom(*link)), this,
-                          [this](QFuture<bool> opened) {
-                              finishShowing(!async::errorOf(opened) && opened.result());
-                          });
+        finishShowing(handledByUniLinks || urilinks::handleUriLink(context, context.bootArgs()));
     });
 }
 
@@ -169,7 +157,8 @@ void MainWindowRole::finishShowing(bool openedByLink)
 void MainWindowRole::onCloseRequested()
 {
     WindowContext &context = m_runtime.context();
-    async::onFinished(windowframes::saveWindowPosition(context, WindowType::Main), this, [this, &context](QFuture<void>) {
+    const auto saved = windowframes::saveWindowPosition(context, WindowType::Main, std::nullopt, true);
+    async::onFinished(saved, this, [this, &context](QFuture<void>) {
         m_runtime.windowManager().hide();
         context.multiWindowManager().unregisterActiveWindow(0);
     });

@@ -7,6 +7,8 @@
 #include "models/accounts/PeerTabModel.h"
 #include "models/session/FFI.h"
 #include "platform/WindowManager.h"
+#include "entry/SubWindowRole.h"
+#include "ui/windows/SessionWindow.h"
 #include "ui/theme/WindowTheme.h"
 
 #include <QApplication>
@@ -70,10 +72,13 @@ TEST_F(WindowRoles, ALinkOnTheCommandLineKeepsTheMainWindowHidden)
     WindowRuntime &main = startMain({u"--connect"_s, u"123456789"_s, u"--password"_s, u"s3cret"_s});
     QuorvaneMultiWindowManager &windows = main.context().multiWindowManager();
     EXPECT_FALSE(main.windowManager().isVisible());
+    // The session opens on a later turn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.activeWindows().contains(1); }, 10000));
     EXPECT_FALSE(windows.activeWindows().contains(0)) << "the main window stays unregistered";
-    EXPECT_TRUE(windows.activeWindows().contains(1));
     EXPECT_EQ(windows.windowsOf(WindowType::RemoteDesktop), QList<int>{1});
-    EXPECT_EQ(control().lastArgs("main_handle_relay_id")["id"], "123456789");
+    auto window = [this] { return entry().subWindow(1)->findChild<SubWindowRole *>()->sessionWindow(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window() != nullptr; }, 10000));
+    EXPECT_EQ(window()->peerIds(), QStringList{u"123456789"_s});
     ASSERT_FALSE(log.matching(u"launch args:"_s).isEmpty());
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains(u"s3cret"_s)) << line.toStdString();
@@ -81,10 +86,21 @@ TEST_F(WindowRoles, ALinkOnTheCommandLineKeepsTheMainWindowHidden)
 
 TEST_F(WindowRoles, ALinkWhoseSessionFailsShowsTheMainWindow)
 {
-    control().script("main_handle_relay_id", {{"fail", {{"code", "E"}, {"message", "no such peer"}}}});
-    WindowRuntime &main = startMain({u"--connect"_s, u"123456789"_s});
-    EXPECT_TRUE(main.windowManager().isVisible());
+    entry().start({u"--connect"_s, u"123456789"_s});
+    // No session window can be made.
+    services().windows().setWindowStarter({});
+    WindowRuntime &main = *entry().firstWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.windowManager().isVisible(); }, 10000));
     EXPECT_TRUE(main.context().multiWindowManager().activeWindows().contains(0));
+}
+
+TEST_F(WindowRoles, ALinkWithAnUnacceptablePeerIdOpensNothingAndShowsTheMainWindow)
+{
+    LogCapture log;
+    WindowRuntime &main = startMain({u"--connect"_s, u"123\n456"_s});
+    EXPECT_TRUE(main.windowManager().isVisible());
+    EXPECT_TRUE(services().windows().subWindowIds().isEmpty());
+    EXPECT_FALSE(log.matching(u"is not acceptable"_s).isEmpty());
 }
 
 TEST_F(WindowRoles, AMainWindowWhoseCoreFailsEndsWithAMessage)
