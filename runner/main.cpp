@@ -2,8 +2,11 @@
 // names, over the stand-in core found beside the program.
 
 #include "app/ProcessServices.h"
+#include "common/Links.h"
 #include "common/Redaction.h"
 #include "entry/AppEntry.h"
+#include "entry/LaunchRole.h"
+#include "platform/SingleInstance.h"
 
 #include <QApplication>
 
@@ -26,8 +29,16 @@ int main(int argc, char **argv)
     // Windows hide instead of closing; the application ends the program itself.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A running main window takes this start over: it comes forward, or opens the session.
+    const QStringList arguments = app.arguments().mid(1);
+    const auto instance = SingleInstance::create(kLinkScheme);
+    if (handedToRunningInstance(*instance, arguments))
+        return 1;
+
     ProcessServices services;
+    QObject::connect(instance.get(), &SingleInstance::argumentsReceived, &services.deepLinks(),
+                     &DeepLinks::deliver);
     AppEntry entry(services);
-    entry.start(app.arguments().mid(1));
+    entry.start(arguments);
     return app.exec();
 }

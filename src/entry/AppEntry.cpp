@@ -53,6 +53,8 @@ QFuture<void> AppEntry::start(const QStringList &arguments)
     }
     m_first = newWindow(arguments);
     m_services.windows().setWindowStarter([this](const QStringList &windowArguments) {
+        // Each window's application logs how it was launched.
+        qCInfo(lcApp).noquote() << "launch args:" << redactArguments(windowArguments).join(u' ');
         WindowRuntime *created = nullptr;
         startSubWindow(decideRole(windowArguments), created);
         return MultiWindowHost::StartedWindow{created ? &created->windowManager() : nullptr, created};

@@ -2,6 +2,7 @@
 
 #include "common/Logging.h"
 #include "common/Redaction.h"
+#include "platform/SingleInstance.h"
 
 #include <QJsonDocument>
 
@@ -45,4 +46,11 @@ QString appTypeOf(WindowType subWindowKind)
 {
     const SessionWindowKind *kind = sessionWindowKind(subWindowKind);
     return kind ? QLatin1StringView(kind->appType) : u"main"_s;
+}
+
+bool handedToRunningInstance(SingleInstance &instance, const QStringList &arguments)
+{
+    const bool ownProcess = arguments.contains(u"--install"_s) || arguments.contains(u"--cm"_s);
+    const bool mainWindow = decideRole(arguments).kind == LaunchRole::Kind::Main;
+    return instance.start(arguments, !ownProcess, mainWindow) == SingleInstance::Start::HandedOver;
 }

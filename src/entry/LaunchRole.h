@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+class SingleInstance;
+
 struct LaunchRole {
     enum class Kind { Main, SubWindow, ConnectionManager, Installer };
 
@@ -24,3 +26,8 @@ LaunchRole decideRole(const QStringList &arguments);
 
 /// The app type each role opens the core with.
 QString appTypeOf(WindowType subWindowKind);
+
+/// Hands this start over to a running main window, unless it asks for a process of its own
+/// ("--install" or "--cm" anywhere); a main window that does not hand over becomes the running
+/// one. True when the start was handed over: the process then ends.
+bool handedToRunningInstance(SingleInstance &instance, const QStringList &arguments);
