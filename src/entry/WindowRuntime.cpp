@@ -7,6 +7,8 @@
 #include "common/Logging.h"
 #include "ui/theme/WindowTheme.h"
 #include "QuorvaneMainOps.h"
+#include "models/window/StateGlobal.h"
+#include "ui/widgets/WindowBorderLine.h"
 
 #include <QJsonObject>
 #include <QPromise>
@@ -21,6 +23,11 @@ WindowRuntime::WindowRuntime(ProcessServices &services, QStringList bootArgs, QO
 {
     m_context->setNativeWindow(&m_window->windowManager());
     connect(m_context, &WindowContext::rebuildRequested, m_window.get(), &AppWindow::rebuild);
+    // The window state and the native window follow each other.
+    WindowManager *frame = &m_window->windowManager();
+    connect(&m_context->stateGlobal(), &StateGlobal::nativeFullscreenRequested, frame,
+            [frame](int, bool fullscreen) { frame->setFullScreen(fullscreen); });
+    connect(frame, &WindowManager::maximizedChanged, &m_context->stateGlobal(), &StateGlobal::setMaximized);
 }
 
 WindowRuntime::~WindowRuntime()
@@ -68,6 +75,8 @@ void WindowRuntime::runApp(AppWindow::PageBuilder page)
 {
     m_window->theme().loadPreference();
     m_window->setPageBuilder(std::move(page));
+    if (auto *line = workaroundWindowBorder(*m_context, m_window.get(), m_window->theme().isDark()))
+        connect(&m_window->theme(), &WindowTheme::darkChanged, line, &WindowBorderLine::setDark);
 }
 
 QFuture<void> WindowRuntime::readyToShow(const WindowManager::Options &options)

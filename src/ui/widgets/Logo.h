@@ -11,3 +11,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+/// The application icon at `size` × `size`: the icon picture when the build has one, else the
+/// vector logo.
+QWidget *loadIcon(int size, QWidget *parent = nullptr);
