@@ -183,7 +183,7 @@ TEST(ViewHelpers, AvatarsFromDataUrlsOrFallBack)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.avatar.left(40).toStdString());
-        QWidget *avatar = buildAvatarWidget(c.avatar, 32, {std::nullopt, fallback, nullptr}, &host);
+        QWidget *avatar = buildAvatarWidget(c.avatar, 32, {std::nullopt, fallback}, &host);
         if (c.picture) {
             auto *image = qobject_cast<AvatarImage *>(avatar);
             ASSERT_TRUE(image);
@@ -202,9 +202,10 @@ TEST(ViewHelpers, AvatarAddressesAreFetchedOverHttpsWithinLimits)
 {
     QWidget host;
     FakeNetwork network;
+    FakeClock clock;
     auto fetch = [&](QWidget *fallback = nullptr) {
         auto *image = qobject_cast<AvatarImage *>(buildAvatarWidget(
-            u"https://example.com/me.png"_s, 32, {4.0, fallback, &network}, &host));
+            u"https://example.com/me.png"_s, 32, {4.0, fallback, &network, &clock}, &host));
         EXPECT_TRUE(image);
         return image;
     };
@@ -242,9 +243,11 @@ TEST(ViewHelpers, AvatarAddressesAreFetchedOverHttpsWithinLimits)
     network.announced.reset();
     network.finishes = false;
     AvatarImage *slow = fetch();
-    slow->setTimeout(20);
     QSignalSpy failed(slow, &AvatarImage::failed);
-    ASSERT_TRUE(failed.wait(2000));
+    clock.advance(std::chrono::milliseconds(AvatarImage::kTimeoutMs - 1));
+    EXPECT_EQ(failed.count(), 0);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(slow->size(), QSize(0, 0));
 }
 

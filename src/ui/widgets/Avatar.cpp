@@ -6,9 +6,9 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/Clock.h"
 #include "common/Logging.h"
 
 using namespace Qt::StringLiterals;
@@ -58,7 +58,7 @@ QWidget *buildAvatarWidget(
     const QUrl url(text);
     if (text.startsWith("https://"_L1, Qt::CaseInsensitive) && url.isValid()
         && !url.host().isEmpty())
-        return new AvatarImage(url, size, radius, options.fallback, options.network, parent);
+        return new AvatarImage(url, size, radius, options, parent);
     return fallback();
 }
 
@@ -70,13 +70,15 @@ AvatarImage::AvatarImage(QImage image, int size, qreal radius, QWidget *parent)
     setFixedSize(size, size);
 }
 
-AvatarImage::AvatarImage(const QUrl &url, int size, qreal radius, QWidget *fallback,
-    QNetworkAccessManager *network, QWidget *parent)
+AvatarImage::AvatarImage(
+    const QUrl &url, int size, qreal radius, const AvatarOptions &options, QWidget *parent)
     : QWidget(parent)
     , m_radius(radius)
-    , m_fallback(fallback)
-    , m_timeout(new QTimer(this))
+    , m_fallback(options.fallback)
+    , m_timeout(new Timer(options.clock ? *options.clock : Clock::system(), this))
 {
+    QWidget *fallback = options.fallback;
+    QNetworkAccessManager *network = options.network;
     setFixedSize(size, size);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,14 +109,8 @@ AvatarImage::AvatarImage(const QUrl &url, int size, qreal radius, QWidget *fallb
     });
     connect(m_reply, &QNetworkReply::finished, this, &AvatarImage::onFinished);
     m_timeout->setSingleShot(true);
-    connect(m_timeout, &QTimer::timeout, this, [this] { fail("the picture took too long"); });
-    m_timeout->start(kTimeoutMs);
-}
-
-void AvatarImage::setTimeout(int milliseconds)
-{
-    if (m_timeout && m_timeout->isActive())
-        m_timeout->start(milliseconds);
+    connect(m_timeout, &Timer::timeout, this, [this] { fail("the picture took too long"); });
+    m_timeout->start(std::chrono::milliseconds(kTimeoutMs));
 }
 
 void AvatarImage::onFinished()

@@ -9,9 +9,10 @@
 #include <QUrl>
 #include <QWidget>
 
+class Clock;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QTimer;
+class Timer;
 
 struct AvatarOptions {
     /// The corner radius; half the size (a circle) when none.
@@ -20,6 +21,8 @@ struct AvatarOptions {
     QWidget *fallback = nullptr;
     /// Fetches https pictures; the avatar makes its own when null.
     QNetworkAccessManager *network = nullptr;
+    /// Times the fetch; this machine's clock when null.
+    Clock *clock = nullptr;
 };
 
 /// The avatar for `avatar` (trimmed): a "data:image/…" URL decoded at once, an "https://"
@@ -42,13 +45,12 @@ public:
     static constexpr int kTimeoutMs = 10000;
 
     AvatarImage(QImage image, int size, qreal radius, QWidget *parent = nullptr);
-    /// Fetches `url`; `fallback` (may be null) takes the picture's place when that fails.
-    AvatarImage(const QUrl &url, int size, qreal radius, QWidget *fallback,
-        QNetworkAccessManager *network, QWidget *parent = nullptr);
+    /// Fetches `url`; the options' fallback (may be null) takes the picture's place when that
+    /// fails.
+    AvatarImage(const QUrl &url, int size, qreal radius, const AvatarOptions &options,
+        QWidget *parent = nullptr);
 
     const QImage &image() const { return m_image; }
-    /// How long a fetch may take in all.
-    void setTimeout(int milliseconds);
 
 Q_SIGNALS:
     void loaded();
@@ -66,7 +68,7 @@ private:
     QPointer<QWidget> m_fallback;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_data;
-    QTimer *m_timeout = nullptr; // child
+    Timer *m_timeout = nullptr; // child
 };
 
 /// Decodes picture bytes, refusing pictures larger than AvatarImage::kMaxSide on a side.
