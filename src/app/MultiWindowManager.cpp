@@ -304,7 +304,7 @@ QFuture<void> QuorvaneMultiWindowManager::closeWindows(WindowType kind)
         if (kind != WindowType::Terminal || id == windows.last()) {
             steps.append([this, kind, id] {
                 qCDebug(lcWindows).noquote() << u"closing multi window, type: %1 id: %2"_s.arg(toString(kind)).arg(id);
-                auto saved = windowframes::saveWindowPosition(m_context, kind, id);
+                auto saved = windowframes::saveWindowPosition(m_context, kind, id, true);
                 return saved.onFailed([id](const std::exception &error) {
                     qCDebug(lcWindows) << "Failed to save window position of" << id << "," << error.what();
                 });

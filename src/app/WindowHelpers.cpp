@@ -89,11 +89,8 @@ QFuture<void> setNewConnectWindowFrame(WindowContext &context, int windowId, con
                                        int previousTabCount, WindowType kind, std::optional<int> display,
                                        const std::optional<QRectF> &screenRect)
 {
-    if (screenRect) {
-        if (WindowManager *window = context.nativeWindow())
-            windowframes::tryMoveToScreenAndSetFullscreen(*window, *screenRect);
-        return async::done();
-    }
+    if (screenRect)
+        return windowframes::tryMoveToScreenAndSetFullscreen(context, screenRect);
     if (previousTabCount == 0)
         return windowframes::restoreWindowPosition(context, kind, windowId, peerId, display);
     return async::done();

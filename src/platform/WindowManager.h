@@ -45,6 +45,7 @@ public:
     virtual void hide() = 0;
     virtual void focus() = 0;
     virtual void minimize() = 0;
+    virtual void maximize() = 0;
     virtual void restore() = 0;
     virtual void setFullScreen(bool fullScreen) = 0;
     virtual void setOpacity(double opacity) = 0;

@@ -51,6 +51,7 @@ public:
         setFocused(true);
     }
     void minimize() override { m_window->showMinimized(); }
+    void maximize() override { m_window->showMaximized(); }
     void restore() override { m_window->showNormal(); }
     void setFullScreen(bool fullScreen) override
     {
