@@ -4,10 +4,11 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "QuorvaneMainOps.h"
 #include "app/WindowContext.h"
 #include "common/Async.h"
 #include "common/Logging.h"
-#include "QuorvaneMainOps.h"
+#include "models/window/DesktopTabController.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,33 +104,34 @@ QFuture<void> connect(WindowContext &context, ConnectRequest request, QWidget *c
     QPointer<QWidget> callerGuard(caller);
     const QString asked = request.id;
     return async::then(context.platformFFI().mainOps().mainHandleRelayId(asked), &context,
-                       [&context, callerGuard, request, asked](const QString &resolved) mutable {
-                           request.id = resolved;
-                           if (request.id != asked)
-                               request.forceRelay = true;
-                           QFuture<void> handed = context.desktopType() == DesktopType::main
-                               ? async::discardValue(connectMainDesktop(context, request), &context)
-                               : async::discardValue(context.multiWindowManager().call(
-                                                         WindowType::Main, u"connect"_s, request.toCall()),
-                                                     &context);
-                           dropFocusInside(callerGuard);
-                           return handed;
-                       });
+        [&context, callerGuard, request, asked](const QString &resolved) mutable {
+            request.id = resolved;
+            if (request.id != asked)
+                request.forceRelay = true;
+            QFuture<void> handed = context.desktopType() == DesktopType::main
+                ? async::discardValue(connectMainDesktop(context, request), &context)
+                : async::discardValue(context.multiWindowManager().call(
+                                          WindowType::Main, u"connect"_s, request.toCall()),
+                    &context);
+            dropFocusInside(callerGuard);
+            return handed;
+        });
 }
 
 QFuture<bool> connectMainDesktop(WindowContext &context, const ConnectRequest &request)
 {
     if (!isAcceptablePeerId(request.id)) {
-        qCWarning(lcWindows).nospace() << "refused to connect: the peer id " << peerIdForLog(request.id)
-                                       << " holds a control character, a blank or a separator";
+        qCWarning(lcWindows).nospace()
+            << "refused to connect: the peer id " << peerIdForLog(request.id)
+            << " holds a control character, a blank or a separator";
         return async::ready(false);
     }
-    return async::then(openSession(context, request.kind(), request.id, request.session()), &context,
-                       [] { return true; });
+    return async::then(openSession(context, request.kind(), request.id, request.session()),
+        &context, [] { return true; });
 }
 
-QFuture<void> openSession(WindowContext &context, UriLinkType kind, const QString &peerId,
-                          SessionRequest request)
+QFuture<void> openSession(
+    WindowContext &context, UriLinkType kind, const QString &peerId, SessionRequest request)
 {
     WindowType window = WindowType::RemoteDesktop;
     switch (kind) {
@@ -151,6 +153,26 @@ QFuture<void> openSession(WindowContext &context, UriLinkType kind, const QStrin
         break;
     }
     return context.multiWindowManager().newSession(window, peerId, request);
+}
+
+void closeConnection(WindowContext &context, const std::optional<QString> &id)
+{
+    DesktopTabController *tabs = context.tabController();
+    if (!tabs) {
+        qCWarning(lcWindows) << "[closeConnection] this window has no tabs";
+        return;
+    }
+    if (tabs->tabType() == DesktopTabType::terminal && tabs->closeWindowHook) {
+        // A terminal window closes from the connection's side.
+        try {
+            tabs->closeWindowHook();
+        } catch (const std::exception &error) {
+            qCWarning(lcWindows).noquote()
+                << "[closeConnection] Failed to close terminal window:" << error.what();
+        }
+        return;
+    }
+    tabs->closeBy(id.value_or(QString()));
 }
 
 } // namespace connecthelper

@@ -55,8 +55,8 @@ QFuture<void> connect(WindowContext &context, ConnectRequest request, QWidget *c
 QFuture<bool> connectMainDesktop(WindowContext &context, const ConnectRequest &request);
 
 /// Opens one session of a kind through the multi-window manager.
-QFuture<void> openSession(WindowContext &context, UriLinkType kind, const QString &peerId,
-                          SessionRequest request);
+QFuture<void> openSession(
+    WindowContext &context, UriLinkType kind, const QString &peerId, SessionRequest request);
 
 /// Closes the tab of `id`, or the selected tab; in a terminal window the terminal page's hook
 /// closes the window from the connection side instead.

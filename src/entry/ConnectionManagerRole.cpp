@@ -1,6 +1,7 @@
 #include "ConnectionManagerRole.h"
 
 #include "binding/PlatformFFI.h"
+#include "app/UriLinks.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
 #include "common/Logging.h"
@@ -41,8 +42,11 @@ QFuture<void> ConnectionManagerRole::run()
         return async::then(hideConfig, this, [this, &server](const QString &config) {
             const bool hidden = config == "true"_L1;
             server.setHideWindow(hidden);
-            return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this,
-                               [this] { m_runtime.windowManager().setResizable(false); });
+            return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this, [this] {
+                m_runtime.windowManager().setResizable(false);
+                // Links that reach this window go to the core.
+                urilinks::listenUniLinks(m_runtime.context(), false);
+            });
         });
     });
 }
