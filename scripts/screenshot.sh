@@ -12,6 +12,9 @@ output=${1:-velthar.png}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export QUORVANE_DATA_DIR=${QUORVANE_DATA_DIR:-$data}
+# A runtime folder of its own, so this start never hands itself over to a Velthar already running.
+mkdir -m 700 "$data/run"
+export XDG_RUNTIME_DIR="$data/run"
 export VELTHAR_ARGS="$*"
 export SCREENSHOT_OUTPUT=$output
 export SCREENSHOT_DELAY=${SCREENSHOT_DELAY:-4}
