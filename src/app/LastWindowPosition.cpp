@@ -12,24 +12,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<double> number(const QJsonObject &object, QLatin1StringView key)
+/// A field of a stored frame: absent or null gives none, a value of another type throws.
+template <class T> std::optional<T> field(const QJsonObject &object, QLatin1StringView key)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
-    if (!value.isDouble())
-        throw std::invalid_argument(std::string(key.data()) + " is not a number");
-    return value.toDouble();
-}
-
-std::optional<bool> flag(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (!value.isBool())
-        throw std::invalid_argument(std::string(key.data()) + " is not a truth value");
-    return value.toBool();
+    constexpr bool isFlag = std::is_same_v<T, bool>;
+    if (isFlag ? !value.isBool() : !value.isDouble())
+        throw std::invalid_argument(
+            std::string(key.data()) + (isFlag ? " is not a truth value" : " is not a number"));
+    if constexpr (isFlag)
+        return value.toBool();
+    else
+        return value.toDouble();
 }
 
 template <class T> nlohmann::ordered_json orNull(const std::optional<T> &value)
@@ -52,12 +48,12 @@ std::optional<LastWindowPosition> LastWindowPosition::loadFromString(const QStri
             throw std::invalid_argument("not a JSON object");
         const QJsonObject object = document.object();
         LastWindowPosition frame;
-        frame.width = number(object, "width"_L1);
-        frame.height = number(object, "height"_L1);
-        frame.offsetWidth = number(object, "offsetWidth"_L1);
-        frame.offsetHeight = number(object, "offsetHeight"_L1);
-        frame.isMaximized = flag(object, "isMaximized"_L1);
-        frame.isFullscreen = flag(object, "isFullscreen"_L1);
+        frame.width = field<double>(object, "width"_L1);
+        frame.height = field<double>(object, "height"_L1);
+        frame.offsetWidth = field<double>(object, "offsetWidth"_L1);
+        frame.offsetHeight = field<double>(object, "offsetHeight"_L1);
+        frame.isMaximized = field<bool>(object, "isMaximized"_L1);
+        frame.isFullscreen = field<bool>(object, "isFullscreen"_L1);
         return frame;
     } catch (const std::exception &error) {
         qCWarning(lcWindows).noquote() << u"Failed to load LastWindowPosition \"%1\" %2"_s.arg(

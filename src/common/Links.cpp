@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -45,36 +46,15 @@ bool isSchemeChar(QChar c, bool first)
     return !first && (c.isDigit() || c == u'+' || c == u'-' || c == u'.');
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 /// Percent-decodes `text` as UTF-8; none for a broken escape or bytes that are no UTF-8.
 std::optional<QString> decodePercent(QStringView text)
 {
     if (!text.contains(u'%'))
         return text.toString();
-    QByteArray bytes;
-    const QByteArray raw = text.toUtf8();
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '%') {
-            bytes += raw[i];
-            continue;
-        }
-        const int high = i + 2 < raw.size() ? hexValue(raw[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(raw[i + 2]) : -1;
-        if (low < 0)
-            return std::nullopt;
-        bytes += char(high * 16 + low);
-        i += 2;
-    }
+    static const QRegularExpression brokenEscape(u"%(?![0-9A-Fa-f]{2})"_s);
+    if (brokenEscape.match(text).hasMatch())
+        return std::nullopt;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(text.toUtf8());
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString decoded = utf8.decode(bytes);
     if (utf8.hasError())
