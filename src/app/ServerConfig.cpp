@@ -2,6 +2,7 @@
 
 #include "QuorvaneMainOps.h"
 #include "app/WindowContext.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "models/window/Translate.h"
 

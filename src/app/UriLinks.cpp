@@ -6,6 +6,7 @@
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
+#include "binding/PlatformFFI.h"
 #include "app/WindowHelpers.h"
 #include "binding/CoreErrors.h"
 #include "common/Async.h"

@@ -11,6 +11,7 @@
 #include "app/ProcessServices.h"
 #include "app/WindowBus.h"
 #include "app/WindowContext.h"
+#include "binding/PlatformFFI.h"
 #include "app/WindowFrames.h"
 #include "common/Async.h"
 #include "common/Clock.h"

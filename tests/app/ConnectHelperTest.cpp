@@ -104,7 +104,11 @@ protected:
         auto *tabs = new DesktopTabController(type, clock(), false, &window);
         window.registry().put(tabs);
         for (const char *key : {"a", "b", "c"})
-            tabs->add(TabInfo {QString::fromUtf8(key), QString::fromUtf8(key)});
+            {
+            TabInfo tab;
+            tab.key = tab.label = QString::fromUtf8(key);
+            tabs->add(tab);
+        }
         return *tabs;
     }
     QStringList keys(const DesktopTabController &tabs)

@@ -129,6 +129,12 @@ bool useCompatibleUiMode(PlatformFFI &ffi)
     return build && getWindowsTarget(*build) == WindowsTarget::w7;
 }
 
+bool isWin10(PlatformFFI &ffi)
+{
+    const auto build = ffi.osBuildNumber();
+    return build && getWindowsTarget(*build) == WindowsTarget::w10;
+}
+
 bool isInputSourceUi(StateGlobal &state)
 {
     return state.getInputSource() == kInputSourceUi;

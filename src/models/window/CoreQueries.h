@@ -38,6 +38,8 @@ void shouldBeBlocked(PlatformFFI &ffi, Clock &clock, QObject *guard,
 
 /// Windows 7 keeps the system title bar instead of the application's own.
 bool useCompatibleUiMode(PlatformFFI &ffi);
+/// Whether this machine runs Windows 10 (its frameless windows lack a visible top edge).
+bool isWin10(PlatformFFI &ffi);
 
 /// Whether the core's input source is the one under which the application forwards keys.
 bool isInputSourceUi(StateGlobal &state);

@@ -6,7 +6,7 @@
 
 #include "app/WindowContext.h"
 #include "models/window/StateGlobal.h"
-#include "common/WindowsTarget.h"
+#include "models/window/CoreQueries.h"
 
 namespace {
 
@@ -68,8 +68,7 @@ void WindowBorderLine::refresh()
 
 WindowBorderLine *workaroundWindowBorder(WindowContext &context, QWidget *view, bool dark)
 {
-    const auto build = context.platformFFI().osBuildNumber();
-    if (!build || getWindowsTarget(*build) != WindowsTarget::w10)
+    if (!isWin10(context.platformFFI()))
         return nullptr;
     return new WindowBorderLine(context.stateGlobal(), dark, view);
 }
