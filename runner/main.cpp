@@ -1,16 +1,16 @@
 // Velthar: the program. On this machine it starts the application in the role its command line
 // names, over the stand-in core found beside the program.
 
+#include <cstdio>
+
+#include <QApplication>
+
 #include "app/ProcessServices.h"
 #include "common/Links.h"
 #include "common/Redaction.h"
 #include "entry/AppEntry.h"
 #include "entry/LaunchRole.h"
 #include "platform/SingleInstance.h"
-
-#include <QApplication>
-
-#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
 
     ProcessServices services;
     QObject::connect(instance.get(), &SingleInstance::argumentsReceived, &services.deepLinks(),
-                     &DeepLinks::deliver);
+        &DeepLinks::deliver);
     AppEntry entry(services);
     entry.start(arguments);
     return app.exec();

@@ -1,11 +1,11 @@
 #include "ConnectHelper.h"
 
-#include "binding/PlatformFFI.h"
 #include <QApplication>
 #include <QWidget>
 
 #include "QuorvaneMainOps.h"
 #include "app/WindowContext.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/window/DesktopTabController.h"

@@ -1,5 +1,7 @@
 #include "ProcessServices.h"
 
+#include <QCoreApplication>
+
 #include "binding/CoreLibrary.h"
 #include "common/Clock.h"
 #include "common/Links.h"
@@ -7,8 +9,6 @@
 #include "platform/HostChannel.h"
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
-
-#include <QCoreApplication>
 
 ProcessServices::ProcessServices()
     : m_facts(PlatformFacts::create())
@@ -26,10 +26,8 @@ ProcessServices::ProcessServices()
 }
 
 ProcessServices::ProcessServices(PlatformFFI::CoreOpener openCore,
-                                 std::unique_ptr<PlatformFacts> facts,
-                                 std::unique_ptr<ScreenWakeLock> wakeLock,
-                                 std::unique_ptr<HostChannel> hostChannel,
-                                 std::unique_ptr<ColorScheme> colorScheme)
+    std::unique_ptr<PlatformFacts> facts, std::unique_ptr<ScreenWakeLock> wakeLock,
+    std::unique_ptr<HostChannel> hostChannel, std::unique_ptr<ColorScheme> colorScheme)
     : m_openCore(std::move(openCore))
     , m_facts(std::move(facts))
     , m_wakeLock(std::move(wakeLock))

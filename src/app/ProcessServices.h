@@ -5,14 +5,14 @@
 /// facility that makes sub-windows.
 #pragma once
 
+#include <memory>
+
 #include "app/MultiWindowHost.h"
 #include "app/WindowBus.h"
 #include "binding/PlatformFFI.h"
 #include "platform/ColorScheme.h"
 #include "platform/DeepLinks.h"
 #include "platform/Screens.h"
-
-#include <memory>
 
 class Clock;
 class ColorScheme;

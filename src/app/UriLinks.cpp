@@ -2,19 +2,19 @@
 
 #include <QTimer>
 
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneMainOps.h"
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
-#include "binding/PlatformFFI.h"
 #include "app/WindowHelpers.h"
 #include "binding/CoreErrors.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Links.h"
 #include "common/Logging.h"
 #include "platform/DeepLinks.h"
-#include "QuorvaneGeneralOps.h"
-#include "QuorvaneMainOps.h"
 
 using namespace Qt::StringLiterals;
 

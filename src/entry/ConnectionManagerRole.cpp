@@ -1,16 +1,16 @@
 #include "ConnectionManagerRole.h"
 
-#include "binding/PlatformFFI.h"
+#include "QuorvaneCmOps.h"
+#include "QuorvaneMainOps.h"
 #include "app/UriLinks.h"
 #include "app/WindowHelpers.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "entry/WindowRuntime.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "ui/pages/DesktopServerPage.h"
-#include "QuorvaneCmOps.h"
-#include "QuorvaneMainOps.h"
 
 using namespace Qt::StringLiterals;
 

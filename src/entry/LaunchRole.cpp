@@ -1,10 +1,10 @@
 #include "LaunchRole.h"
 
+#include <QJsonDocument>
+
 #include "common/Logging.h"
 #include "common/Redaction.h"
 #include "platform/SingleInstance.h"
-
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 

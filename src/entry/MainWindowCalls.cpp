@@ -1,5 +1,8 @@
 #include "MainWindowCalls.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
@@ -12,16 +15,14 @@
 #include "models/accounts/UserModel.h"
 #include "models/session/FFI.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QJsonObject rectJson(const QRectF &rect)
 {
-    return {{u"l"_s, rect.left()}, {u"t"_s, rect.top()}, {u"r"_s, rect.right()}, {u"b"_s, rect.bottom()}};
+    return {{u"l"_s, rect.left()}, {u"t"_s, rect.top()}, {u"r"_s, rect.right()},
+        {u"b"_s, rect.bottom()}};
 }
 
 QFuture<QJsonValue> afterwards(QFuture<void> done)
@@ -96,15 +97,15 @@ void installMainWindowCalls(WindowRuntime &runtime)
         return answer();
     });
     channel.setHandler(u"connect"_s, [&context](const QJsonValue &argument) {
-        return afterwards(QFuture<void>(
-            connecthelper::connectMainDesktop(context, ConnectRequest::fromCall(argument.toObject()))));
+        return afterwards(QFuture<void>(connecthelper::connectMainDesktop(
+            context, ConnectRequest::fromCall(argument.toObject()))));
     });
     channel.setHandler(u"get_screen_list"_s, [&context](const QJsonValue &) {
         QJsonArray screens;
         for (const Screens::Screen &screen : context.services().screens().screens()) {
-            screens.append(QJsonObject{{u"frame"_s, rectJson(screen.frame)},
-                                       {u"visibleFrame"_s, rectJson(screen.visibleFrame)},
-                                       {u"scaleFactor"_s, screen.scaleFactor}});
+            screens.append(QJsonObject {{u"frame"_s, rectJson(screen.frame)},
+                {u"visibleFrame"_s, rectJson(screen.visibleFrame)},
+                {u"scaleFactor"_s, screen.scaleFactor}});
         }
         return answer(QString::fromUtf8(QJsonDocument(screens).toJson(QJsonDocument::Compact)));
     });

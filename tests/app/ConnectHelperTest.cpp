@@ -103,8 +103,7 @@ protected:
     {
         auto *tabs = new DesktopTabController(type, clock(), false, &window);
         window.registry().put(tabs);
-        for (const char *key : {"a", "b", "c"})
-            {
+        for (const char *key : {"a", "b", "c"}) {
             TabInfo tab;
             tab.key = tab.label = QString::fromUtf8(key);
             tabs->add(tab);

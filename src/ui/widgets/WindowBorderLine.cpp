@@ -5,8 +5,8 @@
 #include <QtMath>
 
 #include "app/WindowContext.h"
-#include "models/window/StateGlobal.h"
 #include "models/window/CoreQueries.h"
+#include "models/window/StateGlobal.h"
 
 namespace {
 
