@@ -16,6 +16,7 @@
 #include "ui/widgets/DisabledTextColor.h"
 #include "ui/widgets/FutureBuilder.h"
 #include "ui/widgets/Logo.h"
+#include "ui/widgets/MobileActionsPlacement.h"
 #include "ui/widgets/PlatformImage.h"
 #include "ui/widgets/RemoteBlock.h"
 #include "ui/widgets/UnreadBadge.h"
@@ -320,6 +321,14 @@ TEST(ViewHelpers, PendingValuesShowWhenTheyArrive)
     QTest::qWait(20);
     EXPECT_TRUE(failed->findChildren<QLabel *>().isEmpty());
     EXPECT_TRUE(none->findChildren<QLabel *>().isEmpty());
+}
+
+TEST(ViewHelpers, TheMobileActionBarFollowsTheCanvasScale)
+{
+    EXPECT_DOUBLE_EQ(mobileactions::barScale(0.3), 0.85);
+    EXPECT_DOUBLE_EQ(mobileactions::barScale(1.0), 2.0);
+    EXPECT_DOUBLE_EQ(mobileactions::barScale(0.425), 0.85);
+    EXPECT_EQ(mobileactions::initialPosition(QSizeF(1000, 800), 2.0), QPointF(300, 550));
 }
 
 class BorderLine : public WindowTest
