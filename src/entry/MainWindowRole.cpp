@@ -129,11 +129,15 @@ void MainWindowRole::buildRoot()
 void MainWindowRole::readyStep()
 {
     WindowContext &context = m_runtime.context();
-    async::onFinished(windowframes::restoreWindowPosition(context, WindowType::Main), this, [this, &context](QFuture<void>) {
-        const bool handledByUniLinks = urilinks::initUniLinks(context);
-        qCDebug(lcApp) << "handled by uni links:" << handledByUniLinks;
-        finishShowing(handledByUniLinks || urilinks::handleUriLink(context, context.bootArgs()));
-    });
+    async::onFinished(windowframes::restoreWindowPosition(context, WindowType::Main), this,
+        [this, &context](QFuture<void>) {
+            const bool handledByUniLinks = urilinks::initUniLinks(context);
+            qCDebug(lcApp) << "handled by uni links:" << handledByUniLinks;
+            const bool handled =
+                handledByUniLinks || urilinks::handleUriLink(context, context.bootArgs());
+            // A bare link brought this window to the front: it stays shown.
+            finishShowing(handled && !context.multiWindowManager().activeWindows().contains(0));
+        });
 }
 
 void MainWindowRole::finishShowing(bool openedByLink)

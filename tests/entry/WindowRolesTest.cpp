@@ -84,6 +84,14 @@ TEST_F(WindowRoles, ALinkOnTheCommandLineKeepsTheMainWindowHidden)
         EXPECT_FALSE(line.contains(u"s3cret"_s)) << line.toStdString();
 }
 
+TEST_F(WindowRoles, ABareLinkShowsTheMainWindow)
+{
+    WindowRuntime &main = startMain({u"velthar://"_s});
+    EXPECT_TRUE(main.windowManager().isVisible());
+    EXPECT_TRUE(main.context().multiWindowManager().activeWindows().contains(0));
+    EXPECT_TRUE(services().windows().subWindowIds().isEmpty());
+}
+
 TEST_F(WindowRoles, ALinkWhoseSessionFailsShowsTheMainWindow)
 {
     entry().start({u"--connect"_s, u"123456789"_s});
