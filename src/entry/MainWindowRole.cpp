@@ -112,12 +112,12 @@ void MainWindowRole::buildRoot()
         [&context](AppWindow &) {
             auto *home = new DesktopHomePage(context, context.globalFfi()->serverModel());
             QObject::connect(home, &DesktopHomePage::connectRequested, home,
-                             [&context, home](const QString &peerId, bool fileTransfer) {
-                                 ConnectRequest request;
-                                 request.id = peerId;
-                                 request.isFileTransfer = fileTransfer;
-                                 connecthelper::connect(context, request, home);
-                             });
+                [&context, home](const QString &peerId, bool fileTransfer) {
+                    ConnectRequest request;
+                    request.id = peerId;
+                    request.isFileTransfer = fileTransfer;
+                    connecthelper::connect(context, request, home);
+                });
             return home;
         });
 
@@ -133,8 +133,8 @@ void MainWindowRole::readyStep()
         [this, &context](QFuture<void>) {
             const bool handledByUniLinks = urilinks::initUniLinks(context);
             qCDebug(lcApp) << "handled by uni links:" << handledByUniLinks;
-            const bool handled =
-                handledByUniLinks || urilinks::handleUriLink(context, context.bootArgs());
+            const bool handled
+                = handledByUniLinks || urilinks::handleUriLink(context, context.bootArgs());
             // A bare link brought this window to the front: it stays shown.
             finishShowing(handled && !context.multiWindowManager().activeWindows().contains(0));
         });
@@ -161,7 +161,8 @@ void MainWindowRole::finishShowing(bool openedByLink)
 void MainWindowRole::onCloseRequested()
 {
     WindowContext &context = m_runtime.context();
-    const auto saved = windowframes::saveWindowPosition(context, WindowType::Main, std::nullopt, true);
+    const auto saved
+        = windowframes::saveWindowPosition(context, WindowType::Main, std::nullopt, true);
     async::onFinished(saved, this, [this, &context](QFuture<void>) {
         m_runtime.windowManager().hide();
         context.multiWindowManager().unregisterActiveWindow(0);

@@ -26,8 +26,9 @@ WindowRuntime::WindowRuntime(ProcessServices &services, QStringList bootArgs, QO
     // The window state and the native window follow each other.
     WindowManager *frame = &m_window->windowManager();
     connect(&m_context->stateGlobal(), &StateGlobal::nativeFullscreenRequested, frame,
-            [frame](int, bool fullscreen) { frame->setFullScreen(fullscreen); });
-    connect(frame, &WindowManager::maximizedChanged, &m_context->stateGlobal(), &StateGlobal::setMaximized);
+        [frame](int, bool fullscreen) { frame->setFullScreen(fullscreen); });
+    connect(frame, &WindowManager::maximizedChanged, &m_context->stateGlobal(),
+        &StateGlobal::setMaximized);
 }
 
 WindowRuntime::~WindowRuntime()

@@ -76,9 +76,10 @@ TEST_F(WindowRoles, ALinkOnTheCommandLineKeepsTheMainWindowHidden)
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.activeWindows().contains(1); }, 10000));
     EXPECT_FALSE(windows.activeWindows().contains(0)) << "the main window stays unregistered";
     EXPECT_EQ(windows.windowsOf(WindowType::RemoteDesktop), QList<int>{1});
-    auto window = [this] { return entry().subWindow(1)->findChild<SubWindowRole *>()->sessionWindow(); };
+    auto window
+        = [this] { return entry().subWindow(1)->findChild<SubWindowRole *>()->sessionWindow(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return window() != nullptr; }, 10000));
-    EXPECT_EQ(window()->peerIds(), QStringList{u"123456789"_s});
+    EXPECT_EQ(window()->peerIds(), QStringList {u"123456789"_s});
     ASSERT_FALSE(log.matching(u"launch args:"_s).isEmpty());
     for (const QString &line : log.lines())
         EXPECT_FALSE(line.contains(u"s3cret"_s)) << line.toStdString();
