@@ -133,26 +133,10 @@ QFuture<bool> connectMainDesktop(WindowContext &context, const ConnectRequest &r
 QFuture<void> openSession(
     WindowContext &context, UriLinkType kind, const QString &peerId, SessionRequest request)
 {
-    WindowType window = WindowType::RemoteDesktop;
-    switch (kind) {
-    case UriLinkType::fileTransfer:
-        window = WindowType::FileTransfer;
-        break;
-    case UriLinkType::viewCamera:
-        window = WindowType::ViewCamera;
-        break;
-    case UriLinkType::portForward:
-    case UriLinkType::rdp:
-        window = WindowType::PortForward;
-        request.isRDP = kind == UriLinkType::rdp;
-        break;
-    case UriLinkType::terminal:
-        window = WindowType::Terminal;
-        break;
-    case UriLinkType::remoteDesktop:
-        break;
-    }
-    return context.multiWindowManager().newSession(window, peerId, request);
+    const UriLinkKind &linkKind = uriLinkKind(kind);
+    if (linkKind.window == WindowType::PortForward)
+        request.isRDP = linkKind.isRdp;
+    return context.multiWindowManager().newSession(linkKind.window, peerId, request);
 }
 
 void closeConnection(WindowContext &context, const std::optional<QString> &id)

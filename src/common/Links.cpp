@@ -12,27 +12,33 @@ namespace {
 /// Ids are short; anything longer is not one.
 constexpr qsizetype kMaxPeerIdLength = 512;
 
-/// The link commands, which are also the kind flags without their "--".
-struct KindName {
-    const char *name;
-    UriLinkType kind;
-};
-constexpr std::array<KindName, 8> kKinds = {{
-    {"connect", UriLinkType::remoteDesktop},
-    {"play", UriLinkType::remoteDesktop},
-    {"file-transfer", UriLinkType::fileTransfer},
-    {"view-camera", UriLinkType::viewCamera},
-    {"port-forward", UriLinkType::portForward},
-    {"rdp", UriLinkType::rdp},
-    {"terminal", UriLinkType::terminal},
-    {"terminal-admin", UriLinkType::terminal},
+constexpr std::array<UriLinkKind, 6> kLinkKinds = {{
+    {UriLinkType::remoteDesktop, WindowType::RemoteDesktop, false, {"connect", "play"}},
+    {UriLinkType::fileTransfer, WindowType::FileTransfer, false, {"file-transfer", nullptr}},
+    {UriLinkType::viewCamera, WindowType::ViewCamera, false, {"view-camera", nullptr}},
+    {UriLinkType::portForward, WindowType::PortForward, false, {"port-forward", nullptr}},
+    {UriLinkType::rdp, WindowType::PortForward, true, {"rdp", nullptr}},
+    {UriLinkType::terminal, WindowType::Terminal, false, {"terminal", "terminal-admin"}},
 }};
 
-const KindName *kindNamed(QStringView name)
+constexpr bool rowsInIndexOrder()
 {
-    for (const KindName &kind : kKinds) {
-        if (name == QLatin1StringView(kind.name))
-            return &kind;
+    for (std::size_t i = 0; i < kLinkKinds.size(); ++i) {
+        if (std::size_t(kLinkKinds[i].type) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(rowsInIndexOrder(), "one row per link kind, in index order");
+
+/// The kind a link command or a flag without its "--" names.
+const UriLinkKind *kindNamed(QStringView name)
+{
+    for (const UriLinkKind &kind : kLinkKinds) {
+        for (const char *command : kind.commands) {
+            if (command && name == QLatin1StringView(command))
+                return &kind;
+        }
     }
     return nullptr;
 }
@@ -117,6 +123,11 @@ QStringView valueOf(const UriParts &uri, QLatin1StringView name, bool *present =
 }
 
 } // namespace
+
+const UriLinkKind &uriLinkKind(UriLinkType type)
+{
+    return kLinkKinds.at(std::size_t(type));
+}
 
 std::optional<UriParts> parseUri(const QString &text)
 {
@@ -234,7 +245,7 @@ std::optional<LinkRequest> linkRequestFromFlags(const QStringList &flags, QStrin
     bool hasKind = false;
     for (qsizetype i = 0; i < flags.size(); ++i) {
         const QString &flag = flags[i];
-        const KindName *kind
+        const UriLinkKind *kind
             = flag.startsWith("--"_L1) ? kindNamed(QStringView(flag).mid(2)) : nullptr;
         const bool takesValue = kind || flag == "--password"_L1 || flag == "--switch_uuid"_L1;
         if (!takesValue) {
@@ -249,7 +260,7 @@ std::optional<LinkRequest> linkRequestFromFlags(const QStringList &flags, QStrin
             return refuse(flag + u" has no value"_s);
         const QString &value = flags[++i];
         if (kind) {
-            request.kind = kind->kind;
+            request.kind = kind->type;
             request.peerId = value;
             request.terminalAdmin = request.terminalAdmin || flag == "--terminal-admin"_L1;
             hasKind = true;

@@ -3,6 +3,7 @@
 /// request to open one session. Links are outside input: every peer id is checked before use.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include <QList>
@@ -10,11 +11,27 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/WindowKinds.h"
+
 /// The URL scheme of the application's links, which its desktop entry registers.
 inline constexpr QLatin1StringView kLinkScheme("velthar");
 
 /// The kind of session a link or a set of flags asks for, by index.
 enum class UriLinkType { remoteDesktop, fileTransfer, viewCamera, portForward, rdp, terminal };
+
+/// What a link kind opens, from the one table of link kinds: a new kind is a member above and a
+/// row there, and links, flags and the connect helper follow.
+struct UriLinkKind {
+    UriLinkType type;
+    WindowType window; ///< the session window it runs in
+    bool isRdp; ///< the port-forward window runs it as a tunnel to the remote desktop
+    /// The link commands, which are also its flags without their "--"; the first is the kind's
+    /// own, a second (or none) another name for it.
+    std::array<const char *, 2> commands;
+};
+
+/// The row of a link kind.
+const UriLinkKind &uriLinkKind(UriLinkType type);
 
 /// A URI split into its parts. The authority stays text: a numeric authority is a peer id, never
 /// an address. Authority, path and query are percent-decoded; "+" stays "+" (keys use it).

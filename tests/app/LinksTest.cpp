@@ -189,6 +189,30 @@ TEST(Links, LogFormsLeaveSecretsOut)
     EXPECT_TRUE(refusal.contains(u"1\\u00202"_s)) << refusal.toStdString();
 }
 
+TEST(Links, EveryCommandOfAKindRoundTripsThroughItsLinkAndFlags)
+{
+    const UriLinkType kinds[] = {UriLinkType::remoteDesktop, UriLinkType::fileTransfer,
+        UriLinkType::viewCamera, UriLinkType::portForward, UriLinkType::rdp, UriLinkType::terminal};
+    for (UriLinkType type : kinds) {
+        const UriLinkKind &kind = uriLinkKind(type);
+        EXPECT_EQ(kind.type, type);
+        EXPECT_TRUE(sessionWindowKind(kind.window)) << "a link opens a session window";
+        for (const char *command : kind.commands) {
+            if (!command)
+                continue;
+            SCOPED_TRACE(command);
+            const auto uri = parseUri(u"velthar://%1/123"_s.arg(QLatin1StringView(command)));
+            ASSERT_TRUE(uri);
+            const auto flags = urlLinkToCmdArgs(*uri);
+            ASSERT_TRUE(flags);
+            const auto request = linkRequestFromFlags(*flags);
+            ASSERT_TRUE(request);
+            EXPECT_EQ(request->kind, type);
+            EXPECT_EQ(request->peerId, u"123"_s);
+        }
+    }
+}
+
 TEST(Links, ConnectRequestsPickTheirKindInAFixedOrder)
 {
     struct Case {
