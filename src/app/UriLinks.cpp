@@ -1,6 +1,6 @@
 #include "UriLinks.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneMainOps.h"
@@ -47,19 +47,23 @@ void openLater(WindowContext &context, const LinkRequest &request)
     if (request.kind == UriLinkType::remoteDesktop)
         session.switchUuid = request.switchUuid;
     QPointer<WindowContext> guard(&context);
-    QTimer::singleShot(0, &context, [guard, request, session] {
-        auto opening = connecthelper::openSession(*guard, request.kind, request.peerId, session);
-        async::onFinished(opening, guard, [guard](QFuture<void> opened) {
-            const auto error = async::errorOf(opened);
-            if (!error)
-                return;
-            qCWarning(lcWindows).noquote()
-                << "the link's session did not open:" << coreErrorText(error);
-            if (guard->desktopType() == DesktopType::main
-                && !guard->multiWindowManager().activeWindows().contains(0))
-                windowOnTop(*guard);
-        });
-    });
+    QMetaObject::invokeMethod(
+        &context,
+        [guard, request, session] {
+            auto opening
+                = connecthelper::openSession(*guard, request.kind, request.peerId, session);
+            async::onFinished(opening, guard, [guard](QFuture<void> opened) {
+                const auto error = async::errorOf(opened);
+                if (!error)
+                    return;
+                qCWarning(lcWindows).noquote()
+                    << "the link's session did not open:" << coreErrorText(error);
+                if (guard->desktopType() == DesktopType::main
+                    && !guard->multiWindowManager().activeWindows().contains(0))
+                    windowOnTop(*guard);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
