@@ -19,9 +19,10 @@ int main(int argc, char **argv)
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     if (!hasDisplay) {
-        std::fprintf(stderr, "Velthar: no display is available (DISPLAY and WAYLAND_DISPLAY are not "
-                             "set), so no window can open. Run it on a desktop, under xvfb-run, or "
-                             "with QT_QPA_PLATFORM=offscreen.\n");
+        std::fprintf(stderr,
+            "Velthar: no display is available (DISPLAY and WAYLAND_DISPLAY are not "
+            "set), so no window can open. Run it on a desktop, under xvfb-run, or "
+            "with QT_QPA_PLATFORM=offscreen.\n");
         return 1;
     }
     QApplication app(argc, argv);
@@ -32,8 +33,9 @@ int main(int argc, char **argv)
     // A running main window takes this start over: it comes forward, or opens the session.
     const QStringList arguments = app.arguments().mid(1);
     const auto instance = SingleInstance::create(kLinkScheme);
+    // Handing over is this start's success: xdg-open and browsers report a failing handler.
     if (handedToRunningInstance(*instance, arguments))
-        return 1;
+        return 0;
 
     ProcessServices services;
     QObject::connect(instance.get(), &SingleInstance::argumentsReceived, &services.deepLinks(),

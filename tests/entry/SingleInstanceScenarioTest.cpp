@@ -100,7 +100,7 @@ TEST_F(SingleInstanceScenario, ALaterStartWithALinkHandsItOverAndTheRunningProgr
     auto first = startFirst();
 
     Program second(m_environment, {u"velthar://connect/123456789?password=hunter2"_s});
-    EXPECT_EQ(second.waitForExit(), 1) << second.output().toStdString();
+    EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
     EXPECT_FALSE(second.output().contains(u"launch args"_s)) << "the second start opened no window";
 
     // The running program opens a remote-desktop window (kind 1) for that peer.
@@ -115,7 +115,7 @@ TEST_F(SingleInstanceScenario, ALaterStartWithoutArgumentsBringsTheMainWindowFor
     auto first = startFirst();
 
     Program second(m_environment, {});
-    EXPECT_EQ(second.waitForExit(), 1) << second.output().toStdString();
+    EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
     EXPECT_TRUE(first->waitForLine({u"Bring window 'null' on top"_s}))
         << first->output().toStdString();
     EXPECT_FALSE(first->hasLine({u"launch args: multi_window"_s}))
