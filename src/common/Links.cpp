@@ -13,12 +13,17 @@ namespace {
 constexpr qsizetype kMaxPeerIdLength = 512;
 
 constexpr std::array<UriLinkKind, 6> kLinkKinds = {{
-    {UriLinkType::remoteDesktop, WindowType::RemoteDesktop, false, {"connect", "play"}},
-    {UriLinkType::fileTransfer, WindowType::FileTransfer, false, {"file-transfer", nullptr}},
-    {UriLinkType::viewCamera, WindowType::ViewCamera, false, {"view-camera", nullptr}},
-    {UriLinkType::portForward, WindowType::PortForward, false, {"port-forward", nullptr}},
-    {UriLinkType::rdp, WindowType::PortForward, true, {"rdp", nullptr}},
-    {UriLinkType::terminal, WindowType::Terminal, false, {"terminal", "terminal-admin"}},
+    {UriLinkType::remoteDesktop, "remoteDesktop", WindowType::RemoteDesktop, false,
+        {"connect", "play"}},
+    {UriLinkType::fileTransfer, "fileTransfer", WindowType::FileTransfer, false,
+        {"file-transfer", nullptr}},
+    {UriLinkType::viewCamera, "viewCamera", WindowType::ViewCamera, false,
+        {"view-camera", nullptr}},
+    {UriLinkType::portForward, "portForward", WindowType::PortForward, false,
+        {"port-forward", nullptr}},
+    {UriLinkType::rdp, "rdp", WindowType::PortForward, true, {"rdp", nullptr}},
+    {UriLinkType::terminal, "terminal", WindowType::Terminal, false,
+        {"terminal", "terminal-admin"}},
 }};
 
 constexpr bool rowsInIndexOrder()
@@ -127,6 +132,11 @@ QStringView valueOf(const UriParts &uri, QLatin1StringView name, bool *present =
 const UriLinkKind &uriLinkKind(UriLinkType type)
 {
     return kLinkKinds.at(std::size_t(type));
+}
+
+QString toString(UriLinkType type)
+{
+    return u"UriLinkType."_s + QLatin1StringView(uriLinkKind(type).name);
 }
 
 std::optional<UriParts> parseUri(const QString &text)

@@ -23,6 +23,7 @@ enum class UriLinkType { remoteDesktop, fileTransfer, viewCamera, portForward, r
 /// row there, and links, flags and the connect helper follow.
 struct UriLinkKind {
     UriLinkType type;
+    const char *name; ///< the member's name
     WindowType window; ///< the session window it runs in
     bool isRdp; ///< the port-forward window runs it as a tunnel to the remote desktop
     /// The link commands, which are also its flags without their "--"; the first is the kind's
@@ -32,6 +33,8 @@ struct UriLinkKind {
 
 /// The row of a link kind.
 const UriLinkKind &uriLinkKind(UriLinkType type);
+/// "UriLinkType.remoteDesktop".
+QString toString(UriLinkType type);
 
 /// A URI split into its parts. The authority stays text: a numeric authority is a peer id, never
 /// an address. Authority, path and query are percent-decoded; "+" stays "+" (keys use it).

@@ -189,13 +189,20 @@ TEST(Links, LogFormsLeaveSecretsOut)
     EXPECT_TRUE(refusal.contains(u"1\\u00202"_s)) << refusal.toStdString();
 }
 
-TEST(Links, EveryCommandOfAKindRoundTripsThroughItsLinkAndFlags)
+TEST(Links, EachKindPrintsItsNameAndEveryCommandRoundTripsThroughItsLinkAndFlags)
 {
-    const UriLinkType kinds[] = {UriLinkType::remoteDesktop, UriLinkType::fileTransfer,
-        UriLinkType::viewCamera, UriLinkType::portForward, UriLinkType::rdp, UriLinkType::terminal};
-    for (UriLinkType type : kinds) {
+    const std::pair<UriLinkType, const char *> kinds[] = {
+        {UriLinkType::remoteDesktop, "UriLinkType.remoteDesktop"},
+        {UriLinkType::fileTransfer, "UriLinkType.fileTransfer"},
+        {UriLinkType::viewCamera, "UriLinkType.viewCamera"},
+        {UriLinkType::portForward, "UriLinkType.portForward"},
+        {UriLinkType::rdp, "UriLinkType.rdp"},
+        {UriLinkType::terminal, "UriLinkType.terminal"},
+    };
+    for (const auto &[type, printed] : kinds) {
         const UriLinkKind &kind = uriLinkKind(type);
         EXPECT_EQ(kind.type, type);
+        EXPECT_EQ(toString(type), QLatin1StringView(printed));
         EXPECT_TRUE(sessionWindowKind(kind.window)) << "a link opens a session window";
         for (const char *command : kind.commands) {
             if (!command)
