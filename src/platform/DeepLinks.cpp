@@ -1,6 +1,6 @@
 #include "DeepLinks.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 using namespace Qt::StringLiterals;
 
@@ -37,10 +37,13 @@ void DeepLinks::listen()
         return;
     m_listening = true;
     // Announced on a later turn, as if they had just arrived.
-    QTimer::singleShot(0, this, [this] {
-        while (!m_pending.isEmpty())
-            announce(m_pending.takeFirst());
-    });
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            while (!m_pending.isEmpty())
+                announce(m_pending.takeFirst());
+        },
+        Qt::QueuedConnection);
 }
 
 void DeepLinks::announce(const QStringList &arguments)
