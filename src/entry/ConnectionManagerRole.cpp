@@ -1,5 +1,7 @@
 #include "ConnectionManagerRole.h"
 
+#include <QVBoxLayout>
+
 #include "QuorvaneCmOps.h"
 #include "QuorvaneMainOps.h"
 #include "app/UriLinks.h"
@@ -11,14 +13,18 @@
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "ui/pages/DesktopServerPage.h"
+#include "ui/widgets/DesktopTab.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QSize kCmWindowSize(300, 490);
-}
+constexpr QRgb kSelectedBorderColor = 0xFF0071FF;
+constexpr int kMaxLabelWidth = 100;
+} // namespace
 
-ConnectionManagerRole::ConnectionManagerRole(WindowRuntime &runtime, StartupFailureHandler onFailure)
+ConnectionManagerRole::ConnectionManagerRole(
+    WindowRuntime &runtime, StartupFailureHandler onFailure)
     : QObject(&runtime)
     , m_runtime(runtime)
     , m_onFailure(std::move(onFailure))
@@ -29,31 +35,49 @@ QFuture<void> ConnectionManagerRole::run()
 {
     WindowContext &context = m_runtime.context();
     context.setDesktopType(DesktopType::cm);
-    return async::then(m_runtime.initEnv(u"cm"_s, m_onFailure), this, [this, &context](bool started) {
-        if (!started)
-            return async::done();
-        ServerModel &server = m_runtime.globalFfi().serverModel();
-        m_runtime.runApp([&context, &server](AppWindow &) { return new DesktopServerPage(context, server); });
-        m_runtime.window().setMaximizable(false);
-        m_runtime.windowManager().setPreventClose(true);
-        connect(&m_runtime.window(), &AppWindow::closeRequested, this, [this] { hideCmWindow(); });
-        auto hideConfig = async::recover(context.platformFFI().cmOps().cmGetConfig(u"hide_cm"_s), this,
-                                         QString(), "hide_cm:");
-        return async::then(hideConfig, this, [this, &server](const QString &config) {
-            const bool hidden = config == "true"_L1;
-            server.setHideWindow(hidden);
-            return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this, [this] {
-                m_runtime.windowManager().setResizable(false);
-                // Links that reach this window go to the core.
-                urilinks::listenUniLinks(m_runtime.context(), false);
+    return async::then(
+        m_runtime.initEnv(u"cm"_s, m_onFailure), this, [this, &context](bool started) {
+            if (!started)
+                return async::done();
+            ServerModel &server = m_runtime.globalFfi().serverModel();
+            m_runtime.runApp([&context, &server](AppWindow &) {
+                // The clients' tabs come with the client list; until then the page shows the count.
+                DesktopTabOptions options;
+                options.showMaximize = false;
+                options.selectedBorderColor = QColor::fromRgba(kSelectedBorderColor);
+                options.maxLabelWidth = kMaxLabelWidth;
+                options.pageViewBuilder = [&context, &server](QWidget *pages) {
+                    auto *view = new QWidget;
+                    auto *column = new QVBoxLayout(view);
+                    column->setContentsMargins(0, 0, 0, 0);
+                    column->addWidget(new DesktopServerPage(context, server), 1);
+                    column->addWidget(pages, 1);
+                    return view;
+                };
+                return DesktopTab::withOwnTabs(context, DesktopTabType::cm, {}, options);
+            });
+            m_runtime.windowManager().setPreventClose(true);
+            connect(
+                &m_runtime.window(), &AppWindow::closeRequested, this, [this] { hideCmWindow(); });
+            auto hideConfig
+                = async::recover(context.platformFFI().cmOps().cmGetConfig(u"hide_cm"_s), this,
+                    QString(), "hide_cm:");
+            return async::then(hideConfig, this, [this, &server](const QString &config) {
+                const bool hidden = config == "true"_L1;
+                server.setHideWindow(hidden);
+                return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this, [this] {
+                    m_runtime.windowManager().setResizable(false);
+                    // Links that reach this window go to the core.
+                    urilinks::listenUniLinks(m_runtime.context(), false);
+                });
             });
         });
-    });
 }
 
 void ConnectionManagerRole::placeTopRight()
 {
-    m_runtime.windowManager().setSizeAndAlignment(kCmWindowSize, WindowManager::Alignment::TopRight);
+    m_runtime.windowManager().setSizeAndAlignment(
+        kCmWindowSize, WindowManager::Alignment::TopRight);
 }
 
 QFuture<void> ConnectionManagerRole::showCmWindow(bool isStartup)
@@ -61,8 +85,8 @@ QFuture<void> ConnectionManagerRole::showCmWindow(bool isStartup)
     WindowManager &window = m_runtime.windowManager();
     QuorvaneMainOps &core = m_runtime.context().platformFFI().mainOps();
     if (isStartup) {
-        window.waitUntilReadyToShow(m_runtime.hiddenTitleBarOptions(kCmWindowSize, false, true), {});
-        m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
+        window.waitUntilReadyToShow(
+            m_runtime.hiddenTitleBarOptions(kCmWindowSize, false, true), {});
         core.mainHideDock();
         window.show();
         window.focus();

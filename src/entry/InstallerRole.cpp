@@ -1,11 +1,12 @@
 #include "InstallerRole.h"
 
+#include <QCoreApplication>
+
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
 #include "entry/WindowRuntime.h"
 #include "ui/pages/InstallPage.h"
-
-#include <QCoreApplication>
+#include "ui/widgets/DesktopTab.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,13 +23,18 @@ QFuture<void> InstallerRole::run()
         if (!started)
             return async::done();
         WindowContext &context = m_runtime.context();
-        m_runtime.runApp([&context](AppWindow &) { return new InstallPage(context); });
-        m_runtime.window().setMaximizable(false);
+        m_runtime.runApp([&context](AppWindow &) {
+            TabInfo tab;
+            tab.key = u"install"_s;
+            tab.label = u"install"_s;
+            tab.closable = false;
+            tab.page = new InstallPage(context);
+            return DesktopTab::withOwnTabs(context, DesktopTabType::main, {tab});
+        });
         connect(&m_runtime.window(), &AppWindow::closeRequested, qApp, &QCoreApplication::quit);
         auto ready = m_runtime.readyToShow(m_runtime.hiddenTitleBarOptions(QSize(800, 600), true));
         return async::then(ready, this, [this] {
             WindowManager &window = m_runtime.windowManager();
-            m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
             window.setTitle(windowName(m_runtime.context()));
             window.show();
             window.focus();

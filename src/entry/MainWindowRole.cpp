@@ -1,12 +1,16 @@
 #include "MainWindowRole.h"
 
-#include "binding/PlatformFFI.h"
+#include <QJsonObject>
+
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneMainOps.h"
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/UriLinks.h"
 #include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
@@ -20,11 +24,8 @@
 #include "models/session/FFI.h"
 #include "models/window/StateGlobal.h"
 #include "ui/pages/DesktopHomePage.h"
+#include "ui/pages/DesktopTabPage.h"
 #include "ui/theme/WindowTheme.h"
-#include "QuorvaneFlagOps.h"
-#include "QuorvaneMainOps.h"
-
-#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +52,6 @@ QFuture<void> MainWindowRole::run()
     m_runtime.windowManager().setPreventClose(true);
     m_runtime.window().resize(kDefaultSize);
     m_runtime.windowManager().center();
-    connect(&m_runtime.window(), &AppWindow::closeRequested, this, &MainWindowRole::onCloseRequested);
 
     return async::then(m_runtime.initEnv(u"main"_s, m_onFailure), this, [this](bool started) {
         if (!started)
@@ -59,18 +59,23 @@ QFuture<void> MainWindowRole::run()
         checkUpdate();
         FFI &global = m_runtime.globalFfi();
         QuorvaneMainOps &core = m_runtime.context().platformFFI().mainOps();
-        return async::inSequence(this, {
-            [this, &core] { return async::tolerant(core.mainCheckConnectStatus(), this, "connection status:"); },
-            [this, &global] {
-                global.serverModel().startService(); // runs on by itself
-                return async::whenAll(this, {global.abModel().loadCache(), global.groupModel().loadCache()});
-            },
-            [this, &global] {
-                global.userModel().refreshCurrentUser();
-                buildRoot();
-                return async::done();
-            },
-        });
+        return async::inSequence(this,
+            {
+                [this, &core] {
+                    return async::tolerant(
+                        core.mainCheckConnectStatus(), this, "connection status:");
+                },
+                [this, &global] {
+                    global.serverModel().startService(); // runs on by itself
+                    return async::whenAll(
+                        this, {global.abModel().loadCache(), global.groupModel().loadCache()});
+                },
+                [this, &global] {
+                    global.userModel().refreshCurrentUser();
+                    buildRoot();
+                    return async::done();
+                },
+            });
     });
 }
 
@@ -80,17 +85,15 @@ void MainWindowRole::checkUpdate()
     if (context.options().isCustomClient())
         return;
     QPointer<WindowContext> guard(&context);
-    context.platformFFI().registerEventHandler(
-        u"check_software_update_finish"_s, u"check_software_update_finish"_s,
-        [guard](const QJsonObject &event) {
+    context.platformFFI().registerEventHandler(u"check_software_update_finish"_s,
+        u"check_software_update_finish"_s, [guard](const QJsonObject &event) {
             const QJsonValue url = event.value("url"_L1);
             if (guard && url.isString())
                 guard->stateGlobal().setUpdateUrl(url.toString());
             return async::done();
         });
-    context.clock().singleShot(kUpdateCheckDelay, &context, [&context] {
-        context.platformFFI().mainOps().mainGetSoftwareUpdateUrl();
-    });
+    context.clock().singleShot(kUpdateCheckDelay, &context,
+        [&context] { context.platformFFI().mainOps().mainGetSoftwareUpdateUrl(); });
 }
 
 void MainWindowRole::buildRoot()
@@ -100,28 +103,29 @@ void MainWindowRole::buildRoot()
     FFI &global = m_runtime.globalFfi();
 
     window.setReportsLeftShift(true);
-    connect(&window, &AppWindow::leftShiftChanged, &global.peerTabModel(), &PeerTabModel::setShiftDown);
+    connect(
+        &window, &AppWindow::leftShiftChanged, &global.peerTabModel(), &PeerTabModel::setShiftDown);
     connect(&context.services().colorScheme(), &ColorScheme::changed, this,
-            &MainWindowRole::onSystemBrightnessChanged);
+        &MainWindowRole::onSystemBrightnessChanged);
     installMainWindowCalls(m_runtime);
     urilinks::listenUniLinks(context);
     context.multiWindowManager().registerActiveWindowListener(
         [&context] { return context.multiWindowManager().onActiveWindowChanged(); });
 
-    m_runtime.runApp(
-        [&context](AppWindow &) {
-            auto *home = new DesktopHomePage(context, context.globalFfi()->serverModel());
-            QObject::connect(home, &DesktopHomePage::connectRequested, home,
-                [&context, home](const QString &peerId, bool fileTransfer) {
-                    ConnectRequest request;
-                    request.id = peerId;
-                    request.isFileTransfer = fileTransfer;
-                    connecthelper::connect(context, request, home);
-                });
-            return home;
-        });
+    m_runtime.runApp([&context](AppWindow &) {
+        auto *home = new DesktopHomePage(context, context.globalFfi()->serverModel());
+        QObject::connect(home, &DesktopHomePage::connectRequested, home,
+            [&context, home](const QString &peerId, bool fileTransfer) {
+                ConnectRequest request;
+                request.id = peerId;
+                request.isFileTransfer = fileTransfer;
+                connecthelper::connect(context, request, home);
+            });
+        return new DesktopTabPage(context, home);
+    });
 
-    const bool alwaysOnTop = context.options().buildinOption(u"main-window-always-on-top"_s) == "Y"_L1;
+    const bool alwaysOnTop
+        = context.options().buildinOption(u"main-window-always-on-top"_s) == "Y"_L1;
     m_runtime.windowManager().waitUntilReadyToShow(
         m_runtime.hiddenTitleBarOptions(std::nullopt, false, alwaysOnTop), [this] { readyStep(); });
 }
@@ -153,20 +157,8 @@ void MainWindowRole::finishShowing(bool openedByLink)
     }
     window.setOpacity(1.0);
     window.setTitle(windowName(context));
-    m_runtime.window().setOwnTitleBar(window.titleBarStyle() == WindowManager::TitleBarStyle::Hidden);
     window.setResizable(!context.platformFFI().flagOps().isIncomingOnly());
     Q_EMIT ready();
-}
-
-void MainWindowRole::onCloseRequested()
-{
-    WindowContext &context = m_runtime.context();
-    const auto saved
-        = windowframes::saveWindowPosition(context, WindowType::Main, std::nullopt, true);
-    async::onFinished(saved, this, [this, &context](QFuture<void>) {
-        m_runtime.windowManager().hide();
-        context.multiWindowManager().unregisterActiveWindow(0);
-    });
 }
 
 void MainWindowRole::onSystemBrightnessChanged(bool dark)

@@ -4,10 +4,10 @@
 /// its answers to the other windows, and its close.
 #pragma once
 
-#include "entry/StartupFailure.h"
-
 #include <QFuture>
 #include <QObject>
+
+#include "entry/StartupFailure.h"
 
 class WindowRuntime;
 
@@ -29,7 +29,6 @@ private:
     void buildRoot();
     void readyStep();
     void finishShowing(bool openedByLink);
-    void onCloseRequested();
     void onSystemBrightnessChanged(bool dark);
 
     WindowRuntime &m_runtime;

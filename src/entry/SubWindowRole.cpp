@@ -1,22 +1,22 @@
 #include "SubWindowRole.h"
 
-#include "binding/PlatformFFI.h"
+#include "QuorvaneMainOps.h"
 #include "app/WindowBus.h"
 #include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "entry/LaunchRole.h"
 #include "entry/WindowRuntime.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/StateGlobal.h"
-#include "ui/pages/SessionTabPage.h"
 #include "ui/windows/SessionWindow.h"
-#include "QuorvaneMainOps.h"
 
 using namespace Qt::StringLiterals;
 
-SubWindowRole::SubWindowRole(WindowRuntime &runtime, int windowId, WindowType kind, QJsonObject arguments)
+SubWindowRole::SubWindowRole(
+    WindowRuntime &runtime, int windowId, WindowType kind, QJsonObject arguments)
     : QObject(&runtime)
     , m_runtime(runtime)
     , m_windowId(windowId)
@@ -34,7 +34,7 @@ QFuture<void> SubWindowRole::run()
     // Calls that arrive while the window starts wait for it; a window that cannot start still
     // answers them, with failures, so no caller waits for ever.
     return async::then(async::tolerant(start(), this, "the session window did not start:"), this,
-                       [&context] { context.channel().setReady(); });
+        [&context] { context.channel().setReady(); });
 }
 
 QFuture<void> SubWindowRole::start()
@@ -47,38 +47,35 @@ QFuture<void> SubWindowRole::start()
     WindowContext &context = m_runtime.context();
     context.setDesktopType(session->desktopType);
     auto logFailure = [](const QString &message) { qCCritical(lcWindows).noquote() << message; };
-    return async::then(m_runtime.initEnv(appTypeOf(m_kind), logFailure), this, [this, &context, session](bool started) {
-        if (!started)
-            return async::done();
-        m_runtime.windowManager().setPreventClose(true);
-        if (session->showsDisplays) {
-            // The remote views read the keyboard input source the core uses.
-            context.platformFFI().mainOps().mainInitInputSource();
-            context.stateGlobal().getInputSource(true);
-        }
-        m_sessionWindow = new SessionWindow(context, m_windowId, m_kind);
-        m_sessionWindow->addSession(m_arguments);
-        connect(&m_runtime.window(), &AppWindow::closeRequested, m_sessionWindow,
-                [this] { m_sessionWindow->onCloseRequested(m_runtime.windowManager()); });
-        m_runtime.runApp([this, &context](AppWindow &) {
-            return new SessionTabPage(context, m_sessionWindow->tabs());
-        });
-        m_sessionWindow->installCalls();
-        const bool compatible = useCompatibleUiMode(context.platformFFI());
-        if (compatible)
-            m_runtime.windowManager().setTitleBarStyle(WindowManager::TitleBarStyle::Normal);
-        m_runtime.window().setOwnTitleBar(!compatible);
+    return async::then(m_runtime.initEnv(appTypeOf(m_kind), logFailure), this,
+        [this, &context, session](bool started) {
+            if (!started)
+                return async::done();
+            m_runtime.windowManager().setPreventClose(true);
+            if (session->showsDisplays) {
+                // The remote views read the keyboard input source the core uses.
+                context.platformFFI().mainOps().mainInitInputSource();
+                context.stateGlobal().getInputSource(true);
+            }
+            m_sessionWindow = new SessionWindow(context, m_windowId, m_kind);
+            m_sessionWindow->addSession(m_arguments);
+            m_runtime.runApp(
+                [this](AppWindow &window) { return m_sessionWindow->buildView(window); });
+            m_sessionWindow->installCalls();
+            const bool compatible = useCompatibleUiMode(context.platformFFI());
+            if (compatible)
+                m_runtime.windowManager().setTitleBarStyle(WindowManager::TitleBarStyle::Normal);
 
-        QFuture<void> placed = async::done();
-        if (!session->showsDisplays) {
-            placed = windowframes::restoreWindowPosition(context, m_kind, m_windowId);
-        } else if (!parseParamScreenRect(m_arguments)) {
-            const QJsonValue display = m_arguments.value("display"_L1);
-            placed = windowframes::restoreWindowPosition(
-                context, m_kind, m_windowId, m_arguments.value("id"_L1).toString(),
-                display.isDouble() ? std::optional<int>(display.toInt()) : std::nullopt);
-        }
-        return async::then(async::tolerant(placed, this, "restoring the window frame:"), this,
-                           [this] { m_runtime.windowManager().show(); });
-    });
+            QFuture<void> placed = async::done();
+            if (!session->showsDisplays) {
+                placed = windowframes::restoreWindowPosition(context, m_kind, m_windowId);
+            } else if (!parseParamScreenRect(m_arguments)) {
+                const QJsonValue display = m_arguments.value("display"_L1);
+                placed = windowframes::restoreWindowPosition(context, m_kind, m_windowId,
+                    m_arguments.value("id"_L1).toString(),
+                    display.isDouble() ? std::optional<int>(display.toInt()) : std::nullopt);
+            }
+            return async::then(async::tolerant(placed, this, "restoring the window frame:"), this,
+                [this] { m_runtime.windowManager().show(); });
+        });
 }

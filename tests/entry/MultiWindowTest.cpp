@@ -1,20 +1,19 @@
 // Sessions placed in tabs, reused or new windows, calls between windows, and the end of the
 // program, driven through the in-process window host and the stand-in core.
 
+#include <QJsonArray>
+#include <QSignalSpy>
+
 #include "EntryTest.h"
 #include "LogCapture.h"
-
 #include "app/ProcessServices.h"
 #include "app/WindowArguments.h"
 #include "app/WindowBus.h"
 #include "app/WindowHelpers.h"
 #include "app/WindowNames.h"
 #include "entry/SubWindowRole.h"
-#include "ui/windows/SessionWindow.h"
 #include "platform/WindowManager.h"
-
-#include <QJsonArray>
-#include <QSignalSpy>
+#include "ui/windows/SessionWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +41,7 @@ protected:
 
     WindowContext &mainContext() { return m_main->context(); }
     AppWindow &mainWindow() { return m_main->window(); }
+    WindowRuntime &mainRuntime() { return *m_main; }
     QuorvaneMultiWindowManager &windows() { return mainContext().multiWindowManager(); }
 
     /// The next remote-desktop request reads tab mode as off.
@@ -55,15 +55,18 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] {
-            for (int id : services().windows().subWindowIds()) {
-                if (!role(id) || !role(id)->sessionWindow())
-                    return false;
-            }
-            return true;
-        }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                for (int id : services().windows().subWindowIds()) {
+                    if (!role(id) || !role(id)->sessionWindow())
+                        return false;
+                }
+                return true;
+            },
+            5000));
         QCoreApplication::processEvents();
-        clock().advance(std::chrono::milliseconds(100)); // windows come to the front 100 ms after a new tab
+        clock().advance(
+            std::chrono::milliseconds(100)); // windows come to the front 100 ms after a new tab
         QCoreApplication::processEvents();
     }
 
@@ -78,8 +81,9 @@ protected:
     /// Closes a sub-window as the user would.
     void closeByUser(int windowId)
     {
-        Q_EMIT entry().subWindow(windowId)->window().closeRequested();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windows().inactiveWindows().contains(windowId); }));
+        Q_EMIT entry().subWindow(windowId)->windowManager().closeRequested();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return windows().inactiveWindows().contains(windowId); }));
     }
 
 private:
@@ -90,26 +94,28 @@ TEST_F(MultiWindow, ASessionAskedForWhileItsWindowStartsIsNotLost)
 {
     // The first request returns once the window exists, before it opened its core.
     testcore::waitFor(windows().newSession(WindowType::RemoteDesktop, u"111"_s), 10000);
-    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
+    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int> {1});
     run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
-    EXPECT_EQ(tabsOf(1), (QStringList{u"111"_s, u"222"_s}));
+    EXPECT_EQ(tabsOf(1), (QStringList {u"111"_s, u"222"_s}));
 }
 
 TEST_F(MultiWindow, TabModeOpensOneWindowAndThenTabsInIt)
 {
     run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
-    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
+    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int> {1});
     EXPECT_EQ(frameOf(1).frame().size(), QSize(1280 + 20, 720 + 20));
     const QPoint centre = WindowManager::workAreaUnderPointer().center();
     EXPECT_LE((frameOf(1).frame().center() - centre).manhattanLength(), 2) << "centred";
-    EXPECT_EQ(frameOf(1).title(), u"111 - "_s + windowName(WindowType::RemoteDesktop, mainContext().options().appName()));
-    EXPECT_EQ(windows().activeWindows(), (QSet<int>{0, 1}));
+    EXPECT_EQ(frameOf(1).title(),
+        u"111 - "_s + windowName(WindowType::RemoteDesktop, mainContext().options().appName()));
+    EXPECT_EQ(windows().activeWindows(), (QSet<int> {0, 1}));
 
     LogCapture log;
     run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
-    EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
-    EXPECT_EQ(tabsOf(1), (QStringList{u"111"_s, u"222"_s}));
-    EXPECT_TRUE(log.matching(u"call active_session"_s).isEmpty()) << "one window in tab mode: no question";
+    EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int> {1});
+    EXPECT_EQ(tabsOf(1), (QStringList {u"111"_s, u"222"_s}));
+    EXPECT_TRUE(log.matching(u"call active_session"_s).isEmpty())
+        << "one window in tab mode: no question";
 }
 
 TEST_F(MultiWindow, WithoutTabsAWindowHoldingThePeerAnswersForIt)
@@ -117,14 +123,14 @@ TEST_F(MultiWindow, WithoutTabsAWindowHoldingThePeerAnswersForIt)
     run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     tabModeOff();
     run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
-    EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
-    EXPECT_EQ(tabsOf(1), QStringList{u"111"_s});
+    EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int> {1});
+    EXPECT_EQ(tabsOf(1), QStringList {u"111"_s});
 
     tabModeOff();
     run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
-    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), (QList<int>{1, 2}));
+    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), (QList<int> {1, 2}));
     EXPECT_EQ(frameOf(2).frame().size(), QSize(1280 + 40, 720 + 40));
-    EXPECT_EQ(tabsOf(2), QStringList{u"222"_s});
+    EXPECT_EQ(tabsOf(2), QStringList {u"222"_s});
 }
 
 TEST_F(MultiWindow, AHiddenWindowIsReusedWithoutTabs)
@@ -132,12 +138,12 @@ TEST_F(MultiWindow, AHiddenWindowIsReusedWithoutTabs)
     run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
     closeByUser(1);
     EXPECT_FALSE(frameOf(1).isVisible());
-    EXPECT_EQ(windows().activeWindows(), QSet<int>{0});
+    EXPECT_EQ(windows().activeWindows(), QSet<int> {0});
 
     tabModeOff();
     run(windows().newSession(WindowType::RemoteDesktop, u"333"_s));
-    EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1}) << "no new window";
-    EXPECT_EQ(tabsOf(1), QStringList{u"333"_s});
+    EXPECT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int> {1}) << "no new window";
+    EXPECT_EQ(tabsOf(1), QStringList {u"333"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().activeWindows().contains(1); }));
     EXPECT_TRUE(frameOf(1).isVisible()) << "the window brought itself to the front";
     EXPECT_FALSE(windows().inactiveWindows().contains(1));
@@ -148,8 +154,8 @@ TEST_F(MultiWindow, ACameraRequestGoesToTheKindsFirstWindowEvenWhenHidden)
     run(windows().newSession(WindowType::ViewCamera, u"111"_s));
     closeByUser(1);
     run(windows().newSession(WindowType::ViewCamera, u"222"_s));
-    EXPECT_EQ(windows().windowsOf(WindowType::ViewCamera), QList<int>{1});
-    EXPECT_EQ(tabsOf(1), QStringList{u"222"_s});
+    EXPECT_EQ(windows().windowsOf(WindowType::ViewCamera), QList<int> {1});
+    EXPECT_EQ(tabsOf(1), QStringList {u"222"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().activeWindows().contains(1); }));
 }
 
@@ -157,11 +163,13 @@ TEST_F(MultiWindow, TerminalWindowsAreAskedNewestFirst)
 {
     run(windows().newSession(WindowType::Terminal, u"AAA"_s));
     run(windows().newSession(WindowType::Terminal, u"BBB"_s));
-    ASSERT_EQ(windows().windowsOf(WindowType::Terminal), (QList<int>{1, 2})) << "a new window for another peer";
+    ASSERT_EQ(windows().windowsOf(WindowType::Terminal), (QList<int> {1, 2}))
+        << "a new window for another peer";
 
     LogCapture log;
     run(windows().newSession(WindowType::Terminal, u"AAA"_s));
-    EXPECT_EQ(windows().windowsOf(WindowType::Terminal), (QList<int>{1, 2})) << "window 1 holds AAA";
+    EXPECT_EQ(windows().windowsOf(WindowType::Terminal), (QList<int> {1, 2}))
+        << "window 1 holds AAA";
     const QStringList asked = log.matching(u"call active_session"_s);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].startsWith(u"[window 2]"_s));
@@ -172,15 +180,15 @@ TEST_F(MultiWindow, MonitorSessionsCarryTheirDisplays)
 {
     testcore::waitFor(windows().openMonitorSession(5, u"PEER"_s, -1, 3, std::nullopt, 1));
     settle();
-    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int>{1});
+    ASSERT_EQ(windows().windowsOf(WindowType::RemoteDesktop), QList<int> {1});
     const QJsonObject arguments = role(1)->arguments();
-    EXPECT_EQ(arguments.value(u"displays"_s).toArray(), (QJsonArray{0, 1, 2}));
+    EXPECT_EQ(arguments.value(u"displays"_s).toArray(), (QJsonArray {0, 1, 2}));
     EXPECT_EQ(arguments.value(u"tab_window_id"_s).toInt(), 5);
 
     testcore::waitFor(windows().openMonitorSession(5, u"PEER"_s, 2, 3, QRectF(0, 0, 800, 600), 3));
     settle();
-    ASSERT_EQ(windows().windowsOf(WindowType::ViewCamera), QList<int>{2});
-    EXPECT_EQ(role(2)->arguments().value(u"displays"_s).toArray(), QJsonArray{2});
+    ASSERT_EQ(windows().windowsOf(WindowType::ViewCamera), QList<int> {2});
+    EXPECT_EQ(role(2)->arguments().value(u"displays"_s).toArray(), QJsonArray {2});
     EXPECT_TRUE(role(2)->arguments().contains(u"screen_rect"_s));
 }
 
@@ -188,17 +196,20 @@ TEST_F(MultiWindow, ASubWindowAsksTheMainWindowToOpenAnotherDisplay)
 {
     run(windows().newSession(WindowType::RemoteDesktop, u"PEER"_s));
     openMonitorInNewTabOrWindow(entry().subWindow(1)->context(), 1, u"PEER"_s, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 2; }));
     settle();
-    EXPECT_EQ(role(2)->arguments().value(u"displays"_s).toArray(), QJsonArray{1});
+    EXPECT_EQ(role(2)->arguments().value(u"displays"_s).toArray(), QJsonArray {1});
     EXPECT_EQ(role(2)->arguments().value(u"tab_window_id"_s).toInt(), 1);
 }
 
 TEST_F(MultiWindow, MovedTabsLandInAHiddenOrNewWindow)
 {
     const QString session = u"0a1b2c3d-0000-4000-8000-000000000007"_s;
-    mainContext().channel().call(0, u"move_tab_to_new_window"_s, QString(u"4,PEER,"_s + session + u",RemoteDesktop"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 1; }));
+    mainContext().channel().call(
+        0, u"move_tab_to_new_window"_s, QString(u"4,PEER,"_s + session + u",RemoteDesktop"_s));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 1; }));
     settle();
     EXPECT_EQ(role(1)->arguments().value(u"session_id"_s).toString(), session);
     EXPECT_EQ(role(1)->arguments().value(u"tab_window_id"_s).toInt(), 4);
@@ -221,7 +232,7 @@ TEST_F(MultiWindow, TheProgramEndsOnlyWhenTheLastActiveWindowCloses)
     run(windows().newSession(WindowType::FileTransfer, u"111"_s));
     run(windows().newSession(WindowType::PortForward, u"222"_s, rdp()));
 
-    Q_EMIT mainWindow().closeRequested();
+    Q_EMIT mainRuntime().windowManager().closeRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows().activeWindows().contains(0); }));
     closeByUser(1);
     QTest::qWait(50);
@@ -233,7 +244,7 @@ TEST_F(MultiWindow, TheProgramEndsOnlyWhenTheLastActiveWindowCloses)
     QTest::qWait(50);
     EXPECT_EQ(end.count(), 0) << "the main window is back in use";
 
-    Q_EMIT mainWindow().closeRequested();
+    Q_EMIT mainRuntime().windowManager().closeRequested();
     ASSERT_TRUE(end.wait(5000));
     EXPECT_EQ(end.count(), 1);
     EXPECT_TRUE(services().windows().subWindowIds().isEmpty()) << "every sub-window closed";
@@ -243,8 +254,9 @@ TEST_F(MultiWindow, TheProgramEndsOnlyWhenTheLastActiveWindowCloses)
 TEST_F(MultiWindow, CallsBetweenWindowsAreLoggedWithoutSecrets)
 {
     LogCapture log;
-    testcore::waitFor(mainContext().channel().call(
-        0, u"connect"_s, QJsonObject{{u"id"_s, u"123"_s}, {u"password"_s, u"hunter2"_s}, {u"connToken"_s, u"tok"_s}}));
+    testcore::waitFor(mainContext().channel().call(0, u"connect"_s,
+        QJsonObject {
+            {u"id"_s, u"123"_s}, {u"password"_s, u"hunter2"_s}, {u"connToken"_s, u"tok"_s}}));
     const QStringList calls = log.matching(u"call connect"_s);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_FALSE(calls.first().contains(u"hunter2"_s));
@@ -258,9 +270,8 @@ TEST_F(MultiWindow, RemoteCoordinatesComeFromTheOtherActiveRemoteWindows)
     tabModeOff();
     run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
     for (int id : {1, 2}) {
-        entry().subWindow(id)->context().channel().setHandler(u"remote_window_coords"_s, [id](const QJsonValue &) {
-            return answer(uR"({"windowRect":{"id":%1}})"_s.arg(id));
-        });
+        entry().subWindow(id)->context().channel().setHandler(u"remote_window_coords"_s,
+            [id](const QJsonValue &) { return answer(uR"({"windowRect":{"id":%1}})"_s.arg(id)); });
     }
     const QList<QJsonObject> coords = testcore::resultOf(
         entry().subWindow(1)->context().multiWindowManager().getOtherRemoteWindowCoordsFromMain());
@@ -295,19 +306,21 @@ TEST(WindowArguments, KeepTheirKeysInOrder)
     };
     const Case cases[] = {
         {"remote desktop, bare", windowargs::newSession(WindowType::RemoteDesktop, u"1"_s, {}),
-         R"({"type":1,"id":"1","password":null,"forceRelay":false})"},
+            R"({"type":1,"id":"1","password":null,"forceRelay":false})"},
         {"remote desktop, full", windowargs::newSession(WindowType::RemoteDesktop, u"1"_s, full),
-         R"({"type":1,"id":"1","password":"pw","forceRelay":true,"switch_uuid":"su","isSharedPassword":false,"loginMethod":"oidc"})"},
+            R"({"type":1,"id":"1","password":"pw","forceRelay":true,"switch_uuid":"su","isSharedPassword":false,"loginMethod":"oidc"})"},
         {"camera", windowargs::newSession(WindowType::ViewCamera, u"1"_s, full),
-         R"({"type":3,"id":"1","password":"pw","forceRelay":true,"switch_uuid":"su","isSharedPassword":false,"connToken":"ct","loginMethod":"oidc"})"},
+            R"({"type":3,"id":"1","password":"pw","forceRelay":true,"switch_uuid":"su","isSharedPassword":false,"connToken":"ct","loginMethod":"oidc"})"},
         {"port forward", windowargs::newSession(WindowType::PortForward, u"1"_s, portForward),
-         R"({"type":4,"id":"1","password":null,"forceRelay":false,"isRDP":true})"},
+            R"({"type":4,"id":"1","password":null,"forceRelay":false,"isRDP":true})"},
         {"terminal", windowargs::newTerminal(u"1"_s, {}),
-         R"({"type":5,"id":"1","password":null,"forceRelay":false,"isSharedPassword":null,"connToken":null})"},
-        {"monitor", windowargs::monitor(1, u"1"_s, 2, -1, {0, 1, 2}, QRectF(QPointF(0, 0), QPointF(1920, 1080))),
-         R"({"type":1,"id":"1","tab_window_id":2,"display":-1,"displays":[0,1,2],"screen_rect":{"l":0.0,"t":0.0,"r":1920.0,"b":1080.0}})"},
+            R"({"type":5,"id":"1","password":null,"forceRelay":false,"isSharedPassword":null,"connToken":null})"},
+        {"monitor",
+            windowargs::monitor(
+                1, u"1"_s, 2, -1, {0, 1, 2}, QRectF(QPointF(0, 0), QPointF(1920, 1080))),
+            R"({"type":1,"id":"1","tab_window_id":2,"display":-1,"displays":[0,1,2],"screen_rect":{"l":0.0,"t":0.0,"r":1920.0,"b":1080.0}})"},
         {"moved tab", windowargs::movedTab(WindowType::ViewCamera, u"1"_s, 2, u"sid"_s),
-         R"({"type":3,"id":"1","tab_window_id":2,"session_id":"sid"})"},
+            R"({"type":3,"id":"1","tab_window_id":2,"session_id":"sid"})"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.text.toStdString(), c.expected) << c.name;

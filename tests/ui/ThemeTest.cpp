@@ -1,18 +1,16 @@
 // The theme: the stored preference, changeDarkMode in the main window (ordinary and custom
 // client) and in the others, following the system, open windows following a change, the
-// colour sets, and the title bar's colours.
+// colour sets.
 
 #include <QLabel>
 #include <QPromise>
 #include <QTest>
-#include <QToolButton>
 
 #include "WindowTest.h"
 #include "common/Async.h"
 #include "platform/ColorScheme.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/theme/WindowTheme.h"
-#include "ui/widgets/TitleBar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,17 +28,6 @@ public:
         Q_EMIT changed(value);
     }
 };
-
-/// Whether `color` is close to `expected` (rendering may round).
-::testing::AssertionResult near(const QColor &color, const QColor &expected)
-{
-    const int distance = std::abs(color.red() - expected.red())
-        + std::abs(color.green() - expected.green()) + std::abs(color.blue() - expected.blue());
-    if (distance <= 6)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-        << color.name().toStdString() << " is not " << expected.name().toStdString();
-}
 
 class ThemeTest : public WindowTest
 {
@@ -218,37 +205,4 @@ TEST(Theme, ColourSetsBlendFromOneToTheOther)
     EXPECT_EQ(scrollbar.thumbColor(true, true).rgba(), 0xFFF5F5F5u) << "dragging wins";
     EXPECT_EQ(scrollbar.thumbColor(false, true).rgba(), 0xFFE0E0E0u);
     EXPECT_EQ(scrollbar.thumbColor(false, false).rgba(), 0xFF9E9E9Eu);
-}
-
-TEST(Theme, TheTitleBarAndItsGlyphsTakeTheThemesColours)
-{
-    for (const Theme *theme : {&MyTheme::lightTheme(), &MyTheme::darkTheme()}) {
-        SCOPED_TRACE(theme->dark ? "dark" : "light");
-        MyTheme::apply(*theme);
-        QWidget window;
-        window.resize(400, 60);
-        auto *bar = new TitleBar(&window);
-        bar->setGeometry(0, 0, 400, 28);
-        auto *page = new QWidget(&window);
-        page->setAutoFillBackground(true);
-        page->setGeometry(0, 28, 400, 32);
-        window.show();
-        const QImage shot = window.grab().toImage();
-
-        EXPECT_TRUE(near(shot.pixelColor(200, 14), theme->colors.titleBarBackground));
-        EXPECT_FALSE(near(shot.pixelColor(200, 14), shot.pixelColor(200, 45)))
-            << "apart from the page";
-        // The maximize glyph is drawn in the title-bar glyph colour.
-        auto *maximize = bar->findChild<QToolButton *>(u"maximize"_s);
-        const QImage glyph = maximize->icon().pixmap(12, 12).toImage();
-        int strong = 0;
-        for (int y = 0; y < glyph.height(); ++y) {
-            for (int x = 0; x < glyph.width(); ++x) {
-                const QColor pixel = glyph.pixelColor(x, y);
-                strong += pixel.alpha() > 200 && near(pixel, theme->tabbar.closeColor) ? 1 : 0;
-            }
-        }
-        EXPECT_GT(strong, 10);
-    }
-    MyTheme::apply(MyTheme::lightTheme());
 }

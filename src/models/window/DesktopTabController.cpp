@@ -1,12 +1,15 @@
 #include "DesktopTabController.h"
 
+#include <algorithm>
+
+#include "QuorvaneFlagOps.h"
+#include "binding/PlatformFFI.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
-
-#include <algorithm>
+#include "models/window/ModelContext.h"
 
 using namespace std::chrono_literals;
 
@@ -16,12 +19,21 @@ constexpr auto kScrollDelay = 100ms;
 
 } // namespace
 
-DesktopTabController::DesktopTabController(DesktopTabType type, Clock &clock,
-                                           bool reportEverySelection, QObject *parent)
+DesktopTabController::DesktopTabController(
+    DesktopTabType type, Clock &clock, bool reportEverySelection, QObject *parent)
     : QObject(parent)
     , m_type(type)
     , m_clock(clock)
     , m_reportEverySelection(reportEverySelection)
+{
+}
+
+DesktopTabController::DesktopTabController(
+    DesktopTabType type, ModelContext &context, QObject *parent)
+    : DesktopTabController(type, context.clock(),
+        context.platformFFI().flagOps().isIncomingOnly()
+            || context.platformFFI().flagOps().isOutgoingOnly(),
+        parent)
 {
 }
 
@@ -40,8 +52,8 @@ const TabInfo *DesktopTabController::selectedTab() const
 
 int DesktopTabController::indexOf(const QString &key) const
 {
-    const auto found = std::find_if(m_tabs.cbegin(), m_tabs.cend(),
-                                    [&key](const TabInfo &tab) { return tab.key == key; });
+    const auto found = std::find_if(
+        m_tabs.cbegin(), m_tabs.cend(), [&key](const TabInfo &tab) { return tab.key == key; });
     return found == m_tabs.cend() ? -1 : int(found - m_tabs.cbegin());
 }
 

@@ -5,15 +5,17 @@
 /// tab. Lives on the window's thread.
 #pragma once
 
+#include <functional>
+
+#include <QFuture>
 #include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <functional>
-
 class Clock;
+class ModelContext;
 class SessionController;
 
 /// The kind of tab bar, fixed per controller.
@@ -54,8 +56,10 @@ class DesktopTabController : public QObject
 public:
     /// `reportEverySelection`: builds that take only incoming or only outgoing connections
     /// report every selection, also those that ask not to.
-    DesktopTabController(DesktopTabType type, Clock &clock, bool reportEverySelection,
-                         QObject *parent = nullptr);
+    DesktopTabController(
+        DesktopTabType type, Clock &clock, bool reportEverySelection, QObject *parent = nullptr);
+    /// A controller on the window's clock that reports as the window's build asks.
+    DesktopTabController(DesktopTabType type, ModelContext &context, QObject *parent = nullptr);
     ~DesktopTabController() override;
 
     DesktopTabType tabType() const { return m_type; }
@@ -88,7 +92,7 @@ public:
     void clear();
 
     /// The terminal window's own way to close (instead of closing a tab).
-    std::function<void()> closeWindowHook;
+    std::function<QFuture<void>()> closeWindowHook;
 
 Q_SIGNALS:
     void tabsChanged();

@@ -11,7 +11,6 @@
 #include "ui/dialogs/BackActionHooks.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/theme/WindowTheme.h"
-#include "ui/widgets/TitleBar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +34,6 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
     : QWidget(parent)
     , m_context(context)
     , m_windowManager(createWidgetWindowManager(this))
-    , m_titleBar(new TitleBar(this))
     , m_body(new QWidget(this))
     , m_bodyLayout(new QVBoxLayout(m_body))
     , m_theme(new WindowTheme(context.options(), colorScheme, this))
@@ -46,7 +44,6 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_titleBar);
     layout->addWidget(m_body, 1);
     m_body->setObjectName(u"overlayArea"_s);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -65,16 +62,6 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
 
     connect(
         m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
-    connect(this, &QWidget::windowTitleChanged, m_titleBar, &TitleBar::setTitle);
-    connect(m_titleBar, &TitleBar::closeRequested, this, &AppWindow::closeRequested);
-    connect(
-        m_titleBar, &TitleBar::minimizeRequested, this, [this] { m_windowManager->minimize(); });
-    connect(m_titleBar, &TitleBar::maximizeToggleRequested, this, [this] {
-        if (isMaximized())
-            showNormal();
-        else
-            showMaximized();
-    });
     connect(&m_context, &WindowContext::toastRequested, this,
         [this](const QString &text) { showToast(text); });
     qApp->installEventFilter(this);
@@ -113,16 +100,6 @@ void AppWindow::rebuild()
 void AppWindow::setTitle(const QString &title)
 {
     m_windowManager->setTitle(title);
-}
-
-void AppWindow::setOwnTitleBar(bool own)
-{
-    m_titleBar->setVisible(own);
-}
-
-void AppWindow::setMaximizable(bool maximizable)
-{
-    m_titleBar->setMaximizable(maximizable);
 }
 
 void AppWindow::showToast(const QString &text, QPointF alignment)

@@ -1,6 +1,6 @@
-/// The top-level widget of every window: its own title bar (unless the system's is shown), the
-/// page the window's role builds, the window's theme, its dialogs and toasts (shown over the
-/// area below the title bar), and the window-wide key listener of the main window. Its page can
+/// The top-level widget of every window: the page the window's role builds (which draws the
+/// window's own title bar), the window's theme, its dialogs and toasts (shown over the page),
+/// and the window-wide key listener of the main window. Its page can
 /// be rebuilt whole (a language change, a rebuild asked by another window); dialogs and toasts
 /// stay.
 #pragma once
@@ -18,7 +18,6 @@
 class BackActionHooks;
 class ColorScheme;
 class OverlayDialogManager;
-class TitleBar;
 class WindowContext;
 class WindowTheme;
 class QVBoxLayout;
@@ -44,11 +43,8 @@ public:
     void rebuild();
 
     void setTitle(const QString &title);
-    /// Shows the window's own title bar (the system's is hidden) or not.
-    void setOwnTitleBar(bool own);
-    void setMaximizable(bool maximizable);
 
-    /// The area below the title bar: the page, and over it dialogs and toasts.
+    /// The area of the page, and over it dialogs and toasts.
     QWidget *overlayArea() const { return m_body; }
     /// What the dialog managers and toasts of this window use (a session's manager too).
     const DialogServices &dialogServices() const { return m_dialogServices; }
@@ -71,7 +67,6 @@ protected:
 private:
     WindowContext &m_context;
     std::unique_ptr<WindowManager> m_windowManager;
-    TitleBar *m_titleBar;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
     WindowTheme *m_theme;

@@ -1,18 +1,27 @@
 #include "SessionWindow.h"
 
+#include <QJsonDocument>
+#include <QTimer>
+
 #include "app/WindowBus.h"
 #include "app/WindowContext.h"
 #include "app/WindowHelpers.h"
+#include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
 #include "models/session/SessionController.h"
+#include "models/window/AppOptions.h"
+#include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
 #include "platform/WindowManager.h"
+#include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/pages/SessionPage.h"
-
-#include <QJsonDocument>
-#include <QTimer>
+#include "ui/widgets/AddButton.h"
+#include "ui/widgets/DesktopTab.h"
+#include "ui/widgets/DesktopTabState.h"
+#include "ui/widgets/DragToResizeArea.h"
+#include "ui/windows/AppWindow.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -21,6 +30,8 @@ namespace {
 
 /// A window brings itself to the front a little after it took a new session.
 constexpr auto kOnTopDelay = 100ms;
+/// The accent under the selected tab of session windows.
+constexpr QRgb kSelectedBorderColor = 0xFF0071FF;
 
 DesktopTabType tabTypeOf(WindowType kind)
 {
@@ -65,9 +76,61 @@ SessionWindow::SessionWindow(WindowContext &context, int windowId, WindowType ki
     , m_context(context)
     , m_windowId(windowId)
     , m_kind(kind)
-    , m_tabs(new DesktopTabController(tabTypeOf(kind), context.clock(), false, this))
+    , m_tabs(new DesktopTabController(tabTypeOf(kind), context, this))
 {
     context.registry().put(m_tabs);
+    connect(m_tabs, &DesktopTabController::tabsChanged, this, &SessionWindow::showTitle);
+    connect(m_tabs, &DesktopTabController::selectedChanged, this, &SessionWindow::showTitle);
+    connect(m_tabs, &DesktopTabController::tabRemoved, this, &SessionWindow::onTabRemoved);
+}
+
+QWidget *SessionWindow::buildView(AppWindow &window)
+{
+    DesktopTabOptions options;
+    QPointer<AppWindow> guard(&window);
+    options.onWindowCloseButton = [this, guard] {
+        return guard ? handleWindowCloseButton(guard->dialogManager()) : async::ready(true);
+    };
+    options.tail = [this] { return new AddButton(m_context); };
+    options.selectedBorderColor = QColor::fromRgba(kSelectedBorderColor);
+    options.labelGetter = DesktopTab::tablabelGetter(m_context);
+    auto *view = new DesktopTab(m_context, *m_tabs, options);
+    if (useCompatibleUiMode(m_context.platformFFI()))
+        return view;
+    return new DragToResizeArea(view, m_context.stateGlobal());
+}
+
+QFuture<bool> SessionWindow::handleWindowCloseButton(OverlayDialogManager &dialogs)
+{
+    const bool asks = m_tabs->length() >= 2 && m_kind != WindowType::PortForward
+        && m_context.options().mainGetLocalBoolOptionSync(
+            QString::fromLatin1(kConfirmClosingTabsOption));
+    QFuture<bool> answer
+        = asks ? closeConfirmDialog(dialogs, m_context.options()) : async::ready(true);
+    return async::then(answer, this, [this](bool close) {
+        if (close)
+            m_tabs->clear();
+        return close;
+    });
+}
+
+void SessionWindow::onTabRemoved()
+{
+    // The last tab gone closes the window: the title bar hides it for reuse and tells the
+    // main window, so it no longer counts as in use.
+    if (m_tabs->length() == 0)
+        DesktopTabState::of(m_context).closeWindow();
+}
+
+void SessionWindow::showTitle()
+{
+    WindowManager *window = m_context.nativeWindow();
+    if (!window)
+        return;
+    // The selected peer's caption; the plain window name once no tab is left, so a window
+    // reused later never shows a peer that is gone.
+    const TabInfo *selected = m_tabs->selectedTab();
+    window->setTitle(selected ? windowNameWithId(m_context, selected->key) : windowName(m_context));
 }
 
 void SessionWindow::addSession(const QJsonObject &arguments)
@@ -103,30 +166,31 @@ bool SessionWindow::selectPeer(const QString &peerId)
 void SessionWindow::installCalls()
 {
     WindowChannel &channel = m_context.channel();
-    if (const QLatin1StringView method(sessionWindowKind(m_kind)->openSessionMethod); !method.isEmpty())
-        channel.setHandler(method, [this](const QJsonValue &argument) { return openSession(argument); });
+    if (const QLatin1StringView method(sessionWindowKind(m_kind)->openSessionMethod);
+        !method.isEmpty())
+        channel.setHandler(
+            method, [this](const QJsonValue &argument) { return openSession(argument); });
     if (m_kind != WindowType::FileTransfer) {
         channel.setHandler(u"active_session"_s,
-                           [this](const QJsonValue &argument) { return activeSession(argument); });
+            [this](const QJsonValue &argument) { return activeSession(argument); });
     }
     channel.setHandler(u"rebuild"_s, [this](const QJsonValue &) {
         reloadCurrentWindow(m_context);
         return answer();
     });
     if (showsDisplays(m_kind)) {
-        channel.setHandler(u"active_display_session"_s, [this](const QJsonValue &argument) {
-            return activeDisplaySession(argument);
-        });
-        channel.setHandler(u"get_remote_list"_s, [this](const QJsonValue &) {
-            return answer(peerIds().join(u","_s));
-        });
+        channel.setHandler(u"active_display_session"_s,
+            [this](const QJsonValue &argument) { return activeDisplaySession(argument); });
+        channel.setHandler(u"get_remote_list"_s,
+            [this](const QJsonValue &) { return answer(peerIds().join(u","_s)); });
         channel.setHandler(u"set_fullscreen"_s, [this](const QJsonValue &argument) {
             m_context.stateGlobal().setFullscreen(argument.toString() == "true"_L1);
             return answer();
         });
         // The views do not report their coordinates or cached session data yet.
         channel.setHandler(u"remote_window_coords"_s, [](const QJsonValue &) { return answer(); });
-        channel.setHandler(u"get_cached_session_data"_s, [](const QJsonValue &) { return answer(); });
+        channel.setHandler(
+            u"get_cached_session_data"_s, [](const QJsonValue &) { return answer(); });
     }
     channel.setReady();
 }
@@ -146,8 +210,9 @@ QFuture<QJsonValue> SessionWindow::openSession(const QJsonValue &argument)
         if (m_context.stateGlobal().fullscreen())
             m_context.stateGlobal().setFullscreen(false);
         setNewConnectWindowFrame(m_context, m_windowId, peerId, tabsBefore, m_kind,
-                                 displayOf(arguments), parseParamScreenRect(arguments));
-        m_context.clock().singleShot(kOnTopDelay, this, [this] { windowOnTop(m_context, m_windowId); });
+            displayOf(arguments), parseParamScreenRect(arguments));
+        m_context.clock().singleShot(
+            kOnTopDelay, this, [this] { windowOnTop(m_context, m_windowId); });
     });
     return answer();
 }
@@ -174,12 +239,4 @@ QFuture<QJsonValue> SessionWindow::activeDisplaySession(const QJsonValue &argume
     if (found)
         windowOnTop(m_context, m_windowId);
     return answer(found);
-}
-
-void SessionWindow::onCloseRequested(WindowManager &window)
-{
-    // The pages may one day refuse; for now closing clears the tabs and hides the window.
-    m_tabs->clear();
-    window.hide();
-    m_context.channel().call(0, u"hide"_s, QJsonObject{{u"id"_s, m_windowId}});
 }

@@ -1,10 +1,10 @@
 /// A session sub-window's own logic, whatever its kind: its tab controller (one tab per peer,
-/// each with its session home and page), its answers to the other windows, and its close (which
-/// clears the tabs, hides the window for reuse and tells the main window). One per session
-/// window, owned by the window's context so it outlives rebuilds of the view.
+/// each with its session home and page), its answers to the other windows, its title (the
+/// selected peer's), its answer when the window is asked to close (confirming before several
+/// tabs go), and closing the window once its last tab is gone (the title bar then hides it for
+/// reuse and tells the main window). One per session window, owned by the window's context so it
+/// outlives rebuilds of the view.
 #pragma once
-
-#include "common/WindowKinds.h"
 
 #include <QFuture>
 #include <QJsonObject>
@@ -12,9 +12,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include "common/WindowKinds.h"
+
+class AppWindow;
 class DesktopTabController;
+class OverlayDialogManager;
+class QWidget;
 class WindowContext;
-class WindowManager;
 
 class SessionWindow : public QObject
 {
@@ -37,10 +41,18 @@ public:
     /// Selects the tab of that peer; false when there is none.
     bool selectPeer(const QString &peerId);
 
-    /// The user or the system asked to close the window.
-    void onCloseRequested(WindowManager &window);
+    /// The window's view: its title bar with the tabs, over the selected tab's page.
+    QWidget *buildView(AppWindow &window);
+
+    /// Whether the window may close, asked by its title bar: with several tabs (not in a
+    /// port-forward window) and "enable-confirm-closing-tabs" on, the user is asked through
+    /// `dialogs`. On yes every tab is closed.
+    QFuture<bool> handleWindowCloseButton(OverlayDialogManager &dialogs);
 
 private:
+    void onTabRemoved();
+    void showTitle();
+
     QFuture<QJsonValue> openSession(const QJsonValue &argument);
     QFuture<QJsonValue> activeSession(const QJsonValue &argument);
     QFuture<QJsonValue> activeDisplaySession(const QJsonValue &argument);
