@@ -106,8 +106,11 @@ TEST_F(MultiWindow, TabModeOpensOneWindowAndThenTabsInIt)
     EXPECT_EQ(frameOf(1).frame().size(), QSize(1280 + 20, 720 + 20));
     const QPoint centre = WindowManager::workAreaUnderPointer().center();
     EXPECT_LE((frameOf(1).frame().center() - centre).manhattanLength(), 2) << "centred";
-    EXPECT_EQ(frameOf(1).title(),
-        u"111 - "_s + windowName(WindowType::RemoteDesktop, mainContext().options().appName()));
+    // The tab's caption (with the peer's host name once it is known), then the window's name.
+    const QString title = frameOf(1).title();
+    EXPECT_TRUE(title.startsWith(u"111"_s)) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(
+        u" - "_s + windowName(WindowType::RemoteDesktop, mainContext().options().appName())));
     EXPECT_EQ(windows().activeWindows(), (QSet<int> {0, 1}));
 
     LogCapture log;

@@ -1,13 +1,14 @@
 // The tab list of a window: adding, selecting, removing and clearing tabs.
 
-#include "FakeClock.h"
-
 #include "models/window/DesktopTabController.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
 #include <QSignalSpy>
+
+#include "FakeClock.h"
+#include "ModelTest.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -28,11 +29,11 @@ struct Tabs {
         : controller(DesktopTabType::remoteScreen, clock, reportEverySelection)
     {
         QObject::connect(&controller, &DesktopTabController::tabSelected, &controller,
-                         [this](const QString &key) { reports.append(u"selected "_s + key); });
+            [this](const QString &key) { reports.append(u"selected "_s + key); });
         QObject::connect(&controller, &DesktopTabController::tabRemoved, &controller,
-                         [this](int index, const QString &key) {
-                             reports.append(u"removed %1 "_s.arg(index) + key);
-                         });
+            [this](int index, const QString &key) {
+                reports.append(u"removed %1 "_s.arg(index) + key);
+            });
     }
     void fill(const QStringList &keys)
     {
@@ -71,7 +72,8 @@ TEST(DesktopTabController, RemovingATabMovesTheSelectionByItsRule)
         {0, 0, u"B"_s},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("selected %1, removed %2").arg(c.selected).arg(c.removed).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("selected %1, removed %2").arg(c.selected).arg(c.removed).toStdString());
         Tabs tabs;
         tabs.fill({u"A"_s, u"B"_s, u"C"_s, u"D"_s});
         tabs.controller.jumpTo(c.selected, false);
@@ -79,8 +81,9 @@ TEST(DesktopTabController, RemovingATabMovesTheSelectionByItsRule)
         tabs.controller.remove(c.removed);
         ASSERT_NE(tabs.controller.selectedTab(), nullptr);
         EXPECT_EQ(tabs.controller.selectedTab()->key, c.selectedAfter);
-        EXPECT_EQ(tabs.reports, QStringList({u"selected "_s + c.selectedAfter,
-                                             u"removed %1 "_s.arg(c.removed) + removedKey}))
+        EXPECT_EQ(tabs.reports,
+            QStringList(
+                {u"selected "_s + c.selectedAfter, u"removed %1 "_s.arg(c.removed) + removedKey}))
             << "the new selection is reported before the removal";
     }
 }
@@ -176,4 +179,29 @@ TEST(DesktopTabController, OneWayBuildsReportEverySelection)
     Tabs tabs(true);
     tabs.controller.add(tab(u"A"_s));
     EXPECT_EQ(tabs.reports, QStringList({u"selected A"_s}));
+}
+
+class DesktopTabControllerOfAWindow : public ModelTest
+{
+};
+
+TEST_F(DesktopTabControllerOfAWindow, ReportsEverySelectionInOneWayBuilds)
+{
+    struct Case {
+        const char *flag;
+        bool reports;
+    };
+    for (const Case c :
+        {Case {"", false}, Case {"incoming-only", true}, Case {"outgoing-only", true}}) {
+        SCOPED_TRACE(c.flag);
+        if (*c.flag)
+            control().config({{c.flag, "1"}});
+        DesktopTabController controller(DesktopTabType::main, openedContext());
+        QSignalSpy selected(&controller, &DesktopTabController::tabSelected);
+        controller.add(tab(u"Home"_s));
+        EXPECT_EQ(selected.count(), c.reports ? 1 : 0);
+        clock().advance(100ms);
+        if (*c.flag)
+            control().config({{c.flag, ""}});
+    }
 }

@@ -139,7 +139,9 @@ DesktopTab::DesktopTab(
     gestureRow->setSpacing(0);
     if (!compatible && m_options.showLogo) {
         gestureRow->addSpacing(kLogoLeft);
-        gestureRow->addWidget(new Logo(kLogoSize, gesture), 0, Qt::AlignVCenter);
+        auto *logo = new Logo(kLogoSize, gesture);
+        logo->setObjectName(u"logo"_s);
+        gestureRow->addWidget(logo, 0, Qt::AlignVCenter);
         gestureRow->addSpacing(kLogoGap);
     }
     m_strip = new DesktopTabStrip(context, tabs, m_options, gesture);

@@ -67,7 +67,11 @@ void ScrollAnimator::step()
     }
     const double t
         = std::min(1.0, double((m_clock.now() - m_start).count()) / double(m_duration.count()));
-    m_bar->setValue(m_from + int(std::lround((m_to - m_from) * m_curve.valueForProgress(t))));
-    if (t >= 1.0)
+    if (t >= 1.0) {
+        // The curve does not end at exactly 1: land on the target itself.
+        m_bar->setValue(m_to);
         m_frame->stop();
+        return;
+    }
+    m_bar->setValue(m_from + int(std::lround((m_to - m_from) * m_curve.valueForProgress(t))));
 }

@@ -95,6 +95,7 @@ QWidget *SessionWindow::buildView(AppWindow &window)
     options.selectedBorderColor = QColor::fromRgba(kSelectedBorderColor);
     options.labelGetter = DesktopTab::tablabelGetter(m_context);
     auto *view = new DesktopTab(m_context, *m_tabs, options);
+    showTitle();
     if (useCompatibleUiMode(m_context.platformFFI()))
         return view;
     return new DragToResizeArea(view, m_context.stateGlobal());
