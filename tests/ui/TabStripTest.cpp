@@ -276,3 +276,27 @@ TEST_F(TabStripTest, WheelEventsCloserThan50msMakeOneScrollFromTheLast)
     clock().advance(1ms + 220ms);
     EXPECT_EQ(strip->horizontalScrollBar()->value(), 100) << "2.5 times the last event's delta";
 }
+
+TEST_F(TabStripTest, ATabGrowsWithALongerCaption)
+{
+    QString suffix;
+    DesktopTabOptions options;
+    options.labelGetter = [&suffix](const QString &label) -> QString { return label + suffix; };
+    DesktopTab &bar = window({u"111111111"_s}, 900, options);
+    suffix = u"@a-host-name-that-came-later"_s;
+    bar.tabs()->add(plainTab(u"222222222"_s));
+    settle();
+    clock().advance(100ms + 320ms); // the new tab is brought into view
+    settle();
+    DesktopTabEntry *entry = bar.strip()->entry(u"111111111"_s);
+    auto *caption = entry->findChild<QWidget *>(u"tabCaption"_s);
+    EXPECT_EQ(entry->caption(), u"111111111@a-host-name-that-came-later"_s);
+    EXPECT_GE(caption->mapTo(entry, QPoint(0, 0)).x(), 10) << "the caption starts inside its tab";
+    EXPECT_GE(caption->width(), caption->sizeHint().width());
+    EXPECT_LE(bar.strip()->entry(u"111111111"_s)->geometry().right(),
+        bar.strip()->entry(u"222222222"_s)->geometry().left());
+    EXPECT_EQ(bar.strip()->width(), bar.strip()->widget()->width())
+        << "the strip took the room it needs";
+    EXPECT_FALSE(bar.strip()->canScroll());
+    EXPECT_EQ(bar.strip()->horizontalScrollBar()->value(), 0);
+}

@@ -276,6 +276,16 @@ void DesktopTab::showSelectedPage()
     m_pages->setCurrentWidget(page && m_pages->indexOf(page) >= 0 ? page : m_noPage);
 }
 
+void DesktopTab::paintEvent(QPaintEvent *)
+{
+    // A session window's bar stands on the theme's background, whatever colour the window
+    // shows before its page (black for remote screens).
+    if (m_tabs && !hasMainBar(m_tabs->tabType())) {
+        QPainter painter(this);
+        painter.fillRect(rect(), MyTheme::of(this).colors.background);
+    }
+}
+
 void DesktopTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

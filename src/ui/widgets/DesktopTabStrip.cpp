@@ -71,6 +71,7 @@ DesktopTabStrip::DesktopTabStrip(WindowContext &context, DesktopTabController &t
     m_rowLayout->setSpacing(0);
     m_rowLayout->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(m_row);
+    m_row->installEventFilter(this);
     const int height = tabs.tabType() == DesktopTabType::main ? 27 : 28;
     setFixedHeight(height);
 
@@ -275,6 +276,17 @@ void DesktopTabStrip::wheelEvent(QWheelEvent *event)
         ? -double(pixels.y())
         : -double(event->angleDelta().y()) / 120.0 * kPixelsPerNotch;
     m_wheelDebounce->start();
+}
+
+bool DesktopTabStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = QScrollArea::eventFilter(watched, event);
+    // The row grows when a caption does: the strip asks for the room before it scrolls.
+    if (watched == m_row && event->type() == QEvent::Resize) {
+        updateGeometry();
+        updateHiddenKeys();
+    }
+    return handled;
 }
 
 void DesktopTabStrip::resizeEvent(QResizeEvent *event)

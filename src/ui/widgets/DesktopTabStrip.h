@@ -48,6 +48,7 @@ Q_SIGNALS:
     void hiddenKeysChanged(const QStringList &keys);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -15,7 +15,7 @@ QPen hairline(const QColor &color, const QRectF &box)
     return pen;
 }
 
-/// The central square of `box` scaled by `fraction`, inset by half a pen so lines stay inside.
+/// The central square of `box` scaled by `fraction`.
 QRectF inner(const QRectF &box, double fraction)
 {
     const double side = std::min(box.width(), box.height()) * fraction;
@@ -51,18 +51,22 @@ void paintTabbarGlyph(QPainter &painter, const QRectF &box, TabbarGlyph glyph, c
     painter.setBrush(Qt::NoBrush);
     const QPen pen = hairline(color, box);
     painter.setPen(pen);
+    // Straight lines sit on whole pixels (their centres half a pen in), so they stay sharp.
+    const int side = int(std::lround(std::min(box.width(), box.height()) * 0.84));
+    const QPointF origin(
+        std::floor(box.center().x() - side / 2.0), std::floor(box.center().y() - side / 2.0));
     const double half = pen.widthF() / 2;
-    const QRectF square = inner(box, 0.84).adjusted(half, half, -half, -half);
+    const QRectF square = QRectF(origin, QSizeF(side, side)).adjusted(half, half, -half, -half);
+    const double middle = std::floor(box.center().y()) + half;
     switch (glyph) {
     case TabbarGlyph::minimize:
-        painter.drawLine(
-            QPointF(square.left(), box.center().y()), QPointF(square.right(), box.center().y()));
+        painter.drawLine(QPointF(square.left(), middle), QPointF(square.right(), middle));
         break;
     case TabbarGlyph::maximize:
         painter.drawRect(square);
         break;
     case TabbarGlyph::restore: {
-        const double step = square.width() * 0.22;
+        const double step = std::round(square.width() * 0.22);
         const QRectF front = square.adjusted(0, step, -step, 0);
         painter.drawRect(front);
         QPainterPath back;
@@ -74,12 +78,12 @@ void paintTabbarGlyph(QPainter &painter, const QRectF &box, TabbarGlyph glyph, c
         painter.drawPath(back);
         break;
     }
-    case TabbarGlyph::add:
-        painter.drawLine(
-            QPointF(square.left(), box.center().y()), QPointF(square.right(), box.center().y()));
-        painter.drawLine(
-            QPointF(box.center().x(), square.top()), QPointF(box.center().x(), square.bottom()));
+    case TabbarGlyph::add: {
+        const double centre = std::floor(box.center().x()) + half;
+        painter.drawLine(QPointF(square.left(), middle), QPointF(square.right(), middle));
+        painter.drawLine(QPointF(centre, square.top()), QPointF(centre, square.bottom()));
         break;
+    }
     case TabbarGlyph::close:
         painter.drawLine(square.topLeft(), square.bottomRight());
         painter.drawLine(square.topRight(), square.bottomLeft());

@@ -144,7 +144,8 @@ void SessionWindow::addSession(const QJsonObject &arguments)
     auto *session = new SessionController(m_context, std::move(start), this);
     TabInfo tab;
     tab.key = session->tabKey();
-    tab.label = tabLabel(m_context, session->peerId());
+    // The peer id: the title bar makes the caption from it.
+    tab.label = session->peerId();
     tab.page = new SessionPage(m_context, *session);
     tab.session = session;
     m_tabs->add(std::move(tab));
