@@ -168,8 +168,10 @@ TEST_F(TitleBarTest, ASubWindowWhosePageRefusesKeepsItsTabsAndSendsNothing)
     });
 
     Q_EMIT window.windowManager().closeRequested();
+    Q_EMIT window.windowManager().closeRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return question.asked == 1; }));
     settle();
+    EXPECT_EQ(question.asked, 1) << "a second request while the first waits asks nothing";
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(context.tabController()->length(), 2);
     EXPECT_TRUE(hides.isEmpty());

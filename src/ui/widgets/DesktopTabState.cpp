@@ -162,8 +162,14 @@ QFuture<void> DesktopTabState::saveFrame(bool flush)
 
 QFuture<void> DesktopTabState::onCloseRequested()
 {
-    return async::then(saveFrame(true), this,
+    // A second request while the first still waits (on the user, say) asks nothing again.
+    if (m_closing)
+        return async::done();
+    m_closing = true;
+    QFuture<void> closed = async::then(saveFrame(true), this,
         [this] { return isMainWindow() ? closeMainWindow() : closeSubWindow(); });
+    async::onFinished(closed, this, [this](QFuture<void>) { m_closing = false; });
+    return closed;
 }
 
 QFuture<void> DesktopTabState::closeMainWindow()

@@ -78,4 +78,5 @@ private:
     QPointer<QWidget> m_window;
     /// The last tap on a bar of this window, in milliseconds since the epoch.
     qint64 m_lastTapMs = std::numeric_limits<qint64>::min() / 2;
+    bool m_closing = false;
 };
