@@ -118,6 +118,17 @@ TEST(DesktopTabController, ADuplicateKeySelectsTheTabThatHasIt)
     EXPECT_TRUE(tabs.reports.isEmpty()) << "adding never reports the selection";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dropped.isNull()) << "the dropped record's page is not kept";
+
+    // A page re-added under its own key is the kept tab's page: it must survive.
+    auto *shown = new QObject;
+    QPointer<QObject> kept(shown);
+    TabInfo withPage = tab(u"C"_s);
+    withPage.page = shown;
+    tabs.controller.add(withPage);
+    tabs.controller.add(withPage);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kept.isNull()) << "re-adding a tab's own page deletes it";
+    EXPECT_EQ(tabs.controller.widget(u"C"_s), shown);
 }
 
 TEST(DesktopTabController, JumpToRefusesNegativesAndScrollsLater)

@@ -71,7 +71,13 @@ void DesktopTabController::add(TabInfo tab)
         index = length() - 1;
         Q_EMIT tabsChanged();
     } else {
-        // The existing record stays; the new one's page and session were never shown.
+        // The existing record stays; the new one's page and session were never shown, unless
+        // the caller handed in the very objects the existing tab already owns.
+        const TabInfo &kept = m_tabs[index];
+        if (tab.page == kept.page)
+            tab.page.clear();
+        if (tab.session == kept.session)
+            tab.session.clear();
         dispose(tab);
     }
     jumpTo(index, false);
