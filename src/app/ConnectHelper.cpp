@@ -149,7 +149,9 @@ void closeConnection(WindowContext &context, const std::optional<QString> &id)
     if (tabs->tabType() == DesktopTabType::terminal && tabs->closeWindowHook) {
         // A terminal window closes from the connection's side.
         try {
-            tabs->closeWindowHook();
+            // A close that fails later is logged the same way.
+            async::tolerant(
+                tabs->closeWindowHook(), &context, "[closeConnection] terminal window:");
         } catch (const std::exception &error) {
             qCWarning(lcWindows).noquote()
                 << "[closeConnection] Failed to close terminal window:" << error.what();

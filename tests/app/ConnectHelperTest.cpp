@@ -5,6 +5,7 @@
 #include "QuorvaneMainOps.h"
 #include "WindowTest.h"
 #include "app/ServerConfig.h"
+#include "common/Async.h"
 #include "models/window/DesktopTabController.h"
 
 using namespace Qt::StringLiterals;
@@ -135,12 +136,20 @@ TEST_F(CloseConnection, ATerminalWindowClosesThroughItsHook)
     WindowContext &window = newWindow();
     DesktopTabController &tabs = tabsOf(window, DesktopTabType::terminal);
     int closed = 0;
-    tabs.closeWindowHook = [&closed] { ++closed; };
+    tabs.closeWindowHook = [&closed] {
+        ++closed;
+        return async::done();
+    };
     connecthelper::closeConnection(window, u"a"_s);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(tabs.length(), 3);
-    tabs.closeWindowHook = [] { throw std::runtime_error("gone"); };
+    tabs.closeWindowHook = []() -> QFuture<void> { throw std::runtime_error("gone"); };
     connecthelper::closeConnection(window); // logged, not thrown
+    EXPECT_EQ(tabs.length(), 3);
+    tabs.closeWindowHook = [] {
+        return async::failedWith<void>(std::make_exception_ptr(std::runtime_error("later")));
+    };
+    connecthelper::closeConnection(window); // a failure that arrives later is logged too
     EXPECT_EQ(tabs.length(), 3);
     connecthelper::closeConnection(newWindow()); // no tabs at all: nothing
 }

@@ -231,12 +231,16 @@ TEST_F(TitleBarTest, TheCloseButtonAsksThePageAndThenClosesAsTheSystemWould)
 TEST_F(TitleBarTest, ClosingTheMainWindowHidesItAndLeavesTheActiveSet)
 {
     WindowContext &context = openedWindow();
+    context.setDesktopType(DesktopType::main);
     context.multiWindowManager().registerActiveWindow(0);
     context.multiWindowManager().registerActiveWindow(4);
     AppWindow &window
         = show(context, [&](AppWindow &) { return new DesktopTabPage(context, new QWidget); });
+    const auto frameWrites = [this] { return control().calls("set_local_ui_option").size(); };
+    const auto before = frameWrites();
     Q_EMIT window.windowManager().closeRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(frameWrites(), before + 1) << "the close writes the frame at once, not debounced";
     EXPECT_EQ(context.multiWindowManager().activeWindows(), QSet<int> {4}) << "the program runs on";
     EXPECT_EQ(context.tabController()->length(), 1) << "the home tab stays";
 }

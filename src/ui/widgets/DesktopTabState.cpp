@@ -147,15 +147,14 @@ void DesktopTabState::closeWindow()
 
 QFuture<void> DesktopTabState::saveFrame(bool flush)
 {
-    Q_UNUSED(flush) // the frame store writes when the window closes
     QFuture<void> saved = async::done();
     const bool mainKind = m_tabs && m_tabs->tabType() == DesktopTabType::main;
     // The installer shares the main window's tab kind but has no frame of its own.
     if (mainKind && m_context.desktopType() == DesktopType::main) {
-        saved = windowframes::saveWindowPosition(m_context, WindowType::Main);
+        saved = windowframes::saveWindowPosition(m_context, WindowType::Main, std::nullopt, flush);
     } else if (!mainKind && m_context.windowType() && m_context.windowId()) {
         saved = windowframes::saveWindowPosition(
-            m_context, *m_context.windowType(), *m_context.windowId());
+            m_context, *m_context.windowType(), *m_context.windowId(), flush);
     }
     return async::tolerant(saved, this, "Error saving window position:");
 }
