@@ -1,11 +1,11 @@
 // Switching the display a session shows in its own tab.
 
-#include "ModelTest.h"
+#include "models/session/MonitorSwitch.h"
 
+#include "ModelTest.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
-#include "models/session/MonitorSwitch.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -19,24 +19,26 @@ TEST_F(MonitorSwitch, OneDisplayOrAllOfThemInTheSameTab)
     ModelContext &context = openedContext();
     FFI session(context);
     FfiModel &model = session.ffiModel();
-    model.peerInfo().displays = {PeerInfo::Display{}, PeerInfo::Display{}, PeerInfo::Display{}};
+    model.peerInfo().displays = {PeerInfo::Display {}, PeerInfo::Display {}, PeerInfo::Display {}};
     model.peerInfo().currentDisplay = -1;
-    model.restoreDisplayLater(2, 10s);
+    model.armPendingMonitorRestore(2);
     session.imageModel().update(QImage(4, 4, QImage::Format_RGBA8888));
 
     openMonitorInTheSameTab(context, 1, session);
-    EXPECT_EQ(model.selectedDisplay(), 1);
-    EXPECT_FALSE(model.pendingDisplayRestore()) << "the user's choice wins over a pending restore";
+    EXPECT_EQ(model.lastSelectedDisplay(), 1);
+    EXPECT_FALSE(model.pendingRestoreDisplay()) << "the user's choice wins over a pending restore";
     EXPECT_FALSE(session.imageModel().image()) << "the merged picture is dropped";
     EXPECT_EQ(model.currentDisplay(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("session_switch_display").empty(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !control().calls("session_switch_display").empty(); }));
     EXPECT_EQ(control().lastArgs("session_switch_display")["value"], nlohmann::json({1}));
     EXPECT_EQ(control().lastArgs("session_switch_display")["sessionId"],
-              session.sessionId().toString(QUuid::WithoutBraces).toStdString());
+        session.sessionId().toString(QUuid::WithoutBraces).toStdString());
 
     openMonitorInTheSameTab(context, -1, session, false);
-    EXPECT_EQ(model.selectedDisplay(), 1) << "not recorded";
+    EXPECT_EQ(model.lastSelectedDisplay(), 1) << "not recorded";
     EXPECT_EQ(model.currentDisplay(), -1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control().calls("session_switch_display").size() == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return control().calls("session_switch_display").size() == 2; }));
     EXPECT_EQ(control().lastArgs("session_switch_display")["value"], nlohmann::json({0, 1, 2}));
 }

@@ -23,6 +23,13 @@ protected:
         session->start();
         return session;
     }
+
+    /// Hands `event` to the session's dispatcher, as its stream would.
+    static void dispatch(SessionController &session, const QJsonObject &event)
+    {
+        FFI &ffi = session.ffi();
+        testcore::resultOf(ffi.ffiModel().startEventListener(ffi.sessionId(), session.peerId())(event));
+    }
 };
 
 TEST_F(SessionCursor, FollowsThePeersShapesAndMoves)
@@ -49,13 +56,12 @@ TEST_F(SessionCursor, FetchesAShapeItNeverReceived)
     EXPECT_EQ(cursor.currentCursorData()->id(), u"1"_s);
 
     // As after a tab moved here: the id of a shape this window has not seen.
-    session->ffi().ffiModel().handleSessionEvent({{"name"_L1, "cursor_id"_L1}, {"id"_L1, "3"_L1}});
+    dispatch(*session, {{"name"_L1, "cursor_id"_L1}, {"id"_L1, "3"_L1}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return cursor.currentCursorData()->id() == u"3"_s; }, 5000));
     EXPECT_EQ(cursor.image().size(), QSize(48, 48));
     EXPECT_EQ(QPointF(cursor.hotx(), cursor.hoty()), QPointF(24, 24));
 
-    session->ffi().ffiModel().handleSessionEvent(
-        {{"name"_L1, "cursor_id"_L1}, {"id"_L1, "no-such-shape"_L1}});
+    dispatch(*session, {{"name"_L1, "cursor_id"_L1}, {"id"_L1, "no-such-shape"_L1}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return cursor.unavailableId().has_value(); }, 5000));
     EXPECT_FALSE(cursor.currentCursorData()) << "the view shows the default cursor";
     EXPECT_TRUE(cursor.image().isNull());

@@ -65,6 +65,7 @@ TEST_F(SessionHome, AMovedTabReattachesUnderItsSessionId)
     ModelContext &context = openedContext();
     SessionStart start = remoteDesktop(u"333"_s);
     start.movedSessionId = QUuid::createUuid();
+    start.tabWindowId = 4;
     SessionController session(context, start);
     EXPECT_EQ(session.ffi().sessionId(), *start.movedSessionId);
     session.start();

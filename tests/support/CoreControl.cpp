@@ -1,8 +1,8 @@
 #include "CoreControl.h"
 
-#include "binding/CoreLibrary.h"
-
 #include <gtest/gtest.h>
+
+#include "binding/CoreLibrary.h"
 
 CoreControl::CoreControl(CoreSymbolSource &core)
     : m_control(reinterpret_cast<ControlFn>(core.resolve("quorvane_test_control")))
@@ -60,6 +60,13 @@ int CoreControl::emit(std::string_view appType, const nlohmann::json &event, int
     else
         r["event"] = event;
     return request(r)["delivered"].get<int>();
+}
+
+bool CoreControl::sessionEvent(std::string_view sessionId, nlohmann::json item)
+{
+    item["cmd"] = "sessionEvent";
+    item["sessionId"] = sessionId;
+    return request(item)["posted"].get<bool>();
 }
 
 void CoreControl::reset()

@@ -1,9 +1,8 @@
 /// Tests' handle on the stand-in core's control entry: script answers, read back calls, change
-/// settings, emit app-wide events.
+/// settings, emit app-wide events, post items on a session's stream.
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 
@@ -26,6 +25,10 @@ public:
     nlohmann::json stats();
     void config(const nlohmann::json &values);
     int emit(std::string_view appType, const nlohmann::json &event, int count = 1);
+    /// Posts one item on a session's stream as its peer would: `item` holds {"event": object},
+    /// {"text": any text}, {"frame": display} or {"texture": display, "gpu": bool}. False when
+    /// the session has no open stream.
+    bool sessionEvent(std::string_view sessionId, nlohmann::json item);
     /// Clears scripts, recorded calls and setting overrides.
     void reset();
 

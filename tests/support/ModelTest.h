@@ -1,15 +1,16 @@
 /// A window's models over the stand-in core, without any window: a ModelContext with fake
-/// machine facts, a fake clock and recording window services.
+/// machine facts, a fake clock, recording window services and a recording session window.
 #pragma once
-
-#include "FakeClock.h"
-#include "FakePlatform.h"
-#include "TestCore.h"
-
-#include "models/window/ModelContext.h"
 
 #include <memory>
 #include <vector>
+
+#include "FakeClock.h"
+#include "FakePlatform.h"
+#include "QtPrinting.h"
+#include "RecordingSessionWindow.h"
+#include "TestCore.h"
+#include "models/window/ModelContext.h"
 
 class ModelTest : public CoreTest
 {
@@ -26,6 +27,7 @@ protected:
         auto context = std::make_unique<ModelContext>(
             []() -> CoreSymbolSource & { return testcore::library(); }, m_facts, m_clock, bootArgs);
         context->setWindowServices(&m_services);
+        context->setSessionWindow(&m_sessionWindow);
         m_contexts.push_back(std::move(context));
         return *m_contexts.back();
     }
@@ -41,10 +43,12 @@ protected:
     FakePlatformFacts &facts() { return m_facts; }
     FakeClock &clock() { return m_clock; }
     RecordingWindowServices &services() { return m_services; }
+    RecordingSessionWindow &sessionWindow() { return m_sessionWindow; }
 
 private:
     FakePlatformFacts m_facts;
     FakeClock m_clock;
     RecordingWindowServices m_services;
+    RecordingSessionWindow m_sessionWindow;
     std::vector<std::unique_ptr<ModelContext>> m_contexts;
 };

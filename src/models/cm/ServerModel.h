@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,11 +41,21 @@ public:
     /// Reads the clients' state from the core.
     QFuture<void> updateClientState();
 
+    // The session events of incoming clients. For now each reads the clients' state again.
+    QFuture<void> addConnection(const QJsonObject &event);
+    QFuture<void> onClientRemove(const QJsonObject &event);
+    QFuture<void> updateVoiceCallState(const QJsonObject &event);
+
+    /// Whether the connection-manager window offers elevation.
+    bool showElevation() const { return m_showElevation; }
+    void setShowElevation(bool show);
+
 Q_SIGNALS:
     void startedChanged(bool started);
     void clientCountChanged(int count);
     void serverIdChanged(const QString &id);
     void serverPasswdChanged(const QString &password);
+    void showElevationChanged(bool show);
 
 private:
     ModelContext &m_context;
@@ -52,6 +63,7 @@ private:
     bool m_started = false;
     bool m_hideWindow = false;
     int m_clientCount = 0;
+    bool m_showElevation = false;
     QString m_serverId;
     QString m_serverPasswd;
 };

@@ -1,36 +1,59 @@
 #include "FFI.h"
 
-#include "binding/PlatformFFI.h"
+#include "QuorvaneMainOps.h"
+#include "QuorvaneSessionOps.h"
 #include "binding/CoreStream.h"
-#include "binding/CoreFailure.h"
 #include "binding/EventToUI.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
 #include "common/Logging.h"
 #include "models/accounts/AbModel.h"
 #include "models/accounts/GroupModel.h"
 #include "models/accounts/PeerTabModel.h"
+#include "models/accounts/Peers.h"
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/input/ShortcutModel.h"
+#include "models/services/CmFileLog.h"
+#include "models/services/SessionChat.h"
+#include "models/services/SessionDialogs.h"
+#include "models/services/SessionFiles.h"
+#include "models/services/SessionTerminal.h"
+#include "models/services/SessionWindow.h"
+#include "models/session/AwaitingModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
-#include "models/session/SessionStart.h"
+#include "models/session/SessionEventQueue.h"
 #include "models/window/ModelContext.h"
-#include "QuorvaneSessionOps.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Events can carry what a user typed or copied: a log shows only their start.
-constexpr qsizetype kLoggedExcerpt = 64;
-
 QList<qint32> asCoreDisplays(const QList<int> &displays)
 {
     return QList<qint32>(displays.cbegin(), displays.cend());
+}
+
+ConnType connTypeOf(const SessionStart &start)
+{
+    // A remote-desktop-protocol tunnel is a port forward with isRdp; rdp itself is never chosen.
+    switch (start.kind) {
+    case WindowType::FileTransfer:
+        return ConnType::fileTransfer;
+    case WindowType::ViewCamera:
+        return ConnType::viewCamera;
+    case WindowType::PortForward:
+        return ConnType::portForward;
+    case WindowType::Terminal:
+        return ConnType::terminal;
+    case WindowType::Main:
+    case WindowType::RemoteDesktop:
+    case WindowType::Unknown:
+        break;
+    }
+    return ConnType::defaultConn;
 }
 
 } // namespace
@@ -39,102 +62,251 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_sessionId(sessionId.value_or(QUuid::createUuid()))
-    , m_ffiModel(new FfiModel(context, *this))
-    , m_imageModel(new ImageModel(*this))
-    , m_cursorModel(new CursorModel(context, makeSessionCursorLinks(*this), this))
-    , m_serverModel(new ServerModel(context, *this))
-    , m_abModel(new AbModel(context, this))
-    , m_groupModel(new GroupModel(context, this))
-    , m_userModel(new UserModel(context, this))
-    , m_peerTabModel(new PeerTabModel(this))
-    , m_shortcutModel(new ShortcutModel(*this))
 {
+    // In this order (not the order of the fields). The session id is already set: the image and
+    // session models copy it. The chat and file models attach themselves after their number.
+    m_imageModel = new ImageModel(*this);
+    m_ffiModel = new FfiModel(*this);
+    m_cursorModel = new CursorModel(context, makeSessionCursorLinks(*this), this);
+    // The canvas model comes here once this build has it.
+    m_serverModel = new ServerModel(context, *this);
+    m_userModel = new UserModel(context, this);
+    m_peerTabModel = new PeerTabModel(this);
+    m_abModel = new AbModel(context, this);
+    m_groupModel = new GroupModel(context, this);
+    // The quality, recording, input, elevation and texture models come here once this build
+    // has them; the incoming-side file log attaches itself.
+    m_shortcutModel = new ShortcutModel(*this);
+    m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
+    m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);
+    m_lanPeersModel = new Peers(u"load_lan_peers"_s, u"discovered peer"_s, this);
+    m_eventQueue = new SessionEventQueue(context.clock(), this);
 }
 
 FFI::~FFI() = default;
 
+SessionDialogs &FFI::dialogManager()
+{
+    if (!m_dialogManager)
+        m_dialogManager = m_context.sessionWindow().createDialogManager(m_sessionId);
+    return *m_dialogManager;
+}
+
+QString FFI::sessionIdText() const
+{
+    return m_sessionId.toString(QUuid::WithoutBraces);
+}
+
+SessionChat *FFI::chatModel() const
+{
+    return m_chatModel;
+}
+
+void FFI::setChatModel(SessionChat *chat)
+{
+    m_chatModel = chat;
+}
+
+SessionFiles *FFI::fileModel() const
+{
+    return m_fileModel;
+}
+
+void FFI::setFileModel(SessionFiles *files)
+{
+    m_fileModel = files;
+}
+
+CmFileLog *FFI::cmFileModel() const
+{
+    return m_cmFileModel;
+}
+
+void FFI::setCmFileModel(CmFileLog *log)
+{
+    m_cmFileModel = log;
+}
+
 void FFI::start(const SessionStart &start)
 {
-    m_id = start.peerId;
-    if (start.kind == WindowType::RemoteDesktop)
-        m_cursorModel->setPeerId(m_id);
-    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
-    const bool camera = start.kind == WindowType::ViewCamera;
-    try {
-        if (start.movedSessionId) {
-            // The session lives on in the core under the handed-over id: only its stream is
-            // opened again, here.
-            m_stream = core.sessionStart(m_sessionId, m_id);
-        } else if (start.displays) {
-            const QString failure = core.sessionAddExistedSync(
-                m_id, m_sessionId, asCoreDisplays(*start.displays), camera);
-            if (!failure.isEmpty())
-                qCWarning(lcSession).noquote() << "[FFI] attaching to the connection failed:" << failure;
-            m_stream = core.sessionStartWithDisplays(m_sessionId, m_id,
-                                                     asCoreDisplays(*start.displays));
-        } else {
-            core.sessionAddSync(m_sessionId, m_id, start.kind == WindowType::FileTransfer, camera,
-                                start.kind == WindowType::PortForward, start.isRdp,
-                                start.kind == WindowType::Terminal, start.switchUuid,
-                                start.forceRelay, start.password, start.isSharedPassword,
-                                start.connToken, start.loginMethod);
-            m_stream = core.sessionStart(m_sessionId, m_id);
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcSession) << "[FFI] the session could not start:" << error.what();
+    m_closed = false;
+    if (m_stream) {
+        m_stream->cancel();
         m_stream.reset();
+    }
+    m_start = start;
+    m_connType = connTypeOf(start);
+    if (m_connType == ConnType::defaultConn) {
+        if (m_chatModel)
+            m_chatModel->resetClientMode();
+        m_cursorModel->setPeerId(start.peerId);
+        awaitingModel("CanvasModel.id"_L1, "start"_L1);
+    }
+    if (!addSession(start))
+        return;
+    if (m_connType == ConnType::defaultConn || m_connType == ConnType::viewCamera)
+        awaitingModel("TextureModel.updateCurrentDisplay"_L1, "start"_L1);
+    awaitingModel("InputModel.updateTrackpadSpeed"_L1, "start"_L1);
+
+    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    try {
+        if (start.tabWindowId && start.display && start.displays)
+            m_stream = core.sessionStartWithDisplays(
+                m_sessionId, start.peerId, asCoreDisplays(*start.displays));
+        else
+            m_stream = core.sessionStart(m_sessionId, start.peerId);
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] the session's stream could not open:" << error.what();
         return;
     }
+    m_eventListener = m_ffiModel->startEventListener(m_sessionId, start.peerId);
+    awaitingModel("ImageModel.updateUserTextureRender"_L1, "start"_L1);
+    try {
+        m_gpuTextureAvailable = m_context.platformFFI().mainOps().mainHasGpuTextureRender();
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] GPU textures are taken as unavailable:" << error.what();
+        m_gpuTextureAvailable = false;
+    }
+    m_cachedDataRequested = false;
+
     connect(m_stream.get(), &CoreStreamBase::closed, this, &FFI::streamEnded);
     connect(m_stream.get(), &CoreStreamBase::failed, this, [this](const CoreFailure &failure) {
         qCWarning(lcSession).noquote() << "[FFI] the session's stream failed:" << failure.text();
         Q_EMIT streamEnded();
     });
     m_stream->listen([this](const EventToUI &item) { onStreamItem(item); });
+    m_id = start.peerId;
 }
 
-void FFI::close(bool closeSession)
+bool FFI::addSession(const SessionStart &start)
+{
+    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    const QString &id = start.peerId;
+    try {
+        if (!start.tabWindowId) {
+            // Its answer tells nothing the stream does not.
+            core.sessionAddSync(m_sessionId, id, m_connType == ConnType::fileTransfer,
+                m_connType == ConnType::viewCamera, m_connType == ConnType::portForward,
+                start.isRdp, m_connType == ConnType::terminal, start.switchUuid, start.forceRelay,
+                start.password, start.isSharedPassword, start.connToken, start.loginMethod);
+            return true;
+        }
+        if (!start.display)
+            return true; // a moved tab: the session lives on in the core under its id
+        if (!start.displays) {
+            qCDebug(lcSession).noquote()
+                << u"Unreachable, failed to add existed session to %1, the displays is null while "
+                   "display is %2"_s.arg(id)
+                       .arg(*start.display);
+            return false;
+        }
+        const QString failure = core.sessionAddExistedSync(
+            id, m_sessionId, asCoreDisplays(*start.displays), m_connType == ConnType::viewCamera);
+        if (!failure.isEmpty()) {
+            qCDebug(lcSession).noquote()
+                << u"Unreachable, failed to add existed session to %1, %2"_s.arg(id, failure);
+            return false;
+        }
+        m_ffiModel->peerInfo().currentDisplay = *start.display;
+        return true;
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] the session could not be added:" << error.what();
+        return false;
+    }
+}
+
+QFuture<void> FFI::close(bool closeSession)
 {
     m_closed = true;
     if (m_stream) {
         m_stream->cancel();
         m_stream.reset();
     }
-    m_cursorModel->clear();
+    if (m_chatModel)
+        m_chatModel->close();
+    const auto terminals = std::exchange(m_terminalModels, {});
+    for (const QPointer<SessionTerminal> &terminal : terminals) {
+        if (terminal)
+            terminal->dispose();
+    }
+    if (m_imageModel->image())
+        awaitingModel("CanvasModel (storing the \"canvas\" option)"_L1, "close"_L1);
+    awaitingModel("ImageModel.callbacksOnFirstImage"_L1, "close"_L1);
     m_shortcutModel->clear();
-    if (!closeSession || m_id.isEmpty())
-        return;
+    m_imageModel->clearImage();
+    m_cursorModel->clear();
+    m_ffiModel->clear();
+    awaitingModel("CanvasModel.clear, InputModel.resetModifiers, "
+                  "InputModel.disposeRelativeMouseMode"_L1,
+        "close"_L1);
+
+    QFuture<void> closing = async::done();
+    if (closeSession) {
+        try {
+            closing = m_context.platformFFI().sessionOps().sessionClose(m_sessionId);
+        } catch (...) {
+            closing = async::failed(std::current_exception());
+        }
+    }
+    // The session object may go right after this call; the last line still gets written.
+    QPointer<FFI> self(this);
+    return async::then(closing, &m_context, [self, id = m_id] {
+        qCDebug(lcSession).noquote() << "model" << id << "closed";
+        if (self)
+            self->m_id.clear();
+    });
+}
+
+void FFI::login(const QString &osUsername, const QString &osPassword, const QUuid &sessionId,
+    const QString &password, bool remember)
+{
     try {
-        m_context.platformFFI().sessionOps().sessionClose(m_sessionId);
+        m_context.platformFFI().sessionOps().sessionLogin(
+            sessionId, osUsername, osPassword, password, remember);
     } catch (const std::exception &error) {
-        qCWarning(lcSession) << "[FFI] closing the session failed:" << error.what();
+        qCWarning(lcSession) << "[FFI] the login could not be handed over:" << error.what();
     }
 }
 
-void FFI::onStreamItem(const EventToUI &item)
+void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDevice)
 {
-    if (const auto *event = item.as<EventToUI::Event>())
-        onEventText(event->field0);
-    else if (const auto *frame = item.as<EventToUI::Rgba>())
-        m_imageModel->onRgba(int(frame->field0));
-    else if (const auto *cursor = item.as<EventToUI::Cursor>())
-        m_ffiModel->handleCursorData(cursor->id, cursor->hotx, cursor->hoty, cursor->width,
-                                     cursor->height, cursor->colors);
-    // Texture records have no model yet.
+    try {
+        m_context.platformFFI().sessionOps().sessionSend2Fa(sessionId, code, trustThisDevice);
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] the code could not be handed over:" << error.what();
+    }
 }
 
-void FFI::onEventText(const QString &text)
+QFuture<bool> FFI::invokeMethod(const QString &method, const QVariant &arguments)
 {
-    if (text == "close"_L1) {
-        close(false);
-        Q_EMIT streamEnded();
-        return;
+    return m_context.platformFFI().invokeMethod(method, arguments);
+}
+
+void FFI::registerTerminalModel(int terminalId, SessionTerminal *model)
+{
+    qCDebug(lcSession).noquote() << "[FFI] Registering terminal model for terminal" << terminalId;
+    m_terminalModels.insert(terminalId, model);
+}
+
+void FFI::unregisterTerminalModel(int terminalId)
+{
+    qCDebug(lcSession).noquote() << "[FFI] Unregistering terminal model for terminal" << terminalId;
+    m_terminalModels.remove(terminalId);
+}
+
+void FFI::routeTerminalResponse(const QJsonObject &event)
+{
+    if (SessionTerminal *terminal
+        = m_terminalModels.value(SessionTerminal::getTerminalIdFromEvt(event)))
+        terminal->handleTerminalResponse(event);
+}
+
+QList<SessionTerminal *> FFI::terminalModels() const
+{
+    QList<SessionTerminal *> models;
+    for (const QPointer<SessionTerminal> &model : m_terminalModels) {
+        if (model)
+            models.append(model);
     }
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject()) {
-        qCWarning(lcSession).noquote() << "[FFI] an undecodable session event:"
-                                       << text.left(kLoggedExcerpt);
-        return;
-    }
-    m_ffiModel->handleSessionEvent(document.object());
+    return models;
 }

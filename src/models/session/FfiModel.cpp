@@ -3,131 +3,148 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
-#include "common/Logging.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
+#include "models/session/SessionEventDispatcher.h"
+#include "models/session/SessionEventQueue.h"
+#include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-int intOf(const QJsonValue &value, int fallback = 0)
+Timer *singleShotTimer(Clock &clock, QObject *parent)
 {
-    if (value.isDouble())
-        return value.toInt();
-    bool ok = false;
-    const int parsed = value.toString().toInt(&ok);
-    return ok ? parsed : fallback;
-}
-
-QRect rectOf(const QJsonObject &display)
-{
-    return QRect(intOf(display.value("x"_L1)), intOf(display.value("y"_L1)),
-                 intOf(display.value("width"_L1)), intOf(display.value("height"_L1)));
+    auto *timer = new Timer(clock, parent);
+    timer->setSingleShot(true);
+    return timer;
 }
 
 } // namespace
 
-FfiModel::FfiModel(ModelContext &context, FFI &ffi)
-    : QObject(&ffi)
-    , m_context(context)
-    , m_ffi(&ffi)
-    , m_displayRestoreTimer(new Timer(context.clock(), this))
+FfiModel::FfiModel(FFI &parent)
+    : QObject(&parent)
+    , m_context(parent.context())
+    , m_pendingRestoreTimer(singleShotTimer(m_context.clock(), this))
+    , m_reconnectTimer(singleShotTimer(m_context.clock(), this))
+    , m_restartReconnectTimer(singleShotTimer(m_context.clock(), this))
+    , m_ffi(&parent)
+    , m_waitForImageTimer(singleShotTimer(m_context.clock(), this))
+    , m_screenshotTimer(singleShotTimer(m_context.clock(), this))
 {
-    m_displayRestoreTimer->setSingleShot(true);
+    clear();
+    m_sessionId = parent.sessionId();
+    connect(m_pendingRestoreTimer, &Timer::timeout, this, [this] {
+        if (m_ffi)
+            m_ffi->applyPendingMonitorRestore();
+    });
 }
 
 QSize FfiModel::displaySize(int display) const
 {
     if (display == -1) {
         QRect all;
-        for (const PeerInfo::Display &each : m_peerInfo.displays)
+        for (const PeerInfo::Display &each : m_pi.displays)
             all |= each.rect;
         return all.size();
     }
-    if (display < 0 || display >= m_peerInfo.displays.size())
+    if (display < 0 || display >= m_pi.displays.size())
         return {};
-    return m_peerInfo.displays[display].rect.size();
+    return m_pi.displays[display].rect.size();
 }
 
-void FfiModel::handleSessionEvent(const QJsonObject &event)
+void FfiModel::armPendingMonitorRestore(int display)
 {
-    const QString name = event.value("name"_L1).toString();
-    if (name == "peer_info"_L1)
-        handlePeerInfo(event);
-    else if (name == "switch_display"_L1)
-        handleSwitchDisplay(event);
-    else if (name == "cursor_id"_L1) {
-        updateLastCursorId(event);
-        handleCursorId(event);
-    } else if (name == "cursor_position"_L1 && m_ffi)
-        m_ffi->cursorModel().updateCursorPosition(event, m_ffi->id());
-    else
-        qCDebug(lcSession).noquote() << "[FFI] unhandled session event" << name;
+    m_pendingRestoreDisplay = display;
+    m_pendingRestoreTimer->start(kPendingRestoreDelay);
 }
 
-void FfiModel::handlePeerInfo(const QJsonObject &event)
+void FfiModel::cancelPendingMonitorRestore()
 {
-    const QJsonArray displays
-        = QJsonDocument::fromJson(event.value("displays"_L1).toString().toUtf8()).array();
-    m_peerInfo.displays.clear();
-    for (const QJsonValue &display : displays)
-        m_peerInfo.displays.append({rectOf(display.toObject())});
-    const int current = intOf(event.value("current_display"_L1));
-    m_peerInfo.currentDisplay
-        = current >= 0 && current < m_peerInfo.displays.size() ? current : 0;
-    Q_EMIT peerInfoChanged();
-    Q_EMIT currentDisplayChanged(m_peerInfo.currentDisplay);
+    m_pendingRestoreTimer->stop();
+    m_pendingRestoreDisplay.reset();
 }
 
-void FfiModel::handleSwitchDisplay(const QJsonObject &event)
+void FfiModel::setPermissions(const Permissions &permissions)
 {
-    // An index the peer never reported would stop painting and input: ignore it.
-    const int display = intOf(event.value("display"_L1), -2);
-    if (display < 0 || display >= m_peerInfo.displays.size()) {
-        qCWarning(lcSession) << "[FFI] switch_display to an unknown display" << display;
+    Permissions &own = m_cachedPeerData.permissions;
+    own.clear();
+    own.insert(permissions);
+}
+
+void FfiModel::setWaitForImageDialogShow(bool show)
+{
+    if (show == m_waitForImageDialogShow)
         return;
-    }
-    m_peerInfo.displays[display].rect = rectOf(event);
-    Q_EMIT peerInfoChanged();
-    switchToNewDisplay(display, m_ffi ? m_ffi->sessionId() : QUuid(), m_ffi ? m_ffi->id() : QString());
+    m_waitForImageDialogShow = show;
+    Q_EMIT waitForImageDialogShowChanged(show);
 }
 
-void FfiModel::restoreDisplayLater(int display, std::chrono::milliseconds wait)
+void FfiModel::setWaitForFirstImage(bool wait)
 {
-    m_pendingDisplayRestore = display;
-    m_displayRestoreTimer->start(wait);
-}
-
-void FfiModel::cancelPendingDisplayRestore()
-{
-    m_displayRestoreTimer->stop();
-    m_pendingDisplayRestore.reset();
-}
-
-void FfiModel::switchToNewDisplay(int display, const QUuid &, const QString &, bool)
-{
-    // The cursor follows once the session's views exist.
-    if (m_peerInfo.currentDisplay == display)
+    if (wait == m_waitForFirstImage)
         return;
-    m_peerInfo.currentDisplay = display;
-    Q_EMIT currentDisplayChanged(display);
+    m_waitForFirstImage = wait;
+    Q_EMIT waitForFirstImageChanged(wait);
+}
+
+void FfiModel::clear()
+{
+    m_pi = PeerInfo();
+    m_lastSelectedDisplay.reset();
+    cancelPendingMonitorRestore();
+    m_secure.reset();
+    m_direct.reset();
+    m_reconnectTimer->stop();
+    resetRestartReconnectState();
+    clearPermissions();
+    m_waitForImageTimer->stop();
+    m_screenshotTimer->stop();
 }
 
 void FfiModel::updateEventListener(const QUuid &sessionId, const QString &peerId)
 {
+    // Events of the app-wide stream join the session's own events in arrival order.
+    const SessionEventDispatcher dispatcher(
+        *this, sessionId, peerId, SessionEventDispatcher::Source::appWide);
     QPointer<FfiModel> self(this);
-    m_context.platformFFI().setEventCallback([self, sessionId, peerId](const QJsonObject &event) {
-        if (!self)
+    m_context.platformFFI().setEventCallback([self, dispatcher](const QJsonObject &event) {
+        if (!self || !self->m_ffi)
             return async::done();
-        // App-wide events that no handler took reach the session that holds the fallback.
-        qCDebug(lcSession).noquote()
-            << "[FFI] unhandled event" << event.value("name"_L1).toString() << "for"
-            << sessionId.toString(QUuid::WithoutBraces) << peerId;
+        self->m_ffi->eventQueue().enqueue(SessionEventDispatcher::nameOf(event),
+            [dispatcher, event] { return dispatcher(event); });
         return async::done();
     });
+}
+
+FfiModel::EventListener FfiModel::startEventListener(const QUuid &sessionId, const QString &peerId)
+{
+    return SessionEventDispatcher(
+        *this, sessionId, peerId, SessionEventDispatcher::Source::sessionStream);
+}
+
+QFuture<void> FfiModel::handleCachedPeerData(const CachedPeerData &data, const QString &peerId)
+{
+    const QJsonObject waiting {{u"type"_s, u"success"_s}, {u"title"_s, u"Successful"_s},
+        {u"text"_s, u"Connected, waiting for image..."_s}, {u"link"_s, QString()}};
+    handleMsgBox(waiting, m_sessionId);
+    async::onFinished(updatePrivacyMode(m_sessionId, peerId), this, [](const QFuture<void> &) {});
+    setConnectionType(peerId, data.secure, data.direct, data.streamType);
+    const QJsonObject lastCursorId = data.lastCursorId;
+    return async::then(handlePeerInfo(data.peerInfo, peerId, true), this, [this, lastCursorId] {
+        if (lastCursorId.isEmpty())
+            return;
+        updateLastCursorId(lastCursorId);
+        handleCursorId(lastCursorId);
+    });
+}
+
+void FfiModel::switchToNewDisplay(int display, const QUuid &, const QString &peerId, bool)
+{
+    // The cursor and the canvas follow once the session's views exist.
+    CurrentDisplayState::set(m_context.registry(), peerId, display);
+    if (m_pi.currentDisplay == display)
+        return;
+    m_pi.currentDisplay = display;
+    Q_EMIT currentDisplayChanged(display);
 }

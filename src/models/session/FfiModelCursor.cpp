@@ -18,7 +18,7 @@ void FfiModel::handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qin
         qCWarning(lcSession).noquote() << u"[FFI] cursor %1 rejected: %2"_s.arg(id, *why);
         return;
     }
-    m_lastCursorId = QJsonObject {{"id"_L1, id}};
+    m_cachedPeerData.lastCursorId = QJsonObject {{"id"_L1, id}};
     if (!m_ffi)
         return;
     CursorModel &cursor = m_ffi->cursorModel();
@@ -42,7 +42,7 @@ void FfiModel::handleCursorId(const QJsonObject &event)
 {
     if (!event.value("id"_L1).isString())
         return;
-    m_lastCursorId = event;
+    m_cachedPeerData.lastCursorId = event;
     if (m_ffi)
         m_ffi->cursorModel().updateCursorId();
 }

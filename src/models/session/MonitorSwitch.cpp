@@ -1,19 +1,19 @@
 #include "MonitorSwitch.h"
 
+#include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
-#include "models/window/ModelContext.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
-#include "QuorvaneSessionOps.h"
+#include "models/window/ModelContext.h"
 
-void openMonitorInTheSameTab(ModelContext &context, int display, FFI &ffi, bool recordSelection,
-                             bool updateCursorPos)
+void openMonitorInTheSameTab(
+    ModelContext &context, int display, FFI &ffi, bool recordSelection, bool updateCursorPos)
 {
     FfiModel &model = ffi.ffiModel();
     if (recordSelection) {
-        model.setSelectedDisplay(display);
-        model.cancelPendingDisplayRestore();
+        model.setLastSelectedDisplay(display);
+        model.cancelPendingMonitorRestore();
     }
     QList<qint32> displays;
     if (display == -1) {

@@ -20,6 +20,8 @@ SessionStart SessionStart::fromWindowArguments(WindowType kind, const QJsonObjec
     start.loginMethod = text("loginMethod"_L1);
     if (const QUuid moved = QUuid::fromString(text("session_id"_L1)); !moved.isNull())
         start.movedSessionId = moved;
+    if (const QJsonValue window = arguments.value("tab_window_id"_L1); window.isDouble())
+        start.tabWindowId = window.toInt();
     if (const QJsonValue displays = arguments.value("displays"_L1); displays.isArray()) {
         QList<int> list;
         for (const QJsonValue &display : displays.toArray()) {

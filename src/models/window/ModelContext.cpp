@@ -1,12 +1,14 @@
 #include "ModelContext.h"
 
+#include <stdexcept>
+
 #include "binding/PlatformFFI.h"
 #include "common/Logging.h"
+#include "models/services/SessionDialogs.h"
+#include "models/services/SessionWindow.h"
 #include "models/services/WindowServices.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
-
-#include <stdexcept>
 
 namespace {
 
@@ -25,18 +27,62 @@ public:
         return QtFuture::makeExceptionalFuture<QJsonValue>(
             std::make_exception_ptr(std::runtime_error("no window bus")));
     }
-    QFuture<QJsonValue> callWindowOfKind(WindowType, const QString &method,
-                                         const QJsonValue &) override
+    QFuture<QJsonValue> callWindowOfKind(
+        WindowType, const QString &method, const QJsonValue &) override
     {
         qCWarning(lcWindows) << "no window bus yet for the call" << method;
         return QtFuture::makeReadyFuture(QJsonValue());
     }
 };
 
+/// A session's dialog layer before the window can show dialogs: every request is logged.
+class UnsetSessionDialogs final : public SessionDialogs
+{
+public:
+    void msgBox(const MsgBoxRequest &request, MsgBoxActions) override
+    {
+        qCWarning(lcWindows).noquote() << "no dialog layer for the message box" << request.type;
+    }
+    QString showLoading(const QString &, std::function<void()>) override
+    {
+        qCWarning(lcWindows) << "no dialog layer for a loading dialog";
+        return {};
+    }
+    void dismissAll() override { }
+    void dismissByTag(const QString &) override { }
+    bool existing(const QString &) const override { return false; }
+};
+
+/// Until the window layer hands in what it does for sessions: requests are logged.
+class UnsetSessionWindow final : public SessionWindow
+{
+public:
+    std::unique_ptr<SessionDialogs> createDialogManager(const QUuid &) override
+    {
+        return std::make_unique<UnsetSessionDialogs>();
+    }
+    void closeConnection(const std::optional<QString> &) override
+    {
+        qCWarning(lcWindows) << "no window to close a session's tab";
+    }
+    bool handleUriLink(const QString &) override
+    {
+        qCWarning(lcWindows) << "no window to open a link";
+        return false;
+    }
+    QFuture<void> closeAllSubWindows() override
+    {
+        qCWarning(lcWindows) << "no window to close the sub-windows";
+        return QtFuture::makeReadyFuture();
+    }
+    void closeWindow() override { qCWarning(lcWindows) << "no window to close"; }
+    void windowOnTop() override { qCWarning(lcWindows) << "no main window to bring forward"; }
+};
+
 } // namespace
 
-ModelContext::ModelContext(CoreOpener openCore, PlatformFacts &facts, Clock &clock,
-                           QStringList bootArgs, QObject *parent)
+ModelContext::ModelContext(
+    CoreOpener openCore, PlatformFacts &facts, Clock &clock, QStringList bootArgs, QObject *parent)
     : QObject(parent)
     , m_bootArgs(std::move(bootArgs))
     , m_clock(clock)
@@ -45,6 +91,8 @@ ModelContext::ModelContext(CoreOpener openCore, PlatformFacts &facts, Clock &clo
     , m_options(*m_platformFFI)
     , m_unsetServices(std::make_unique<UnsetWindowServices>())
     , m_windowServices(m_unsetServices.get())
+    , m_unsetSessionWindow(std::make_unique<UnsetSessionWindow>())
+    , m_sessionWindow(m_unsetSessionWindow.get())
 {
 }
 
@@ -77,6 +125,11 @@ DesktopTabController *ModelContext::tabController()
 void ModelContext::setWindowServices(WindowServices *services)
 {
     m_windowServices = services ? services : m_unsetServices.get();
+}
+
+void ModelContext::setSessionWindow(SessionWindow *window)
+{
+    m_sessionWindow = window ? window : m_unsetSessionWindow.get();
 }
 
 QFuture<void> ModelContext::initPlatform(const QString &appType)

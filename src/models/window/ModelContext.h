@@ -4,23 +4,24 @@
 /// before the window's objects and handed down to them; lives on the GUI thread.
 #pragma once
 
-#include "common/InstanceRegistry.h"
-#include "common/WindowKinds.h"
-#include "models/window/AppOptions.h"
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include <QFuture>
 #include <QObject>
 #include <QStringList>
 
-#include <functional>
-#include <memory>
-#include <optional>
+#include "common/InstanceRegistry.h"
+#include "common/WindowKinds.h"
+#include "models/window/AppOptions.h"
 
 class Clock;
 class CoreSymbolSource;
 class DesktopTabController;
 class PlatformFFI;
 class PlatformFacts;
+class SessionWindow;
 class StateGlobal;
 class WindowServices;
 
@@ -33,7 +34,7 @@ public:
     using CoreOpener = std::function<CoreSymbolSource &()>;
 
     ModelContext(CoreOpener openCore, PlatformFacts &facts, Clock &clock, QStringList bootArgs,
-                 QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~ModelContext() override;
 
     /// The command line the window was started with.
@@ -59,6 +60,10 @@ public:
     /// What the window layer does for the models; a stand-in that only logs until it is set.
     WindowServices &windowServices() { return *m_windowServices; }
     void setWindowServices(WindowServices *services);
+    /// What the window does for its sessions (dialogs, closing tabs, links); a stand-in that
+    /// only logs until it is set.
+    SessionWindow &sessionWindow() { return *m_sessionWindow; }
+    void setSessionWindow(SessionWindow *window);
 
     /// Opens the core for this window under the role's app type.
     QFuture<void> initPlatform(const QString &appType);
@@ -83,4 +88,6 @@ private:
     InstanceRegistry m_registry;
     std::unique_ptr<WindowServices> m_unsetServices;
     WindowServices *m_windowServices;
+    std::unique_ptr<SessionWindow> m_unsetSessionWindow;
+    SessionWindow *m_sessionWindow;
 };

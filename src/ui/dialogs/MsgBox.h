@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "ui/dialogs/MsgBoxRequest.h"
+#include "models/services/MsgBoxRequest.h"
 
 class OverlayDialogManager;
 class QWidget;

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "ui/dialogs/MsgBoxRequest.h"
+#include "models/services/MsgBoxRequest.h"
 
 enum class MsgBoxButton { jumpLink, reconnect, close, cancel, ok, continueSession, disconnect };
 enum class MsgBoxIcon { none, error, hourglass, success, adminShield, info };

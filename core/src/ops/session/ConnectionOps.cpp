@@ -147,6 +147,23 @@ void registerConnectionOps(SessionFamily &f)
         return Value::boolean(f.sessions.isLastOfConnection(c.uuid("sessionId")));
     });
 
+    // Tests: one item on the session's stream as the peer would post it: {"event": object},
+    // {"text": any text, JSON or not}, {"frame": display} or {"texture": display, "gpu": bool}.
+    f.core.addControlCommand("sessionEvent", [&f](const nlohmann::json &request) {
+        EventChannel &events = sessionOf(f, request)->events();
+        bool posted = false;
+        if (request.contains("event"))
+            posted = events.postEventText(request["event"].dump());
+        else if (request.contains("text"))
+            posted = events.postEventText(request["text"].get<std::string>());
+        else if (request.contains("frame"))
+            posted = events.postFrameReady(request["frame"].get<int>());
+        else if (request.contains("texture"))
+            posted = events.postTexture(request["texture"].get<int>(), request.value("gpu", false));
+        else
+            throw std::invalid_argument("sessionEvent: nothing to post");
+        return nlohmann::json {{"posted", posted}};
+    });
     // Tests: the peer ends the session ("close", then the stream's end), as when it hangs up.
     f.core.addControlCommand("demoHangUp", [&f](const nlohmann::json &request) {
         sessionOf(f, request)->end();

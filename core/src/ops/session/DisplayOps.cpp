@@ -39,9 +39,11 @@ void registerFrameOps(SessionFamily &f)
         {OpId::session_register_pixelbuffer_texture, &SessionTools::pixelbufferTextures},
         {OpId::session_register_gpu_texture, &SessionTools::gpuTextures},
     };
-    for (const auto &[op, member] : textures) {
+    for (const auto &texture : textures) {
+        // NB: no structured binding here: clang cannot capture one.
+        const auto member = texture.second;
         onSession(
-            f, op,
+            f, texture.first,
             [member](Session &s, Call &c) {
                 s.withTools([&](SessionTools &tools) {
                     auto &registered = tools.*member;

@@ -67,6 +67,16 @@ bool EventChannel::postCursor(const CursorImage &cursor)
         Value::bytes(cursor.colors)}));
 }
 
+bool EventChannel::postEventText(const std::string &text)
+{
+    return post(Value::list({Value::integer(0), Value::text(text)}));
+}
+
+bool EventChannel::postTexture(int display, bool gpu)
+{
+    return post(Value::list({Value::integer(2), Value::integer(display), Value::boolean(gpu)}));
+}
+
 void EventChannel::end()
 {
     std::shared_ptr<StreamSink> sink;

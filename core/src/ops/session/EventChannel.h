@@ -31,6 +31,10 @@ public:
     bool postFrameReady(int display);
     /// [3, id, hotx, hoty, width, height, colors].
     bool postCursor(const CursorImage &cursor);
+    /// [0, text] with any text, JSON or not: what tests post as the peer.
+    bool postEventText(const std::string &text);
+    /// [2, display, gpu]: the display is drawn through a texture.
+    bool postTexture(int display, bool gpu);
 
     /// Posts the text "close", then ends the stream. Nothing is posted after it.
     void end();

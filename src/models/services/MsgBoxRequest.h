@@ -1,6 +1,6 @@
 /// What it takes to ask for a session's message box, without any widget: the box itself
-/// (type, title, text, link and flags) and what its buttons do. The models' dialog interface
-/// hands these to msgBox.
+/// (type, title, text, link and flags) and what its buttons do. The models hand these to their
+/// session's dialog layer (SessionDialogs::msgBox), which shows the box.
 #pragma once
 
 #include <functional>

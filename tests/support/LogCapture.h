@@ -22,7 +22,10 @@ public:
     QStringList matching(const QString &text) const { return s_lines.filter(text); }
 
 private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message) { s_lines.append(message); }
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        s_lines.append(message);
+    }
     static inline QStringList s_lines;
     static inline QtMessageHandler s_previous = nullptr;
 };

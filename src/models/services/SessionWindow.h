@@ -1,0 +1,34 @@
+/// What the window that shows sessions does for them: it makes each session's dialog layer,
+/// closes a session's tab, opens links of the application's scheme and carries out the window
+/// actions a session event may ask for. The window layer implements it and hands it to the
+/// window's ModelContext; tests hand in a recording double. GUI thread.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QFuture>
+#include <QString>
+#include <QUuid>
+
+class SessionDialogs;
+
+class SessionWindow
+{
+public:
+    virtual ~SessionWindow() = default;
+
+    /// The dialog layer of the session `sessionId`; it lives as long as its session object.
+    virtual std::unique_ptr<SessionDialogs> createDialogManager(const QUuid &sessionId) = 0;
+    /// Closes the session tab of `peerId` in this window, or the selected tab without one.
+    virtual void closeConnection(const std::optional<QString> &peerId = std::nullopt) = 0;
+    /// Opens what a link of the application's scheme asks for; false when `uri` is no such
+    /// link.
+    virtual bool handleUriLink(const QString &uri) = 0;
+    /// Closes every session sub-window of the program; finishes when they are closed.
+    virtual QFuture<void> closeAllSubWindows() = 0;
+    /// Closes this window through its window manager.
+    virtual void closeWindow() = 0;
+    /// Restores, shows and focuses the main window.
+    virtual void windowOnTop() = 0;
+};

@@ -1,0 +1,111 @@
+/// A remote-desktop session object started against the stand-in core, whose demo peer asks for
+/// a password and then stays quiet, so a test decides every event the session handles. The
+/// neighbouring models are recording doubles; the window has a global session object, the
+/// peer's shared states and its connection type.
+#pragma once
+
+#include <QUuid>
+
+#include "ModelTest.h"
+#include "RecordingNeighbours.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/session/SharedStates.h"
+
+class LiveSession : public ModelTest
+{
+public:
+    using CoreTest::control;
+    using ModelTest::services;
+    using ModelTest::sessionWindow;
+
+    static inline const QString kPeer = QStringLiteral("123456789");
+
+    /// Opens a window of that kind with a started session to kPeer; waits for its stream.
+    void startSession(DesktopType window = DesktopType::remote)
+    {
+        control().config({{"demo-password", "secret"}});
+        m_context = &openedContext(
+            window == DesktopType::main ? QStringLiteral("main") : QStringLiteral("remote"));
+        m_context->setDesktopType(window);
+        m_global = new FFI(*m_context, std::nullopt, m_context);
+        m_context->registry().put(m_global);
+        m_global->setCmFileModel(&cmFileLog);
+        initSharedStates(m_context->registry(), kPeer);
+        ConnectionTypeState::init(m_context->registry(), kPeer);
+
+        m_ffi = new FFI(*m_context, std::nullopt, m_context);
+        m_context->registry().put(m_ffi, kPeer);
+        m_ffi->setChatModel(&chat);
+        m_ffi->setFileModel(&files);
+        m_ffi->registerTerminalModel(3, &terminal);
+        SessionStart start;
+        start.peerId = kPeer;
+        m_ffi->start(start);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs().boxes.isEmpty(); }, 5000))
+            << "the demo peer asks for the password first";
+        dialogs().boxes.clear();
+        chat.calls.clear(); // the start reset the client-mode conversation
+    }
+
+    ModelContext &context() { return *m_context; }
+    FFI &ffi() { return *m_ffi; }
+    FfiModel &model() { return m_ffi->ffiModel(); }
+    FFI &globalFfi() { return *m_global; }
+    std::string sessionId() const { return m_ffi->sessionIdText().toStdString(); }
+    /// The session's dialog layer (made when the password box came).
+    RecordingSessionDialogs &dialogs()
+    {
+        static RecordingSessionDialogs none;
+        RecordingSessionDialogs *layer = sessionWindow().dialogs.value(m_ffi->sessionId());
+        return layer ? *layer : none;
+    }
+
+    /// Posts `event` on the session's stream and waits until it and everything before it was
+    /// handled (the session's events are handled strictly in order).
+    void deliver(const nlohmann::json &event)
+    {
+        ASSERT_TRUE(control().sessionEvent(sessionId(), {{"event", event}}));
+        waitForMarker([this](const nlohmann::json &marker) {
+            control().sessionEvent(sessionId(), {{"event", marker}});
+        });
+    }
+    /// The same for a text that need not be JSON.
+    void deliverText(const std::string &text)
+    {
+        ASSERT_TRUE(control().sessionEvent(sessionId(), {{"text", text}}));
+        waitForMarker([this](const nlohmann::json &marker) {
+            control().sessionEvent(sessionId(), {{"event", marker}});
+        });
+    }
+    /// Emits `event` on the window's app-wide stream, with the session's dispatcher installed
+    /// as the fallback, and waits until it was handled.
+    void deliverAppWide(const nlohmann::json &event)
+    {
+        model().updateEventListener(m_ffi->sessionId(), kPeer);
+        const std::string appType
+            = m_context->desktopType() == DesktopType::main ? "main" : "remote";
+        ASSERT_EQ(control().emit(appType, event), 1);
+        waitForMarker(
+            [this, appType](const nlohmann::json &marker) { control().emit(appType, marker); });
+    }
+
+    RecordingChat chat;
+    RecordingFiles files;
+    RecordingCmFileLog cmFileLog;
+    RecordingTerminal terminal;
+
+private:
+    template <class Post> void waitForMarker(Post post)
+    {
+        const QString marker = QStringLiteral("handled-%1").arg(++m_markers);
+        post({{"name", "toast"}, {"text", marker.toStdString()}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return services().toasts.contains(marker); }, 5000))
+            << "the session did not get through its events";
+    }
+
+    ModelContext *m_context = nullptr;
+    FFI *m_ffi = nullptr;
+    FFI *m_global = nullptr;
+    int m_markers = 0;
+};
