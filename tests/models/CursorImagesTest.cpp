@@ -1,7 +1,7 @@
 // The cursor's shapes: the current shape, the bounded caches, fetching evicted shapes again,
 // the checks on shapes from the peer, native cursor keys and scales, and the built-in cursors.
 
-#include "../entry/LogCapture.h"
+#include "LogCapture.h"
 #include "CursorTest.h"
 #include "models/session/CustomCursor.h"
 #include "models/session/FFI.h"

@@ -147,9 +147,15 @@ const std::vector<Row> &rows()
                     1);
             }},
         {"cursor_id", {{"id", "17"}}, {},
-            awaits("FfiModel.updateLastCursorId, handleCursorId (CursorModel)")},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_EQ(s.ffi().cursorModel().id(), u"17"_s);
+                EXPECT_EQ(s.model().lastCursorId().value("id"_L1).toString(), u"17"_s)
+                    << "kept for a window the tab may move to";
+            }},
         {"cursor_position", {{"x", "10"}, {"y", "20"}}, {},
-            awaits("CursorModel.updateCursorPosition")},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_EQ(s.ffi().cursorModel().offset(), QPointF(10, 20));
+            }},
         {"clipboard", {{"content", "copied on the peer"}}, {},
             [](LiveSession &, const LogCapture &) {
                 EXPECT_EQ(QGuiApplication::clipboard()->text(), u"copied on the peer"_s);

@@ -3,7 +3,7 @@
 
 #include <QJsonArray>
 
-#include "../entry/LogCapture.h"
+#include "LogCapture.h"
 #include "ModelTest.h"
 #include "common/Async.h"
 #include "common/HidKeyNames.h"

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "models/services/SessionDialogs.h"
-#include "models/services/SessionWindow.h"
+#include "models/services/SessionWindowServices.h"
 
 class RecordingSessionDialogs : public SessionDialogs
 {
@@ -48,7 +48,7 @@ public:
     bool existing(const QString &tag) const override { return open.contains(tag); }
 };
 
-class RecordingSessionWindow : public SessionWindow
+class RecordingSessionWindow : public SessionWindowServices
 {
 public:
     /// The dialog layer made for each session, by session id; owned by its session object.

@@ -1,5 +1,5 @@
 /// The dialog layer of one session as its models see it: the session's dialog manager, which
-/// the window layer makes (SessionWindow::createDialogManager) and shows over the session's
+/// the window layer makes (SessionWindowServices::createDialogManager) and shows over the session's
 /// page. Dialogs are known by tags built from the session id and their purpose, so a later
 /// event can close or test them. GUI thread.
 #pragma once

@@ -19,7 +19,7 @@
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionFiles.h"
 #include "models/services/SessionTerminal.h"
-#include "models/services/SessionWindow.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FfiModel.h"

@@ -8,7 +8,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "models/services/SessionDialogs.h"
-#include "models/services/SessionWindow.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/services/WindowServices.h"
 #include "models/session/FFI.h"
 #include "models/session/SharedStates.h"

@@ -10,7 +10,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
-#include "models/services/SessionWindow.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/SharedStates.h"
@@ -95,13 +95,13 @@ void FfiModel::handleSyncPeerOption(const QJsonObject &event, const QString &)
 QFuture<void> FfiModel::onUrlSchemeReceived(const QJsonObject &event)
 {
     const QString url = event.value("url"_L1).toString().trimmed();
-    SessionWindow &window = m_context.sessionWindow();
+    SessionWindowServices &window = m_context.sessionWindow();
     const QString prefix = m_context.platformFFI().mainOps().mainUriPrefixSync();
     if (!prefix.isEmpty() && url.startsWith(prefix) && window.handleUriLink(url))
         return async::done();
     if (url == "close"_L1) {
         qCDebug(lcSession) << "closing all instances";
-        SessionWindow *target = &window;
+        SessionWindowServices *target = &window;
         return async::then(
             window.closeAllSubWindows(), &m_context, [target] { target->closeWindow(); });
     }

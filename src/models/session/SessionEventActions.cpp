@@ -16,7 +16,7 @@
 #include "models/services/CmFileLog.h"
 #include "models/services/SessionChat.h"
 #include "models/services/SessionFiles.h"
-#include "models/services/SessionWindow.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"

@@ -5,7 +5,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/Logging.h"
 #include "models/services/SessionDialogs.h"
-#include "models/services/SessionWindow.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/services/WindowServices.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
@@ -54,7 +54,7 @@ public:
 };
 
 /// Until the window layer hands in what it does for sessions: requests are logged.
-class UnsetSessionWindow final : public SessionWindow
+class UnsetSessionWindowServices final : public SessionWindowServices
 {
 public:
     std::unique_ptr<SessionDialogs> createDialogManager(const QUuid &) override
@@ -91,7 +91,7 @@ ModelContext::ModelContext(
     , m_options(*m_platformFFI)
     , m_unsetServices(std::make_unique<UnsetWindowServices>())
     , m_windowServices(m_unsetServices.get())
-    , m_unsetSessionWindow(std::make_unique<UnsetSessionWindow>())
+    , m_unsetSessionWindow(std::make_unique<UnsetSessionWindowServices>())
     , m_sessionWindow(m_unsetSessionWindow.get())
 {
 }
@@ -127,7 +127,7 @@ void ModelContext::setWindowServices(WindowServices *services)
     m_windowServices = services ? services : m_unsetServices.get();
 }
 
-void ModelContext::setSessionWindow(SessionWindow *window)
+void ModelContext::setSessionWindow(SessionWindowServices *window)
 {
     m_sessionWindow = window ? window : m_unsetSessionWindow.get();
 }

@@ -21,7 +21,7 @@ class CoreSymbolSource;
 class DesktopTabController;
 class PlatformFFI;
 class PlatformFacts;
-class SessionWindow;
+class SessionWindowServices;
 class StateGlobal;
 class WindowServices;
 
@@ -62,8 +62,8 @@ public:
     void setWindowServices(WindowServices *services);
     /// What the window does for its sessions (dialogs, closing tabs, links); a stand-in that
     /// only logs until it is set.
-    SessionWindow &sessionWindow() { return *m_sessionWindow; }
-    void setSessionWindow(SessionWindow *window);
+    SessionWindowServices &sessionWindow() { return *m_sessionWindow; }
+    void setSessionWindow(SessionWindowServices *window);
 
     /// Opens the core for this window under the role's app type.
     QFuture<void> initPlatform(const QString &appType);
@@ -88,6 +88,6 @@ private:
     InstanceRegistry m_registry;
     std::unique_ptr<WindowServices> m_unsetServices;
     WindowServices *m_windowServices;
-    std::unique_ptr<SessionWindow> m_unsetSessionWindow;
-    SessionWindow *m_sessionWindow;
+    std::unique_ptr<SessionWindowServices> m_unsetSessionWindow;
+    SessionWindowServices *m_sessionWindow;
 };

@@ -13,10 +13,10 @@
 
 class SessionDialogs;
 
-class SessionWindow
+class SessionWindowServices
 {
 public:
-    virtual ~SessionWindow() = default;
+    virtual ~SessionWindowServices() = default;
 
     /// The dialog layer of the session `sessionId`; it lives as long as its session object.
     virtual std::unique_ptr<SessionDialogs> createDialogManager(const QUuid &sessionId) = 0;
