@@ -5,6 +5,8 @@
 #include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"
 #include "models/window/Translate.h"
+#include "ui/dialogs/OverlayDialogManager.h"
+#include "ui/dialogs/SessionDialogLayer.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,6 +31,9 @@ SessionPage::SessionPage(WindowContext &context, SessionController &session, QWi
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_waiting);
     connect(m_image, &ImageModel::imageChanged, this, &SessionPage::onImageChanged);
+    // The session's dialogs show over its page rather than the whole window.
+    if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&session.ffi().dialogManager()))
+        dialogs->manager().setOverlayState(this);
 }
 
 void SessionPage::onImageChanged()

@@ -11,6 +11,7 @@
 #include "ui/dialogs/BackActionHooks.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/theme/WindowTheme.h"
+#include "ui/windows/WindowSessionServices.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,8 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
     m_dialogServices.backHooks = m_backHooks;
     m_dialogs = new OverlayDialogManager(m_dialogServices, this);
     m_dialogs->setWindowOverlay(m_body);
+    m_sessionServices = std::make_unique<WindowSessionServices>(*this);
+    m_context.setSessionWindow(m_sessionServices.get());
 
     connect(
         m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
@@ -70,6 +73,8 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
 AppWindow::~AppWindow()
 {
     qApp->removeEventFilter(this);
+    if (&m_context.sessionWindow() == m_sessionServices.get())
+        m_context.setSessionWindow(nullptr);
     // The window's dialogs go before the widgets they show in.
     delete m_dialogs;
 }

@@ -19,6 +19,7 @@ class BackActionHooks;
 class ColorScheme;
 class OverlayDialogManager;
 class WindowContext;
+class WindowSessionServices;
 class WindowTheme;
 class QVBoxLayout;
 
@@ -73,6 +74,8 @@ private:
     BackActionHooks *m_backHooks;
     DialogServices m_dialogServices;
     OverlayDialogManager *m_dialogs;
+    /// What the window does for its sessions; handed to the context while the window lives.
+    std::unique_ptr<WindowSessionServices> m_sessionServices;
     QPointer<QWidget> m_page;
     PageBuilder m_pageBuilder;
     bool m_reportsLeftShift = false;

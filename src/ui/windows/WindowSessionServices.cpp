@@ -1,0 +1,46 @@
+#include "WindowSessionServices.h"
+
+#include "app/ConnectHelper.h"
+#include "app/MultiWindowManager.h"
+#include "app/UriLinks.h"
+#include "app/WindowContext.h"
+#include "app/WindowHelpers.h"
+#include "common/Async.h"
+#include "ui/dialogs/SessionDialogLayer.h"
+#include "ui/windows/AppWindow.h"
+
+WindowSessionServices::WindowSessionServices(AppWindow &window)
+    : m_window(window)
+{
+}
+
+std::unique_ptr<SessionDialogs> WindowSessionServices::createDialogManager(const QUuid &)
+{
+    return std::make_unique<SessionDialogLayer>(m_window.dialogServices(), m_window.overlayArea());
+}
+
+void WindowSessionServices::closeConnection(const std::optional<QString> &peerId)
+{
+    connecthelper::closeConnection(m_window.context(), peerId);
+}
+
+bool WindowSessionServices::handleUriLink(const QString &uri)
+{
+    return urilinks::handleUriLink(m_window.context(), {}, uri);
+}
+
+QFuture<void> WindowSessionServices::closeAllSubWindows()
+{
+    return m_window.context().multiWindowManager().closeAllSubWindows();
+}
+
+void WindowSessionServices::closeWindow()
+{
+    m_window.windowManager().close();
+}
+
+void WindowSessionServices::windowOnTop()
+{
+    async::onFinished(
+        ::windowOnTop(m_window.context()), &m_window.context(), [](const QFuture<void> &) {});
+}
