@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
+#include "common/JsonText.h"
 #include "common/Logging.h"
 
 using namespace Qt::StringLiterals;
@@ -40,13 +40,7 @@ std::optional<LastWindowPosition> LastWindowPosition::loadFromString(const QStri
     if (text.isEmpty())
         return std::nullopt;
     try {
-        QJsonParseError error {};
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            throw std::invalid_argument(error.errorString().toStdString());
-        if (!document.isObject())
-            throw std::invalid_argument("not a JSON object");
-        const QJsonObject object = document.object();
+        const QJsonObject object = jsonObjectFromText(text);
         LastWindowPosition frame;
         frame.width = field<double>(object, "width"_L1);
         frame.height = field<double>(object, "height"_L1);

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 
+#include "common/JsonText.h"
 #include "common/Logging.h"
 
 using namespace Qt::StringLiterals;
@@ -53,13 +54,7 @@ bool boolAt(const QJsonObject &json, QLatin1StringView key)
 
 CachedPeerData parse(const QString &text)
 {
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw std::invalid_argument(error.errorString().toStdString());
-    if (!document.isObject())
-        throw std::invalid_argument("not a JSON object");
-    const QJsonObject json = document.object();
+    const QJsonObject json = jsonObjectFromText(text);
 
     CachedPeerData data;
     data.updatePrivacyMode = objectAt(json, "updatePrivacyMode"_L1);

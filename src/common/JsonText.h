@@ -1,0 +1,9 @@
+/// Reading a stored or handed-over JSON text that must hold one object.
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+/// The object `text` holds; throws std::invalid_argument with the parser's message, or "not a
+/// JSON object" for any other JSON value.
+QJsonObject jsonObjectFromText(const QString &text);
