@@ -25,6 +25,8 @@
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/CanvasModel.h"
+#include "models/session/TextureModel.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -68,14 +70,15 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_imageModel = new ImageModel(*this);
     m_ffiModel = new FfiModel(*this);
     m_cursorModel = new CursorModel(context, makeSessionCursorLinks(*this), this);
-    // The canvas model comes here once this build has it.
+    m_canvasModel = new CanvasModel(context, *this);
     m_serverModel = new ServerModel(context, *this);
     m_userModel = new UserModel(context, this);
     m_peerTabModel = new PeerTabModel(this);
     m_abModel = new AbModel(context, this);
     m_groupModel = new GroupModel(context, this);
-    // The quality, recording, input, elevation and texture models come here once this build
-    // has them; the incoming-side file log attaches itself.
+    // The quality, recording, input and elevation models come here once this build has them;
+    // the incoming-side file log attaches itself.
+    m_textureModel = new TextureModel(context, *this);
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
     m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);

@@ -9,6 +9,7 @@
 #include "ui/dialogs/SessionDialogLayer.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -36,22 +37,40 @@ SessionPage::SessionPage(WindowContext &context, SessionController &session, QWi
         dialogs->manager().setOverlayState(this);
 }
 
-void SessionPage::onImageChanged()
+QRect SessionPage::pictureTarget() const
 {
-    m_waiting->setVisible(!m_image || !m_image->image());
-    update();
+    if (!m_image || !m_image->image())
+        return {};
+    const QSize fitted = m_image->image()->size().scaled(size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
 }
 
-void SessionPage::paintEvent(QPaintEvent *)
+void SessionPage::onImageChanged(const QRect &changed)
+{
+    const bool waiting = !m_image || !m_image->image();
+    if (waiting || !m_waiting->isHidden()) {
+        m_waiting->setVisible(waiting);
+        update();
+        return;
+    }
+    // Only the part of the picture that changed, widened by a pixel for the smoothing.
+    const QRect target = pictureTarget();
+    const QSize picture = m_image->image()->size();
+    const double sx = double(target.width()) / picture.width();
+    const double sy = double(target.height()) / picture.height();
+    const QRectF mapped(target.left() + changed.left() * sx, target.top() + changed.top() * sy,
+                        changed.width() * sx, changed.height() * sy);
+    update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void SessionPage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     painter.fillRect(rect(), Qt::black);
-    if (!m_image || !m_image->image())
+    const QRect target = pictureTarget();
+    if (target.isEmpty())
         return;
-    const QImage &image = *m_image->image();
-    const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2),
-                       fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image);
+    painter.drawImage(target, *m_image->image());
 }

@@ -22,7 +22,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void onImageChanged();
+    void onImageChanged(const QRect &changed);
+    /// Where the picture is drawn, fitted into the page.
+    QRect pictureTarget() const;
 
     QPointer<ImageModel> m_image;
     QLabel *m_waiting;

@@ -152,9 +152,37 @@ void DemoPeer::startFrames()
         if (source)
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
-            [this](int d) { m_events.postFrameReady(d); });
+            [this](int d) { deliverFrame(d); });
         source->start();
     }
+}
+
+void DemoPeer::deliverFrame(int display)
+{
+    if (!m_config.useTextureRender || !drawIntoTexture(display))
+        m_events.postFrameReady(display);
+}
+
+bool DemoPeer::drawIntoTexture(int display)
+{
+    const std::shared_ptr<FrameSource> shown = source(uint64_t(display));
+    if (!shown)
+        return false;
+    FrameSize size;
+    {
+        std::lock_guard lock(m_mutex);
+        size = m_sizes[std::size_t(display)];
+    }
+    const bool first = !m_textures.hasWritten(display);
+    uint8_t *pixels = shown->frame();
+    const std::size_t bytes = shown->frameSize();
+    // A frame painted before a resize is announced the usual way.
+    if (!pixels || bytes != size.bytes() || !m_textures.write(display, pixels, bytes, size))
+        return false;
+    shown->release();
+    if (first)
+        m_events.postTexture(display, false);
+    return true;
 }
 
 void DemoPeer::buryFrames(std::vector<std::shared_ptr<FrameSource>> sources)

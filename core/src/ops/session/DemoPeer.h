@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DemoPeerConfig.h"
+#include "PixelbufferTextures.h"
 #include "SessionTypes.h"
 
 namespace quorvane::core {
@@ -67,6 +68,9 @@ public:
     /// Stops the frames; the handed-out ones stay readable for a grace time.
     void stop();
 
+    /// The textures the application draws displays through.
+    PixelbufferTextures &textures() { return m_textures; }
+
 private:
     void establish();
     void startFrames();
@@ -75,6 +79,9 @@ private:
     std::string checkDisplays(const std::vector<int32_t> &displays) const;
     void postCursor();
     void startCursorMotion();
+    /// A frame of the display is ready: into its texture, else announced on the stream.
+    void deliverFrame(int display);
+    bool drawIntoTexture(int display);
 
     nlohmann::ordered_json peerInfo() const;
     nlohmann::ordered_json displayList() const;
@@ -93,6 +100,7 @@ private:
     std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
     bool m_established = false; // guarded by m_mutex
     std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
+    PixelbufferTextures m_textures;
 };
 
 } // namespace quorvane::core

@@ -41,10 +41,11 @@ void registerFrameOps(SessionFamily &f)
     };
     for (const auto &texture : textures) {
         // NB: no structured binding here: clang cannot capture one.
+        const auto op = texture.first;
         const auto member = texture.second;
         onSession(
-            f, texture.first,
-            [member](Session &s, Call &c) {
+            f, op,
+            [member, op](Session &s, Call &c) {
                 s.withTools([&](SessionTools &tools) {
                     auto &registered = tools.*member;
                     if (c.usize("ptr") == 0)
@@ -52,6 +53,9 @@ void registerFrameOps(SessionFamily &f)
                     else
                         registered[c.usize("display")] = c.usize("ptr");
                 });
+                // Returns once a frame being drawn into the old texture is done.
+                if (op == OpId::session_register_pixelbuffer_texture)
+                    s.peer().textures().set(c.usize("display"), c.usize("ptr"));
                 return Reply::ok();
             },
             Reply::ok());
