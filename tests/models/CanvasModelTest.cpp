@@ -86,6 +86,8 @@ TEST_F(CanvasModelTest, ScaleAndPlacementByViewStyleAndPixelRatio)
         {"original", nullptr, {1280, 720}, 2, 0.5, {160, 90}, false},
         {"original", nullptr, {1280, 720}, 1.5, 1 / 1.5, {0, 0}, false},
         {"original", nullptr, {0, 0}, 2, 0.5, {-480, -270}, true},
+        // 1920 × 1.05 / 1.5 is a hair over 1344 in floating point: an exact fit all the same.
+        {"custom", "105", {1344, 756}, 1.5, 0.7, {0, 0}, false},
         {"custom", "250", {1280, 720}, 1, 2.5, {-1760, -990}, true},
         {"custom", "250", {1280, 720}, 2, 1.25, {-560, -315}, true},
         {"custom", "250", {1280, 720}, 1.25, 2.0, {-1280, -720}, true},

@@ -147,6 +147,14 @@ TEST_F(FramePath, TheFirstPictureIsShownOnceTheCanvasIsPlaced)
     EXPECT_EQ(changed[1][0].toRect(), QRect(3, 0, 1, 1)) << "only what changed";
 }
 
+TEST_F(FramePath, ASettingTheCoreCannotGiveDoesNotKeepThePictureFromShowing)
+{
+    control().script("session_get_scroll_style", {{"value", "sideways"}});
+    showFirstFrame(rgbaFrame(4, 2));
+    EXPECT_EQ(control().calls("session_get_edge_scroll_edge_thickness").size(), 1u)
+        << "the later steps still run";
+}
+
 TEST_F(FramePath, AFailedDecodeKeepsThePictureTheCanvasAndThePointer)
 {
     const QByteArray frame = rgbaFrame(4, 2);

@@ -98,32 +98,23 @@ QSizeF CanvasModel::updateSize()
     return m_size;
 }
 
-std::optional<QRect> CanvasModel::displaysRect() const
+QSize CanvasModel::displaysSize() const
 {
     if (!m_ffi)
-        return std::nullopt;
-    const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
-    if (peer.currentDisplay == -1) {
-        QRect all;
-        for (const PeerInfo::Display &display : peer.displays)
-            all |= display.rect;
-        return all.isEmpty() ? std::nullopt : std::optional(all);
-    }
-    if (peer.currentDisplay < 0 || peer.currentDisplay >= peer.displays.size())
-        return std::nullopt;
-    return peer.displays[peer.currentDisplay].rect;
+        return {};
+    return m_ffi->ffiModel().displaySize(m_ffi->ffiModel().currentDisplay());
 }
 
 int CanvasModel::getDisplayWidth() const
 {
-    const auto rect = displaysRect();
-    return rect ? rect->width() : kUnknownDisplayWidth;
+    const QSize size = displaysSize();
+    return size.isEmpty() ? kUnknownDisplayWidth : size.width();
 }
 
 int CanvasModel::getDisplayHeight() const
 {
-    const auto rect = displaysRect();
-    return rect ? rect->height() : kUnknownDisplayHeight;
+    const QSize size = displaysSize();
+    return size.isEmpty() ? kUnknownDisplayHeight : size.height();
 }
 
 QFuture<void> CanvasModel::updateViewStyle(bool refreshMousePos)

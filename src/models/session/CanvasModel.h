@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QRect>
+#include <QSize>
 #include <QSizeF>
 #include <QUuid>
 
@@ -134,9 +134,8 @@ private:
     void resetScroll();
     /// Scrolls from the ticker from now on: the pointer cannot be bumped.
     void startEdgeScrollFallback(const QPointF &delta);
-    /// The displays in view, in the peer's coordinates; nothing while unknown.
-    std::optional<QRect> displaysRect() const;
-    double windowDevicePixelRatio() const { return m_windowDevicePixelRatio; }
+    /// The size of the displays in view; empty while unknown.
+    QSize displaysSize() const;
     PlatformFFI &platform() const;
 
     ModelContext &m_context;

@@ -70,14 +70,14 @@ std::optional<QRect> ImageModel::decode(int display, QByteArrayView bytes)
     const QSize size = m_ffi->ffiModel().displaySize(display);
     const SteadyClock::time_point start = SteadyClock::now();
     const std::optional<QRect> changed = m_picture.take(bytes, size.width(), size.height());
-    ++m_stats.copies;
-    m_stats.decodeTime += SteadyClock::now() - start;
     if (!changed) {
         // Logged by the decoder. The last good picture stays as it is: no clearing, no
         // recentring, no pointer move.
         ++m_stats.failed;
         return std::nullopt;
     }
+    m_stats.decodeTime += SteadyClock::now() - start;
+    ++m_stats.copies;
     ++m_stats.decoded;
     return changed;
 }
@@ -101,8 +101,12 @@ void ImageModel::showFirstImage()
     m_placingFirstImage = true;
     const QString peerId = m_ffi->id();
     QPointer<FFI> ffi = m_ffi;
-    auto step = [ffi](auto run) -> async::Step {
-        return [ffi, run] { return ffi ? run(*ffi) : async::done(); };
+    // A step that fails is logged and the others still run: a setting the core cannot give
+    // must not keep the peer's screen from being shown.
+    auto step = [this, ffi](auto run) -> async::Step {
+        return [this, ffi, run] {
+            return ffi ? async::tolerant(run(*ffi), this, "onRgba error:") : async::done();
+        };
     };
     const QFuture<void> placed = async::inSequence(this,
         {
@@ -111,15 +115,8 @@ void ImageModel::showFirstImage()
             step([](FFI &f) { return f.canvasModel().initializeEdgeScrollEdgeThickness(); }),
             step([](FFI &f) { return initializeCursorAndCanvas(f); }),
         });
-    async::onFinished(placed, this, [this, peerId](const QFuture<void> &finished) {
+    async::onFinished(placed, this, [this, peerId](const QFuture<void> &) {
         m_placingFirstImage = false;
-        if (std::exception_ptr error = async::errorOf(finished)) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception &e) {
-                logFrameError(e.what());
-            }
-        }
         // A session closed or reused meanwhile does not show what its old peer sent.
         if (!m_ffi || m_ffi->id() != peerId || m_picture.image().isNull())
             return;
