@@ -198,6 +198,25 @@ TEST_F(TextureModelTest, TheCoreLetsGoOfATextureBeforeItIsFreed)
     EXPECT_EQ(model.pixelbufferTexture(id), nullptr);
 }
 
+TEST_F(TextureModelTest, ATextureWithdrawnWhileTheSessionClosesIsNeverWrittenAfterward)
+{
+    // Run under AddressSanitizer this catches a write into a freed texture.
+    control().config({{"use-texture-render", "Y"}, {"demo-displays", "64x48"}, {"demo-fps", "0"}});
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        SessionStart start;
+        start.peerId = u"123456789"_s;
+        SessionController session(openedContext(), start);
+        session.start();
+        TextureModel &model = session.ffi().textureModel();
+        model.updateCurrentDisplay(0);
+        const PixelbufferTexture *texture = model.pixelbufferTexture(model.control(0)->textureId);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return texture->framesWritten() > 0; }, 5000));
+        session.ffi().close(true); // the core closes the session on its own thread meanwhile
+        model.onRemotePageDispose(true);
+    }
+}
+
 TEST_F(TextureModelTest, AMovedTabLeavesTheCoresRegistrationAlone)
 {
     control().script("session_register_pixelbuffer_texture", {{"value", nullptr}}, 0);
