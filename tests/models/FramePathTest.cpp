@@ -6,6 +6,7 @@
 #include "ModelTest.h"
 #include "common/PixelImage.h"
 #include "models/session/CanvasModel.h"
+#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
@@ -145,6 +146,23 @@ TEST_F(FramePath, TheFirstPictureIsShownOnceTheCanvasIsPlaced)
     images().decodeAndUpdate(0, frame);
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed[1][0].toRect(), QRect(3, 0, 1, 1)) << "only what changed";
+}
+
+TEST_F(FramePath, TheFirstPicturePlacesTheCursorOnTheDisplayShown)
+{
+    // The second of two displays, right of the first: the cursor model maps through the canvas.
+    ffi().ffiModel().peerInfo().displays = {{QRect(0, 0, 4, 2)}, {QRect(1920, 0, 4, 2)}};
+    ffi().ffiModel().peerInfo().currentDisplay = 1;
+    showFirstFrame(rgbaFrame(4, 2));
+
+    const CanvasModel &canvas = ffi().canvasModel();
+    const CursorModel &cursor = ffi().cursorModel();
+    EXPECT_EQ(QPointF(cursor.displayOriginX(), cursor.displayOriginY()), QPointF(1920, 0));
+    EXPECT_EQ(cursor.offset(), QPointF(1921, 1)) << "just inside the display";
+    EXPECT_DOUBLE_EQ(canvas.x(), 0);
+    EXPECT_DOUBLE_EQ(canvas.y(), 66) << "4 x 2 at 160 centred in 640 x 452";
+    EXPECT_EQ(cursor.getNewPos(canvas.x() + 320, canvas.y() + 160), QPointF(1922, 1))
+        << "a view point maps through the canvas's offset and scale";
 }
 
 TEST_F(FramePath, ASettingTheCoreCannotGiveDoesNotKeepThePictureFromShowing)

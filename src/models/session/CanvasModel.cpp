@@ -9,6 +9,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/session/CursorModel.h"
 #include "models/session/EdgeScrollFallback.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -98,23 +99,31 @@ QSizeF CanvasModel::updateSize()
     return m_size;
 }
 
-QSize CanvasModel::displaysSize() const
+std::optional<QRect> CanvasModel::displaysRect() const
 {
     if (!m_ffi)
-        return {};
-    return m_ffi->ffiModel().displaySize(m_ffi->ffiModel().currentDisplay());
+        return std::nullopt;
+    const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
+    QRect rect;
+    if (peer.currentDisplay == -1) {
+        for (const PeerInfo::Display &display : peer.displays)
+            rect |= display.rect;
+    } else if (peer.currentDisplay >= 0 && peer.currentDisplay < peer.displays.size()) {
+        rect = peer.displays[peer.currentDisplay].rect;
+    }
+    return rect.isEmpty() ? std::nullopt : std::optional(rect);
 }
 
 int CanvasModel::getDisplayWidth() const
 {
-    const QSize size = displaysSize();
-    return size.isEmpty() ? kUnknownDisplayWidth : size.width();
+    const auto rect = displaysRect();
+    return rect ? rect->width() : kUnknownDisplayWidth;
 }
 
 int CanvasModel::getDisplayHeight() const
 {
-    const QSize size = displaysSize();
-    return size.isEmpty() ? kUnknownDisplayHeight : size.height();
+    const auto rect = displaysRect();
+    return rect ? rect->height() : kUnknownDisplayHeight;
 }
 
 QFuture<void> CanvasModel::updateViewStyle(bool refreshMousePos)
@@ -327,8 +336,9 @@ QFuture<void> setCanvasConfig(PlatformFFI &ffi, const QUuid &sessionId, int curr
 
 QFuture<void> initializeCursorAndCanvas(FFI &ffi)
 {
-    // The cursor model takes the displays' origin here once sessions have one; the picture is
-    // centred either way.
-    ffi.canvasModel().resetOffset();
+    // Places the cursor on the displays' origin, moves the peer's pointer there and centres
+    // the picture.
+    const std::optional<QRect> rect = ffi.canvasModel().displaysRect();
+    ffi.cursorModel().updateDisplayOrigin(rect ? rect->left() : 0, rect ? rect->top() : 0);
     return async::done();
 }

@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QSize>
+#include <QRect>
 #include <QSizeF>
 #include <QUuid>
 
@@ -81,6 +81,9 @@ public:
     /// The size of the displays in view; 1080 × 720 while unknown.
     int getDisplayWidth() const;
     int getDisplayHeight() const;
+    /// The displays in view (the one shown, or all of them together), in remote coordinates;
+    /// nothing before the peer reported them.
+    std::optional<QRect> displaysRect() const;
 
     /// Recomputes the scale and the centring from the session's view style, the view and the
     /// display; nothing when none of them (nor the pixel ratio) changed, except for "custom".
@@ -134,8 +137,6 @@ private:
     void resetScroll();
     /// Scrolls from the ticker from now on: the pointer cannot be bumped.
     void startEdgeScrollFallback(const QPointF &delta);
-    /// The size of the displays in view; empty while unknown.
-    QSize displaysSize() const;
     PlatformFFI &platform() const;
 
     ModelContext &m_context;
