@@ -92,6 +92,18 @@ protected:
             peer.displays.append({QRect(i * 1920, 0, 1920, 1080)});
         peer.currentDisplay = current;
     }
+    /// A started session of the demo peer whose 64 × 48 display the core draws into the
+    /// textures it is given, as fast as it can.
+    std::unique_ptr<SessionController> startTextureSession()
+    {
+        control().config(
+            {{"use-texture-render", "Y"}, {"demo-displays", "64x48"}, {"demo-fps", "0"}});
+        SessionStart start;
+        start.peerId = u"123456789"_s;
+        auto session = std::make_unique<SessionController>(openedContext(), start);
+        session->start();
+        return session;
+    }
 
 private:
     std::unique_ptr<FFI> m_ffi;
@@ -169,12 +181,8 @@ TEST_F(TextureModelTest, GpuTexturesAreReportedUnsupported)
 
 TEST_F(TextureModelTest, TheCoreLetsGoOfATextureBeforeItIsFreed)
 {
-    control().config({{"use-texture-render", "Y"}, {"demo-displays", "64x48"}, {"demo-fps", "0"}});
-    SessionStart start;
-    start.peerId = u"123456789"_s;
-    SessionController session(openedContext(), start);
-    session.start();
-    TextureModel &model = session.ffi().textureModel();
+    const auto session = startTextureSession();
+    TextureModel &model = session->ffi().textureModel();
     model.updateCurrentDisplay(0);
     const int id = model.control(0)->textureId;
     const PixelbufferTexture *texture = model.pixelbufferTexture(id);
@@ -201,18 +209,14 @@ TEST_F(TextureModelTest, TheCoreLetsGoOfATextureBeforeItIsFreed)
 TEST_F(TextureModelTest, ATextureWithdrawnWhileTheSessionClosesIsNeverWrittenAfterward)
 {
     // Run under AddressSanitizer this catches a write into a freed texture.
-    control().config({{"use-texture-render", "Y"}, {"demo-displays", "64x48"}, {"demo-fps", "0"}});
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
-        SessionStart start;
-        start.peerId = u"123456789"_s;
-        SessionController session(openedContext(), start);
-        session.start();
-        TextureModel &model = session.ffi().textureModel();
+        const auto session = startTextureSession();
+        TextureModel &model = session->ffi().textureModel();
         model.updateCurrentDisplay(0);
         const PixelbufferTexture *texture = model.pixelbufferTexture(model.control(0)->textureId);
         ASSERT_TRUE(QTest::qWaitFor([&] { return texture->framesWritten() > 0; }, 5000));
-        session.ffi().close(true); // the core closes the session on its own thread meanwhile
+        session->ffi().close(true); // the core closes the session on its own thread meanwhile
         model.onRemotePageDispose(true);
     }
 }
