@@ -371,7 +371,7 @@ TEST_F(CanvasModelTest, TheLocalPointerTakesOverFromThePeersCursor)
 {
     canvas().updateLocalCursor(); // no state for the peer yet: nothing to do
     RemoteCursorMovedState::init(context().registry(), u"123"_s);
-    SharedBool *moved = RemoteCursorMovedState::find(context().registry(), u"123"_s);
+    ObservableBool *moved = RemoteCursorMovedState::find(context().registry(), u"123"_s);
     ASSERT_NE(moved, nullptr);
     moved->setValue(true);
     canvas().updateLocalCursor();

@@ -11,6 +11,7 @@
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"
+#include "models/session/SessionStart.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,8 +99,13 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
+        // The demo peer waits for a password that never comes: no frame but the test's own.
+        control().config({{"demo-password", "secret"}});
         m_ffi = std::make_unique<FFI>(openedContext());
-        m_ffi->setId(u"123456789"_s);
+        SessionStart start;
+        start.peerId = u"123456789"_s;
+        m_ffi->start(start);
+        ASSERT_EQ(m_ffi->id(), start.peerId);
         m_ffi->ffiModel().peerInfo().displays = {{QRect(0, 0, 4, 2)}};
         m_ffi->canvasModel().setWindowMetrics(QSizeF(640, 480), 1);
         control().script("session_get_view_style", {{"value", "adaptive"}}, 0);
@@ -206,7 +212,8 @@ TEST_F(FramePath, AFailedDecodeKeepsThePictureTheCanvasAndThePointer)
 TEST_F(FramePath, APictureOfASessionClosedMeanwhileIsNotShown)
 {
     images().decodeAndUpdate(0, rgbaFrame(4, 2));
-    ffi().setId(QString()); // closed while the canvas was being placed
+    ffi().close(); // closed while the canvas was being placed
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ffi().id().isEmpty(); }, 5000));
     QTest::qWait(50);
     EXPECT_EQ(images().image(), nullptr);
 }

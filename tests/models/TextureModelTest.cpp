@@ -74,7 +74,6 @@ protected:
     {
         ModelTest::SetUp();
         m_ffi = std::make_unique<FFI>(openedContext());
-        m_ffi->setId(u"123"_s);
     }
     void TearDown() override
     {

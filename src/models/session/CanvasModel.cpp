@@ -296,13 +296,13 @@ void CanvasModel::updateLocalCursor()
     // as allowed.
     if (!m_ffi)
         return;
-    if (SharedBool *moved = RemoteCursorMovedState::find(m_context.registry(), m_id))
+    if (ObservableBool *moved = RemoteCursorMovedState::find(m_context.registry(), m_id))
         moved->setValue(false);
 }
 
 void CanvasModel::activateLocalCursor()
 {
-    if (SharedBool *moved = RemoteCursorMovedState::find(m_context.registry(), m_id))
+    if (ObservableBool *moved = RemoteCursorMovedState::find(m_context.registry(), m_id))
         moved->setValue(false);
 }
 

@@ -62,7 +62,8 @@ public:
     {
         if (!m_ffi)
             return;
-        if (SharedBool *moved = RemoteCursorMovedState::find(m_ffi->context().registry(), peerId))
+        if (ObservableBool *moved
+            = RemoteCursorMovedState::find(m_ffi->context().registry(), peerId))
             moved->setValue(true);
     }
     bool showsRemoteCursor() const override { return false; }
