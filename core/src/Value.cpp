@@ -224,18 +224,18 @@ nlohmann::json Value::toJson() const
 
 Value successMessage(Value value)
 {
-    return Value::list({Value::integer(0), std::move(value)});
+    return Value::list({Value::integer(CoreMessage_Success), std::move(value)});
 }
 
 Value failureMessage(std::string code, std::string message, Value details)
 {
-    return Value::list({Value::integer(1), Value::text(std::move(code)),
-                        Value::text(std::move(message)), std::move(details)});
+    return Value::list({Value::integer(CoreMessage_Failure), Value::text(std::move(code)),
+        Value::text(std::move(message)), std::move(details)});
 }
 
 Value closedMessage()
 {
-    return Value::list({Value::integer(2)});
+    return Value::list({Value::integer(CoreMessage_StreamClosed)});
 }
 
 } // namespace quorvane::core

@@ -1,5 +1,7 @@
 #include "CoreValueReader.h"
 
+#include <cstring>
+
 #include "QuorvaneAbi.h"
 #include "binding/CoreErrors.h"
 
@@ -10,7 +12,10 @@ namespace {
 class Reader
 {
 public:
-    explicit Reader(ExternalDataPolicy policy) : m_policy(policy) {}
+    explicit Reader(ExternalDataPolicy policy)
+        : m_policy(policy)
+    {
+    }
 
     WireValue read(const CoreValue *value, int depth)
     {
@@ -21,8 +26,13 @@ public:
         switch (value->kind) {
         case CoreValueKind_Null:
             return WireValue();
-        case CoreValueKind_Bool:
-            return WireValue(value->value.as_bool);
+        case CoreValueKind_Bool: {
+            // NB: the core may send any byte; only 0 is false. Reading a byte other than 0 or 1
+            // through a C++ bool is undefined, so read the byte itself.
+            unsigned char byte = 0;
+            std::memcpy(&byte, &value->value, 1);
+            return WireValue(byte != 0);
+        }
         case CoreValueKind_Int32:
             return WireValue(qint64(value->value.as_int32));
         case CoreValueKind_Int64:
@@ -68,11 +78,12 @@ private:
     {
         const int size = typedElementSize(elementKind);
         if (size == 0)
-            throw CoreError(u"Can't read invalid typed data type "_s + QString::number(elementKind));
+            throw CoreError(
+                u"Can't read invalid typed data type "_s + QString::number(elementKind));
         if (length < 0 || (length > 0 && !elements) || length > INT32_MAX / size)
             throw CoreError(u"Can't read a typed list of length %1"_s.arg(length));
         QByteArray data(reinterpret_cast<const char *>(elements), qsizetype(length) * size);
-        return WireValue(WireValue::TypedList{elementKind, std::move(data)});
+        return WireValue(WireValue::TypedList {elementKind, std::move(data)});
     }
 
     ExternalDataPolicy m_policy;
