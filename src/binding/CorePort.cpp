@@ -1,8 +1,18 @@
 #include "CorePort.h"
 
-#include "binding/PortHub.h"
-
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+
+namespace {
+
+QEvent::Type deliveryEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
 
 CorePort::CorePort(Mode mode, QByteArray label, Handler handler, QObject *parent)
     : QObject(parent)
@@ -10,14 +20,15 @@ CorePort::CorePort(Mode mode, QByteArray label, Handler handler, QObject *parent
     , m_label(std::move(label))
     , m_handler(std::move(handler))
 {
-    m_number = PortHub::instance().add(this);
+    m_number = PortHub::instance().open(
+        this, mode == Mode::OneShot ? PortHub::Kind::OneShot : PortHub::Kind::Stream);
 }
 
 CorePort::~CorePort()
 {
-    // After this returns no core thread can reach us; events already posted to this object are
+    // After this returns no core thread is inside receive(); a delivery already asked for is
     // discarded by QObject's destructor.
-    PortHub::instance().remove(m_number);
+    PortHub::instance().close(m_number);
 }
 
 void CorePort::close()
@@ -25,42 +36,64 @@ void CorePort::close()
     if (m_closed)
         return;
     m_closed = true;
-    PortHub::instance().remove(m_number);
+    PortHub::instance().close(m_number);
     QMutexLocker locker(&m_mutex);
-    m_pending.clear();
+    m_queued.clear();
 }
 
-void CorePort::enqueue(PortMessage message)
+void CorePort::receive(PortMessage &&message)
 {
-    QMutexLocker locker(&m_mutex);
-    m_pending.push_back(std::move(message));
-    if (!m_drainScheduled) {
-        m_drainScheduled = true;
-        QMetaObject::invokeMethod(this, &CorePort::drain, Qt::QueuedConnection);
+    bool ask = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_queued.push_back(std::move(message));
+        ask = !std::exchange(m_deliveryScheduled, true);
     }
+    // The hub keeps this port open until we return, so the event cannot outlive its receiver.
+    if (ask)
+        QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
 }
 
-void CorePort::drain()
+bool CorePort::event(QEvent *event)
 {
+    if (event->type() != deliveryEventType())
+        return QObject::event(event);
+    deliverQueued();
+    return true;
+}
+
+void CorePort::deliverQueued()
+{
+    if (m_delivering) {
+        // A handler turned the event loop; deliver the rest once it returns.
+        QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
+        return;
+    }
+    std::vector<PortMessage> batch;
+    {
+        // Everything queued so far, under one lock; the vectors trade places, so neither
+        // allocates again once both are large enough.
+        QMutexLocker locker(&m_mutex);
+        batch.swap(m_queued);
+        m_queued.swap(m_spare);
+        m_deliveryScheduled = false;
+    }
+    // NB: a handler may delete the port; the batch lives on the stack for that reason.
     QPointer<CorePort> self(this);
-    while (self) {
-        PortMessage message;
-        {
-            QMutexLocker locker(&m_mutex);
-            if (m_pending.empty()) {
-                m_drainScheduled = false;
-                return;
-            }
-            message = std::move(m_pending.front());
-            m_pending.pop_front();
-        }
-        if (m_closed && m_mode == Mode::Stream)
-            continue;
+    m_delivering = true;
+    for (const PortMessage &message : batch) {
+        if (m_closed)
+            break; // a closed port drops what it has not delivered
         m_handler(message);
-        if (self && m_mode == Mode::OneShot) {
+        if (!self)
+            return;
+        if (m_mode == Mode::OneShot) {
             m_closed = true;
             deleteLater();
-            return;
+            break;
         }
     }
+    m_delivering = false;
+    batch.clear();
+    m_spare.swap(batch);
 }
