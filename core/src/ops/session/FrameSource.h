@@ -47,10 +47,33 @@ public:
     void renotify();
     /// Frames handed over so far.
     uint64_t handedOver() const;
+    /// Whether a frame is handed out and not yet released.
+    bool isHandedOut() const;
 
 private:
+    /// Pixel memory mapped straight from the system and given back to it when freed: a 4K
+    /// frame is just under the allocator's largest mapping threshold, so from the heap it would
+    /// stay in the process after the session closed.
+    class Pixels
+    {
+    public:
+        Pixels() = default;
+        ~Pixels();
+        Pixels(Pixels &&other) noexcept;
+        Pixels &operator=(Pixels &&other) noexcept;
+
+        /// `bytes` zeroed bytes, replacing what was there.
+        void reset(std::size_t bytes);
+        uint8_t *data() { return m_data; }
+        std::size_t size() const { return m_size; }
+
+    private:
+        uint8_t *m_data = nullptr;
+        std::size_t m_size = 0;
+    };
+
     struct Buffer {
-        std::vector<uint8_t> pixels;
+        Pixels pixels;
         FrameSize size;
         FrameRect box; ///< where the box of the frame painted last stands
     };
