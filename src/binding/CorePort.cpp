@@ -6,6 +6,9 @@
 
 namespace {
 
+/// Batches one delivery event takes at most before the window's other events get their turn.
+constexpr int kRoundsPerTurn = 16;
+
 QEvent::Type deliveryEventType()
 {
     static const auto type = QEvent::Type(QEvent::registerEventType());
@@ -69,31 +72,40 @@ void CorePort::deliverQueued()
         QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
         return;
     }
-    std::vector<PortMessage> batch;
-    {
-        // Everything queued so far, under one lock; the vectors trade places, so neither
-        // allocates again once both are large enough.
-        QMutexLocker locker(&m_mutex);
-        batch.swap(m_queued);
-        m_queued.swap(m_spare);
-        m_deliveryScheduled = false;
-    }
-    // NB: a handler may delete the port; the batch lives on the stack for that reason.
+    // NB: a handler may delete the port; each batch lives on the stack for that reason.
     QPointer<CorePort> self(this);
     m_delivering = true;
-    for (const PortMessage &message : batch) {
-        if (m_closed)
-            break; // a closed port drops what it has not delivered
-        m_handler(message);
-        if (!self)
-            return;
-        if (m_mode == Mode::OneShot) {
-            m_closed = true;
-            deleteLater();
-            break;
+    for (int round = 0; round < kRoundsPerTurn; ++round) {
+        std::vector<PortMessage> batch;
+        {
+            // Everything queued so far, under one lock; the vectors trade places, so neither
+            // allocates again once both are large enough. While the core keeps posting, the
+            // delivery stays scheduled and its posts wake nobody.
+            QMutexLocker locker(&m_mutex);
+            if (m_queued.empty()) {
+                m_deliveryScheduled = false;
+                m_delivering = false;
+                return;
+            }
+            batch.swap(m_queued);
+            m_queued.swap(m_spare);
         }
+        for (const PortMessage &message : batch) {
+            if (m_closed)
+                break; // a closed port drops what it has not delivered
+            m_handler(message);
+            if (!self)
+                return;
+            if (m_mode == Mode::OneShot) {
+                m_closed = true;
+                deleteLater();
+                break;
+            }
+        }
+        batch.clear();
+        m_spare.swap(batch);
     }
+    // The core is still posting: let the window's other events through first.
     m_delivering = false;
-    batch.clear();
-    m_spare.swap(batch);
+    QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
 }

@@ -13,9 +13,10 @@ using namespace quorvane::core;
 
 namespace {
 
-/// A started source whose first frame is handed out: its notice came and nothing released it.
-/// At one frame a second the next one is not due while a test runs.
-std::shared_ptr<FrameSource> handingOut(int display)
+/// A started source whose first frame is handed out: its notice came and nothing released it;
+/// `read` lends it to the reader. At one frame a second the next one is not due while a test
+/// runs.
+std::shared_ptr<FrameSource> handingOut(int display, bool read = true)
 {
     struct Notice {
         std::mutex mutex;
@@ -31,6 +32,9 @@ std::shared_ptr<FrameSource> handingOut(int display)
     source->start();
     std::unique_lock lock(notice->mutex);
     notice->came.wait(lock, [&] { return notice->seen; });
+    if (read) {
+        EXPECT_NE(source->frame(), nullptr);
+    }
     return source;
 }
 
@@ -47,12 +51,13 @@ TEST(FrameGraveyard, KeepsOnlyHandedOutFramesUntilReleasedOrTheGraceTimeIsOver)
 {
     FrameGraveyard graveyard;
 
-    // Nothing handed out, or handed out and released: freed with the burial.
+    // Nothing handed out; handed out but never read; read and released: freed with the burial.
     auto neverStarted = std::make_shared<FrameSource>(0, FrameSize {64, 48}, 1, [](int) {});
-    auto released = handingOut(0);
+    auto unread = handingOut(1, false);
+    auto released = handingOut(2);
     released->release();
-    const std::weak_ptr<FrameSource> goneNow[] = {neverStarted, released};
-    graveyard.bury(session(1), {std::move(neverStarted), std::move(released)});
+    const std::weak_ptr<FrameSource> goneNow[] = {neverStarted, unread, released};
+    graveyard.bury(session(1), {std::move(neverStarted), std::move(unread), std::move(released)});
     EXPECT_EQ(graveyard.size(), 0u);
     for (const auto &source : goneNow)
         EXPECT_TRUE(source.expired());

@@ -26,10 +26,12 @@ void FrameGraveyard::bury(const Uuid &session, std::vector<std::shared_ptr<Frame
         std::lock_guard lock(m_mutex);
         const Clock::time_point freeAt = Clock::now() + kGrace;
         for (auto &source : sources) {
-            if (source->isHandedOut())
+            if (source->isLent()) {
+                source->dropSpareBuffer();
                 m_graves.push_back({session, source->display(), freeAt, std::move(source)});
-            else
+            } else {
                 unread.push_back(std::move(source));
+            }
         }
         if (!m_graves.empty() && !m_sweeper.joinable())
             m_sweeper = std::thread([this] { keepSweeping(); });

@@ -1,8 +1,9 @@
-/// Where the frame sources of closed sessions and switched-off displays go. A source whose frame
-/// is not handed out is freed at once. One whose frame is handed out may still be read by the
-/// application on its own thread while a worker closes the session, so it stays until the
-/// application releases that frame (session_next_rgba) or, failing that, for a grace time. Safe
-/// from any thread.
+/// Where the frame sources of closed sessions and switched-off displays go. A source is freed at
+/// once unless the application holds the address of its frame (it read it through
+/// session_get_rgba and has not released it): it may be copying that frame on its own thread
+/// while a worker closes the session. Such a source keeps that frame only, until the
+/// application releases it (session_next_rgba) or, failing that, for a grace time. Safe from
+/// any thread.
 #pragma once
 
 #include <chrono>
@@ -29,7 +30,7 @@ public:
     FrameGraveyard(const FrameGraveyard &) = delete;
     FrameGraveyard &operator=(const FrameGraveyard &) = delete;
 
-    /// Stops the sources of the session's displays and frees those with no frame handed out.
+    /// Stops the sources of the session's displays and frees those whose frame nobody holds.
     void bury(const Uuid &session, std::vector<std::shared_ptr<FrameSource>> sources);
     /// The application released the frame of that display: frees its source if kept here, and
     /// answers whether it was.

@@ -80,19 +80,23 @@ void FrameSource::stop()
     }
     m_wake.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+        m_thread.join(); // NB: under no lock; the thread takes m_mutex on its way out
 }
 
 uint8_t *FrameSource::frame()
 {
     std::lock_guard lock(m_mutex);
-    return m_handedOut ? m_front.pixels.data() : nullptr;
+    // A stopped source lends nothing more: the graveyard decides on what was lent before.
+    if (!m_handedOut || m_stopping)
+        return nullptr;
+    m_lent = true;
+    return m_front.pixels.data();
 }
 
 std::size_t FrameSource::frameSize() const
 {
     std::lock_guard lock(m_mutex);
-    return m_handedOut ? m_front.pixels.size() : 0;
+    return m_handedOut && !m_stopping ? m_front.pixels.size() : 0;
 }
 
 void FrameSource::release()
@@ -102,8 +106,22 @@ void FrameSource::release()
         if (!m_handedOut)
             return; // a late or repeated release changes nothing
         m_handedOut = false;
+        m_lent = false;
     }
     m_wake.notify_all();
+}
+
+bool FrameSource::isLent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lent;
+}
+
+void FrameSource::dropSpareBuffer()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stopping && !m_thread.joinable())
+        m_back.pixels.reset(0);
 }
 
 void FrameSource::refresh()
@@ -130,12 +148,6 @@ void FrameSource::renotify()
     }
     if (handedOut)
         m_notify(m_display);
-}
-
-bool FrameSource::isHandedOut() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_handedOut;
 }
 
 uint64_t FrameSource::handedOver() const

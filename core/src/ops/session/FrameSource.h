@@ -33,7 +33,8 @@ public:
     /// Ends the thread. A frame still handed out stays readable while the object lives.
     void stop();
 
-    /// The frame handed out, or null when none is.
+    /// The frame handed out, lent to the caller until release(); null when none is, or once
+    /// the source was stopped.
     uint8_t *frame();
     /// Its byte size, 0 when none is handed out.
     std::size_t frameSize() const;
@@ -47,8 +48,11 @@ public:
     void renotify();
     /// Frames handed over so far.
     uint64_t handedOver() const;
-    /// Whether a frame is handed out and not yet released.
-    bool isHandedOut() const;
+    /// Whether the application holds the address of the frame handed out: frame() gave it and
+    /// release() has not come yet.
+    bool isLent() const;
+    /// Frees the buffer the stopped source painted into; the one handed out stays.
+    void dropSpareBuffer();
 
 private:
     /// Pixel memory mapped straight from the system and given back to it when freed: a 4K
@@ -93,6 +97,7 @@ private:
     Buffer m_back; // the thread's own between swaps
     FrameSize m_size; // guarded by m_mutex
     bool m_handedOut = false; // guarded by m_mutex
+    bool m_lent = false; // guarded by m_mutex
     bool m_refresh = false; // guarded by m_mutex
     bool m_stopping = false; // guarded by m_mutex
     uint64_t m_handedOver = 0; // guarded by m_mutex
