@@ -37,7 +37,7 @@ public:
     virtual void discard() { }
 
 protected:
-    ~PortReceiver() = default;
+    virtual ~PortReceiver() = default;
 };
 
 class PortHub
