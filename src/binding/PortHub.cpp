@@ -26,6 +26,11 @@ uint64_t postsInside(uint64_t state)
     return state & kInsideMask;
 }
 
+qint64 numberOf(uint32_t index, uint32_t generation)
+{
+    return qint64((uint64_t(generation) << 32) | index);
+}
+
 PortMessage readPosted(const CoreValue *message)
 {
     PortMessage received;
@@ -60,16 +65,19 @@ PortHub::Slot *PortHub::slotOf(uint32_t index) const
     return chunk ? &chunk[index % kChunkSize] : nullptr;
 }
 
-bool PortHub::deliver(int64_t number, const CoreValue *message)
+PortHub::Named PortHub::find(qint64 number) const
 {
     if (number <= 0)
-        return false;
+        return {};
     const auto index = uint32_t(uint64_t(number));
-    const auto generation = uint32_t(uint64_t(number) >> 32);
-    Slot *slot = slotOf(index);
+    return {slotOf(index), index, uint32_t(uint64_t(number) >> 32)};
+}
+
+bool PortHub::deliver(int64_t number, const CoreValue *message)
+{
+    const auto [slot, index, generation] = find(number);
     if (!slot)
         return false;
-
     // Claim the slot: count this post inside it, and close a one-shot port on the way.
     uint64_t state = slot->state.load(std::memory_order_acquire);
     uint64_t claimed = 0;
@@ -124,16 +132,12 @@ qint64 PortHub::open(PortReceiver *receiver, Kind kind, const void *owner)
         state |= kOneShot;
     m_openCount.fetch_add(1, std::memory_order_relaxed);
     slot.state.store(state, std::memory_order_release); // publishes receiver and owner
-    return qint64((uint64_t(generation) << 32) | index);
+    return numberOf(index, generation);
 }
 
 bool PortHub::close(qint64 number)
 {
-    if (number <= 0)
-        return false;
-    const auto index = uint32_t(uint64_t(number));
-    const auto generation = uint32_t(uint64_t(number) >> 32);
-    Slot *slot = slotOf(index);
+    const auto [slot, index, generation] = find(number);
     if (!slot)
         return false;
     uint64_t state = slot->state.load(std::memory_order_acquire);
@@ -166,7 +170,7 @@ void PortHub::closeAllOf(const void *owner)
         if (slot.owner.load() != owner || slot.state.load() != state)
             continue;
         const uint32_t generation = generationOf(state);
-        const qint64 number = qint64((uint64_t(generation) << 32) | index);
+        const qint64 number = numberOf(index, generation);
         PortReceiver *receiver = slot.receiver.load(std::memory_order_relaxed);
         if ((state & kOpen) && close(number))
             receiver->discard();

@@ -78,6 +78,14 @@ private:
 
     PortHub() = default;
     bool deliver(int64_t number, const CoreValue *message);
+    /// The slot a port number names (null for none), its index, and the generation the number
+    /// expects to find there.
+    struct Named {
+        Slot *slot = nullptr;
+        uint32_t index = 0;
+        uint32_t generation = 0;
+    };
+    Named find(qint64 number) const;
     Slot *slotOf(uint32_t index) const;
     void freeSlot(uint32_t index, Slot &slot);
     static void waitUntilIdle(Slot &slot, uint32_t generation);
