@@ -2,26 +2,31 @@
 
 #include "Core.h"
 
+#include <array>
+#include <cstddef>
+
 namespace quorvane::core {
+
+namespace {
+/// Room for the records of a message of up to about a kilobyte.
+constexpr std::size_t kRoomOnStack = 1024 / sizeof(std::max_align_t);
+} // namespace
 
 bool Poster::post(int64_t port, const Value &message)
 {
     const CorePostFn post = m_post.load();
     bool accepted = false;
     if (post) {
-        // The receiver copies what it keeps before it returns, so one block per thread serves
-        // every post (unless a post is made from inside another, which never reuses it).
-        thread_local std::vector<std::max_align_t> scratch;
-        thread_local bool inUse = false;
-        if (!inUse) {
-            inUse = true;
-            CoreValue *record = message.toCore(scratch);
+        // The receiver copies what it keeps before it returns, so a message that fits is laid
+        // out on the stack. (No thread_local block: the library is loaded at run time, and its
+        // dynamic thread-local storage trips the leak checker of the sanitizer builds.)
+        std::array<std::max_align_t, kRoomOnStack> room;
+        if (CoreValue *record = message.toCore(room)) {
             accepted = post(port, record);
             if (!accepted)
                 releaseCoreExternals(record);
-            inUse = false;
         } else {
-            CoreValue *record = message.toCore();
+            record = message.toCore();
             accepted = post(port, record);
             freeCoreValue(record, accepted);
         }

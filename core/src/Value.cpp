@@ -200,12 +200,11 @@ CoreValue *Value::toCore() const
     return layOut(layout); // the root comes first, at the block's start
 }
 
-CoreValue *Value::toCore(std::vector<std::max_align_t> &scratch) const
+CoreValue *Value::toCore(std::span<std::max_align_t> room) const
 {
-    const std::size_t bytes = blockSize(*this);
-    if (scratch.size() * sizeof(std::max_align_t) < bytes)
-        scratch.resize((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
-    CoreLayout layout(reinterpret_cast<std::byte *>(scratch.data()));
+    if (blockSize(*this) > room.size_bytes())
+        return nullptr;
+    CoreLayout layout(reinterpret_cast<std::byte *>(room.data()));
     return layOut(layout);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
@@ -58,10 +59,9 @@ public:
     /// A fresh CoreValue tree (for a synchronous return or a post), in one allocation; free it
     /// with freeCoreValue.
     CoreValue *toCore() const;
-    /// The same tree written into `scratch`, which grows as needed and can be reused once the
-    /// receiver is done with the tree. Nothing to free but the elements of kind-8 lists that no
-    /// receiver took (releaseCoreExternals).
-    CoreValue *toCore(std::vector<std::max_align_t> &scratch) const;
+    /// The same tree written into `room`, or null when it does not fit there. Nothing to free
+    /// but the elements of kind-8 lists that no receiver took (releaseCoreExternals).
+    CoreValue *toCore(std::span<std::max_align_t> room) const;
     /// Lays the tree out, or only counts its bytes when `layout` has no block.
     CoreValue *layOut(CoreLayout &layout) const;
 
