@@ -21,6 +21,16 @@ void BM_SyncCall(benchmark::State &state)
 }
 BENCHMARK(BM_SyncCall);
 
+/// A synchronous call whose handler reads no store (a setting of the core's): the cost of the
+/// call itself, encoding, the core's runtime, reading and handing back its answer.
+void BM_SyncCallWithoutStore(benchmark::State &state)
+{
+    QuorvaneImpl &core = BenchCore::instance().core;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(core.getDoubleClickTime());
+}
+BENCHMARK(BM_SyncCallWithoutStore);
+
 /// An option read through the asynchronous entry: the core answers it on the calling thread
 /// while its worker is idle; the answer still comes through the post function and the loop.
 void BM_AsyncCall(benchmark::State &state)
