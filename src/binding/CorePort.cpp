@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QPointer>
 
+#include "binding/CoreErrors.h"
+
 namespace {
 
 /// Batches one delivery event takes at most before the window's other events get their turn.
@@ -44,12 +46,12 @@ void CorePort::close()
     m_queued.clear();
 }
 
-void CorePort::receive(PortMessage &&message)
+void CorePort::receive(const CoreValue *record)
 {
     bool ask = false;
     {
         QMutexLocker locker(&m_mutex);
-        m_queued.push_back(std::move(message));
+        m_queued.append(record);
         ask = !std::exchange(m_deliveryScheduled, true);
     }
     // The hub keeps this port open until we return, so the event cannot outlive its receiver.
@@ -76,13 +78,13 @@ void CorePort::deliverQueued()
     QPointer<CorePort> self(this);
     m_delivering = true;
     for (int round = 0; round < kRoundsPerTurn; ++round) {
-        std::vector<PortMessage> batch;
+        CoreValueCopies batch;
         {
-            // Everything queued so far, under one lock; the vectors trade places, so neither
+            // Everything queued so far, under one lock; the buffers trade places, so neither
             // allocates again once both are large enough. While the core keeps posting, the
             // delivery stays scheduled and its posts wake nobody.
             QMutexLocker locker(&m_mutex);
-            if (m_queued.empty()) {
+            if (m_queued.isEmpty()) {
                 m_deliveryScheduled = false;
                 m_delivering = false;
                 return;
@@ -90,9 +92,15 @@ void CorePort::deliverQueued()
             batch.swap(m_queued);
             m_queued.swap(m_spare);
         }
-        for (const PortMessage &message : batch) {
+        for (auto cursor = batch.cursor(); !cursor.atEnd();) {
             if (m_closed)
                 break; // a closed port drops what it has not delivered
+            PortMessage message;
+            try {
+                message.value = cursor.next();
+            } catch (const CoreError &error) {
+                message.readError = error.text();
+            }
             m_handler(message);
             if (!self)
                 return;

@@ -1,7 +1,8 @@
 /// A numbered mailbox on a window's event loop for the messages the core posts to it: the port
-/// of a stream. The core posts from any thread through PortHub::post; the port delivers on its
-/// own thread, in posting order, everything that arrived since the last delivery at once.
-/// Deleting or closing a port makes further posts fail.
+/// of a stream. The core posts from any thread through PortHub::post; the port copies each
+/// record into its queue there and delivers on its own thread, in posting order, everything
+/// that arrived since the last delivery at once. Deleting or closing a port makes further posts
+/// fail.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <QMutex>
 #include <QObject>
 
+#include "binding/CoreValueReader.h"
 #include "binding/PortHub.h"
 
 class CorePort : public QObject, private PortReceiver
@@ -40,8 +42,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    /// On the posting thread: queue the message, and ask for a delivery unless one is pending.
-    void receive(PortMessage &&message) override;
+    /// On the posting thread: copy the record into the queue, and ask for a delivery unless
+    /// one is pending.
+    void receive(const CoreValue *record) override;
     void deliverQueued();
 
     const Mode m_mode;
@@ -52,7 +55,7 @@ private:
     bool m_delivering = false; // on the port's thread only
 
     QMutex m_mutex;
-    std::vector<PortMessage> m_queued; // guarded by m_mutex
+    CoreValueCopies m_queued; // guarded by m_mutex
     bool m_deliveryScheduled = false; // guarded by m_mutex
-    std::vector<PortMessage> m_spare; // the port's thread only: an empty vector to reuse
+    CoreValueCopies m_spare; // the port's thread only: an empty buffer to reuse
 };

@@ -14,9 +14,9 @@ PendingCallBase::PendingCallBase(QObject *dispatcher)
 {
 }
 
-void PendingCallBase::receive(PortMessage &&message)
+void PendingCallBase::receive(const CoreValue *record)
 {
-    m_answer = std::move(message);
+    m_answer = PortMessage::read(record);
     // From here the event queue owns the call; the hub keeps the dispatcher's platform from
     // going away until this returns.
     QCoreApplication::postEvent(m_dispatcher, this);

@@ -31,7 +31,7 @@ protected:
     PortMessage m_answer;
 
 private:
-    void receive(PortMessage &&message) final;
+    void receive(const CoreValue *record) final;
     void discard() final { delete this; }
 
     QObject *m_dispatcher;

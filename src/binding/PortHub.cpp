@@ -31,20 +31,18 @@ qint64 numberOf(uint32_t index, uint32_t generation)
     return qint64((uint64_t(generation) << 32) | index);
 }
 
-PortMessage readPosted(const CoreValue *message)
+} // namespace
+
+PortMessage PortMessage::read(const CoreValue *record)
 {
     PortMessage received;
     try {
-        received.value = readCoreValue(message, ExternalDataPolicy::CopyAndRelease);
+        received.value = readCoreValue(record, ExternalDataPolicy::CopyAndRelease);
     } catch (const std::exception &error) {
         received.readError = QString::fromUtf8(error.what());
-    } catch (...) {
-        received.readError = QStringLiteral("unreadable message");
     }
     return received;
 }
-
-} // namespace
 
 PortHub &PortHub::instance()
 {
@@ -93,8 +91,8 @@ bool PortHub::deliver(int64_t number, const CoreValue *message)
     if (oneShot)
         m_openCount.fetch_sub(1, std::memory_order_relaxed);
 
-    // Outside every lock: read the record (it stays the core's) and hand the message over.
-    slot->receiver.load(std::memory_order_relaxed)->receive(readPosted(message));
+    // Outside every lock: the receiver copies the record, which stays the core's.
+    slot->receiver.load(std::memory_order_relaxed)->receive(message);
 
     const uint64_t after = slot->state.fetch_sub(1, std::memory_order_acq_rel) - 1;
     // A claimed one-shot slot has no other post inside and nobody else frees it.

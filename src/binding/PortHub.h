@@ -5,8 +5,8 @@
 ///
 /// Ports live in a table of slots; a port number names a slot and the generation of its
 /// occupant, so a number that outlived its port finds a newer generation and is refused. A post
-/// takes no lock: it claims the slot with one atomic step, reads the message into application
-/// values and hands it to the receiver, all on the posting thread.
+/// takes no lock: it claims the slot with one atomic step and hands the record to the
+/// receiver, which copies it, all on the posting thread.
 #pragma once
 
 #include <array>
@@ -24,15 +24,19 @@
 struct PortMessage {
     WireValue value;
     QString readError; ///< non-empty when the posted record could not be read
+
+    /// Reads a posted record, which stays the core's; its kind-8 elements are released.
+    static PortMessage read(const CoreValue *record);
 };
 
 /// What a port number leads to.
 class PortReceiver
 {
 public:
-    /// Takes one message, on the posting thread, outside every lock of the hub. The hub does
-    /// not let the port close (so the receiver does not go away) until this returns.
-    virtual void receive(PortMessage &&message) = 0;
+    /// Takes one message, on the posting thread, outside every lock of the hub: the record is
+    /// the core's until this returns, so the receiver copies what it keeps. The hub does not
+    /// let the port close (so the receiver does not go away) until this returns.
+    virtual void receive(const CoreValue *record) = 0;
     /// The port was closed by PortHub::closeAllOf before any message came: free yourself.
     virtual void discard() { }
 

@@ -114,7 +114,7 @@ namespace {
 struct CountingReceiver : PortReceiver {
     std::atomic<int> received {0};
     std::atomic<int> discarded {0};
-    void receive(PortMessage &&) override { ++received; }
+    void receive(const CoreValue *) override { ++received; }
     void discard() override { ++discarded; }
 };
 
