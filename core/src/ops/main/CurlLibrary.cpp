@@ -47,16 +47,20 @@ CurlLibrary open()
 
 const CurlLibrary &CurlLibrary::get()
 {
-    // A failed open is not kept: a later request tries again.
-    static std::mutex mutex;
-    static CurlLibrary opened;
-    static bool ready = false;
-    std::lock_guard lock(mutex);
-    if (!ready) {
-        opened = open();
-        ready = true;
+    // A failed open is not kept: a later request tries again. Never destroyed, like the core:
+    // a request's thread may still use the library while the process exits.
+    struct Opened {
+        std::mutex mutex;
+        CurlLibrary library;
+        bool ready = false;
+    };
+    static Opened &opened = *new Opened;
+    std::lock_guard lock(opened.mutex);
+    if (!opened.ready) {
+        opened.library = open();
+        opened.ready = true;
     }
-    return opened;
+    return opened.library;
 }
 
 } // namespace quorvane::core
