@@ -74,7 +74,8 @@ CursorImage largeRing()
 
 const std::vector<CursorImage> &demoCursors()
 {
-    static const std::vector<CursorImage> shapes {
+    // Never destroyed, like the core: a worker may still post one while the process exits.
+    static const std::vector<CursorImage> &shapes = *new std::vector<CursorImage> {
         demoCursor(), textBeam(), crosshair(), smallDot(), largeRing()};
     return shapes;
 }

@@ -19,9 +19,10 @@ const FrameSize kStandardSizes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, {1
 
 } // namespace
 
-DemoPeer::DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
-    EventChannel &events, FrameGraveyard &graveyard)
-    : m_config(std::move(config))
+DemoPeer::DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
+    std::shared_ptr<Connection> connection, EventChannel &events, FrameGraveyard &graveyard)
+    : m_session(session)
+    , m_config(std::move(config))
     , m_kind(kind)
     , m_connection(std::move(connection))
     , m_events(events)
@@ -188,7 +189,7 @@ bool DemoPeer::drawIntoTexture(int display)
 void DemoPeer::buryFrames(std::vector<std::shared_ptr<FrameSource>> sources)
 {
     if (!sources.empty())
-        m_graveyard.bury(std::move(sources));
+        m_graveyard.bury(m_session, std::move(sources));
 }
 
 void DemoPeer::stop()
@@ -330,10 +331,12 @@ std::size_t DemoPeer::frameSize(uint64_t display) const
     return shown ? shown->frameSize() : 0;
 }
 
-void DemoPeer::releaseFrame(uint64_t display) const
+bool DemoPeer::releaseFrame(uint64_t display) const
 {
-    if (const auto shown = source(display))
+    const auto shown = source(display);
+    if (shown)
         shown->release();
+    return shown != nullptr;
 }
 
 nlohmann::ordered_json DemoPeer::displayList() const

@@ -17,6 +17,7 @@
 #include "DemoPeerConfig.h"
 #include "PixelbufferTextures.h"
 #include "SessionTypes.h"
+#include "Uuid.h"
 
 namespace quorvane::core {
 
@@ -31,8 +32,8 @@ public:
     /// The display index that stands for all displays (-1 as an unsigned size).
     static constexpr uint64_t kAllDisplays = std::numeric_limits<uint64_t>::max();
 
-    DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
-        EventChannel &events, FrameGraveyard &graveyard);
+    DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
+        std::shared_ptr<Connection> connection, EventChannel &events, FrameGraveyard &graveyard);
     ~DemoPeer();
 
     const DemoPeerConfig &config() const { return m_config; }
@@ -63,7 +64,8 @@ public:
     // The frame hand-over, from the application's thread.
     uint8_t *frame(uint64_t display) const;
     std::size_t frameSize(uint64_t display) const;
-    void releaseFrame(uint64_t display) const;
+    /// False when the display hands out nothing here (its source may be in the graveyard).
+    bool releaseFrame(uint64_t display) const;
 
     /// Stops the frames; the handed-out ones stay readable for a grace time.
     void stop();
@@ -88,6 +90,7 @@ private:
     nlohmann::ordered_json switchDisplayEvent(int display) const;
     std::string resolutionsOf(int display) const;
 
+    const Uuid m_session;
     const DemoPeerConfig m_config;
     const ConnKind m_kind;
     const std::shared_ptr<Connection> m_connection;

@@ -1,6 +1,8 @@
 // Session family: frames and textures, the choice and size of the peer's displays, privacy mode
 // and cursor images.
 
+#include <limits>
+
 #include "DemoCursors.h"
 #include "FrameSource.h"
 #include "SessionFamily.h"
@@ -27,13 +29,17 @@ void registerFrameOps(SessionFamily &f)
             return Value::integer(int64_t(s.peer().frameSize(c.usize("display"))));
         },
         Value::integer(0));
-    onSession(
-        f, OpId::session_next_rgba,
-        [](Session &s, Call &c) {
-            s.peer().releaseFrame(c.usize("display"));
-            return Reply::ok();
-        },
-        Reply::ok());
+    // The frame of a closed session, or of a display switched off, may still be handed out:
+    // its release frees it in the graveyard.
+    f.core.registry().on(OpId::session_next_rgba, [&f](Call &c) {
+        const Uuid &id = c.uuid("sessionId");
+        const uint64_t display = c.usize("display");
+        const std::shared_ptr<Session> session = f.sessions.find(id);
+        if (!(session && session->peer().releaseFrame(display))
+            && display <= uint64_t(std::numeric_limits<int>::max()))
+            f.graveyard.release(id, int(display));
+        return Reply::ok();
+    });
     // The demo peer always sends pixel buffers; it only notes which texture takes them.
     const std::pair<OpId, std::map<uint64_t, uint64_t> SessionTools::*> textures[] = {
         {OpId::session_register_pixelbuffer_texture, &SessionTools::pixelbufferTextures},
@@ -99,6 +105,16 @@ void registerDisplayOps(SessionFamily &f)
         },
         Value::null());
 
+    // Tests: the frame sources kept after their session closed or their display went, of every
+    // session or of the one named (which may be closed).
+    f.core.addControlCommand("frameGraveyard", [&f](const nlohmann::json &request) {
+        if (!request.contains("sessionId"))
+            return nlohmann::json {{"buried", f.graveyard.size()}};
+        const std::optional<Uuid> id = Uuid::parse(request["sessionId"].get<std::string>());
+        if (!id)
+            throw std::invalid_argument("not a session id");
+        return nlohmann::json {{"buried", f.graveyard.size(*id)}};
+    });
     // Tests: what the demo peer shows and hands over.
     f.core.addControlCommand("demoPeer", [&f](const nlohmann::json &request) {
         const std::shared_ptr<Session> session = sessionOf(f, request);

@@ -52,19 +52,19 @@ bool EventChannel::post(Value item)
 
 bool EventChannel::postEvent(const nlohmann::ordered_json &event)
 {
-    return post(Value::list({Value::integer(0), Value::text(event.dump())}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Event), Value::text(event.dump())}));
 }
 
 bool EventChannel::postFrameReady(int display)
 {
-    return post(Value::list({Value::integer(1), Value::integer(display)}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Rgba), Value::integer(display)}));
 }
 
 bool EventChannel::postCursor(const CursorImage &cursor)
 {
-    return post(Value::list({Value::integer(3), Value::text(cursor.id), Value::integer(cursor.hotx),
-        Value::integer(cursor.hoty), Value::integer(cursor.width), Value::integer(cursor.height),
-        Value::bytes(cursor.colors)}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Cursor), Value::text(cursor.id),
+        Value::integer(cursor.hotx), Value::integer(cursor.hoty), Value::integer(cursor.width),
+        Value::integer(cursor.height), Value::bytes(cursor.colors)}));
 }
 
 bool EventChannel::postEventText(const std::string &text)
@@ -89,7 +89,7 @@ void EventChannel::end()
     }
     if (!sink)
         return;
-    sink->post(Value::list({Value::integer(0), Value::text("close")}));
+    sink->post(Value::list({Value::integer(CoreSessionEvent_Event), Value::text("close")}));
     sink->close();
 }
 
