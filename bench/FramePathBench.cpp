@@ -305,11 +305,11 @@ BENCHMARK(BM_FramePathLatency)
 
 int main(int argc, char **argv)
 {
-    const int result = runBenchmarks(argc, argv);
-    for (const auto &[size, s] : s_summaries) {
-        std::printf("frame_path %dx%d fps=%.0f copies=%.0f ratio_to_memcpy=%.2f p50_ms=%.2f "
-                    "p99_ms=%.2f rss_growth_kb=%ld\n",
-            size.first, size.second, s.fps, s.copies, s.ratio, s.p50, s.p99, s.rssGrowthKb);
-    }
-    return result;
+    return runBenchmarks(argc, argv, [](const SummaryReporter &) {
+        for (const auto &[size, s] : s_summaries) {
+            std::printf("frame_path %dx%d fps=%.0f copies=%.0f ratio_to_memcpy=%.2f p50_ms=%.2f "
+                        "p99_ms=%.2f rss_growth_kb=%ld\n",
+                size.first, size.second, s.fps, s.copies, s.ratio, s.p50, s.p99, s.rssGrowthKb);
+        }
+    });
 }
