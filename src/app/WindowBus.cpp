@@ -1,15 +1,15 @@
 #include "WindowBus.h"
 
-#include "common/Async.h"
-#include "common/Logging.h"
-#include "common/Redaction.h"
+#include <stdexcept>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPromise>
 
-#include <stdexcept>
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "common/Redaction.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,7 +43,8 @@ void WindowBus::detach(int windowId)
     m_channels.remove(windowId);
 }
 
-QFuture<QJsonValue> WindowBus::call(int windowId, const QString &method, const QJsonValue &argument)
+QFuture<QJsonValue> WindowBus::call(
+    int windowId, const QString &method, const QJsonValue &argument, int sender)
 {
     QPointer<WindowChannel> target = m_channels.value(windowId);
     if (!target) {
@@ -53,7 +54,7 @@ QFuture<QJsonValue> WindowBus::call(int windowId, const QString &method, const Q
     }
     // On a later turn, like a call between separate engines: the caller has returned first.
     return async::then(async::done(), target,
-                       [target, method, argument] { return target->handle(method, argument); });
+        [target, method, argument, sender] { return target->handle(method, argument, sender); });
 }
 
 WindowChannel::WindowChannel(WindowBus &bus, QObject *parent)
@@ -79,16 +80,17 @@ void WindowChannel::setHandler(const QString &method, Handler handler)
     m_handlers.insert(method, std::move(handler));
 }
 
-QFuture<QJsonValue> WindowChannel::handle(const QString &method, const QJsonValue &argument)
+QFuture<QJsonValue> WindowChannel::handle(
+    const QString &method, const QJsonValue &argument, int sender)
 {
     if (!m_ready) {
         // A window that is still starting answers once it can: nothing is lost meanwhile.
         auto promise = std::make_shared<QPromise<QJsonValue>>();
         promise->start();
-        m_waiting.append({method, argument, promise});
+        m_waiting.append({method, argument, sender, promise});
         return promise->future();
     }
-    return answerNow(method, argument);
+    return answerNow(method, argument, sender);
 }
 
 void WindowChannel::setReady()
@@ -98,34 +100,37 @@ void WindowChannel::setReady()
     m_ready = true;
     const QList<WaitingCall> waiting = std::exchange(m_waiting, {});
     for (const WaitingCall &call : waiting) {
-        async::onFinished(answerNow(call.method, call.argument), this,
-                          [promise = call.promise](QFuture<QJsonValue> done) {
-                              async::settleFrom(*promise, done);
-                          });
+        async::onFinished(answerNow(call.method, call.argument, call.sender), this,
+            [promise = call.promise](
+                QFuture<QJsonValue> done) { async::settleFrom(*promise, done); });
     }
 }
 
-QFuture<QJsonValue> WindowChannel::answerNow(const QString &method, const QJsonValue &argument)
+QFuture<QJsonValue> WindowChannel::answerNow(
+    const QString &method, const QJsonValue &argument, int sender)
 {
-    if (!hasHandler(method)) {
+    const Handler handler = m_handlers.value(method, m_fallback);
+    if (!handler) {
         qCWarning(lcWindows) << "window" << m_windowId << "does not answer" << method;
         return async::failedWith<QJsonValue>(
             std::make_exception_ptr(std::runtime_error("no handler of " + method.toStdString())));
     }
     if (isLogged(method)) {
-        qCDebug(lcWindows).noquote() << u"[window %1] call %2 %3"_s.arg(m_windowId).arg(
-            method, redactSecrets(argumentText(argument)));
+        const QString window = m_windowId == 0 ? u"Main"_s : u"window %1"_s.arg(m_windowId);
+        qCDebug(lcWindows).noquote() << u"[%1] call %2 with args %3 from window %4"_s.arg(
+            window, method, redactSecrets(argumentText(argument)), QString::number(sender));
     }
     try {
-        return m_handlers.value(method)(argument);
+        return handler(argument);
     } catch (...) {
         return async::failedWith<QJsonValue>(std::current_exception());
     }
 }
 
-QFuture<QJsonValue> WindowChannel::call(int windowId, const QString &method, const QJsonValue &argument)
+QFuture<QJsonValue> WindowChannel::call(
+    int windowId, const QString &method, const QJsonValue &argument)
 {
-    return m_bus.call(windowId, method, argument);
+    return m_bus.call(windowId, method, argument, m_windowId);
 }
 
 bool WindowChannel::isLogged(const QString &method)

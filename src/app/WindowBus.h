@@ -4,14 +4,14 @@
 /// bus per process, made by the program's main.
 #pragma once
 
+#include <memory>
+
 #include <QFuture>
 #include <QHash>
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QPromise>
-
-#include <memory>
 
 class WindowChannel;
 
@@ -25,9 +25,11 @@ public:
     void attach(int windowId, WindowChannel *channel);
     void detach(int windowId);
 
-    /// Calls `method` of window `windowId` with one argument; the answer (null for "no
-    /// answer") arrives on a later turn. An unknown window or method fails the call.
-    QFuture<QJsonValue> call(int windowId, const QString &method, const QJsonValue &argument);
+    /// Calls `method` of window `windowId` with one argument on behalf of window `sender` (-1:
+    /// none); the answer (null for "no answer") arrives on a later turn. An unknown window or
+    /// method fails the call.
+    QFuture<QJsonValue> call(
+        int windowId, const QString &method, const QJsonValue &argument, int sender = -1);
 
 private:
     QHash<int, QPointer<WindowChannel>> m_channels;
@@ -49,10 +51,12 @@ public:
     int windowId() const { return m_windowId; }
 
     void setHandler(const QString &method, Handler handler);
+    /// Answers the methods that have no handler of their own (else such a call fails).
+    void setFallbackHandler(Handler handler) { m_fallback = std::move(handler); }
     bool hasHandler(const QString &method) const { return m_handlers.contains(method); }
     /// Answers a call made to this window. Until the window is ready, calls wait and are
     /// answered in order once it is; a method it never answers then fails.
-    QFuture<QJsonValue> handle(const QString &method, const QJsonValue &argument);
+    QFuture<QJsonValue> handle(const QString &method, const QJsonValue &argument, int sender = -1);
 
     /// The window installed its handlers: the calls that waited are answered now.
     void setReady();
@@ -68,14 +72,16 @@ private:
     struct WaitingCall {
         QString method;
         QJsonValue argument;
+        int sender;
         std::shared_ptr<QPromise<QJsonValue>> promise;
     };
-    QFuture<QJsonValue> answerNow(const QString &method, const QJsonValue &argument);
+    QFuture<QJsonValue> answerNow(const QString &method, const QJsonValue &argument, int sender);
 
     WindowBus &m_bus;
     int m_windowId = -1;
     bool m_ready = false;
     QHash<QString, Handler> m_handlers;
+    Handler m_fallback;
     QList<WaitingCall> m_waiting;
 };
 

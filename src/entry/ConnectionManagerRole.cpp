@@ -12,8 +12,10 @@
 #include "entry/WindowRuntime.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
+#include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/pages/DesktopServerPage.h"
 #include "ui/widgets/DesktopTab.h"
+#include "ui/windows/AppWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,7 @@ QFuture<void> ConnectionManagerRole::run()
             if (!started)
                 return async::done();
             ServerModel &server = m_runtime.globalFfi().serverModel();
+            server.setWindowHooks(windowHooks());
             m_runtime.runApp([&context, &server](AppWindow &) {
                 // The clients' tabs come with the client list; until then the page shows the count.
                 DesktopTabOptions options;
@@ -64,7 +67,7 @@ QFuture<void> ConnectionManagerRole::run()
                     QString(), "hide_cm:");
             return async::then(hideConfig, this, [this, &server](const QString &config) {
                 const bool hidden = config == "true"_L1;
-                server.setHideWindow(hidden);
+                server.setHideCm(hidden);
                 return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this, [this] {
                     m_runtime.windowManager().setResizable(false);
                     // Links that reach this window go to the core.
@@ -72,6 +75,25 @@ QFuture<void> ConnectionManagerRole::run()
                 });
             });
         });
+}
+
+ServerModel::WindowHooks ConnectionManagerRole::windowHooks()
+{
+    WindowManager &window = m_runtime.windowManager();
+    ServerModel::WindowHooks hooks;
+    hooks.showCmWindow = [this] { showCmWindow(); };
+    hooks.hideCmWindow = [this] { hideCmWindow(); };
+    hooks.bringToFront = [this] { windowOnTop(m_runtime.context()); };
+    hooks.minimizeWindow = [&window] { window.minimize(); };
+    hooks.closeWindow = [&window] {
+        // No client is left: the process ends with its window.
+        window.setPreventClose(false);
+        window.close();
+    };
+    hooks.dismissDialog = [this](const QString &tag) {
+        m_runtime.window().dialogManager().dismissByTag(tag);
+    };
+    return hooks;
 }
 
 void ConnectionManagerRole::placeTopRight()

@@ -4,10 +4,11 @@
 /// hidden). It is never resizable.
 #pragma once
 
-#include "entry/StartupFailure.h"
-
 #include <QFuture>
 #include <QObject>
+
+#include "entry/StartupFailure.h"
+#include "models/cm/ServerModel.h"
 
 class WindowRuntime;
 
@@ -27,6 +28,8 @@ public:
     bool isReady() const { return m_cmWindowReady; }
 
 private:
+    /// What the incoming-connection model asks of this window.
+    ServerModel::WindowHooks windowHooks();
     void placeTopRight();
 
     WindowRuntime &m_runtime;

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <stdexcept>
+
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
@@ -25,6 +27,26 @@ QJsonObject rectJson(const QRectF &rect)
         {u"b"_s, rect.bottom()}};
 }
 
+/// The integer under `key`; a call whose argument lacks it fails for its sender.
+int requiredInt(const QJsonValue &argument, QLatin1StringView key)
+{
+    const QJsonValue value = argument.toObject().value(key);
+    if (!value.isDouble() || value.toDouble() != double(value.toInt()))
+        throw std::invalid_argument(
+            "\"" + std::string(key.data(), size_t(key.size())) + "\" is not an integer");
+    return value.toInt();
+}
+
+/// A "connect" call names every kind flag.
+void requireKindFlags(const QJsonObject &call)
+{
+    for (const char *flag :
+        {"isFileTransfer", "isViewCamera", "isTerminal", "isTcpTunneling", "isRDP"}) {
+        if (!call.value(QLatin1StringView(flag)).isBool())
+            throw std::invalid_argument(std::string("connect: \"") + flag + "\" is missing");
+    }
+}
+
 QFuture<QJsonValue> afterwards(QFuture<void> done)
 {
     return done.then(QtFuture::Launch::Sync, [] { return QJsonValue(); });
@@ -35,34 +57,29 @@ QFuture<QJsonValue> afterwards(QFuture<void> done)
 void moveTab(WindowContext &context, const QString &text)
 {
     const QStringList parts = text.split(u',');
-    if (parts.size() != 4) {
-        qCWarning(lcWindows).noquote() << u"Failed to parse window id '"_s + redactSecrets(text)
-                + u"': expected four parts"_s;
-        return;
-    }
+    const QString shown = redactSecrets(text);
     bool ok = false;
     const int windowId = parts[0].toInt(&ok);
     if (!ok) {
-        qCWarning(lcWindows).noquote() << u"Failed to parse window id '"_s + redactSecrets(text)
-                + u"': not a number"_s;
-        return;
+        qCWarning(lcWindows).noquote() << u"Failed to parse window id '"_s + shown + u"': '"_s
+                + parts[0].left(32) + u"' is not an integer"_s;
     }
-    const auto kind = windowTypeFromName(parts[3]);
+    const auto kind = parts.size() > 3 ? windowTypeFromName(parts[3]) : std::nullopt;
     if (!kind) {
-        qCWarning(lcWindows).noquote() << u"Failed to parse window type '"_s + redactSecrets(text)
-                + u"': unknown kind"_s;
-        return;
+        qCWarning(lcWindows).noquote() << u"Failed to parse window type '"_s + shown
+                + (parts.size() > 3 ? u"': unknown kind '"_s + parts[3].left(32) + u'\''
+                                    : u"': no window type given"_s);
     }
-    context.multiWindowManager().moveTabToNewWindow(windowId, parts[1], parts[2], *kind);
+    if (ok && kind)
+        context.multiWindowManager().moveTabToNewWindow(windowId, parts[1], parts[2], *kind);
 }
 
 void openMonitor(WindowContext &context, const QString &text)
 {
-    const QJsonObject request = QJsonDocument::fromJson(text.toUtf8()).object();
-    if (request.isEmpty()) {
-        qCWarning(lcWindows) << "open_monitor_session: not a JSON object";
-        return;
-    }
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        throw std::invalid_argument("open_monitor_session: the argument is not a JSON object");
+    const QJsonObject request = document.object();
     context.multiWindowManager().openMonitorSession(
         request.value("window_id"_L1).toInt(), request.value("peer_id"_L1).toString(),
         request.value("display"_L1).toInt(), request.value("display_count"_L1).toInt(),
@@ -82,11 +99,11 @@ void installMainWindowCalls(WindowRuntime &runtime)
         return answer();
     });
     channel.setHandler(u"show"_s, [&windows](const QJsonValue &argument) {
-        windows.registerActiveWindow(argument.toObject().value("id"_L1).toInt());
+        windows.registerActiveWindow(requiredInt(argument, "id"_L1));
         return answer();
     });
     channel.setHandler(u"hide"_s, [&windows](const QJsonValue &argument) {
-        return afterwards(windows.unregisterActiveWindow(argument.toObject().value("id"_L1).toInt()));
+        return afterwards(windows.unregisterActiveWindow(requiredInt(argument, "id"_L1)));
     });
     channel.setHandler(u"refresh_current_user"_s, [&runtime](const QJsonValue &) {
         runtime.globalFfi().userModel().refreshCurrentUser();
@@ -97,6 +114,7 @@ void installMainWindowCalls(WindowRuntime &runtime)
         return answer();
     });
     channel.setHandler(u"connect"_s, [&context](const QJsonValue &argument) {
+        requireKindFlags(argument.toObject());
         return afterwards(QFuture<void>(connecthelper::connectMainDesktop(
             context, ConnectRequest::fromCall(argument.toObject()))));
     });
@@ -134,5 +152,7 @@ void installMainWindowCalls(WindowRuntime &runtime)
                     QJsonDocument(QJsonArray::fromStringList(coords)).toJson(QJsonDocument::Compact)));
             });
     });
+    // Every other method is answered with nothing (the call is still logged).
+    channel.setFallbackHandler([](const QJsonValue &) { return answer(); });
     channel.setReady();
 }

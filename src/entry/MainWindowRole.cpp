@@ -23,6 +23,7 @@
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "models/window/StateGlobal.h"
+#include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/pages/DesktopHomePage.h"
 #include "ui/pages/DesktopTabPage.h"
 #include "ui/theme/WindowTheme.h"
@@ -112,17 +113,12 @@ void MainWindowRole::buildRoot()
     context.multiWindowManager().registerActiveWindowListener(
         [&context] { return context.multiWindowManager().onActiveWindowChanged(); });
 
-    m_runtime.runApp([&context](AppWindow &) {
-        auto *home = new DesktopHomePage(context, context.globalFfi()->serverModel());
-        QObject::connect(home, &DesktopHomePage::connectRequested, home,
-            [&context, home](const QString &peerId, bool fileTransfer) {
-                ConnectRequest request;
-                request.id = peerId;
-                request.isFileTransfer = fileTransfer;
-                connecthelper::connect(context, request, home);
-            });
-        return new DesktopTabPage(context, home);
-    });
+    ServerModel::WindowHooks hooks;
+    hooks.bringToFront = [&context] { windowOnTop(context); };
+    hooks.dismissDialog = [&window](const QString &tag) { window.dialogManager().dismissByTag(tag); };
+    global.serverModel().setWindowHooks(hooks);
+    m_runtime.runApp(
+        [&context](AppWindow &) { return new DesktopTabPage(context, new DesktopHomePage(context)); });
 
     const bool alwaysOnTop
         = context.options().buildinOption(u"main-window-always-on-top"_s) == "Y"_L1;

@@ -135,6 +135,15 @@ TEST_F(WindowRoles, AMainWindowWithoutACoreEndsWithAMessage)
 
 TEST_F(WindowRoles, TheConnectionManagerOpensAtTheTopRight)
 {
+    // A visitor is connected, so the window's status ticks keep it shown.
+    const nlohmann::json visitor = {{"id", 1}, {"authorized", true}, {"is_file_transfer", false},
+        {"is_view_camera", false}, {"port_forward", ""}, {"name", "visitor"}, {"peer_id", "123"},
+        {"keyboard", true}, {"clipboard", true}, {"audio", true}, {"file", true},
+        {"restart", true}, {"recording", true}, {"block_input", true}, {"disconnected", false},
+        {"from_switch", false}, {"in_voice_call", false}, {"incoming_voice_call", false}};
+    control().script(
+        "cm_get_clients_state", {{"value", nlohmann::json::array({visitor}).dump()}}, 0);
+    control().script("cm_check_clients_length", {{"value", "1"}}, 0);
     WindowRuntime &cm = start({u"--cm"_s});
     WindowManager &window = cm.windowManager();
     const QRect area = WindowManager::workAreaUnderPointer();

@@ -58,11 +58,12 @@ std::function<void(LiveSession &, const LogCapture &)> chatGot(const char *call)
     };
 }
 
-std::function<void(LiveSession &, const LogCapture &)> clientsReadAgain()
+/// The incoming-connection model took the event: a broken client record leaves its line.
+std::function<void(LiveSession &, const LogCapture &)> clientModelLogged(const char *line)
 {
-    return [](LiveSession &s, const LogCapture &) {
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return s.control().calls("cm_get_clients_state").size() == 1; }));
+    return [line](LiveSession &, const LogCapture &log) {
+        EXPECT_EQ(log.matching(QLatin1StringView(line)).size(), 1)
+            << log.lines().join(u'\n').toStdString();
     };
 }
 
@@ -192,8 +193,9 @@ const std::vector<Row> &rows()
         {"override_file_confirm", {{"path", "/tmp"}}, {}, filesGot("postOverrideFileConfirm")},
         {"load_last_job", {{"path", "/tmp"}}, {}, filesGot("loadLastJob")},
         {"update_folder_files", {{"path", "/tmp"}}, {}, filesGot("updateFolderFiles")},
-        {"add_connection", {{"client", "{}"}}, {}, clientsReadAgain()},
-        {"on_client_remove", {{"id", "1"}}, {}, clientsReadAgain()},
+        {"add_connection", {{"client", "{}"}}, {},
+            clientModelLogged("Failed to call loginRequest,error:")},
+        {"on_client_remove", {{"id", "one"}}, {}, clientModelLogged("onClientRemove failed,error:")},
         {"update_quality_status", {{"fps", "{}"}}, {},
             awaits("QualityMonitorModel.updateQualityStatus")},
         {"update_block_input_state", {{"input_state", "on"}}, {},
@@ -237,7 +239,8 @@ const std::vector<Row> &rows()
         {"on_voice_call_started", {}, {}, chatGot("onVoiceCallStarted")},
         {"on_voice_call_closed", {}, {}, chatGot("onVoiceCallClosed")},
         {"on_voice_call_incoming", {}, {}, chatGot("onVoiceCallIncoming")},
-        {"update_voice_call_state", {{"client", "{}"}}, {}, clientsReadAgain()},
+        {"update_voice_call_state", {{"client", "{}"}}, {},
+            clientModelLogged("updateVoiceCallState failed: ")},
         {"fingerprint", {{"fingerprint", "ab:cd:ef"}}, {},
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_EQ(

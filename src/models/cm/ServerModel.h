@@ -1,69 +1,140 @@
-/// The incoming-connection service of a window: started once by the main window, it lists the
-/// clients connected to this machine and holds this machine's ID and one-time password as the
-/// home page shows them. For now it knows whether it started, how many clients the core
-/// reports, the ID and the password.
+/// This machine as the host of incoming connections: its ID and one-time password for display,
+/// the core's connection status, the password options, and the clients connected to it (one tab
+/// each). In the connection-manager window it also decides when that window shows, hides and
+/// closes. Every session object owns one; only the window's global one is used. It ticks every
+/// 500 ms on the window's clock for as long as it lives.
 #pragma once
+
+#include <chrono>
+#include <functional>
 
 #include <QFuture>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "models/cm/Client.h"
+
+class DesktopTabController;
 class FFI;
+class IdTextController;
 class ModelContext;
+class Timer;
 
 class ServerModel : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds kTickPeriod {500};
+    /// An accepted client's connection-manager window minimizes after this long.
+    static constexpr std::chrono::milliseconds kCmHideDelay {3000};
+    /// Consecutive empty ticks after which the connection-manager window closes.
+    static constexpr int kEmptyTicksToClose = 13;
+
+    /// What the model asks of its window; a hook left empty does nothing.
+    struct WindowHooks {
+        std::function<void()> showCmWindow;
+        std::function<void()> hideCmWindow;
+        /// Brings this window to the front.
+        std::function<void()> bringToFront;
+        std::function<void()> minimizeWindow;
+        /// Closes this window for good (the connection-manager process ends).
+        std::function<void()> closeWindow;
+        /// Dismisses the dialog with that tag in the session's dialog manager.
+        std::function<void(const QString &tag)> dismissDialog;
+        /// The conversation with (peer id, connection id) now belongs to that connection.
+        std::function<void(const QString &peerId, int connId)> updateChatConnId;
+    };
+
     ServerModel(ModelContext &context, FFI &ffi);
+    ~ServerModel() override;
 
-    bool isStarted() const { return m_started; }
-    /// Whether new clients leave the connection-manager window hidden ("hide_cm").
-    bool hideWindow() const { return m_hideWindow; }
-    void setHideWindow(bool hide) { m_hideWindow = hide; }
-    int clientCount() const { return m_clientCount; }
-    /// This machine's ID as the core gives it; empty until read.
-    const QString &serverId() const { return m_serverId; }
-    /// The one-time password to show; empty until one exists.
-    const QString &serverPasswd() const { return m_serverPasswd; }
+    void setWindowHooks(WindowHooks hooks) { m_hooks = std::move(hooks); }
 
-    /// Reads this machine's ID; notifies when it changed.
-    QFuture<void> fetchID();
-    /// Reads the one-time password; an empty answer keeps the one shown.
-    QFuture<void> updatePasswordModel();
-
-    /// Marks the service started, makes the session's dispatcher the fallback of app-wide
-    /// events, asks the core to start the service, then reloads the clients.
-    QFuture<void> startService();
-    /// Reads the clients' state from the core.
-    QFuture<void> updateClientState();
-
-    // The session events of incoming clients. For now each reads the clients' state again.
-    QFuture<void> addConnection(const QJsonObject &event);
-    QFuture<void> onClientRemove(const QJsonObject &event);
-    QFuture<void> updateVoiceCallState(const QJsonObject &event);
-
-    /// Whether the connection-manager window offers elevation.
     bool showElevation() const { return m_showElevation; }
     void setShowElevation(bool show);
+    /// Whether the connection-manager window stays hidden ("hide_cm"), set once at its start.
+    bool hideCm() const { return m_hideCm; }
+    void setHideCm(bool hide) { m_hideCm = hide; }
+    int connectStatus() const { return m_connectStatus; }
+    const QString &verificationMethod() const { return m_verificationMethod; }
+    const QString &temporaryPasswordLength() const { return m_temporaryPasswordLength; }
+    bool allowNumericOneTimePassword() const { return m_allowNumericOneTimePassword; }
+    const QString &approveMode() const { return m_approveMode; }
+    int zeroClientLengthCounter() const { return m_zeroClientLengthCounter; }
+
+    /// This machine's ID as shown (grouped); "Generating ..." until the core gave one.
+    IdTextController &serverId() { return *m_serverId; }
+    /// The one-time password as shown; "-" while none may be shown.
+    const QString &serverPasswd() const { return m_serverPasswd; }
+    /// One tab per client, in the order of clients().
+    DesktopTabController &tabController() { return *m_tabController; }
+    const QList<Client> &clients() const { return m_clients; }
+    /// The pending minimize of the connection-manager window, if any.
+    Timer *cmHiddenTimer() const { return m_cmHiddenTimer; }
+    void cancelCmHiddenTimer();
+
+    /// Reads this machine's ID; stores it and notifies when it changed.
+    QFuture<void> fetchID();
+    /// Notifies, makes the session's dispatcher the fallback of app-wide events, starts the
+    /// core's service and then reloads the clients.
+    QFuture<void> startService();
+    /// Reloads every client from the core and rebuilds the tabs.
+    QFuture<void> updateClientState();
+    /// Reads the one-time password and the options that decide whether it is shown.
+    QFuture<void> updatePasswordModel();
+
+    // The session events about clients; each is handled at once (the futures are finished).
+    /// "add_connection": a new client, or news of a known one.
+    QFuture<void> addConnection(const QJsonObject &event);
+    /// "on_client_remove": a client ended; "close" "true" removes it, else it stays, disconnected.
+    QFuture<void> onClientRemove(const QJsonObject &event);
+    /// "update_voice_call_state".
+    QFuture<void> updateVoiceCallState(const QJsonObject &event);
+    /// The local user's answer to a pending client.
+    void sendLoginResponse(int clientId, bool accepted);
+    /// Selects the tab of the client with that connection id (nothing when there is none).
+    void jumpTo(int id);
+    /// Closes every client's connection, then empties the list.
+    QFuture<void> closeAll();
 
 Q_SIGNALS:
-    void startedChanged(bool started);
-    void clientCountChanged(int count);
-    void serverIdChanged(const QString &id);
-    void serverPasswdChanged(const QString &password);
-    void showElevationChanged(bool show);
+    /// Something the views show changed.
+    void changed();
 
 private:
+    struct PasswordState;
+
+    bool isCmWindow() const;
+    QFuture<void> tick();
+    void onClientsLengthChecked(bool matches);
+    void applyPasswordState(const PasswordState &state);
+    void addTab(const Client &client);
+    void removeClientAt(int index);
+    int indexOfClient(int id) const;
+    /// The first disconnected client of that peer other than connection `exceptId`.
+    int indexOfEndedClient(const QString &peerId, int exceptId) const;
+    void later(std::function<void()> step);
+    void call(const std::function<void()> &hook) const;
+
     ModelContext &m_context;
-    QPointer<FFI> m_ffi;
-    bool m_started = false;
-    bool m_hideWindow = false;
-    int m_clientCount = 0;
+    QPointer<FFI> m_parent;
+    WindowHooks m_hooks;
     bool m_showElevation = false;
-    QString m_serverId;
+    bool m_hideCm = false;
+    int m_connectStatus = 0;
+    QString m_verificationMethod;
+    QString m_temporaryPasswordLength;
+    bool m_allowNumericOneTimePassword = false;
+    QString m_approveMode;
+    int m_zeroClientLengthCounter = 0;
+    IdTextController *m_serverId; // child
     QString m_serverPasswd;
+    DesktopTabController *m_tabController; // child
+    QList<Client> m_clients;
+    Timer *m_cmHiddenTimer = nullptr; // child while pending
+    Timer *m_tickTimer; // child
 };

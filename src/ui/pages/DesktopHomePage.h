@@ -1,12 +1,15 @@
-/// The main window's home page: this machine's ID and one-time password, and the field to reach
-/// another machine by its ID.
+/// The page of the main window's home tab, made once and kept for the window's life: it shows
+/// the branded home view, applies the build's fixed servers and enlarges a too small window once
+/// it is first shown, refreshes this machine's ID every second and mirrors the "stop-service"
+/// option into a flag other views find in the window's registry.
 #pragma once
 
+#include <QPointer>
+#include <QSize>
 #include <QWidget>
 
-class QLabel;
-class QLineEdit;
-class ServerModel;
+class ObservableFlag;
+class VeltharHome;
 class WindowContext;
 
 class DesktopHomePage : public QWidget
@@ -14,20 +17,35 @@ class DesktopHomePage : public QWidget
     Q_OBJECT
 
 public:
-    DesktopHomePage(WindowContext &context, ServerModel &server, QWidget *parent = nullptr);
+    /// Below either, the window grows to kGrownSize on first show.
+    static constexpr QSize kMinimumSize {1000, 640};
+    static constexpr QSize kGrownSize {1180, 760};
+    /// The registry tag of the service-stopped flag.
+    static constexpr char kServiceStoppedTag[] = "stop-service";
 
-    QString peerId() const;
+    explicit DesktopHomePage(WindowContext &context, QWidget *parent = nullptr);
 
-Q_SIGNALS:
-    /// The user asked to open a remote-desktop session (or a file transfer) to the peer.
-    void connectRequested(const QString &peerId, bool fileTransfer);
+    /// Whether a window of that size is grown when the page is first shown.
+    static bool needsGrowing(QSize size)
+    {
+        return size.width() < kMinimumSize.width() || size.height() < kMinimumSize.height();
+    }
+    ~DesktopHomePage() override;
+
+    VeltharHome &home() const { return *m_home; }
+    ObservableFlag &serviceStopped() const { return *m_serviceStopped; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void ensureVeltharServer();
+    void resizeSmallWindow();
     void refresh();
-    void requestConnect(bool fileTransfer);
+    void connectTo(const QString &id, const QString &password);
 
-    ServerModel &m_server;
-    QLabel *m_myId;
-    QLabel *m_password;
-    QLineEdit *m_peerId;
+    WindowContext &m_context;
+    VeltharHome *m_home;
+    ObservableFlag *m_serviceStopped; // child
+    bool m_firstFrameSeen = false;
 };

@@ -1,11 +1,11 @@
 #include "DesktopServerPage.h"
 
-#include "models/window/Translate.h"
-#include "app/WindowContext.h"
-#include "models/cm/ServerModel.h"
-
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include "app/WindowContext.h"
+#include "models/cm/ServerModel.h"
+#include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +21,14 @@ DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &model,
     layout->addStretch(1);
     layout->addWidget(m_state);
     layout->addStretch(1);
-    connect(&model, &ServerModel::clientCountChanged, this, &DesktopServerPage::showCount);
-    showCount(model.clientCount());
+    connect(&model, &ServerModel::changed, this,
+        [this, &model] { showCount(int(model.clients().size())); });
+    showCount(int(model.clients().size()));
 }
 
 void DesktopServerPage::showCount(int count)
 {
-    m_state->setText(count == 0 ? translate(m_context, u"No incoming connections"_s)
-                                : translate(m_context, u"Incoming connections"_s) + u": "_s
-                                      + QString::number(count));
+    m_state->setText(count == 0
+            ? translate(m_context, u"No incoming connections"_s)
+            : translate(m_context, u"Incoming connections"_s) + u": "_s + QString::number(count));
 }

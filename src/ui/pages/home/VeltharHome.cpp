@@ -1,0 +1,238 @@
+#include "VeltharHome.h"
+
+#include <QClipboard>
+#include <QGraphicsDropShadowEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "common/Clock.h"
+#include "common/IdFormat.h"
+#include "models/cm/ServerModel.h"
+#include "ui/pages/home/ConnectBody.h"
+#include "ui/pages/home/DeviceBody.h"
+#include "ui/pages/home/HomeValues.h"
+#include "ui/pages/home/VeltharParts.h"
+#include "ui/pages/home/VeltharStyle.h"
+#include "ui/pages/home/VeltharTexts.h"
+#include "ui/widgets/Logo.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The view's own look, kept above the window theme's style sheet.
+QString homeStyleSheet()
+{
+    using namespace ve;
+    return uR"(
+QWidget#veltharHome { background: %1; }
+QFrame#veltharHeader { background: #ffffff; border-bottom: 1px solid %2; }
+QFrame#veltharCard { background: #ffffff; border-radius: 28px; }
+QFrame[veRole="valueCard"] { background: %3; border-radius: 20px; }
+QFrame[veRole="pill"], QFrame[veRole="tabSwitch"] { background: %3; border-radius: 16px; }
+QFrame[veRole="waitingStrip"] { background: #ffffff; border: 1px solid %2; border-radius: 16px; }
+QFrame[veRole="previewPanel"] { background: %4; border-radius: 18px; }
+QFrame#headerDivider { background: %2; }
+QPushButton[veRole="tabButton"] { background: transparent; color: %5; border: none;
+    border-radius: 14px; padding: 7px 18px; }
+QPushButton[veRole="tabButton"][selected="true"] { background: #ffffff; color: %6; }
+QPushButton[veRole="textAction"] { background: #ffffff; color: %6; border: 1px solid %2;
+    border-radius: 16px; padding: 7px 16px; }
+QPushButton[veRole="textAction"][success="true"] { color: %7; }
+QPushButton[veRole="textAction"]:disabled { color: %8; }
+QPushButton[veRole="textAction"]:hover:enabled { background: %3; }
+QPushButton[veRole="connect"] { background: %9; color: #ffffff; border: none; border-radius: 14px;
+    padding: 0 24px; }
+QPushButton[veRole="connect"]:disabled { background: %10; }
+QLineEdit[veRole="field"] { background: %3; color: %6; border: 1px solid %2; border-radius: 14px;
+    padding: 0 16px; selection-background-color: %9; }
+QLineEdit[veRole="field"]:focus { border: 1px solid %9; }
+QScrollArea#connectScroll, QWidget#connectContent { background: transparent; }
+)"_s.arg(css(kPage), css(kLine), css(kFill), css(kPreview), css(kMuted), css(kInk), css(kSuccess),
+        css(kHint), css(kAccent))
+        .arg(u"rgba(220,38,38,0.4)"_s);
+}
+
+QFrame *header(StatusPill *status, QWidget *parent)
+{
+    auto *bar = new QFrame(parent);
+    bar->setObjectName(u"veltharHeader"_s);
+    bar->setFixedHeight(76);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(28, 0, 28, 0);
+    row->setSpacing(14);
+    row->addWidget(new Logo(38, bar));
+    auto *divider = new QFrame(bar);
+    divider->setObjectName(u"headerDivider"_s);
+    divider->setFixedSize(1, 22);
+    row->addWidget(divider);
+    QLabel *brand = ve::label(vetexts::kBrand, ve::style::brand, bar);
+    brand->setObjectName(u"brandName"_s);
+    row->addWidget(brand);
+    row->addStretch(1);
+    status->setParent(bar);
+    row->addWidget(status);
+    return bar;
+}
+
+} // namespace
+
+VeltharHome::VeltharHome(
+    ServerModel &server, Clock &clock, ConnectCallback onConnect, QWidget *parent)
+    : QWidget(parent)
+    , m_server(server)
+    , m_clock(clock)
+    , m_onConnect(std::move(onConnect))
+    , m_status(new StatusPill)
+    , m_switch(new TabSwitch)
+{
+    setObjectName(u"veltharHome"_s);
+    setAttribute(Qt::WA_StyledBackground);
+    setPalette(ve::palette());
+    setStyleSheet(homeStyleSheet());
+
+    auto *card = new QFrame(this);
+    card->setObjectName(u"veltharCard"_s);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setColor(QColor::fromRgba(ve::kCardShadow));
+    shadow->setOffset(0, 18);
+    shadow->setBlurRadius(40);
+    card->setGraphicsEffect(shadow);
+
+    auto *top = new QHBoxLayout;
+    m_eyebrow = ve::label(QString(), ve::style::eyebrow, card);
+    m_eyebrow->setObjectName(u"eyebrow"_s);
+    top->addWidget(m_eyebrow, 0, Qt::AlignVCenter);
+    top->addStretch(1);
+    m_switch->setParent(card);
+    top->addWidget(m_switch);
+    m_title = ve::label(QString(), ve::style::title, card);
+    m_title->setObjectName(u"title"_s);
+    m_subtitle = ve::label(QString(), ve::style::subtitle, card, true);
+    m_subtitle->setObjectName(u"subtitle"_s);
+
+    m_device = new DeviceBody(card);
+    auto *bodies = new QWidget(card);
+    m_bodies = new QStackedLayout(bodies);
+    m_bodies->addWidget(m_device);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(36, 30, 36, 32);
+    column->setSpacing(0);
+    column->addLayout(top);
+    column->addSpacing(14);
+    column->addWidget(m_title);
+    column->addSpacing(10);
+    column->addWidget(m_subtitle);
+    column->addSpacing(26);
+    column->addWidget(bodies, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header(m_status, this));
+    auto *page = new QVBoxLayout;
+    page->setContentsMargins(28, 28, 28, 28);
+    page->addWidget(card, 1);
+    layout->addLayout(page, 1);
+
+    connect(m_switch, &TabSwitch::currentRequested, this,
+        [this](int index) { setCurrentTab(index == 0 ? Tab::device : Tab::connect); });
+    connect(m_device, &DeviceBody::copyIdRequested, this, &VeltharHome::copyId);
+    connect(m_device, &DeviceBody::copyPasswordRequested, this, &VeltharHome::copyPassword);
+    connect(m_device, &DeviceBody::togglePasswordRequested, this, [this] {
+        m_showPassword = !m_showPassword;
+        rebuild();
+    });
+    connect(&server, &ServerModel::changed, this, &VeltharHome::rebuild);
+    rebuild();
+}
+
+VeltharHome::~VeltharHome() = default;
+
+ConnectBody *VeltharHome::connectBody() const
+{
+    return m_connect;
+}
+
+HomeValues VeltharHome::values() const
+{
+    return HomeValues::from(
+        m_server.serverId().text(), m_server.serverPasswd(), !m_server.clients().isEmpty());
+}
+
+void VeltharHome::setCurrentTab(Tab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    if (tab == Tab::connect) {
+        // The connect tab starts afresh each time it is shown.
+        m_connect = new ConnectBody;
+        connect(m_connect, &ConnectBody::connectRequested, this,
+            [this](const QString &id, const QString &password) {
+                if (m_onConnect)
+                    m_onConnect(id, password);
+            });
+        m_bodies->addWidget(m_connect);
+        m_bodies->setCurrentWidget(m_connect);
+        m_connect->idField().setFocus();
+    } else {
+        m_bodies->setCurrentWidget(m_device);
+        delete m_connect.data();
+    }
+    rebuild();
+}
+
+void VeltharHome::markCopied(const QString &key)
+{
+    if (m_copyTimer) {
+        m_copyTimer->stop();
+        m_copyTimer->deleteLater();
+    }
+    m_copied = key;
+    rebuild();
+    m_copyTimer = new Timer(m_clock, this);
+    m_copyTimer->setSingleShot(true);
+    connect(m_copyTimer, &Timer::timeout, this, [this] {
+        m_copied.clear();
+        m_copyTimer->deleteLater();
+        rebuild();
+    });
+    m_copyTimer->start(kCopiedFor);
+}
+
+void VeltharHome::copyId()
+{
+    const HomeValues shown = values();
+    if (!shown.idValid)
+        return;
+    QGuiApplication::clipboard()->setText(shown.trimmedId);
+    markCopied(u"id"_s);
+}
+
+void VeltharHome::copyPassword()
+{
+    const HomeValues shown = values();
+    if (!shown.passwordValid)
+        return;
+    QGuiApplication::clipboard()->setText(shown.password);
+    markCopied(u"password"_s);
+}
+
+void VeltharHome::rebuild()
+{
+    const bool device = m_tab == Tab::device;
+    const HomeValues shown = values();
+    m_status->setSessionOpen(shown.sessionOpen);
+    m_switch->setCurrent(device ? 0 : 1);
+    m_eyebrow->setText(device ? vetexts::kEyebrowDevice : vetexts::kEyebrowConnect);
+    m_title->setText(device ? vetexts::kTitleDevice : vetexts::kTitleConnect);
+    ve::setWrappedText(m_subtitle, device ? vetexts::kSubtitleDevice : vetexts::kSubtitleConnect,
+        ve::style::subtitle);
+    m_device->showValues(shown, m_showPassword, m_copied);
+}

@@ -1,0 +1,32 @@
+/// An icon button of the desktop pages whose background takes a hover colour while the pointer
+/// is over it; corners of radius 8, and a tooltip.
+#pragma once
+
+#include <functional>
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QMargins>
+
+class HoverMenuButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    HoverMenuButton(const QIcon &icon, const QString &tooltip, QColor color, QColor hoverColor,
+        std::function<void()> onPressed, QMargins padding = {}, QWidget *parent = nullptr);
+
+    bool isHovered() const { return m_hovered; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QColor m_color;
+    QColor m_hoverColor;
+    QMargins m_padding;
+    bool m_hovered = false;
+};
