@@ -1,17 +1,20 @@
 #include "DesktopHomePage.h"
 
-#include <QVBoxLayout>
-
 #include "app/ConnectHelper.h"
+#include "app/ServerConfig.h"
 #include "app/WindowContext.h"
 #include "common/Async.h"
-#include "common/Logging.h"
 #include "common/ObservableFlag.h"
 #include "common/PeriodicTimer.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
+#include "models/window/CoreQueries.h"
 #include "platform/WindowManager.h"
 #include "ui/pages/home/VeltharHome.h"
+#include "ui/widgets/RemoteBlock.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -19,6 +22,14 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto kRefreshPeriod = 1s;
+
+/// The servers this build always uses: one address for the ID and the relay server, the
+/// servers' public key, and no account server. Both are settings of the build.
+ServerConfig fixedServers()
+{
+    const QString server = QString::fromUtf8(VELTHAR_FIXED_SERVER);
+    return ServerConfig(server, QString::fromUtf8(VELTHAR_FIXED_SERVER_KEY), server, QString());
+}
 
 } // namespace
 
@@ -30,14 +41,19 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     setObjectName(u"desktopHomePage"_s);
     ServerModel &server = context.globalFfi()->serverModel();
     m_home = new VeltharHome(server, context.clock(),
-        [this](const QString &id, const QString &password) { connectTo(id, password); });
+                             [this](const QString &id, const QString &password) { connectTo(id, password); });
+    m_block = new RemoteBlock(
+        m_home, true,
+        [this](QObject *guard, std::function<void(bool)> setBlock) { checkBlock(guard, std::move(setBlock)); },
+        this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_home);
+    layout->addWidget(m_block);
 
     periodicImmediate(context.clock(), this, kRefreshPeriod, [this] { refresh(); });
     // The flag leaves the registry with the page.
     context.registry().put(m_serviceStopped, QString::fromLatin1(kServiceStoppedTag));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &DesktopHomePage::onApplicationStateChanged);
 }
 
 DesktopHomePage::~DesktopHomePage() = default;
@@ -54,6 +70,8 @@ void DesktopHomePage::showEvent(QShowEvent *event)
 
 void DesktopHomePage::ensureVeltharServer()
 {
+    // Stored as given, without testing the servers first.
+    setServerConfig(m_context, fixedServers());
     m_context.globalFfi()->serverModel().fetchID();
     resizeSmallWindow();
 }
@@ -61,9 +79,7 @@ void DesktopHomePage::ensureVeltharServer()
 void DesktopHomePage::resizeSmallWindow()
 {
     WindowManager *window = m_context.nativeWindow();
-    if (!window)
-        return;
-    if (!needsGrowing(window->frame().size()))
+    if (!window || !needsGrowing(window->frame().size()))
         return;
     window->setFrame(QRect(window->frame().topLeft(), kGrownSize));
     window->center();
@@ -72,14 +88,31 @@ void DesktopHomePage::resizeSmallWindow()
 void DesktopHomePage::refresh()
 {
     m_context.globalFfi()->serverModel().fetchID();
-    async::then(m_context.options().mainGetBoolOption(QString::fromLatin1(kServiceStoppedTag)),
-        this, [this](bool stopped) { m_serviceStopped->setValue(stopped); });
+    async::then(m_context.options().mainGetBoolOption(QString::fromLatin1(kServiceStoppedTag)), this,
+                [this](bool stopped) { m_serviceStopped->setValue(stopped); });
 }
 
 void DesktopHomePage::connectTo(const QString &id, const QString &password)
 {
     ConnectRequest request;
-    request.peerId = id;
-    request.session.password = password;
-    connectMainDesktop(m_context, request);
+    request.id = id;
+    request.password = password;
+    connecthelper::connect(m_context, request, this);
+}
+
+void DesktopHomePage::checkBlock(QObject *guard, std::function<void(bool)> setBlock)
+{
+    PlatformFFI &ffi = m_context.platformFFI();
+    shouldBeBlocked(ffi, m_context.clock(), guard, std::move(setBlock),
+                    [&ffi, guard] { return canBeBlocked(ffi, guard); });
+}
+
+void DesktopHomePage::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    // Back in the foreground: the peer may be moving the pointer right now.
+    if (state == Qt::ApplicationActive)
+        checkBlock(m_block, [block = QPointer<RemoteBlock>(m_block)](bool blocked) {
+            if (block)
+                block->setBlocked(blocked);
+        });
 }

@@ -1,14 +1,18 @@
 /// The page of the main window's home tab, made once and kept for the window's life: it shows
-/// the branded home view, applies the build's fixed servers and enlarges a too small window once
-/// it is first shown, refreshes this machine's ID every second and mirrors the "stop-service"
-/// option into a flag other views find in the window's registry.
+/// the branded home view inside a region that a controlling peer's pointer can block, applies
+/// the build's fixed servers and enlarges a too small window once it is first shown, refreshes
+/// this machine's ID every second and mirrors the "stop-service" option into a flag other views
+/// find in the window's registry.
 #pragma once
 
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 class ObservableFlag;
+class RemoteBlock;
 class VeltharHome;
 class WindowContext;
 
@@ -33,6 +37,7 @@ public:
     ~DesktopHomePage() override;
 
     VeltharHome &home() const { return *m_home; }
+    RemoteBlock &remoteBlock() const { return *m_block; }
     ObservableFlag &serviceStopped() const { return *m_serviceStopped; }
 
 protected:
@@ -43,9 +48,13 @@ private:
     void resizeSmallWindow();
     void refresh();
     void connectTo(const QString &id, const QString &password);
+    /// Blocks the view when the peer moved this machine's pointer just now and may block it.
+    void checkBlock(QObject *guard, std::function<void(bool)> setBlock);
+    void onApplicationStateChanged(Qt::ApplicationState state);
 
     WindowContext &m_context;
     VeltharHome *m_home;
+    RemoteBlock *m_block;
     ObservableFlag *m_serviceStopped; // child
     bool m_firstFrameSeen = false;
 };
