@@ -267,16 +267,16 @@ TEST_F(HomeView, LooksTheSameInBothThemes)
         pictures[index] = home().grab().toImage();
         if (!dir.isEmpty()) {
             pictures[index].save(
-                QDir(dir).filePath(theme->dark ? u"home-dark.png"_s : u"home-light.png"_s));
+                QDir(dir).filePath(theme->dark ? u"view-dark.png"_s : u"view-light.png"_s));
             home().resize(700, 640);
             QCoreApplication::processEvents();
             home().grab().save(QDir(dir).filePath(
-                theme->dark ? u"home-narrow-dark.png"_s : u"home-narrow-light.png"_s));
+                theme->dark ? u"view-narrow-dark.png"_s : u"view-narrow-light.png"_s));
             home().setCurrentTab(VeltharHome::Tab::connect);
             for (const QSize size : {QSize(1180, 700), QSize(760, 700)}) {
                 home().resize(size);
                 QCoreApplication::processEvents();
-                home().grab().save(QDir(dir).filePath(u"home-connect-%1.png"_s.arg(size.width())));
+                home().grab().save(QDir(dir).filePath(u"view-connect-%1.png"_s.arg(size.width())));
             }
             home().setCurrentTab(VeltharHome::Tab::device);
         }

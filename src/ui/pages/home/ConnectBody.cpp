@@ -211,4 +211,5 @@ void ConnectBody::arrange(bool sideBySide)
         column->addStretch(1);
     }
     m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
 }

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -51,7 +52,8 @@ QPushButton[veRole="connect"]:disabled { background: %10; }
 QLineEdit[veRole="field"] { background: %3; color: %6; border: 1px solid %2; border-radius: 14px;
     padding: 0 16px; selection-background-color: %9; }
 QLineEdit[veRole="field"]:focus { border: 1px solid %9; }
-QScrollArea#connectScroll, QWidget#connectContent { background: transparent; }
+QScrollArea#connectScroll, QWidget#connectContent, QScrollArea#deviceScroll,
+QWidget#deviceBody { background: transparent; }
 )"_s.arg(css(kPage), css(kLine), css(kFill), css(kPreview), css(kMuted), css(kInk), css(kSuccess),
         css(kHint), css(kAccent))
         .arg(u"rgba(220,38,38,0.4)"_s);
@@ -75,7 +77,8 @@ QFrame *header(StatusPill *status, QWidget *parent)
     row->addWidget(brand);
     row->addStretch(1);
     status->setParent(bar);
-    row->addWidget(status);
+    status->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(status, 0, Qt::AlignVCenter);
     return bar;
 }
 
@@ -115,10 +118,19 @@ VeltharHome::VeltharHome(
     m_subtitle = ve::label(QString(), ve::style::subtitle, card, true);
     m_subtitle->setObjectName(u"subtitle"_s);
 
-    m_device = new DeviceBody(card);
+    // The device tab scrolls when its cards stand one above the other in a low window, so they
+    // never force the window taller.
+    m_device = new DeviceBody;
+    m_deviceScroll = new QScrollArea(card);
+    m_deviceScroll->setObjectName(u"deviceScroll"_s);
+    m_deviceScroll->setFrameShape(QFrame::NoFrame);
+    m_deviceScroll->setWidgetResizable(true);
+    m_deviceScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_deviceScroll->setWidget(m_device);
+    m_deviceScroll->viewport()->setAutoFillBackground(false);
     auto *bodies = new QWidget(card);
     m_bodies = new QStackedLayout(bodies);
-    m_bodies->addWidget(m_device);
+    m_bodies->addWidget(m_deviceScroll);
 
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(36, 30, 36, 32);
@@ -182,7 +194,7 @@ void VeltharHome::setCurrentTab(Tab tab)
         m_bodies->setCurrentWidget(m_connect);
         m_connect->idField().setFocus();
     } else {
-        m_bodies->setCurrentWidget(m_device);
+        m_bodies->setCurrentWidget(m_deviceScroll);
         delete m_connect.data();
     }
     rebuild();

@@ -14,6 +14,7 @@ class Clock;
 class ConnectBody;
 class DeviceBody;
 class QLabel;
+class QScrollArea;
 class QStackedLayout;
 class ServerModel;
 class StatusPill;
@@ -67,5 +68,6 @@ private:
     QLabel *m_subtitle;
     QStackedLayout *m_bodies;
     DeviceBody *m_device;
+    QScrollArea *m_deviceScroll;
     QPointer<ConnectBody> m_connect;
 };
