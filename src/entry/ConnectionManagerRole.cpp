@@ -90,9 +90,8 @@ ServerModel::WindowHooks ConnectionManagerRole::windowHooks()
         window.setPreventClose(false);
         window.close();
     };
-    hooks.dismissDialog = [this](const QString &tag) {
-        m_runtime.window().dialogManager().dismissByTag(tag);
-    };
+    hooks.dismissDialog
+        = [this](const QString &tag) { m_runtime.window().dialogManager().dismissByTag(tag); };
     return hooks;
 }
 

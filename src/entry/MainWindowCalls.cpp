@@ -1,9 +1,9 @@
 #include "MainWindowCalls.h"
 
+#include <stdexcept>
+
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <stdexcept>
 
 #include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
@@ -80,10 +80,10 @@ void openMonitor(WindowContext &context, const QString &text)
     if (!document.isObject())
         throw std::invalid_argument("open_monitor_session: the argument is not a JSON object");
     const QJsonObject request = document.object();
-    context.multiWindowManager().openMonitorSession(
-        request.value("window_id"_L1).toInt(), request.value("peer_id"_L1).toString(),
-        request.value("display"_L1).toInt(), request.value("display_count"_L1).toInt(),
-        parseParamScreenRect(request), request.value("window_type"_L1).toInt());
+    context.multiWindowManager().openMonitorSession(request.value("window_id"_L1).toInt(),
+        request.value("peer_id"_L1).toString(), request.value("display"_L1).toInt(),
+        request.value("display_count"_L1).toInt(), parseParamScreenRect(request),
+        request.value("window_type"_L1).toInt());
 }
 
 } // namespace
@@ -148,8 +148,9 @@ void installMainWindowCalls(WindowRuntime &runtime)
             return answer();
         return windows.getOtherRemoteWindowCoords(windowId).then(
             QtFuture::Launch::Sync, [](const QStringList &coords) {
-                return QJsonValue(QString::fromUtf8(
-                    QJsonDocument(QJsonArray::fromStringList(coords)).toJson(QJsonDocument::Compact)));
+                return QJsonValue(
+                    QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(coords))
+                                          .toJson(QJsonDocument::Compact)));
             });
     });
     // Every other method is answered with nothing (the call is still logged).

@@ -115,10 +115,12 @@ void MainWindowRole::buildRoot()
 
     ServerModel::WindowHooks hooks;
     hooks.bringToFront = [&context] { windowOnTop(context); };
-    hooks.dismissDialog = [&window](const QString &tag) { window.dialogManager().dismissByTag(tag); };
+    hooks.dismissDialog
+        = [&window](const QString &tag) { window.dialogManager().dismissByTag(tag); };
     global.serverModel().setWindowHooks(hooks);
-    m_runtime.runApp(
-        [&context](AppWindow &) { return new DesktopTabPage(context, new DesktopHomePage(context)); });
+    m_runtime.runApp([&context](AppWindow &) {
+        return new DesktopTabPage(context, new DesktopHomePage(context));
+    });
 
     const bool alwaysOnTop
         = context.options().buildinOption(u"main-window-always-on-top"_s) == "Y"_L1;

@@ -7,10 +7,11 @@
 #include "EntryTest.h"
 #include "LogCapture.h"
 #include "QuorvaneMainOps.h"
+#include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowBus.h"
 #include "binding/PlatformFFI.h"
-#include "common/ObservableFlag.h"
+#include "common/Observable.h"
 #include "platform/WindowManager.h"
 #include "ui/pages/DesktopHomePage.h"
 
@@ -78,11 +79,28 @@ TEST_F(MainWindowCalls, EveryMethodIsAnsweredAndLoggedButTheMouseBumps)
         EXPECT_EQ(log.matching(line).size(), 1) << line.toStdString();
     }
 
+    EXPECT_TRUE(main().context().multiWindowManager().activeWindows().contains(2))
+        << "\"show\" made window 2 active";
+
     LogCapture log;
     const QJsonValue moved
         = testcore::resultOf(call(u"bump_mouse"_s, QJsonObject {{u"dx"_s, 1}, {u"dy"_s, 2}}));
     EXPECT_TRUE(moved.isBool());
     EXPECT_TRUE(log.matching(u"bump_mouse"_s).isEmpty()) << "the frequent bumps are not logged";
+}
+
+TEST_F(MainWindowCalls, AConnectCallWithoutALoginMethodOpensTheSessionWithAnEmptyOne)
+{
+    const QJsonObject connect {{u"id"_s, u"123456789"_s}, {u"isFileTransfer"_s, false},
+        {u"isViewCamera"_s, false}, {u"isTerminal"_s, false}, {u"isTcpTunneling"_s, false},
+        {u"isRDP"_s, false}, {u"password"_s, u" secret "_s}};
+    EXPECT_TRUE(testcore::resultOf(call(u"connect"_s, connect), 10000).isNull());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !control().calls("session_add_sync").empty(); }, 10000));
+    const auto added = control().lastArgs("session_add_sync");
+    EXPECT_EQ(added["id"], "123456789");
+    EXPECT_EQ(added["loginMethod"], "");
+    EXPECT_EQ(added["password"], " secret ") << "the password goes as given";
 }
 
 TEST_F(MainWindowCalls, MistypedArgumentsFailTheCallAndTheHandlerStays)
@@ -121,7 +139,7 @@ TEST_F(MainWindowCalls, TheHomePageGrowsASmallWindowAndMirrorsTheServiceOption)
         return main().windowManager().frame().size() == DesktopHomePage::kGrownSize;
     })) << "the start-up size is below 1000 × 640";
 
-    auto *stopped = main().context().registry().find<ObservableFlag>(
+    auto *stopped = main().context().registry().find<ObservableBool>(
         QString::fromLatin1(DesktopHomePage::kServiceStoppedTag));
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(stopped->value());

@@ -1,19 +1,18 @@
 // The start-up of each window role against the stand-in core, headless.
 
-#include "EntryTest.h"
-#include "LogCapture.h"
-
-#include "entry/ConnectionManagerRole.h"
-#include "models/accounts/PeerTabModel.h"
-#include "models/session/FFI.h"
-#include "platform/WindowManager.h"
-#include "entry/SubWindowRole.h"
-#include "ui/windows/SessionWindow.h"
-#include "ui/theme/WindowTheme.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+
+#include "EntryTest.h"
+#include "LogCapture.h"
+#include "entry/ConnectionManagerRole.h"
+#include "entry/SubWindowRole.h"
+#include "models/accounts/PeerTabModel.h"
+#include "models/session/FFI.h"
+#include "platform/WindowManager.h"
+#include "ui/theme/WindowTheme.h"
+#include "ui/windows/SessionWindow.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,8 +24,8 @@ TEST_F(WindowRoles, TheMainWindowStartsInItsOrder)
 {
     WindowRuntime &main = startMain();
     const auto order = firstSeen({"start_global_event_stream", "main_device_id", "main_init",
-                                  "is_custom_client", "main_check_connect_status", "main_start_service",
-                                  "main_get_buildin_option", "main_get_software_update_url"});
+        "is_custom_client", "main_check_connect_status", "main_start_service",
+        "main_get_buildin_option", "main_get_software_update_url"});
     EXPECT_LT(order.at("start_global_event_stream"), order.at("main_device_id"));
     EXPECT_LT(order.at("main_device_id"), order.at("main_init"));
     EXPECT_LT(order.at("main_init"), order.at("is_custom_client"));
@@ -47,14 +46,17 @@ TEST_F(WindowRoles, TheMainWindowStartsInItsOrder)
     clock().advance(std::chrono::milliseconds(999));
     EXPECT_TRUE(control().calls("main_get_software_update_url").empty());
     clock().advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(control().calls("main_get_software_update_url").size(), 1u) << "asked a second after the start";
+    EXPECT_EQ(control().calls("main_get_software_update_url").size(), 1u)
+        << "asked a second after the start";
 }
 
 TEST_F(WindowRoles, TheUpdateAnswerBecomesTheWindowsUpdateAddress)
 {
     WindowRuntime &main = startMain();
-    control().emit("main", {{"name", "check_software_update_finish"}, {"url", "https://example.com/v2"}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.context().stateGlobal().updateUrl().isEmpty(); }));
+    control().emit(
+        "main", {{"name", "check_software_update_finish"}, {"url", "https://example.com/v2"}});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !main.context().stateGlobal().updateUrl().isEmpty(); }));
     EXPECT_EQ(main.context().stateGlobal().updateUrl(), u"https://example.com/v2"_s);
 }
 
@@ -75,7 +77,7 @@ TEST_F(WindowRoles, ALinkOnTheCommandLineKeepsTheMainWindowHidden)
     // The session opens on a later turn.
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows.activeWindows().contains(1); }, 10000));
     EXPECT_FALSE(windows.activeWindows().contains(0)) << "the main window stays unregistered";
-    EXPECT_EQ(windows.windowsOf(WindowType::RemoteDesktop), QList<int>{1});
+    EXPECT_EQ(windows.windowsOf(WindowType::RemoteDesktop), QList<int> {1});
     auto window
         = [this] { return entry().subWindow(1)->findChild<SubWindowRole *>()->sessionWindow(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return window() != nullptr; }, 10000));
@@ -123,8 +125,9 @@ TEST_F(WindowRoles, AMainWindowWhoseCoreFailsEndsWithAMessage)
 
 TEST_F(WindowRoles, AMainWindowWithoutACoreEndsWithAMessage)
 {
-    ProcessServices broken([]() -> CoreSymbolSource & { throw CoreError(u"libquorvane.so is missing"_s); },
-                           std::make_unique<FakePlatformFacts>(), std::make_unique<FakeWakeLock>(), nullptr);
+    ProcessServices broken(
+        []() -> CoreSymbolSource & { throw CoreError(u"libquorvane.so is missing"_s); },
+        std::make_unique<FakePlatformFacts>(), std::make_unique<FakeWakeLock>(), nullptr);
     AppEntry app(broken);
     QStringList failures;
     app.setStartupFailureHandler([&failures](const QString &message) { failures.append(message); });
@@ -138,9 +141,9 @@ TEST_F(WindowRoles, TheConnectionManagerOpensAtTheTopRight)
     // A visitor is connected, so the window's status ticks keep it shown.
     const nlohmann::json visitor = {{"id", 1}, {"authorized", true}, {"is_file_transfer", false},
         {"is_view_camera", false}, {"port_forward", ""}, {"name", "visitor"}, {"peer_id", "123"},
-        {"keyboard", true}, {"clipboard", true}, {"audio", true}, {"file", true},
-        {"restart", true}, {"recording", true}, {"block_input", true}, {"disconnected", false},
-        {"from_switch", false}, {"in_voice_call", false}, {"incoming_voice_call", false}};
+        {"keyboard", true}, {"clipboard", true}, {"audio", true}, {"file", true}, {"restart", true},
+        {"recording", true}, {"block_input", true}, {"disconnected", false}, {"from_switch", false},
+        {"in_voice_call", false}, {"incoming_voice_call", false}};
     control().script(
         "cm_get_clients_state", {{"value", nlohmann::json::array({visitor}).dump()}}, 0);
     control().script("cm_check_clients_length", {{"value", "1"}}, 0);
@@ -173,7 +176,8 @@ TEST_F(WindowRoles, AHiddenConnectionManagerComesBackOnDemand)
     EXPECT_EQ(window.frame().size(), QSize(300, 490));
     const auto hideDocks = control().calls("main_hide_dock").size();
     testcore::waitFor(role->showCmWindow());
-    EXPECT_EQ(control().calls("main_hide_dock").size(), hideDocks) << "already shown: nothing to do";
+    EXPECT_EQ(control().calls("main_hide_dock").size(), hideDocks)
+        << "already shown: nothing to do";
 
     testcore::waitFor(role->hideCmWindow());
     EXPECT_DOUBLE_EQ(window.opacity(), 0.0);

@@ -159,6 +159,9 @@ protected:
         hooks.closeWindow = [this] { m_events.append(u"close"_s); };
         hooks.dismissDialog = [this](const QString &tag) { m_events.append(u"dismiss "_s + tag); };
         model().setWindowHooks(hooks);
+        // The model's first tick runs as soon as the core's options are in; let it pass.
+        const QString start = model().serverPasswd();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model().serverPasswd() != start; }));
     }
     void TearDown() override
     {
@@ -322,12 +325,12 @@ TEST_F(IncomingModel, ThePasswordIsHiddenWhileItMayNotBeUsed)
     }
 }
 
-TEST_F(IncomingModel, AnEmptyPasswordKeepsTheStartTextAndANewLengthRenewsThePasswordOnce)
+TEST_F(IncomingModel, AnEmptyPasswordKeepsWhatIsShownAndANewLengthRenewsThePasswordOnce)
 {
-    const QString start = model().serverPasswd();
-    control().script("main_get_temporary_password", {{"value", ""}});
+    const QString shown = model().serverPasswd();
+    control().script("main_get_temporary_password", {{"value", ""}}, 0);
     testcore::resultOf(model().updatePasswordModel());
-    EXPECT_EQ(model().serverPasswd(), start);
+    EXPECT_EQ(model().serverPasswd(), shown);
 
     setOption(u"temporary-password-length"_s, u"6"_s);
     testcore::resultOf(model().updatePasswordModel());

@@ -195,7 +195,8 @@ const std::vector<Row> &rows()
         {"update_folder_files", {{"path", "/tmp"}}, {}, filesGot("updateFolderFiles")},
         {"add_connection", {{"client", "{}"}}, {},
             clientModelLogged("Failed to call loginRequest,error:")},
-        {"on_client_remove", {{"id", "one"}}, {}, clientModelLogged("onClientRemove failed,error:")},
+        {"on_client_remove", {{"id", "one"}}, {},
+            clientModelLogged("onClientRemove failed,error:")},
         {"update_quality_status", {{"fps", "{}"}}, {},
             awaits("QualityMonitorModel.updateQualityStatus")},
         {"update_block_input_state", {{"input_state", "on"}}, {},
@@ -287,13 +288,15 @@ const std::vector<Row> &rows()
         {"exit_relative_mouse_mode", {}, {},
             awaits("InputModel.exitRelativeMouseModeWithKeyRelease")},
         {"shortcut_triggered", {{"action", "refresh"}},
-         [](LiveSession &s) {
-             s.ffi().shortcutModel().registerHandler(u"refresh"_s, [&s] {
-                 s.services().showToast(u"refreshed"_s);
-                 return QtFuture::makeReadyFuture();
-             });
-         },
-         [](LiveSession &s, const LogCapture &) { EXPECT_TRUE(s.services().toasts.contains(u"refreshed"_s)); }},
+            [](LiveSession &s) {
+                s.ffi().shortcutModel().registerHandler(u"refresh"_s, [&s] {
+                    s.services().showToast(u"refreshed"_s);
+                    return QtFuture::makeReadyFuture();
+                });
+            },
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_TRUE(s.services().toasts.contains(u"refreshed"_s));
+            }},
     };
     return table;
 }

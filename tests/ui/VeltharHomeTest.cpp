@@ -73,9 +73,10 @@ protected:
         control().script("main_get_my_id", {{"value", id}});
         testcore::resultOf(model().fetchID());
     }
+    /// From now on the core's one-time password, also for the model's own ticks.
     void setPassword(const char *password)
     {
-        control().script("main_get_temporary_password", {{"value", password}});
+        control().script("main_get_temporary_password", {{"value", password}}, 0);
         testcore::resultOf(model().updatePasswordModel());
     }
     void setOption(const QString &key, const QString &value)

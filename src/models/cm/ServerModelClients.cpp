@@ -15,6 +15,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/// The client record an event carries as text under "client"; a broken one is logged after
+/// `failure`.
+std::optional<Client> clientOf(const QJsonObject &event, const QString &failure)
+{
+    QString error;
+    auto client = Client::fromJsonText(event.value("client"_L1).toString(), &error);
+    if (!client)
+        qCDebug(lcCm).noquote() << failure + error;
+    return client;
+}
+
+} // namespace
+
 QFuture<void> ServerModel::updateClientState()
 {
     return async::then(
@@ -120,12 +135,9 @@ void ServerModel::removeClientAt(int index)
 
 QFuture<void> ServerModel::addConnection(const QJsonObject &event)
 {
-    QString error;
-    const auto client = Client::fromJsonText(event.value("client"_L1).toString(), &error);
-    if (!client) {
-        qCDebug(lcCm).noquote() << u"Failed to call loginRequest,error:"_s + error;
+    const auto client = clientOf(event, u"Failed to call loginRequest,error:"_s);
+    if (!client)
         return async::done();
-    }
     const int known = indexOfClient(client->id);
     if (client->authorized) {
         if (m_hooks.dismissDialog)
@@ -186,12 +198,9 @@ QFuture<void> ServerModel::onClientRemove(const QJsonObject &event)
 
 QFuture<void> ServerModel::updateVoiceCallState(const QJsonObject &event)
 {
-    QString error;
-    const auto client = Client::fromJsonText(event.value("client"_L1).toString(), &error);
-    if (!client) {
-        qCDebug(lcCm).noquote() << u"updateVoiceCallState failed: "_s + error;
+    const auto client = clientOf(event, u"updateVoiceCallState failed: "_s);
+    if (!client)
         return async::done();
-    }
     if (const int index = indexOfClient(client->id); index >= 0) {
         m_clients[index].inVoiceCall = client->inVoiceCall;
         m_clients[index].incomingVoiceCall = client->incomingVoiceCall;

@@ -1,20 +1,21 @@
 #include "DesktopHomePage.h"
 
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
 #include "app/ConnectHelper.h"
 #include "app/ServerConfig.h"
 #include "app/WindowContext.h"
 #include "common/Async.h"
-#include "common/ObservableFlag.h"
+#include "common/Observable.h"
 #include "common/PeriodicTimer.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "models/window/CoreQueries.h"
+#include "models/window/TitleBarFacts.h"
 #include "platform/WindowManager.h"
 #include "ui/pages/home/VeltharHome.h"
 #include "ui/widgets/RemoteBlock.h"
-
-#include <QGuiApplication>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -36,15 +37,17 @@ ServerConfig fixedServers()
 DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_serviceStopped(new ObservableFlag(false, this))
+    , m_serviceStopped(new ObservableBool(false, this))
 {
     setObjectName(u"desktopHomePage"_s);
     ServerModel &server = context.globalFfi()->serverModel();
     m_home = new VeltharHome(server, context.clock(),
-                             [this](const QString &id, const QString &password) { connectTo(id, password); });
+        [this](const QString &id, const QString &password) { connectTo(id, password); });
     m_block = new RemoteBlock(
         m_home, true,
-        [this](QObject *guard, std::function<void(bool)> setBlock) { checkBlock(guard, std::move(setBlock)); },
+        [this](QObject *guard, std::function<void(bool)> setBlock) {
+            checkBlock(guard, std::move(setBlock));
+        },
         this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +56,8 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     periodicImmediate(context.clock(), this, kRefreshPeriod, [this] { refresh(); });
     // The flag leaves the registry with the page.
     context.registry().put(m_serviceStopped, QString::fromLatin1(kServiceStoppedTag));
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &DesktopHomePage::onApplicationStateChanged);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+        &DesktopHomePage::onApplicationStateChanged);
 }
 
 DesktopHomePage::~DesktopHomePage() = default;
@@ -79,7 +83,9 @@ void DesktopHomePage::ensureVeltharServer()
 void DesktopHomePage::resizeSmallWindow()
 {
     WindowManager *window = m_context.nativeWindow();
-    if (!window || !needsGrowing(window->frame().size()))
+    // A build that only takes incoming connections keeps the size its start gave it.
+    if (!window || titlebar::isIncomingOnly(m_context.platformFFI())
+        || !needsGrowing(window->frame().size()))
         return;
     window->setFrame(QRect(window->frame().topLeft(), kGrownSize));
     window->center();
@@ -88,8 +94,8 @@ void DesktopHomePage::resizeSmallWindow()
 void DesktopHomePage::refresh()
 {
     m_context.globalFfi()->serverModel().fetchID();
-    async::then(m_context.options().mainGetBoolOption(QString::fromLatin1(kServiceStoppedTag)), this,
-                [this](bool stopped) { m_serviceStopped->setValue(stopped); });
+    async::then(m_context.options().mainGetBoolOption(QString::fromLatin1(kServiceStoppedTag)),
+        this, [this](bool stopped) { m_serviceStopped->setValue(stopped); });
 }
 
 void DesktopHomePage::connectTo(const QString &id, const QString &password)
@@ -104,7 +110,7 @@ void DesktopHomePage::checkBlock(QObject *guard, std::function<void(bool)> setBl
 {
     PlatformFFI &ffi = m_context.platformFFI();
     shouldBeBlocked(ffi, m_context.clock(), guard, std::move(setBlock),
-                    [&ffi, guard] { return canBeBlocked(ffi, guard); });
+        [&ffi, guard] { return canBeBlocked(ffi, guard); });
 }
 
 void DesktopHomePage::onApplicationStateChanged(Qt::ApplicationState state)

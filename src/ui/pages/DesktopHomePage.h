@@ -5,13 +5,13 @@
 /// find in the window's registry.
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
 
-#include <functional>
-
-class ObservableFlag;
+class ObservableBool;
 class RemoteBlock;
 class VeltharHome;
 class WindowContext;
@@ -38,7 +38,7 @@ public:
 
     VeltharHome &home() const { return *m_home; }
     RemoteBlock &remoteBlock() const { return *m_block; }
-    ObservableFlag &serviceStopped() const { return *m_serviceStopped; }
+    ObservableBool &serviceStopped() const { return *m_serviceStopped; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -55,6 +55,6 @@ private:
     WindowContext &m_context;
     VeltharHome *m_home;
     RemoteBlock *m_block;
-    ObservableFlag *m_serviceStopped; // child
+    ObservableBool *m_serviceStopped; // child
     bool m_firstFrameSeen = false;
 };

@@ -154,8 +154,9 @@ VeltharHome::VeltharHome(
 
     connect(m_switch, &TabSwitch::currentRequested, this,
         [this](int index) { setCurrentTab(index == 0 ? Tab::device : Tab::connect); });
-    connect(m_device, &DeviceBody::copyIdRequested, this, &VeltharHome::copyId);
-    connect(m_device, &DeviceBody::copyPasswordRequested, this, &VeltharHome::copyPassword);
+    connect(m_device, &DeviceBody::copyIdRequested, this, [this] { copyCard(u"id"_s); });
+    connect(
+        m_device, &DeviceBody::copyPasswordRequested, this, [this] { copyCard(u"password"_s); });
     connect(m_device, &DeviceBody::togglePasswordRequested, this, [this] {
         m_showPassword = !m_showPassword;
         rebuild();
@@ -218,22 +219,15 @@ void VeltharHome::markCopied(const QString &key)
     m_copyTimer->start(kCopiedFor);
 }
 
-void VeltharHome::copyId()
+void VeltharHome::copyCard(const QString &card)
 {
     const HomeValues shown = values();
-    if (!shown.idValid)
+    const bool id = card == "id"_L1;
+    if (!(id ? shown.idValid : shown.passwordValid))
         return;
-    QGuiApplication::clipboard()->setText(shown.trimmedId);
-    markCopied(u"id"_s);
-}
-
-void VeltharHome::copyPassword()
-{
-    const HomeValues shown = values();
-    if (!shown.passwordValid)
-        return;
-    QGuiApplication::clipboard()->setText(shown.password);
-    markCopied(u"password"_s);
+    // The ID goes without the blanks that group it.
+    QGuiApplication::clipboard()->setText(id ? shown.trimmedId : shown.password);
+    markCopied(card);
 }
 
 void VeltharHome::rebuild()

@@ -50,8 +50,8 @@ public:
 private:
     HomeValues values() const;
     void rebuild();
-    void copyId();
-    void copyPassword();
+    /// Puts the card's value ("id" or "password") on the clipboard when it has one.
+    void copyCard(const QString &card);
 
     ServerModel &m_server;
     Clock &m_clock;
