@@ -1,12 +1,12 @@
 #include "Config.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "CoreLog.h"
 
 namespace quorvane::core {
 
@@ -29,12 +29,12 @@ Config::Config()
         return;
     std::ifstream file(path);
     if (!file) {
-        std::cerr << "quorvane: cannot read the config file " << path << '\n';
+        logLine(std::string("cannot read the config file ") + path);
         return;
     }
     const auto json = nlohmann::json::parse(file, nullptr, false);
     if (!json.is_object()) {
-        std::cerr << "quorvane: the config file " << path << " is not a JSON object\n";
+        logLine(std::string("the config file ") + path + " is not a JSON object");
         return;
     }
     for (const auto &[key, value] : json.items())

@@ -2,7 +2,18 @@
 
 #include <stdexcept>
 
+#include "CoreLog.h"
+#include "PrivateFiles.h"
+
 namespace quorvane::core {
+
+namespace {
+
+/// The stores the core keeps; see the README for what each holds.
+constexpr const char *kStoreNames[]
+    = {"local", "account", "options", "local_ui", "peers", "identity", "install"};
+
+} // namespace
 
 Core &Core::instance()
 {
@@ -22,10 +33,28 @@ Core::Core()
 std::shared_ptr<OptionStore> Core::store(const std::string &name)
 {
     std::lock_guard lock(m_storesMutex);
+    if (!m_folderChecked) {
+        // The folder holds the account and the peers' settings: owner only, also when it was
+        // made before with looser bits.
+        m_folderChecked = true;
+        m_folderProblem = ensurePrivateFolder(m_config.dataDir());
+        if (!m_folderProblem.empty())
+            logLine(m_folderProblem);
+    }
     auto &store = m_stores[name];
     if (!store)
         store = std::make_shared<OptionStore>(std::filesystem::path(m_config.dataDir()) / (name + ".json"));
     return store;
+}
+
+std::string Core::storeProblem()
+{
+    for (const char *name : kStoreNames) {
+        if (std::string problem = store(name)->problem(); !problem.empty())
+            return problem;
+    }
+    std::lock_guard lock(m_storesMutex);
+    return m_folderProblem;
 }
 
 void Core::addControlCommand(const std::string &name, ControlCommand command)
@@ -115,6 +144,7 @@ void Core::addBuiltInControlCommands()
         m_config.set("data-dir", r.at("path").get<std::string>());
         std::lock_guard lock(m_storesMutex);
         m_stores.clear();
+        m_folderChecked = false;
         return nlohmann::json::object();
     });
     addControlCommand("resetConfig", [this](const nlohmann::json &) {

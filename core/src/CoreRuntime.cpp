@@ -1,11 +1,12 @@
 #include "CoreRuntime.h"
 
-#include "Core.h"
-
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <thread>
+
+#include "Core.h"
+#include "CoreLog.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -153,7 +154,7 @@ Arg takeInt32List(wire_int_32_list *list)
 }
 
 WireSyncReturn runSync(OpId op, ArgList args)
-{
+try {
     Core &core = Core::instance();
     core.calls().record(op, args);
     if (std::optional<Script> script = core.scripts().take(op)) {
@@ -176,6 +177,10 @@ WireSyncReturn runSync(OpId op, ArgList args)
     if (reply.kind() == Reply::Kind::Failure)
         return syncReturn(Value::list({Value::text(reply.message()), Value::boolean(false)}));
     return syncReturn(Value::list({reply.value(), Value::boolean(true)}));
+} catch (...) {
+    // NB: nothing may leave through the C ABI; the application reads a null return as a failed
+    // call.
+    return nullptr;
 }
 
 namespace {
@@ -185,16 +190,24 @@ namespace {
 void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, const Reply &))
 {
     Core &core = Core::instance();
-    core.calls().record(op, args);
-    auto call = std::make_shared<Call>(op, std::move(args), port);
-    std::optional<Script> script = core.scripts().take(op);
-    core.workers().forSession(call->sessionId()).post([call, script = std::move(script), deliver] {
-        if (script) {
-            playScript(*script, call->port());
-            return;
-        }
-        deliver(*call, invoke(*call));
-    });
+    try {
+        core.calls().record(op, args);
+        auto call = std::make_shared<Call>(op, std::move(args), port);
+        std::optional<Script> script = core.scripts().take(op);
+        core.workers()
+            .forSession(call->sessionId())
+            .post([call, script = std::move(script), deliver] {
+                if (script) {
+                    playScript(*script, call->port());
+                    return;
+                }
+                deliver(*call, invoke(*call));
+            });
+    } catch (const std::exception &error) {
+        // NB: nothing may leave through the C ABI; the caller still gets its one answer.
+        runLogged("answering a failed call",
+            [&] { core.poster().post(port, failureMessage("QUORVANE_ERROR", error.what(), {})); });
+    }
 }
 
 } // namespace
@@ -273,7 +286,7 @@ QUORVANE_EXPORT char *quorvane_test_control(const char *request)
     } catch (const std::exception &error) {
         answer = {{"ok", false}, {"error", error.what()}};
     }
-    const std::string text = answer.dump();
+    const std::string text = jsonText(answer);
     char *copy = new char[text.size() + 1];
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;

@@ -1,5 +1,7 @@
 #include "SerialWorker.h"
 
+#include "CoreLog.h"
+
 namespace quorvane::core {
 
 SerialWorker::SerialWorker()
@@ -38,7 +40,7 @@ void SerialWorker::run()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        job();
+        runLogged("a job of the core's worker", job);
     }
 }
 

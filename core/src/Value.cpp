@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "WireText.h"
+
 namespace quorvane::core {
 
 namespace {
@@ -73,9 +75,12 @@ CoreValue *Value::toCore() const
         }
         CoreValue *operator()(const std::string &v) const
         {
+            // Texts leave the core as UTF-8, whatever a handler put in them.
+            const std::string replaced = isValidUtf8(v) ? std::string() : validUtf8(v);
+            const std::string &text = replaced.empty() ? v : replaced;
             auto *value = newValue(CoreValueKind_String);
-            value->value.as_string = new char[v.size() + 1];
-            std::memcpy(value->value.as_string, v.c_str(), v.size() + 1);
+            value->value.as_string = new char[text.size() + 1];
+            std::memcpy(value->value.as_string, text.c_str(), text.size() + 1);
             return value;
         }
         CoreValue *operator()(const List &v) const

@@ -1,9 +1,10 @@
 // The stand-in core's values and their CoreValue records.
 
 #include "Value.h"
-#include "Versions.h"
 
 #include <gtest/gtest.h>
+
+#include "Versions.h"
 
 using namespace quorvane::core;
 using nlohmann::json;

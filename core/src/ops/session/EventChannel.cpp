@@ -1,5 +1,7 @@
 #include "EventChannel.h"
 
+#include "WireText.h"
+
 namespace quorvane::core {
 
 nlohmann::ordered_json namedEvent(const char *name)
@@ -52,7 +54,7 @@ bool EventChannel::post(Value item)
 
 bool EventChannel::postEvent(const nlohmann::ordered_json &event)
 {
-    return post(Value::list({Value::integer(0), Value::text(event.dump())}));
+    return post(Value::list({Value::integer(0), Value::text(jsonText(event))}));
 }
 
 bool EventChannel::postFrameReady(int display)

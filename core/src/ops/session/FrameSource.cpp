@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "CoreLog.h"
+
 namespace quorvane::core {
 
 namespace {
@@ -32,7 +34,8 @@ void FrameSource::start()
 {
     std::lock_guard lock(m_mutex);
     if (!m_thread.joinable() && !m_stopping)
-        m_thread = std::thread([this] { run(); });
+        m_thread
+            = std::thread([this] { runLogged("painting the demo frames", [this] { run(); }); });
 }
 
 void FrameSource::stop()

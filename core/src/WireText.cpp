@@ -1,0 +1,147 @@
+#include "WireText.h"
+
+#include <cstdint>
+
+namespace quorvane::core {
+
+namespace {
+
+/// The escape characters: U+F780 … U+F7FF, one per byte 0x80 … 0xFF.
+constexpr char32_t kEscapeBase = 0xF700;
+constexpr char32_t kFirstEscape = 0xF780;
+constexpr char32_t kLastEscape = 0xF7FF;
+
+/// The length of the valid character at `at`, and its code point; 0 when the bytes there are not
+/// a valid character (overlong forms, surrogates and values past U+10FFFF are not).
+std::size_t decodeOne(std::string_view text, std::size_t at, char32_t &code)
+{
+    const auto byte = [&](std::size_t i) { return uint8_t(text[at + i]); };
+    const uint8_t lead = byte(0);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    char32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+void appendUtf8(std::string &out, char32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+bool isEscape(char32_t code)
+{
+    return code >= kFirstEscape && code <= kLastEscape;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text)
+{
+    char32_t code = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = decodeOne(text, at, code);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string toWireText(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    char32_t code = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = decodeOne(bytes, at, code);
+        if (length > 0 && !isEscape(code)) {
+            out.append(bytes.substr(at, length));
+            at += length;
+            continue;
+        }
+        // A stray byte, or each byte of an escape character that was there already.
+        for (std::size_t i = 0; i < (length > 0 ? length : 1); ++i)
+            appendUtf8(out, kEscapeBase + uint8_t(bytes[at + i]));
+        at += length > 0 ? length : 1;
+    }
+    return out;
+}
+
+std::string fromWireText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    char32_t code = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = decodeOne(text, at, code);
+        if (length > 0 && isEscape(code))
+            out += char(uint8_t(code - kEscapeBase));
+        else
+            out.append(text.substr(at, length > 0 ? length : 1));
+        at += length > 0 ? length : 1;
+    }
+    return out;
+}
+
+std::string validUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    char32_t code = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = decodeOne(text, at, code);
+        if (length > 0)
+            out.append(text.substr(at, length));
+        else
+            out += "\xEF\xBF\xBD";
+        at += length > 0 ? length : 1;
+    }
+    return out;
+}
+
+std::string jsonText(const nlohmann::json &json)
+{
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string jsonText(const nlohmann::ordered_json &json)
+{
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace quorvane::core
