@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "CoreLog.h"
 
@@ -32,13 +33,25 @@ Config::Config()
         logLine(std::string("cannot read the config file ") + path);
         return;
     }
-    const auto json = nlohmann::json::parse(file, nullptr, false);
-    if (!json.is_object()) {
+    std::stringstream text;
+    text << file.rdbuf();
+    auto settings = settingsFromText(text.str());
+    if (!settings) {
         logLine(std::string("the config file ") + path + " is not a JSON object");
         return;
     }
+    m_file = std::move(*settings);
+}
+
+std::optional<std::map<std::string, std::string>> Config::settingsFromText(const std::string &text)
+{
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    std::map<std::string, std::string> settings;
     for (const auto &[key, value] : json.items())
-        m_file[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        settings[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return settings;
 }
 
 std::optional<std::string> Config::value(const std::string &name) const

@@ -1,5 +1,6 @@
 #include "CoreLog.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -54,10 +55,24 @@ std::string escapeControls(std::string_view text)
     return out;
 }
 
+namespace {
+
+std::atomic<LogSink> s_sink {nullptr};
+
+} // namespace
+
+void setLogSink(LogSink sink)
+{
+    s_sink = sink;
+}
+
 void logLine(std::string_view message)
 {
     const std::string line = "quorvane: " + escapeControls(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    if (const LogSink sink = s_sink)
+        sink(line);
+    else
+        std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 } // namespace quorvane::core

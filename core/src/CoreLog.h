@@ -14,6 +14,10 @@ std::string escapeControls(std::string_view text);
 
 void logLine(std::string_view message);
 
+/// Where log lines go instead of stderr (fuzz targets mute them); null restores stderr.
+using LogSink = void (*)(std::string_view line);
+void setLogSink(LogSink sink);
+
 /// Runs `work` and logs what it throws instead of letting it out: for thread bodies and worker
 /// jobs, which have no caller to take an exception (one escaping would end the whole program).
 template <class Work> void runLogged(std::string_view what, Work &&work) noexcept

@@ -10,8 +10,8 @@ std::optional<QImage> decodeImageFromPixels(QByteArrayView pixels, int width, in
         qCWarning(lcSession) << "decodeImageFromPixels: no image of size" << width << "x" << height;
         return std::nullopt;
     }
-    const qint64 needed = qint64(width) * height * 4;
-    if (pixels.size() < needed) {
+    // NB: in 64 bits, width × height fits; × 4 might not.
+    if (qint64(width) * height > pixels.size() / 4) {
         qCWarning(lcSession) << "decodeImageFromPixels: a buffer of" << pixels.size()
                              << "bytes is too short for" << width << "x" << height;
         return std::nullopt;

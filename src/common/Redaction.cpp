@@ -62,31 +62,67 @@ bool namesSecret(const QString &normalized)
     return false;
 }
 
-bool isSecretJsonKey(const QString &key)
+/// Whether the value after `key` and its separator (':' in JSON-like text, '=' in links and
+/// assignments) is a secret. "key" and "pwd" count as secrets only as link parameters.
+bool isSecretKey(const QString &key, QChar separator)
 {
-    return namesSecret(normalizedKey(unescapedJson(key)));
+    const QString normalized = normalizedKey(unescapedJson(key));
+    return namesSecret(normalized)
+        || (separator == u'=' && (normalized == "key"_L1 || normalized == "pwd"_L1));
 }
 
-bool isSecretParameter(const QString &key)
+/// A key (letters, digits and the escapes a key may be spelt with) with its separator: an
+/// optional closing quote, then ':' or '='.
+const QRegularExpression &keyAndSeparator()
 {
-    const QString normalized = normalizedKey(key);
-    return namesSecret(normalized) || normalized == "key"_L1 || normalized == "pwd"_L1;
+    static const QRegularExpression pattern(
+        uR"re((?<![A-Za-z0-9%\\_\-])([A-Za-z0-9%\\_\-]+)["']?\s*([:=])\s*)re"_s);
+    return pattern;
 }
 
-/// Replaces the captured `valueGroup` of each match of `pattern` for which `isSecret` holds of
-/// the captured `keyGroup`.
-QString maskMatches(const QString &text, const QRegularExpression &pattern, int keyGroup,
-    int valueGroup, bool (*isSecret)(const QString &), const QString &mask)
+/// Where the value starting at `at` ends: a quoted string up to its closing quote (also one
+/// whose quotes are escaped, as in JSON inside JSON) or the end of the text; else a bare word up
+/// to the next delimiter of its kind of text.
+qsizetype valueEnd(const QString &text, qsizetype at, QChar separator)
+{
+    const QStringView rest = QStringView(text).mid(at);
+    for (const QStringView quote : {u"\\\""_s, u"\\'"_s, u"\""_s, u"'"_s}) {
+        if (!rest.startsWith(quote))
+            continue;
+        for (qsizetype i = at + quote.size(); i < text.size(); ++i) {
+            if (QStringView(text).mid(i).startsWith(quote))
+                return i + quote.size();
+            if (quote.size() == 1 && text[i] == u'\\')
+                ++i;
+        }
+        return text.size();
+    }
+    const QString delimiters = separator == u'=' ? u"&#;\"'"_s : u",}]\"'"_s;
+    qsizetype end = at;
+    while (end < text.size() && !text[end].isSpace() && !delimiters.contains(text[end]))
+        ++end;
+    return end;
+}
+
+/// Masks the value of every secret key, however the text around it is formed (JSON, links,
+/// assignments, or broken versions of them). Keys that are not secrets leave their value to be
+/// scanned too, so a secret inside it is still found.
+QString maskSecretValues(const QString &text)
 {
     QString result;
     qsizetype done = 0;
-    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+    for (auto it = keyAndSeparator().globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        if (!isSecret(match.captured(keyGroup)))
+        const qsizetype start = match.capturedEnd(0);
+        if (start < done || !isSecretKey(match.captured(1), match.captured(2).front()))
+            continue; // and its value is scanned on
+        const QChar separator = match.captured(2).front();
+        const qsizetype end = valueEnd(text, start, separator);
+        if (end == start)
             continue;
-        result += QStringView(text).mid(done, match.capturedStart(valueGroup) - done);
-        result += mask;
-        done = match.capturedEnd(valueGroup);
+        result += QStringView(text).mid(done, start - done);
+        result += text[start] == u'"' ? u"\"***\""_s : kMask;
+        done = end;
     }
     if (done == 0)
         return text;
@@ -96,23 +132,7 @@ QString maskMatches(const QString &text, const QRegularExpression &pattern, int 
 
 const QRegularExpression &urlUserPart()
 {
-    static const QRegularExpression pattern(
-        uR"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^/?#@\s"']*@)re"_s);
-    return pattern;
-}
-
-const QRegularExpression &jsonMember()
-{
-    // A key, and its value: a string (its end may be cut off) or a bare word.
-    static const QRegularExpression pattern(
-        uR"re("((?:[^"\\]|\\.)*)"\s*:\s*("(?:[^"\\]|\\.)*"?|[^,}\]\s"]+))re"_s);
-    return pattern;
-}
-
-const QRegularExpression &parameter()
-{
-    static const QRegularExpression pattern(
-        uR"re((?:^|[?&;#\s,{("'])([^=&?;#\s"'(){},]+)=([^&#;\s"']*))re"_s);
+    static const QRegularExpression pattern(uR"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^/?#@\s"']*@)re"_s);
     return pattern;
 }
 
@@ -128,8 +148,7 @@ QString redactSecrets(const QString &text)
 {
     QString result = text;
     result.replace(urlUserPart(), u"\\1"_s + kMask + u"@"_s);
-    result = maskMatches(result, jsonMember(), 1, 2, &isSecretJsonKey, u"\""_s + kMask + u"\""_s);
-    return maskMatches(result, parameter(), 1, 2, &isSecretParameter, kMask);
+    return maskSecretValues(result);
 }
 
 QStringList redactArguments(const QStringList &arguments)
@@ -139,7 +158,7 @@ QStringList redactArguments(const QStringList &arguments)
     bool nextIsSecret = false;
     for (const QString &argument : arguments) {
         const QString flag = argument.section(u'=', 0, 0);
-        const bool isPasswordFlag = flag.startsWith("--"_L1) && isSecretParameter(flag.mid(2));
+        const bool isPasswordFlag = flag.startsWith("--"_L1) && isSecretKey(flag.mid(2), u'=');
         if (nextIsSecret) {
             result.append(kMask);
             nextIsSecret = false;

@@ -35,6 +35,12 @@ TEST(LogHygiene, SecretsAreMaskedHoweverTheyAreSpelt)
         uR"({"password": 12345678hunter2})"_s,
         u"password=hunter2"_s,
         u"token=hunter2 next"_s,
+        u"velthar://connect/=?password=hunter2"_s,
+        u"velthar://connect/1?password=a,hunter2"_s,
+        uR"({"a":"xyz, "password":"hunter2"})"_s,
+        uR"({"args":"{\"password\":\"hunter2\"}"})"_s,
+        u"{'password': 'hunter2', 'type': 1}"_s,
+        u"--password=hunter2"_s,
     };
     for (const QString &text : cases) {
         SCOPED_TRACE(text.toStdString());
