@@ -1,5 +1,6 @@
 #include "WireText.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quorvane::core {
@@ -68,37 +69,41 @@ bool isEscape(char32_t code)
     return code >= kFirstEscape && code <= kLastEscape;
 }
 
-} // namespace
-
-bool isValidUtf8(std::string_view text)
+/// Calls `visit(at, length, code)` for each valid character of the text, and
+/// `visit(at, 0, 0)` for each byte that is not part of one.
+template <class Visit> void forEachCharacter(std::string_view text, Visit &&visit)
 {
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = decodeOne(text, at, code);
-        if (length == 0)
-            return false;
-        at += length;
+        visit(at, length, length > 0 ? code : char32_t(0));
+        at += length > 0 ? length : 1;
     }
-    return true;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view text)
+{
+    bool valid = true;
+    forEachCharacter(
+        text, [&](std::size_t, std::size_t length, char32_t) { valid = valid && length > 0; });
+    return valid;
 }
 
 std::string toWireText(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    char32_t code = 0;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t length = decodeOne(bytes, at, code);
+    forEachCharacter(bytes, [&](std::size_t at, std::size_t length, char32_t code) {
         if (length > 0 && !isEscape(code)) {
             out.append(bytes.substr(at, length));
-            at += length;
-            continue;
+            return;
         }
         // A stray byte, or each byte of an escape character that was there already.
-        for (std::size_t i = 0; i < (length > 0 ? length : 1); ++i)
+        for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i)
             appendUtf8(out, kEscapeBase + uint8_t(bytes[at + i]));
-        at += length > 0 ? length : 1;
-    }
+    });
     return out;
 }
 
@@ -106,15 +111,12 @@ std::string fromWireText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    char32_t code = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = decodeOne(text, at, code);
+    forEachCharacter(text, [&](std::size_t at, std::size_t length, char32_t code) {
         if (length > 0 && isEscape(code))
             out += char(uint8_t(code - kEscapeBase));
         else
-            out.append(text.substr(at, length > 0 ? length : 1));
-        at += length > 0 ? length : 1;
-    }
+            out.append(text.substr(at, std::max<std::size_t>(length, 1)));
+    });
     return out;
 }
 
@@ -122,15 +124,12 @@ std::string validUtf8(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    char32_t code = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = decodeOne(text, at, code);
+    forEachCharacter(text, [&](std::size_t at, std::size_t length, char32_t) {
         if (length > 0)
             out.append(text.substr(at, length));
         else
             out += "\xEF\xBF\xBD";
-        at += length > 0 ? length : 1;
-    }
+    });
     return out;
 }
 

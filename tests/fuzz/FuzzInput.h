@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,17 @@ private:
     std::size_t m_size;
     std::size_t m_at = 0;
 };
+
+/// A fresh folder for a target's files, in memory when the machine offers it.
+inline std::filesystem::path makeScratchFolder(const std::string &name)
+{
+    for (const char *base : {"/dev/shm", "/tmp"}) {
+        std::string pattern = std::string(base) + "/" + name + "_XXXXXX";
+        if (const char *made = ::mkdtemp(pattern.data()))
+            return made;
+    }
+    __builtin_trap();
+}
 
 /// Stops the run with a crash the fuzzer records, for a broken promise of the code under test.
 #define FUZZ_CHECK(condition)                                                                      \

@@ -43,10 +43,7 @@ std::string folderPath(int fd)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setLogSink(&mute);
-    char pattern[] = "/dev/shm/fuzz_paths_XXXXXX";
-    char fallback[] = "/tmp/fuzz_paths_XXXXXX";
-    const char *made = ::mkdtemp(pattern);
-    const fs::path base = made ? made : ::mkdtemp(fallback);
+    const fs::path base = makeScratchFolder("fuzz_paths");
     g_root = base / "peer";
     g_names = base / "names";
     fs::create_directories(g_root / "sub" / "deep");

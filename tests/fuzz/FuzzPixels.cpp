@@ -4,20 +4,6 @@
 #include "FuzzInput.h"
 #include "common/PixelImage.h"
 
-namespace {
-
-void silence(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(&silence);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     FuzzInput in(data, size);

@@ -13,10 +13,6 @@
 
 namespace {
 
-void silence(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
 /// One field: mostly of the kind its place expects, sometimes any other.
 CoreValue *field(corevalues::Arena &arena, FuzzInput &in, int expected)
 {
@@ -49,12 +45,6 @@ CoreValue *field(corevalues::Arena &arena, FuzzInput &in, int expected)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(&silence);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {

@@ -69,8 +69,7 @@ Arg argumentOf(ArgType type, const std::string &text)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setLogSink(&mute);
-    char pattern[] = "/tmp/fuzz_settings_XXXXXX";
-    g_dataDir = ::mkdtemp(pattern);
+    g_dataDir = makeScratchFolder("fuzz_settings").string();
     (void)Core::instance();
     return 0;
 }

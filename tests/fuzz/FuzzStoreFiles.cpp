@@ -45,10 +45,7 @@ std::string readBytes(const fs::path &file)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     setLogSink(&mute);
-    char pattern[] = "/dev/shm/fuzz_store_XXXXXX";
-    char fallback[] = "/tmp/fuzz_store_XXXXXX";
-    const char *made = ::mkdtemp(pattern);
-    g_dir = made ? made : ::mkdtemp(fallback);
+    g_dir = makeScratchFolder("fuzz_store");
     return 0;
 }
 

@@ -10,20 +10,6 @@
 #include "common/WindowKinds.h"
 #include "entry/LaunchRole.h"
 
-namespace {
-
-void silence(QtMsgType, const QMessageLogContext &, const QString &)
-{
-}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    qInstallMessageHandler(&silence);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     FuzzInput in(data, size);
