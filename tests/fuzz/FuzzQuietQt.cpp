@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include <QtLogging>
+#include <QtGlobal>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
