@@ -36,7 +36,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, std::string> m_file;      // read once at start
+    std::map<std::string, std::string> m_file; // read once at start
     std::map<std::string, std::string> m_overrides; // guarded by m_mutex
 };
 

@@ -3,21 +3,21 @@
 /// threads never outlive it.
 #pragma once
 
-#include "HandoutLedger.h"
-#include "Config.h"
-#include "EventHub.h"
-#include "OptionStore.h"
-#include "Poster.h"
-#include "Registry.h"
-#include "TestHooks.h"
-#include "Workers.h"
-
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "Config.h"
+#include "EventHub.h"
+#include "HandoutLedger.h"
+#include "OptionStore.h"
+#include "Poster.h"
+#include "Registry.h"
+#include "TestHooks.h"
+#include "Workers.h"
 
 namespace quorvane::core {
 
@@ -53,8 +53,8 @@ public:
     nlohmann::json control(const nlohmann::json &request);
 
     // Synchronous answers handed out and handed back, for tests of the free rule.
-    std::atomic<uint64_t> syncReturned{0};
-    std::atomic<uint64_t> syncFreed{0};
+    std::atomic<uint64_t> syncReturned {0};
+    std::atomic<uint64_t> syncFreed {0};
 
 private:
     Core();
@@ -74,8 +74,8 @@ private:
     std::map<std::string, std::shared_ptr<OptionStore>> m_stores; // guarded by m_storesMutex
     std::string m_folderProblem; // guarded by m_storesMutex
     bool m_folderChecked = false; // guarded by m_storesMutex
-    std::map<std::string, ControlCommand> m_controlCommands;     // filled by the constructor
-    FrameReader m_frameReader;                                   // set by the constructor
+    std::map<std::string, ControlCommand> m_controlCommands; // filled by the constructor
+    FrameReader m_frameReader; // set by the constructor
 };
 
 // Each operation family registers its handlers and control commands.

@@ -14,14 +14,12 @@ namespace {
 
 /// A list and the storage it points into; the list comes first so the pointer the application
 /// holds is also the record's.
-template <class List>
-struct OwnedList {
+template <class List> struct OwnedList {
     List list;
     uint8_t *storage;
 };
 
-template <class List, class Element>
-List *newList(int32_t length, bool misalign)
+template <class List, class Element> List *newList(int32_t length, bool misalign)
 {
     if (length < 0)
         return nullptr;
@@ -39,8 +37,7 @@ List *newList(int32_t length, bool misalign)
 }
 
 /// Frees a list that came back with a call.
-template <class List>
-void freeList(List *list)
+template <class List> void freeList(List *list)
 {
     auto *owned = reinterpret_cast<OwnedList<List> *>(list);
     Core::instance().argBuffers().untrack(owned);
@@ -113,7 +110,7 @@ WireSyncReturn syncReturn(const Value &answer)
 Arg takeText(wire_uint_8_list *list)
 {
     if (!list)
-        return BadArg{"a text argument is missing"};
+        return BadArg {"a text argument is missing"};
     const std::vector<uint8_t> bytes = takeByteVector(list);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -126,17 +123,17 @@ Arg takeOptText(wire_uint_8_list *list)
 Arg takeBytes(wire_uint_8_list *list)
 {
     if (!list)
-        return BadArg{"a byte list argument is missing"};
+        return BadArg {"a byte list argument is missing"};
     return takeByteVector(list);
 }
 
 Arg takeUuid(wire_uint_8_list *list)
 {
     if (!list)
-        return BadArg{"the session id is missing"};
+        return BadArg {"the session id is missing"};
     const std::vector<uint8_t> bytes = takeByteVector(list);
     if (bytes.size() != 16)
-        return BadArg{"a session id has 16 bytes, not " + std::to_string(bytes.size())};
+        return BadArg {"a session id has 16 bytes, not " + std::to_string(bytes.size())};
     Uuid id;
     std::memcpy(id.bytes.data(), bytes.data(), 16);
     return id;
@@ -145,7 +142,7 @@ Arg takeUuid(wire_uint_8_list *list)
 Arg takeInt32List(wire_int_32_list *list)
 {
     if (!list)
-        return BadArg{"an integer list argument is missing"};
+        return BadArg {"an integer list argument is missing"};
     std::vector<int32_t> values(std::size_t(list->len));
     if (list->len > 0)
         std::memcpy(values.data(), list->ptr, values.size() * sizeof(int32_t));

@@ -33,7 +33,7 @@ int elementSize(int32_t kind)
 
 Value Value::bytes(std::vector<uint8_t> v)
 {
-    return typed(Typed{CoreTypedData_Uint8, std::move(v), false});
+    return typed(Typed {CoreTypedData_Uint8, std::move(v), false});
 }
 
 Value Value::int32List(const std::vector<int32_t> &v)
@@ -41,7 +41,7 @@ Value Value::int32List(const std::vector<int32_t> &v)
     std::vector<uint8_t> data(v.size() * sizeof(int32_t));
     if (!v.empty())
         std::memcpy(data.data(), v.data(), data.size());
-    return typed(Typed{CoreTypedData_Int32, std::move(data), false});
+    return typed(Typed {CoreTypedData_Int32, std::move(data), false});
 }
 
 CoreValue *Value::toCore() const
@@ -125,7 +125,7 @@ CoreValue *Value::toCore() const
             return value;
         }
     };
-    return std::visit(Visitor{}, m_storage);
+    return std::visit(Visitor {}, m_storage);
 }
 
 void freeCoreValue(CoreValue *value, bool posted)
@@ -181,19 +181,19 @@ Value Value::fromJson(const nlohmann::json &in)
         if (in.contains("$i32"))
             return int32List(in["$i32"].get<std::vector<int32_t>>());
         if (in.contains("$i64"))
-            return Value(Storage(Int{in["$i64"].get<int64_t>(), true}));
+            return Value(Storage(Int {in["$i64"].get<int64_t>(), true}));
         if (in.contains("$external"))
-            return typed(Typed{CoreTypedData_Uint8,
-                               in["$external"].get<std::vector<uint8_t>>(), true});
+            return typed(
+                Typed {CoreTypedData_Uint8, in["$external"].get<std::vector<uint8_t>>(), true});
         if (in.contains("$typed")) {
             const auto &description = in["$typed"];
-            return typed(Typed{description.at("kind").get<int32_t>(),
-                               description.at("data").get<std::vector<uint8_t>>(), false});
+            return typed(Typed {description.at("kind").get<int32_t>(),
+                description.at("data").get<std::vector<uint8_t>>(), false});
         }
         if (in.contains("$kind"))
-            return corrupt(Corrupt{in["$kind"].get<int32_t>(), false});
+            return corrupt(Corrupt {in["$kind"].get<int32_t>(), false});
         if (in.contains("$typedKind"))
-            return corrupt(Corrupt{in["$typedKind"].get<int32_t>(), true});
+            return corrupt(Corrupt {in["$typedKind"].get<int32_t>(), true});
         throw std::invalid_argument("an object is not a value: " + in.dump());
     default:
         throw std::invalid_argument("not a value: " + in.dump());
@@ -224,7 +224,7 @@ nlohmann::json Value::toJson() const
             return {{v.typed ? "$typedKind" : "$kind", v.kind}};
         }
     };
-    return std::visit(Visitor{}, m_storage);
+    return std::visit(Visitor {}, m_storage);
 }
 
 Value successMessage(Value value)
@@ -235,7 +235,7 @@ Value successMessage(Value value)
 Value failureMessage(std::string code, std::string message, Value details)
 {
     return Value::list({Value::integer(1), Value::text(std::move(code)),
-                        Value::text(std::move(message)), std::move(details)});
+        Value::text(std::move(message)), std::move(details)});
 }
 
 Value closedMessage()

@@ -1,8 +1,8 @@
 #include "PixelImage.h"
 
-#include "common/Logging.h"
-
 #include <cstring>
+
+#include "common/Logging.h"
 
 std::optional<QImage> decodeImageFromPixels(QByteArrayView pixels, int width, int height)
 {

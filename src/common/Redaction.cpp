@@ -132,7 +132,8 @@ QString maskSecretValues(const QString &text)
 
 const QRegularExpression &urlUserPart()
 {
-    static const QRegularExpression pattern(uR"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^/?#@\s"']*@)re"_s);
+    static const QRegularExpression pattern(
+        uR"re(\b([A-Za-z][A-Za-z0-9+.\-]*://)[^/?#@\s"']*@)re"_s);
     return pattern;
 }
 

@@ -39,8 +39,8 @@ QFuture<void> AppEntry::start(const QStringList &arguments)
         if (!role.problem.isEmpty()) {
             // Session windows are made by the main window's process; one asked for by hand with
             // arguments that make none would leave a process without a window, running for ever.
-            const QString message = u"Cannot open a session window: "_s
-                + escapeControlCharacters(role.problem);
+            const QString message
+                = u"Cannot open a session window: "_s + escapeControlCharacters(role.problem);
             QMetaObject::invokeMethod(
                 this, [this, message] { m_onFailure(message); }, Qt::QueuedConnection);
             return async::done();
@@ -69,7 +69,8 @@ QFuture<void> AppEntry::start(const QStringList &arguments)
         qCInfo(lcApp).noquote() << "launch args:" << redactArguments(windowArguments).join(u' ');
         WindowRuntime *created = nullptr;
         startSubWindow(decideRole(windowArguments), created);
-        return MultiWindowHost::StartedWindow{created ? &created->windowManager() : nullptr, created};
+        return MultiWindowHost::StartedWindow {
+            created ? &created->windowManager() : nullptr, created};
     });
     auto *main = new MainWindowRole(*m_first, m_onFailure);
     connect(main, &MainWindowRole::ready, this, &AppEntry::mainWindowReady);
@@ -81,9 +82,9 @@ WindowRuntime *AppEntry::newWindow(const QStringList &bootArgs)
     auto *runtime = new WindowRuntime(m_services, bootArgs);
     // When no window is in use any more the program ends.
     connect(&runtime->context(), &WindowContext::programEndRequested, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     connect(runtime, &WindowRuntime::reloadAllRequested, runtime,
-            [runtime] { reloadAllWindows(runtime->context()); });
+        [runtime] { reloadAllWindows(runtime->context()); });
     return runtime;
 }
 

@@ -26,7 +26,7 @@ LaunchRole decideRole(const QStringList &arguments)
         }
         const QString text = arguments.value(2);
         if (!text.isEmpty()) {
-            QJsonParseError error{};
+            QJsonParseError error {};
             const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
             if (document.isObject()) {
                 role.arguments = document.object();
@@ -38,7 +38,8 @@ LaunchRole decideRole(const QStringList &arguments)
             }
         }
         const QJsonValue type = role.arguments.value("type"_L1);
-        role.windowType = type.isDouble() ? windowTypeFromIndex(type.toInteger(-1)) : WindowType::Unknown;
+        role.windowType
+            = type.isDouble() ? windowTypeFromIndex(type.toInteger(-1)) : WindowType::Unknown;
         role.arguments.insert(u"windowId"_s, role.windowId);
         if (role.problem.isEmpty() && !sessionWindowKind(role.windowType))
             role.problem = u"the window arguments name no kind of session window"_s;

@@ -26,13 +26,15 @@ TEST(LaunchRole, TheCommandLineDecidesTheRole)
         {{u"x"_s, u"--install"_s}, Kind::Installer},
         {{u"x"_s, u"--cm"_s}, Kind::Main},
         {{u"multi_window"_s, u"3"_s, u""_s}, Kind::SubWindow, WindowType::Unknown},
-        {{u"multi_window"_s, u"3"_s, uR"({"type":1,"id":"p"})"_s}, Kind::SubWindow, WindowType::RemoteDesktop},
+        {{u"multi_window"_s, u"3"_s, uR"({"type":1,"id":"p"})"_s}, Kind::SubWindow,
+            WindowType::RemoteDesktop},
         {{u"multi_window"_s, u"3"_s, uR"({"type":5})"_s}, Kind::SubWindow, WindowType::Terminal},
         {{u"multi_window"_s, u"3"_s, uR"({"type":0})"_s}, Kind::SubWindow, WindowType::Main},
         {{u"multi_window"_s, u"3"_s, uR"({"type":9})"_s}, Kind::SubWindow, WindowType::Unknown},
         {{u"multi_window"_s, u"3"_s, uR"({"type":null})"_s}, Kind::SubWindow, WindowType::Unknown},
         {{u"multi_window"_s, u"3"_s, u"{broken"_s}, Kind::SubWindow, WindowType::Unknown},
-        {{u"multi_window"_s, u"3"_s, uR"({"type":1})"_s, u"--cm"_s}, Kind::SubWindow, WindowType::RemoteDesktop},
+        {{u"multi_window"_s, u"3"_s, uR"({"type":1})"_s, u"--cm"_s}, Kind::SubWindow,
+            WindowType::RemoteDesktop},
         {{u"multi_window"_s, u"x"_s, uR"({"type":1})"_s}, Kind::SubWindow, WindowType::Unknown},
     };
     for (const Case &c : cases) {
@@ -49,8 +51,9 @@ TEST(LaunchRole, SubWindowArgumentsGainTheWindowId)
 {
     const LaunchRole empty = decideRole({u"multi_window"_s, u"3"_s, QString()});
     EXPECT_EQ(empty.windowId, 3);
-    EXPECT_EQ(empty.arguments, (QJsonObject{{u"windowId"_s, 3}}));
-    const LaunchRole remote = decideRole({u"multi_window"_s, u"7"_s, uR"({"type":1,"id":"123"})"_s});
+    EXPECT_EQ(empty.arguments, (QJsonObject {{u"windowId"_s, 3}}));
+    const LaunchRole remote
+        = decideRole({u"multi_window"_s, u"7"_s, uR"({"type":1,"id":"123"})"_s});
     EXPECT_EQ(remote.arguments.value(u"id"_s).toString(), u"123"_s);
     EXPECT_EQ(remote.arguments.value(u"windowId"_s).toInt(), 7);
 }
