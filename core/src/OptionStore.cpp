@@ -10,6 +10,7 @@
 #include "CoreLog.h"
 #include "PrivateFiles.h"
 #include "UniqueFd.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -45,8 +46,7 @@ namespace {
 
 std::string textOf(const nlohmann::json &value)
 {
-    return value.is_string() ? value.get<std::string>()
-                             : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return value.is_string() ? value.get<std::string>() : jsonText(value);
 }
 
 /// Sets or (the empty text) removes the key; answers whether that changed anything.

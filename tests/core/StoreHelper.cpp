@@ -4,14 +4,19 @@
 //   core_store_helper [--unprivileged] set <file> <key> <value>
 //   core_store_helper [--unprivileged] get <file> <key>               prints the value
 //   core_store_helper [--unprivileged] problem <file>                 prints the store's problem
-//   core_store_helper [--unprivileged] identity <data folder>          prints this machine's ID
+//   core_store_helper [--unprivileged] identity <data folder> <meeting folder>
+//       prints this machine's ID, asked for once "go" appears in the meeting folder (the helper
+//       says it is there with "ready.<pid>"), so that several ask at the same moment
 // --unprivileged: run as "nobody" when started as root, so file permissions apply. A failed
 // change prints its reason and exits with 3.
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <grp.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -65,9 +70,13 @@ int main(int argc, char **argv)
             std::fputs(OptionStore(args[1]).get(args[2]).c_str(), stdout);
         } else if (command == "problem" && args.size() == 2) {
             std::fputs(OptionStore(args[1]).problem().c_str(), stdout);
-        } else if (command == "identity" && args.size() == 2) {
+        } else if (command == "identity" && args.size() == 3) {
             Core &core = Core::instance();
             core.config().set("data-dir", args[1]);
+            const std::filesystem::path meeting = args[2];
+            std::ofstream(meeting / ("ready." + std::to_string(::getpid())));
+            while (!std::filesystem::exists(meeting / "go"))
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             std::fputs(myId(core).c_str(), stdout);
         } else {
             return usage();

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "OptionStore.h"
 
@@ -103,9 +104,21 @@ TEST_F(StoreProcesses, TwoProcessesWritingThreeHundredOptionsEachLoseNone)
 
 TEST_F(StoreProcesses, ProcessesStartingTogetherOnAFreshFolderAgreeOnTheMachineId)
 {
+    // They meet first, then all ask at once.
+    constexpr int kProcesses = 8;
     std::vector<QProcess *> processes;
-    for (int i = 0; i < 4; ++i)
-        processes.push_back(startHelper({QStringLiteral("identity"), path(folder())}));
+    for (int i = 0; i < kProcesses; ++i)
+        processes.push_back(
+            startHelper({QStringLiteral("identity"), path(folder() / "core"), path(folder())}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            int ready = 0;
+            for (const auto &entry : fs::directory_iterator(folder()))
+                ready += entry.path().filename().string().starts_with("ready.") ? 1 : 0;
+            return ready == kProcesses;
+        },
+        30000));
+    std::ofstream(folder() / "go") << "";
     std::vector<std::string> ids;
     for (QProcess *process : processes) {
         const Outcome outcome = finish(process);
