@@ -1,10 +1,10 @@
 #include "WireDecoders.h"
 
-#include "QuorvaneAbi.h"
-#include "binding/CoreErrors.h"
-
 #include <cstring>
 #include <limits>
+
+#include "QuorvaneAbi.h"
+#include "binding/CoreErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +33,8 @@ QString typeName(const WireValue &value)
 
 [[noreturn]] void typeError(const WireValue &value, const QString &expected)
 {
-    throw CoreTypeError(u"type '"_s + typeName(value) + u"' is not a subtype of type '"_s
-                        + expected + u"'"_s);
+    throw CoreTypeError(
+        u"type '"_s + typeName(value) + u"' is not a subtype of type '"_s + expected + u"'"_s);
 }
 
 template <class T>
@@ -138,7 +138,9 @@ std::optional<QList<qint32>> wire2api_opt_int_32_list(const WireValue &value)
     if (!list || list->elementKind != CoreTypedData_Int32)
         typeError(value, u"32-bit integer list"_s);
     QList<qint32> numbers(list->count());
-    std::memcpy(numbers.data(), list->data.constData(), std::size_t(numbers.size()) * 4);
+    // NB: an empty list has no storage to copy from (memcpy from null is undefined).
+    if (!numbers.isEmpty())
+        std::memcpy(numbers.data(), list->data.constData(), std::size_t(numbers.size()) * 4);
     return numbers;
 }
 
@@ -161,15 +163,15 @@ EventToUI wire2api_event_to_ui(const WireValue &value)
     };
     const qint64 *tag = fields.empty() ? nullptr : fields[0].asInt();
     if (tag && *tag == 0)
-        return EventToUI::Event{wire2api_String(field(1))};
+        return EventToUI::Event {wire2api_String(field(1))};
     if (tag && *tag == 1)
-        return EventToUI::Rgba{requireInt(field(1))};
+        return EventToUI::Rgba {requireInt(field(1))};
     if (tag && *tag == 2)
-        return EventToUI::Texture{requireInt(field(1)), wire2api_bool(field(2))};
+        return EventToUI::Texture {requireInt(field(1)), wire2api_bool(field(2))};
     if (tag && *tag == 3) {
-        return EventToUI::Cursor{wire2api_String(field(1)), requireInt(field(2)),
-                                 requireInt(field(3)), requireInt(field(4)),
-                                 requireInt(field(5)), requireBytes(field(6))};
+        return EventToUI::Cursor {wire2api_String(field(1)), requireInt(field(2)),
+            requireInt(field(3)), requireInt(field(4)), requireInt(field(5)),
+            requireBytes(field(6))};
     }
     throw CoreError(u"unreachable"_s);
 }
@@ -178,11 +180,11 @@ CursorShape wire2api_cursor_shape(const WireValue &value)
 {
     const auto &fields = requireList(value);
     if (fields.size() != 5) {
-        throw CoreError(u"unexpected arr length: expect 5 but see "_s
-                        + QString::number(fields.size()));
+        throw CoreError(
+            u"unexpected arr length: expect 5 but see "_s + QString::number(fields.size()));
     }
-    return CursorShape{requireInt(fields[0]), requireInt(fields[1]), requireInt(fields[2]),
-                       requireInt(fields[3]), requireBytes(fields[4])};
+    return CursorShape {requireInt(fields[0]), requireInt(fields[1]), requireInt(fields[2]),
+        requireInt(fields[3]), requireBytes(fields[4])};
 }
 
 std::optional<CursorShape> wire2api_opt_box_autoadd_cursor_shape(const WireValue &value)
@@ -209,6 +211,6 @@ const WireValue &messageSuccessValue(const WireValue &message)
         throw CoreCallError(wire2api_String(part(1)), wire2api_String(part(2)), part(3));
     if (action && *action == 2)
         throw CoreStreamClosed();
-    throw CoreError(u"Unsupported message, action="_s + part(0).toText() + u" raw="_s
-                    + message.toText());
+    throw CoreError(
+        u"Unsupported message, action="_s + part(0).toText() + u" raw="_s + message.toText());
 }
