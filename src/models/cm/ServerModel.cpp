@@ -95,3 +95,14 @@ void ServerModel::setShowElevation(bool show)
     m_showElevation = show;
     Q_EMIT showElevationChanged(show);
 }
+
+QFuture<void> ServerModel::updateMainError()
+{
+    return async::then(
+        m_context.platformFFI().mainOps().mainGetError(), this, [this](const QString &text) {
+            if (text == m_mainError)
+                return;
+            m_mainError = text;
+            Q_EMIT mainErrorChanged(text);
+        });
+}

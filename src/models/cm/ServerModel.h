@@ -29,11 +29,16 @@ public:
     const QString &serverId() const { return m_serverId; }
     /// The one-time password to show; empty until one exists.
     const QString &serverPasswd() const { return m_serverPasswd; }
+    /// What keeps the service or this machine's settings from working (an unreadable or
+    /// corrupt store, a data folder that cannot be written); empty when all is well.
+    const QString &mainError() const { return m_mainError; }
 
     /// Reads this machine's ID; notifies when it changed.
     QFuture<void> fetchID();
     /// Reads the one-time password; an empty answer keeps the one shown.
     QFuture<void> updatePasswordModel();
+    /// Reads the core's error text; notifies when it changed.
+    QFuture<void> updateMainError();
 
     /// Marks the service started, makes the session's dispatcher the fallback of app-wide
     /// events, asks the core to start the service, then reloads the clients.
@@ -56,6 +61,7 @@ Q_SIGNALS:
     void serverIdChanged(const QString &id);
     void serverPasswdChanged(const QString &password);
     void showElevationChanged(bool show);
+    void mainErrorChanged(const QString &error);
 
 private:
     ModelContext &m_context;
@@ -66,4 +72,5 @@ private:
     bool m_showElevation = false;
     QString m_serverId;
     QString m_serverPasswd;
+    QString m_mainError;
 };

@@ -1,11 +1,5 @@
 #include "DesktopHomePage.h"
 
-#include "models/window/Translate.h"
-#include "app/WindowContext.h"
-#include "models/cm/ServerModel.h"
-#include "common/PeriodicTimer.h"
-#include "ui/widgets/Logo.h"
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +7,12 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include "app/WindowContext.h"
+#include "common/PeriodicTimer.h"
+#include "models/cm/ServerModel.h"
+#include "models/window/Translate.h"
+#include "ui/widgets/Logo.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -87,6 +87,15 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, ServerModel &server, QW
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(32, 32, 32, 32);
+    // Settings the core cannot read or save: the user learns it here, before changing any.
+    m_error = caption(server.mainError(), right, 10, true);
+    m_error->setObjectName(u"mainError"_s);
+    m_error->setWordWrap(true);
+    m_error->setContentsMargins(0, 0, 0, 12);
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->setForegroundRole(QPalette::BrightText); // the theme's error colour
+    m_error->setVisible(!server.mainError().isEmpty());
+    rightLayout->addWidget(m_error);
     rightLayout->addWidget(caption(tr("Control Remote Desktop"), right, 14, true));
     m_peerId = new QLineEdit(right);
     m_peerId->setObjectName(u"peerId"_s);
@@ -96,7 +105,8 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, ServerModel &server, QW
     QFont idFont = m_peerId->font();
     idFont.setPointSize(16);
     m_peerId->setFont(idFont);
-    m_peerId->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[\\w\\s@./:-]{0,64}"_s), m_peerId));
+    m_peerId->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[\\w\\s@./:-]{0,64}"_s), m_peerId));
     rightLayout->addWidget(m_peerId);
     auto *buttons = new QHBoxLayout;
     auto *transfer = new QPushButton(tr("Transfer file"), right);
@@ -123,8 +133,12 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, ServerModel &server, QW
     connect(transfer, &QPushButton::clicked, this, [this] { requestConnect(true); });
     connect(m_peerId, &QLineEdit::returnPressed, this, [this] { requestConnect(false); });
     connect(&server, &ServerModel::serverIdChanged, this,
-            [this](const QString &id) { m_myId->setText(groupedId(id)); });
+        [this](const QString &id) { m_myId->setText(groupedId(id)); });
     connect(&server, &ServerModel::serverPasswdChanged, m_password, &QLabel::setText);
+    connect(&server, &ServerModel::mainErrorChanged, this, [this](const QString &error) {
+        m_error->setText(error);
+        m_error->setVisible(!error.isEmpty());
+    });
     if (!server.serverId().isEmpty())
         m_myId->setText(groupedId(server.serverId()));
     if (!server.serverPasswd().isEmpty())
@@ -148,4 +162,5 @@ void DesktopHomePage::refresh()
 {
     m_server.fetchID();
     m_server.updatePasswordModel();
+    m_server.updateMainError();
 }

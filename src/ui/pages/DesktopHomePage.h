@@ -1,5 +1,5 @@
 /// The main window's home page: this machine's ID and one-time password, and the field to reach
-/// another machine by its ID.
+/// another machine by its ID; above them, what keeps the settings from working, when anything does.
 #pragma once
 
 #include <QWidget>
@@ -29,5 +29,6 @@ private:
     ServerModel &m_server;
     QLabel *m_myId;
     QLabel *m_password;
+    QLabel *m_error;
     QLineEdit *m_peerId;
 };
