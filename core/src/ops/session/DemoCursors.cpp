@@ -74,9 +74,10 @@ CursorImage largeRing()
 
 const std::vector<CursorImage> &demoCursors()
 {
-    static const std::vector<CursorImage> shapes {
+    // Never destroyed: a session's worker may still post them while the process exits.
+    static const auto *const shapes = new std::vector<CursorImage> {
         demoCursor(), textBeam(), crosshair(), smallDot(), largeRing()};
-    return shapes;
+    return *shapes;
 }
 
 const CursorImage *findDemoCursor(std::string_view id)
