@@ -55,14 +55,14 @@ LaunchRole decideRole(const QStringList &arguments)
 QString unopenedLinkNote(const QStringList &arguments)
 {
     const QString first = arguments.value(0);
-    const qsizetype schemeEnd = first.indexOf("://"_L1);
-    if (schemeEnd <= 0 || first.startsWith(u'-'))
+    const auto uri = parseUri(first);
+    if (!uri || uri->scheme.compare(kLinkScheme, Qt::CaseInsensitive) != 0)
         return {};
-    // The link's own scheme stands for the prefix: the core that knows ours is not open yet.
-    if (parseCommandLineLink(arguments, first.left(schemeEnd + 3)))
+    // A bare link brings the main window forward; any other must name one session.
+    if (const auto flags = urlLinkToCmdArgs(*uri);
+        flags && (flags->isEmpty() || linkRequestFromFlags(*flags)))
         return {};
-    return u"The link %1 opens no session; the main window opens instead"_s.arg(
-        redactSecrets(first));
+    return u"The link %1 opens no session; the main window opens instead"_s.arg(linkForLog(first));
 }
 
 QString appTypeOf(WindowType subWindowKind)
