@@ -5,7 +5,9 @@
 
 #include <QApplication>
 
+#include "FirstShowProbe.h"
 #include "app/ProcessServices.h"
+#include "binding/CoreLibrary.h"
 #include "common/Links.h"
 #include "common/Redaction.h"
 #include "entry/AppEntry.h"
@@ -25,6 +27,8 @@ int main(int argc, char **argv)
             "with QT_QPA_PLATFORM=offscreen.\n");
         return 1;
     }
+    // The core's file loads while QApplication connects to the display and loads its plugins.
+    auto corePreload = std::make_unique<CoreLibraryPreload>();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velthar"));
     // Windows hide instead of closing; the application ends the program itself.
@@ -37,7 +41,9 @@ int main(int argc, char **argv)
     if (handedToRunningInstance(*instance, arguments))
         return 0;
 
-    ProcessServices services;
+    FirstShowProbe::installIfAsked(app);
+
+    ProcessServices services(std::move(corePreload));
     QObject::connect(instance.get(), &SingleInstance::argumentsReceived, &services.deepLinks(),
         &DeepLinks::deliver);
     AppEntry entry(services);

@@ -52,6 +52,23 @@ enum CoreTypedDataKind {
     CoreTypedData_Float64 = 11,
 };
 
+/// Element 0 of every message the core posts to a port: [0, value], [1, code, message,
+/// details] or [2].
+enum CoreMessageAction {
+    CoreMessage_Success = 0,
+    CoreMessage_Failure = 1,
+    CoreMessage_StreamClosed = 2,
+};
+
+/// Element 0 of a session event, the item of a session stream: [0, JSON text or "close"],
+/// [1, display], [2, display, gpu], [3, id, hotx, hoty, width, height, colors].
+enum CoreSessionEventTag {
+    CoreSessionEvent_Event = 0,
+    CoreSessionEvent_Rgba = 1,
+    CoreSessionEvent_Texture = 2,
+    CoreSessionEvent_Cursor = 3,
+};
+
 /// Called by the receiver of a kind-8 list once it no longer uses the elements.
 typedef void (*CoreReleaseFn)(intptr_t length, void *peer);
 
@@ -93,10 +110,10 @@ typedef CoreValue *WireSyncReturn;
 typedef bool (*CorePostFn)(int64_t port, CoreValue *message);
 
 /// Signatures of the helper entries the core exports beside its `wire_` operations.
-typedef wire_uint_8_list *(*NewUint8ListFn)(int32_t len);      /* new_uint_8_list_0 */
-typedef wire_int_32_list *(*NewInt32ListFn)(int32_t len);      /* new_int_32_list_0 */
-typedef void (*FreeWireSyncReturnFn)(WireSyncReturn value);   /* free_WireSyncReturn */
-typedef void (*StoreHostPostObjectFn)(CorePostFn post);        /* store_host_post_object */
+typedef wire_uint_8_list *(*NewUint8ListFn)(int32_t len); /* new_uint_8_list_0 */
+typedef wire_int_32_list *(*NewInt32ListFn)(int32_t len); /* new_int_32_list_0 */
+typedef void (*FreeWireSyncReturnFn)(WireSyncReturn value); /* free_WireSyncReturn */
+typedef void (*StoreHostPostObjectFn)(CorePostFn post); /* store_host_post_object */
 /* session_get_rgba: session id as NUL-terminated UUID text, display -> the frame, or null. */
 typedef uint8_t *(*SessionGetRgbaFn)(const char *sessionId, int32_t display);
 

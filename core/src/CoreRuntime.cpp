@@ -182,6 +182,13 @@ try {
 
 namespace {
 
+/// Posts the one answer of an asynchronous call, unless its handler answers later.
+void deliverAnswer(Call &call, const Reply &reply)
+{
+    if (reply.kind() != Reply::Kind::Deferred)
+        Core::instance().poster().post(call.port(), reply.toMessage());
+}
+
 /// Carries out an asynchronous or stream call on its session's worker (or the general one):
 /// a scripted answer when a test set one, else the handler's reply, handed to `deliver`.
 void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, const Reply &))
@@ -189,17 +196,23 @@ void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, co
     Core &core = Core::instance();
     try {
         core.calls().record(op, args);
-        auto call = std::make_shared<Call>(op, std::move(args), port);
         std::optional<Script> script = core.scripts().take(op);
-        core.workers()
-            .forSession(call->sessionId())
-            .post([call, script = std::move(script), deliver] {
-                if (script) {
-                    playScript(*script, call->port());
-                    return;
-                }
-                deliver(*call, invoke(*call));
-            });
+        Call here(op, std::move(args), port);
+        SerialWorker &worker = core.workers().forSession(here.sessionId());
+        // A quick handler answers here when its worker is idle: no thread is woken for it, and the
+        // calls of its session keep their order. The answer still reaches the application through
+        // the post function, as every asynchronous answer does.
+        if (!script && deliver == &deliverAnswer && core.registry().mayAnswerInline(op)
+            && worker.runHereIfIdle([&] { deliver(here, invoke(here)); }))
+            return;
+        auto call = std::make_shared<Call>(std::move(here));
+        worker.post([call, script = std::move(script), deliver] {
+            if (script) {
+                playScript(*script, call->port());
+                return;
+            }
+            deliver(*call, invoke(*call));
+        });
     } catch (const std::exception &error) {
         // NB: nothing may leave through the C ABI; the caller still gets its one answer.
         runLogged("answering a failed call",
@@ -211,10 +224,7 @@ void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, co
 
 void runAsync(OpId op, int64_t port, ArgList args)
 {
-    runOnWorker(op, port, std::move(args), [](Call &call, const Reply &reply) {
-        if (reply.kind() != Reply::Kind::Deferred)
-            Core::instance().poster().post(call.port(), reply.toMessage());
-    });
+    runOnWorker(op, port, std::move(args), &deliverAnswer);
 }
 
 void runStream(OpId op, int64_t port, ArgList args)

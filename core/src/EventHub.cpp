@@ -21,9 +21,12 @@ int EventHub::emit(const std::function<bool(const std::string &)> &match, const 
                 targets.push_back(entry);
         }
     }
+    if (targets.empty())
+        return 0;
+    const Value message = successMessage(Value::text(text)); // made once for every stream
     int delivered = 0;
     for (const Entry &entry : targets)
-        delivered += entry.sink->post(Value::text(text)) ? 1 : 0;
+        delivered += entry.sink->postRaw(message) ? 1 : 0;
     return delivered;
 }
 

@@ -3,13 +3,14 @@
 /// items, then the end). All are safe from any thread.
 #pragma once
 
-#include "Value.h"
-
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
+
+#include "Value.h"
 
 namespace quorvane::core {
 
@@ -29,19 +30,32 @@ public:
     /// gave no post function yet.
     bool post(int64_t port, const Value &message);
 
+    /// The counts, and the latest posts (exact once the posting threads are quiet).
     Stats stats() const;
 
 private:
-    std::atomic<CorePostFn> m_post{nullptr};
-    mutable std::mutex m_mutex;
-    Stats m_stats; // guarded by m_mutex
+    static constexpr std::size_t kRecentPosts = 256;
+    void count(int64_t port, bool accepted);
+
+    std::atomic<CorePostFn> m_post {nullptr};
+    // Statistics without a lock: a post only bumps counters and fills its own ring entry.
+    std::atomic<uint64_t> m_posts {0};
+    std::atomic<uint64_t> m_refused {0};
+    struct Recent {
+        std::atomic<int64_t> port {0};
+        std::atomic<bool> accepted {false};
+    };
+    std::array<Recent, kRecentPosts> m_recent {};
 };
 
 /// Answers one asynchronous call, once; later answers are ignored.
 class Responder
 {
 public:
-    explicit Responder(int64_t port) : m_port(port) {}
+    explicit Responder(int64_t port)
+        : m_port(port)
+    {
+    }
 
     bool succeed(Value value);
     bool fail(std::string code, std::string message, Value details = {});
@@ -50,7 +64,7 @@ public:
 
 private:
     int64_t m_port;
-    std::atomic<bool> m_answered{false};
+    std::atomic<bool> m_answered {false};
 };
 
 /// The posting end of a stream. Once the application refuses a post (the listener cancelled or
@@ -58,7 +72,10 @@ private:
 class StreamSink
 {
 public:
-    explicit StreamSink(int64_t port) : m_port(port) {}
+    explicit StreamSink(int64_t port)
+        : m_port(port)
+    {
+    }
 
     int64_t port() const { return m_port; }
     bool isOpen() const { return m_open.load(); }
@@ -70,7 +87,7 @@ public:
 
 private:
     int64_t m_port;
-    std::atomic<bool> m_open{true};
+    std::atomic<bool> m_open {true};
     std::mutex m_orderMutex; // keeps one stream's messages in order across threads
 };
 

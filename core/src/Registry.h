@@ -24,8 +24,19 @@ public:
         return handler ? &handler : nullptr;
     }
 
+    /// Marks an asynchronous operation whose handler only reads memory: it may answer on the
+    /// caller's thread while its worker is idle, instead of waking the worker.
+    void answersInline(OpId op) { m_inline[std::size_t(op)] = true; }
+    /// Whether the operation may answer on the caller's thread: marked so, or without a handler
+    /// of its own (its answer is the empty value of its result type).
+    bool mayAnswerInline(OpId op) const
+    {
+        return m_inline[std::size_t(op)] || !m_handlers[std::size_t(op)];
+    }
+
 private:
     std::array<Handler, kOpCount> m_handlers;
+    std::array<bool, kOpCount> m_inline {};
 };
 
 /// The answer of an operation without behaviour of its own: the empty value of its result type

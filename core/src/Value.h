@@ -2,16 +2,19 @@
 /// ABI's CoreValue records only at the boundary.
 #pragma once
 
-#include "QuorvaneAbi.h"
-
-#include <nlohmann/json.hpp>
-
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "QuorvaneAbi.h"
+
 namespace quorvane::core {
+
+class CoreLayout;
 
 class Value
 {
@@ -53,8 +56,14 @@ public:
     const std::string *asText() const { return std::get_if<std::string>(&m_storage); }
     const List *asList() const { return std::get_if<List>(&m_storage); }
 
-    /// A fresh CoreValue tree (for a synchronous return or a post).
+    /// A fresh CoreValue tree (for a synchronous return or a post), in one allocation; free it
+    /// with freeCoreValue.
     CoreValue *toCore() const;
+    /// The same tree written into `room`, or null when it does not fit there. Nothing to free
+    /// but the elements of kind-8 lists that no receiver took (releaseCoreExternals).
+    CoreValue *toCore(std::span<std::max_align_t> room) const;
+    /// Lays the tree out, or only counts its bytes when `layout` has no block.
+    CoreValue *layOut(CoreLayout &layout) const;
 
     /// Script form: plain JSON, with {"$bytes": […]}, {"$i32": […]}, {"$i64": n},
     /// {"$typed": {"kind": k, "data": […]}}, {"$external": […]}, {"$kind": n} and
@@ -73,6 +82,8 @@ private:
 /// Frees a tree made by Value::toCore. `posted` says whether it was handed to a receiver that
 /// accepted it: then the elements of kind-8 lists are the receiver's to release.
 void freeCoreValue(CoreValue *value, bool posted);
+/// Releases the elements of the tree's kind-8 lists, which no receiver took.
+void releaseCoreExternals(CoreValue *value);
 
 /// Message shapes of the call protocol.
 Value successMessage(Value value);                                          // [0, value]

@@ -11,6 +11,8 @@ namespace {
 constexpr char32_t kEscapeBase = 0xF700;
 constexpr char32_t kFirstEscape = 0xF780;
 constexpr char32_t kLastEscape = 0xF7FF;
+/// U+FFFD, which stands for a byte that is not part of a valid character.
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 /// The length of the valid character at `at`, and its code point; 0 when the bytes there are not
 /// a valid character (overlong forms, surrogates and values past U+10FFFF are not).
@@ -120,16 +122,28 @@ std::string fromWireText(std::string_view text)
     return out;
 }
 
+std::size_t validUtf8Size(std::string_view text)
+{
+    std::size_t size = 0;
+    forEachCharacter(text, [&](std::size_t, std::size_t length, char32_t) {
+        size += length > 0 ? length : kReplacement.size();
+    });
+    return size;
+}
+
+char *writeValidUtf8(std::string_view text, char *out)
+{
+    forEachCharacter(text, [&](std::size_t at, std::size_t length, char32_t) {
+        const std::string_view piece = length > 0 ? text.substr(at, length) : kReplacement;
+        out = std::copy(piece.begin(), piece.end(), out);
+    });
+    return out;
+}
+
 std::string validUtf8(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    forEachCharacter(text, [&](std::size_t at, std::size_t length, char32_t) {
-        if (length > 0)
-            out.append(text.substr(at, length));
-        else
-            out += "\xEF\xBF\xBD";
-    });
+    std::string out(validUtf8Size(text), '\0');
+    writeValidUtf8(text, out.data());
     return out;
 }
 

@@ -21,6 +21,10 @@ std::string fromWireText(std::string_view text);
 /// The text with every byte that is not part of a valid character replaced by U+FFFD; for
 /// messages, whose bytes need not survive.
 std::string validUtf8(std::string_view text);
+/// The size of validUtf8(text), and validUtf8(text) written to `out` (which has room for that
+/// many bytes) without allocating; returns the end of what it wrote.
+std::size_t validUtf8Size(std::string_view text);
+char *writeValidUtf8(std::string_view text, char *out);
 
 /// JSON text that never throws: texts that are not UTF-8 have their bad bytes replaced.
 std::string jsonText(const nlohmann::json &json);

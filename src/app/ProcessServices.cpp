@@ -10,8 +10,9 @@
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
 
-ProcessServices::ProcessServices()
-    : m_facts(PlatformFacts::create())
+ProcessServices::ProcessServices(std::unique_ptr<CoreLibraryPreload> preload)
+    : m_preload(std::move(preload))
+    , m_facts(PlatformFacts::create())
     , m_wakeLock(ScreenWakeLock::create())
     , m_hostChannel(HostChannel::create())
     , m_colorScheme(ColorScheme::create())
@@ -19,8 +20,11 @@ ProcessServices::ProcessServices()
     , m_clock(&Clock::system())
 {
     m_openCore = [this]() -> CoreSymbolSource & {
-        if (!m_library)
+        if (!m_library) {
+            if (m_preload)
+                m_preload->wait();
             m_library = CoreLibrary::open();
+        }
         return *m_library;
     };
 }

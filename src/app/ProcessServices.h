@@ -17,6 +17,7 @@
 class Clock;
 class ColorScheme;
 class CoreLibrary;
+class CoreLibraryPreload;
 class HostChannel;
 class PlatformFacts;
 class ScreenWakeLock;
@@ -24,8 +25,8 @@ class ScreenWakeLock;
 class ProcessServices
 {
 public:
-    /// This machine's implementations.
-    ProcessServices();
+    /// This machine's implementations; the core is opened once `preload` (if any) is done.
+    explicit ProcessServices(std::unique_ptr<CoreLibraryPreload> preload = {});
     /// Chosen implementations, for tests.
     ProcessServices(PlatformFFI::CoreOpener openCore, std::unique_ptr<PlatformFacts> facts,
                     std::unique_ptr<ScreenWakeLock> wakeLock,
@@ -51,6 +52,7 @@ public:
     void setClock(Clock &clock) { m_clock = &clock; }
 
 private:
+    std::unique_ptr<CoreLibraryPreload> m_preload;
     std::unique_ptr<CoreLibrary> m_library;
     PlatformFFI::CoreOpener m_openCore;
     std::unique_ptr<PlatformFacts> m_facts;

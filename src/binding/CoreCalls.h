@@ -4,28 +4,26 @@
 /// entry fails the call before any buffer is made that could then never reach the core.
 #pragma once
 
-#include "binding/CoreErrors.h"
-#include "binding/CorePort.h"
-#include "binding/CoreStream.h"
-#include "binding/CoreValueReader.h"
-#include "binding/QuorvanePlatform.h"
-#include "binding/WireDecoders.h"
-
-#include "QuorvaneOpTable.h"
-
-#include <QFuture>
-#include <QPromise>
-
 #include <memory>
 #include <type_traits>
+
+#include <QFuture>
+
+#include "QuorvaneOpTable.h"
+#include "binding/CoreErrors.h"
+#include "binding/CoreStream.h"
+#include "binding/CoreValueReader.h"
+#include "binding/PendingCall.h"
+#include "binding/PortHub.h"
+#include "binding/QuorvanePlatform.h"
+#include "binding/WireDecoders.h"
 
 namespace detail {
 
 /// Reads a synchronous return [value, ok] and decodes the value, or throws as the protocol
 /// says: CoreCallError "EXECUTE_SYNC" for ok = false, "EXECUTE_SYNC_ABORT" for anything
 /// unreadable or of the wrong type.
-template <class R>
-R readSyncReturn(WireSyncReturn raw, R (*decode)(const WireValue &))
+template <class R> R readSyncReturn(WireSyncReturn raw, R (*decode)(const WireValue &))
 {
     try {
         if (!raw)
@@ -46,23 +44,6 @@ R readSyncReturn(WireSyncReturn raw, R (*decode)(const WireValue &))
     }
 }
 
-template <class R>
-void settle(QPromise<R> &promise, const PortMessage &message, R (*decode)(const WireValue &))
-{
-    try {
-        if (!message.readError.isEmpty())
-            throw CoreError(message.readError);
-        const WireValue &value = messageSuccessValue(message.value);
-        if constexpr (std::is_void_v<R>)
-            decode(value);
-        else
-            promise.addResult(decode(value));
-    } catch (...) {
-        promise.setException(std::current_exception());
-    }
-    promise.finish();
-}
-
 } // namespace detail
 
 /// Synchronous call on the calling thread. Encoder failures propagate as they are; a missing
@@ -71,9 +52,9 @@ void settle(QPromise<R> &promise, const PortMessage &message, R (*decode)(const 
 /// without that entry fails the call with the lookup error, after it answered).
 template <class R, class Resolve, class Encode>
 R runSyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &, Resolve &&resolve,
-              Encode &&encode, R (*decode)(const WireValue &))
+    Encode &&encode, R (*decode)(const WireValue &))
 {
-    decltype(resolve()) entry{};
+    decltype(resolve()) entry {};
     try {
         entry = resolve();
     } catch (const std::exception &error) {
@@ -91,32 +72,31 @@ R runSyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &, Re
             if (raw)
                 free(raw);
         }
-    } handBack{freeEntry, raw};
+    } handBack {freeEntry, raw};
     return detail::readSyncReturn<R>(raw, decode);
 }
 
-/// Asynchronous call: opens a one-shot port, calls the entry with its number and settles the
-/// returned future with the port's first message. A failure before the core was reached (an
-/// encoder or a missing entry) settles the future at once. There is no time-out.
+/// Asynchronous call: opens a one-shot port for a PendingCall, calls the entry with its number
+/// and returns the call's future, which the port's first message settles on this window's
+/// thread. A failure before the core was reached (an encoder or a missing entry) settles the
+/// future at once. There is no time-out.
 template <class R, class Resolve, class Encode>
-QFuture<R> runAsyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &operation,
-                        Resolve &&resolve, Encode &&encode, R (*decode)(const WireValue &))
+QFuture<R> runAsyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &,
+    Resolve &&resolve, Encode &&encode, R (*decode)(const WireValue &))
 {
-    auto promise = std::make_shared<QPromise<R>>();
-    promise->start();
-    QFuture<R> future = promise->future();
-    CorePort *port = nullptr;
+    auto *call = new PendingCall<R>(&platform.callDispatcher(), decode);
+    QFuture<R> future = call->future();
+    qint64 port = 0;
     try {
         auto nativeCall = encode(resolve());
-        port = platform.openPort(CorePort::Mode::OneShot, operation.name,
-                                 [promise, decode](const PortMessage &message) {
-                                     detail::settle<R>(*promise, message, decode);
-                                 });
-        nativeCall(port->number());
+        port = platform.openCallPort(*call);
+        nativeCall(port);
     } catch (...) {
-        delete port;
-        promise->setException(std::current_exception());
-        promise->finish();
+        // Unless the core answered before the failure, in which case that answer settles it.
+        if (port == 0 || PortHub::instance().close(port)) {
+            call->fail(std::current_exception());
+            delete call;
+        }
     }
     return future;
 }
@@ -125,9 +105,8 @@ QFuture<R> runAsyncCall(QuorvanePlatform &platform, const quorvane::CoreOpDescri
 /// stream with that error once it gets its listener.
 template <class R, class Resolve, class Encode>
 std::unique_ptr<CoreStream<R>> runStreamCall(QuorvanePlatform &platform,
-                                             const quorvane::CoreOpDescriptor &operation,
-                                             Resolve &&resolve, Encode &&encode,
-                                             R (*decode)(const WireValue &))
+    const quorvane::CoreOpDescriptor &operation, Resolve &&resolve, Encode &&encode,
+    R (*decode)(const WireValue &))
 {
     CoreStreamBase::NativeCall nativeCall;
     std::exception_ptr startFailure;
@@ -136,6 +115,6 @@ std::unique_ptr<CoreStream<R>> runStreamCall(QuorvanePlatform &platform,
     } catch (...) {
         startFailure = std::current_exception();
     }
-    return std::make_unique<CoreStream<R>>(platform, operation, std::move(nativeCall),
-                                           std::move(startFailure), decode);
+    return std::make_unique<CoreStream<R>>(
+        platform, operation, std::move(nativeCall), std::move(startFailure), decode);
 }

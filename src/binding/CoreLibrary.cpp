@@ -1,11 +1,14 @@
 #include "CoreLibrary.h"
 
-#include "binding/CoreErrors.h"
-#include "binding/Logging.h"
+#include <dlfcn.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include "binding/CoreErrors.h"
+#include "binding/Logging.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,29 +17,38 @@ QString CoreLibrary::defaultFileName()
     return u"libquorvane.so"_s;
 }
 
+QStringList CoreLibrary::candidates(const QString &fileName, const QString &programDir)
+{
+    // A core named by the environment is the one wanted: never fall back to another quietly.
+    const QString overridePath = qEnvironmentVariable("VELTHAR_CORE_LIBRARY");
+    if (!overridePath.isEmpty())
+        return {overridePath};
+    QStringList candidates;
+    if (!programDir.isEmpty()) {
+        const QString besideProgram = QDir(programDir).filePath(fileName);
+        if (QFileInfo::exists(besideProgram))
+            candidates.append(besideProgram);
+    }
+    candidates.append(fileName);
+    return candidates;
+}
+
 std::unique_ptr<CoreLibrary> CoreLibrary::open(const QString &fileName)
 {
     std::unique_ptr<CoreLibrary> library(new CoreLibrary);
-    // A core named by the environment is the one wanted: never fall back to another quietly.
     const QString overridePath = qEnvironmentVariable("VELTHAR_CORE_LIBRARY");
     if (!overridePath.isEmpty()) {
         library->m_library.setFileName(overridePath);
         if (!library->m_library.load()) {
             throw CoreError(u"VELTHAR_CORE_LIBRARY names '"_s + overridePath
-                            + u"', which cannot be opened: "_s + library->m_library.errorString());
+                + u"', which cannot be opened: "_s + library->m_library.errorString());
         }
         return library;
     }
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        const QString besideProgram = QDir(QCoreApplication::applicationDirPath()).filePath(fileName);
-        if (QFileInfo::exists(besideProgram))
-            candidates.append(besideProgram);
-    }
-    candidates.append(fileName);
-
+    const QString programDir
+        = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     QString errors;
-    for (const QString &candidate : std::as_const(candidates)) {
+    for (const QString &candidate : candidates(fileName, programDir)) {
         library->m_library.setFileName(candidate);
         if (library->m_library.load()) {
             qCDebug(lcBinding) << "opened the core" << library->m_library.fileName();
@@ -44,7 +56,8 @@ std::unique_ptr<CoreLibrary> CoreLibrary::open(const QString &fileName)
         }
         errors += library->m_library.errorString() + u"; "_s;
     }
-    throw CoreError(u"Failed to load dynamic library '"_s + fileName + u"': "_s + errors.chopped(2));
+    throw CoreError(
+        u"Failed to load dynamic library '"_s + fileName + u"': "_s + errors.chopped(2));
 }
 
 void *CoreLibrary::resolve(const char *symbol)
@@ -52,5 +65,30 @@ void *CoreLibrary::resolve(const char *symbol)
     if (auto address = m_library.resolve(symbol))
         return reinterpret_cast<void *>(address);
     throw CoreLookupError(u"Failed to lookup symbol '"_s + QString::fromLatin1(symbol) + u"': "_s
-                          + m_library.errorString());
+        + m_library.errorString());
+}
+
+CoreLibraryPreload::CoreLibraryPreload(const QString &fileName)
+    : m_thread([fileName] {
+        // The program's folder as QCoreApplication will name it, before there is one.
+        const QString programDir
+            = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2);
+        for (const QString &candidate : CoreLibrary::candidates(fileName, programDir)) {
+            // Kept loaded, like the library open() makes of it.
+            if (dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL))
+                return;
+        }
+    })
+{
+}
+
+CoreLibraryPreload::~CoreLibraryPreload()
+{
+    wait();
+}
+
+void CoreLibraryPreload::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }

@@ -2,10 +2,12 @@
 /// life) and handed to every window's binding.
 #pragma once
 
+#include <memory>
+#include <thread>
+
 #include <QLibrary>
 #include <QString>
-
-#include <memory>
+#include <QStringList>
 
 /// Where the binding finds the core's symbols. Tests put a filter in front of the library to
 /// make symbols go missing.
@@ -31,7 +33,29 @@ public:
     void *resolve(const char *symbol) override;
     QString path() const { return m_library.fileName(); }
 
+    /// The files open() tries, in order, for a program in `programDir`.
+    static QStringList candidates(const QString &fileName, const QString &programDir);
+
 private:
     CoreLibrary() = default;
     QLibrary m_library;
+};
+
+/// Loads the core's file on a thread of its own, so that the system's loader does its work while
+/// the program starts its GUI; CoreLibrary::open then finds the file loaded. Made by the
+/// program's main before QApplication (it needs none); a file that does not load is left for
+/// open() to report.
+class CoreLibraryPreload
+{
+public:
+    explicit CoreLibraryPreload(const QString &fileName = CoreLibrary::defaultFileName());
+    ~CoreLibraryPreload(); ///< wait()
+    CoreLibraryPreload(const CoreLibraryPreload &) = delete;
+    CoreLibraryPreload &operator=(const CoreLibraryPreload &) = delete;
+
+    /// Returns once the thread is done.
+    void wait();
+
+private:
+    std::thread m_thread;
 };

@@ -1,8 +1,23 @@
 #include "CorePort.h"
 
-#include "binding/PortHub.h"
-
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+
+#include "binding/CoreErrors.h"
+
+namespace {
+
+/// Batches one delivery event takes at most before the window's other events get their turn.
+constexpr int kRoundsPerTurn = 16;
+
+QEvent::Type deliveryEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
 
 CorePort::CorePort(Mode mode, QByteArray label, Handler handler, QObject *parent)
     : QObject(parent)
@@ -10,14 +25,15 @@ CorePort::CorePort(Mode mode, QByteArray label, Handler handler, QObject *parent
     , m_label(std::move(label))
     , m_handler(std::move(handler))
 {
-    m_number = PortHub::instance().add(this);
+    m_number = PortHub::instance().open(
+        this, mode == Mode::OneShot ? PortHub::Kind::OneShot : PortHub::Kind::Stream);
 }
 
 CorePort::~CorePort()
 {
-    // After this returns no core thread can reach us; events already posted to this object are
+    // After this returns no core thread is inside receive(); a delivery already asked for is
     // discarded by QObject's destructor.
-    PortHub::instance().remove(m_number);
+    PortHub::instance().close(m_number);
 }
 
 void CorePort::close()
@@ -25,42 +41,79 @@ void CorePort::close()
     if (m_closed)
         return;
     m_closed = true;
-    PortHub::instance().remove(m_number);
+    PortHub::instance().close(m_number);
     QMutexLocker locker(&m_mutex);
-    m_pending.clear();
+    m_queued.clear();
 }
 
-void CorePort::enqueue(PortMessage message)
+void CorePort::receive(const CoreValue *record)
 {
-    QMutexLocker locker(&m_mutex);
-    m_pending.push_back(std::move(message));
-    if (!m_drainScheduled) {
-        m_drainScheduled = true;
-        QMetaObject::invokeMethod(this, &CorePort::drain, Qt::QueuedConnection);
+    bool ask = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_queued.append(record);
+        ask = !std::exchange(m_deliveryScheduled, true);
     }
+    // The hub keeps this port open until we return, so the event cannot outlive its receiver.
+    if (ask)
+        QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
 }
 
-void CorePort::drain()
+bool CorePort::event(QEvent *event)
 {
+    if (event->type() != deliveryEventType())
+        return QObject::event(event);
+    deliverQueued();
+    return true;
+}
+
+void CorePort::deliverQueued()
+{
+    if (m_delivering) {
+        // A handler turned the event loop; deliver the rest once it returns.
+        QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
+        return;
+    }
+    // NB: a handler may delete the port; each batch lives on the stack for that reason.
     QPointer<CorePort> self(this);
-    while (self) {
-        PortMessage message;
+    m_delivering = true;
+    for (int round = 0; round < kRoundsPerTurn; ++round) {
+        CoreValueCopies batch;
         {
+            // Everything queued so far, under one lock; the buffers trade places, so neither
+            // allocates again once both are large enough. While the core keeps posting, the
+            // delivery stays scheduled and its posts wake nobody.
             QMutexLocker locker(&m_mutex);
-            if (m_pending.empty()) {
-                m_drainScheduled = false;
+            if (m_queued.isEmpty()) {
+                m_deliveryScheduled = false;
+                m_delivering = false;
                 return;
             }
-            message = std::move(m_pending.front());
-            m_pending.pop_front();
+            batch.swap(m_queued);
+            m_queued.swap(m_spare);
         }
-        if (m_closed && m_mode == Mode::Stream)
-            continue;
-        m_handler(message);
-        if (self && m_mode == Mode::OneShot) {
-            m_closed = true;
-            deleteLater();
-            return;
+        for (auto cursor = batch.cursor(); !cursor.atEnd();) {
+            if (m_closed)
+                break; // a closed port drops what it has not delivered
+            PortMessage message;
+            try {
+                message.value = cursor.next();
+            } catch (const CoreError &error) {
+                message.readError = error.text();
+            }
+            m_handler(message);
+            if (!self)
+                return;
+            if (m_mode == Mode::OneShot) {
+                m_closed = true;
+                deleteLater();
+                break;
+            }
         }
+        batch.clear();
+        m_spare.swap(batch);
     }
+    // The core is still posting: let the window's other events through first.
+    m_delivering = false;
+    QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
 }

@@ -1,31 +1,28 @@
-/// A numbered mailbox on a window's event loop for the messages the core posts to it. The core
-/// posts from any thread through PortHub::post; the port delivers on its own thread, one message
-/// at a time, in posting order. Deleting or closing a port makes further posts fail.
+/// A numbered mailbox on a window's event loop for the messages the core posts to it: the port
+/// of a stream. The core posts from any thread through PortHub::post; the port copies each
+/// record into its queue there and delivers on its own thread, in posting order, everything
+/// that arrived since the last delivery at once. Deleting or closing a port makes further posts
+/// fail.
 #pragma once
 
-#include "binding/WireValue.h"
+#include <functional>
+#include <vector>
 
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
 
-#include <deque>
-#include <functional>
+#include "binding/CoreValueReader.h"
+#include "binding/PortHub.h"
 
-/// One message as it arrived: its value, or why it could not be read.
-struct PortMessage {
-    WireValue value;
-    QString readError; ///< non-empty when the posted record could not be read
-};
-
-class CorePort : public QObject
+class CorePort : public QObject, private PortReceiver
 {
     Q_OBJECT
 
 public:
     enum class Mode {
         OneShot, ///< closes on its first message and deletes itself after delivering it
-        Stream,  ///< open until closed
+        Stream, ///< open until closed
     };
     using Handler = std::function<void(const PortMessage &)>;
 
@@ -41,19 +38,24 @@ public:
     void close();
     bool isClosed() const { return m_closed; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
-    friend class PortHub;
-    /// Called by PortHub under its lock, on the posting thread.
-    void enqueue(PortMessage message);
-    void drain();
+    /// On the posting thread: copy the record into the queue, and ask for a delivery unless
+    /// one is pending.
+    void receive(const CoreValue *record) override;
+    void deliverQueued();
 
     const Mode m_mode;
     const QByteArray m_label;
     Handler m_handler;
     qint64 m_number = 0;
     bool m_closed = false; // written on the port's thread only
+    bool m_delivering = false; // on the port's thread only
 
     QMutex m_mutex;
-    std::deque<PortMessage> m_pending; // guarded by m_mutex
-    bool m_drainScheduled = false;     // guarded by m_mutex
+    CoreValueCopies m_queued; // guarded by m_mutex
+    bool m_deliveryScheduled = false; // guarded by m_mutex
+    CoreValueCopies m_spare; // the port's thread only: an empty buffer to reuse
 };

@@ -5,7 +5,6 @@
 #include "binding/QuorvaneImpl.h"
 #include "binding/Logging.h"
 #include "common/Async.h"
-#include "common/PixelImage.h"
 #include "platform/PlatformFacts.h"
 
 #include <QJsonDocument>
@@ -272,26 +271,4 @@ void PlatformFFI::registerGpuTexture(const QUuid &sessionId, int display, quint6
 void PlatformFFI::registerPixelbufferTexture(const QUuid &sessionId, int display, quint64 ptr)
 {
     ffiBind().sessionRegisterPixelbufferTexture(sessionId, quint64(display), ptr);
-}
-
-std::optional<QImage> PlatformFFI::takeFrame(const QUuid &sessionId, int display, int width,
-                                             int height)
-{
-    std::optional<QImage> image;
-    try {
-        const quint64 size = getRgbaSize(sessionId, display);
-        if (size > 0) {
-            if (const auto frame = getRgba(sessionId, display, size))
-                image = decodeImageFromPixels(*frame, width, height); // copies out of the core
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcBinding) << "onRgba error:" << error.what();
-    }
-    // The core waits for this after every notice, whatever became of the frame.
-    try {
-        nextRgba(sessionId, display);
-    } catch (const std::exception &error) {
-        qCWarning(lcBinding) << "onRgba error:" << error.what();
-    }
-    return image;
 }

@@ -101,11 +101,6 @@ public:
     void registerGpuTexture(const QUuid &sessionId, int display, quint64 ptr);
     void registerPixelbufferTexture(const QUuid &sessionId, int display, quint64 ptr);
 
-    /// Hands over one frame-ready notice: reads the frame of `display`, checks its length
-    /// against width × height × 4, copies it into an image and asks the core for the next
-    /// frame in every case. Nothing when there was no usable frame.
-    std::optional<QImage> takeFrame(const QUuid &sessionId, int display, int width, int height);
-
 private:
     void runStartCalls(const WindowFacts &window);
     void startListenEvent(const WindowFacts &window);

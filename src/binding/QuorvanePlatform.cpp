@@ -1,9 +1,9 @@
 #include "QuorvanePlatform.h"
 
-#include "binding/CoreErrors.h"
-
 #include <cstring>
 #include <limits>
+
+#include "binding/CoreErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +19,17 @@ void checkLength(qsizetype length)
 
 QuorvanePlatform::QuorvanePlatform(CoreSymbolSource &symbols)
     : m_wire(symbols)
-    , m_portOwner(std::make_unique<QObject>())
+    , m_dispatcher(std::make_unique<PendingCallDispatcher>())
 {
 }
 
-QuorvanePlatform::~QuorvanePlatform() = default;
+QuorvanePlatform::~QuorvanePlatform()
+{
+    // Calls still waiting are cancelled; answers on their way in are waited for, then dropped
+    // with the dispatcher's queued events, which cancels their futures too.
+    PortHub::instance().closeAllOf(this);
+    m_dispatcher.reset();
+}
 
 wire_uint_8_list *QuorvanePlatform::api2wire_String(const QString &text)
 {
@@ -64,9 +70,14 @@ wire_int_32_list *QuorvanePlatform::api2wire_int_32_list(const QList<qint32> &va
     return list;
 }
 
-CorePort *QuorvanePlatform::openPort(CorePort::Mode mode, std::string_view label,
-                                     CorePort::Handler handler)
+CorePort *QuorvanePlatform::openPort(
+    CorePort::Mode mode, std::string_view label, CorePort::Handler handler)
 {
     return new CorePort(mode, QByteArray(label.data(), qsizetype(label.size())), std::move(handler),
-                        m_portOwner.get());
+        m_dispatcher.get());
+}
+
+qint64 QuorvanePlatform::openCallPort(PendingCallBase &call)
+{
+    return PortHub::instance().open(&call, PortHub::Kind::OneShot, this);
 }

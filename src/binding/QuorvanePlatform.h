@@ -1,9 +1,11 @@
 /// Owns a window's entry table and turns arguments into the native forms the core expects, in
-/// buffers the core allocates. Also opens the window's ports. One per binding, so one per window.
+/// buffers the core allocates. Also opens the window's ports and settles its answered calls.
+/// One per binding, so one per window; lives on the window's thread.
 #pragma once
 
-#include "binding/CorePort.h"
-#include "binding/QuorvaneWire.h"
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include <QByteArray>
 #include <QList>
@@ -11,9 +13,9 @@
 #include <QString>
 #include <QUuid>
 
-#include <memory>
-#include <optional>
-#include <string_view>
+#include "binding/CorePort.h"
+#include "binding/PendingCall.h"
+#include "binding/QuorvaneWire.h"
 
 class CoreSymbolSource;
 
@@ -37,7 +39,12 @@ public:
     /// its message was delivered, and at the latest as long as this platform.
     CorePort *openPort(CorePort::Mode mode, std::string_view label, CorePort::Handler handler);
 
+    /// The one-shot port of an asynchronous call; the call is settled on this window's thread,
+    /// and cancelled when this platform goes before its answer came.
+    qint64 openCallPort(PendingCallBase &call);
+    QObject &callDispatcher() { return *m_dispatcher; }
+
 private:
     QuorvaneWire m_wire;
-    std::unique_ptr<QObject> m_portOwner;
+    std::unique_ptr<PendingCallDispatcher> m_dispatcher; // also the parent of the ports
 };

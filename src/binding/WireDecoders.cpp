@@ -162,13 +162,13 @@ EventToUI wire2api_event_to_ui(const WireValue &value)
         return fields[index];
     };
     const qint64 *tag = fields.empty() ? nullptr : fields[0].asInt();
-    if (tag && *tag == 0)
+    if (tag && *tag == CoreSessionEvent_Event)
         return EventToUI::Event {wire2api_String(field(1))};
-    if (tag && *tag == 1)
+    if (tag && *tag == CoreSessionEvent_Rgba)
         return EventToUI::Rgba {requireInt(field(1))};
-    if (tag && *tag == 2)
+    if (tag && *tag == CoreSessionEvent_Texture)
         return EventToUI::Texture {requireInt(field(1)), wire2api_bool(field(2))};
-    if (tag && *tag == 3) {
+    if (tag && *tag == CoreSessionEvent_Cursor) {
         return EventToUI::Cursor {wire2api_String(field(1)), requireInt(field(2)),
             requireInt(field(3)), requireInt(field(4)), requireInt(field(5)),
             requireBytes(field(6))};
@@ -202,14 +202,14 @@ const WireValue &messageSuccessValue(const WireValue &message)
         static const WireValue absent;
         return index < parts.size() ? parts[index] : absent;
     };
-    if (action && *action == 0) {
+    if (action && *action == CoreMessage_Success) {
         if (parts.size() < 2)
             throw CoreTypeError(u"a success message carries no value"_s);
         return parts[1];
     }
-    if (action && *action == 1)
+    if (action && *action == CoreMessage_Failure)
         throw CoreCallError(wire2api_String(part(1)), wire2api_String(part(2)), part(3));
-    if (action && *action == 2)
+    if (action && *action == CoreMessage_StreamClosed)
         throw CoreStreamClosed();
     throw CoreError(
         u"Unsupported message, action="_s + part(0).toText() + u" raw="_s + message.toText());

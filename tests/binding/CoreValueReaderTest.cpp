@@ -1,11 +1,11 @@
 // Reading the core's value records into application values.
 
-#include "CoreValues.h"
-
-#include "binding/CoreErrors.h"
 #include "binding/CoreValueReader.h"
 
 #include <gtest/gtest.h>
+
+#include "CoreValues.h"
+#include "binding/CoreErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,11 +42,11 @@ TEST(CoreValueReader, ReadsEveryKindIntoItsValue)
     corevalues::Arena a;
     const int32_t numbers[] = {1, -2, 3};
     CoreValue *tree = a.list({a.null(), a.boolean(true), a.int32(-7), a.int64(1LL << 40),
-                              a.real(1.5), a.text("héllo"), a.bytes({1, 2, 255}),
-                              a.typed(CoreTypedData_Int32, numbers, sizeof numbers, 3),
-                              a.list({})});
+        a.real(1.5), a.text("héllo"), a.bytes({1, 2, 255}),
+        a.typed(CoreTypedData_Int32, numbers, sizeof numbers, 3), a.list({})});
     const WireValue value = readCoreValue(tree, ExternalDataPolicy::Borrow);
-    EXPECT_EQ(value.toText(), u"[null, true, -7, 1099511627776, 1.5, héllo, [1, 2, 255], [1, -2, 3], []]"_s);
+    EXPECT_EQ(value.toText(),
+        u"[null, true, -7, 1099511627776, 1.5, héllo, [1, 2, 255], [1, -2, 3], []]"_s);
     const auto &items = *value.asList();
     EXPECT_EQ(*items[2].asInt(), -7) << "32-bit and 64-bit records are both integers";
     EXPECT_EQ(items[7].asTypedList()->count(), 3);
@@ -95,4 +95,29 @@ TEST(CoreValueReader, ReleasesPostedExternalListsOnceAndBorrowedOnesNever)
     EXPECT_EQ(g_release.peer, &peer);
     EXPECT_EQ(posted, borrowed) << "the elements are copied before they are released";
     EXPECT_EQ(posted.toText(), u"[9, 8, 7]"_s);
+}
+
+TEST(CoreValueReader, AnyNonZeroBoolByteIsTrue)
+{
+    corevalues::Arena a;
+    for (const unsigned char byte : {0x00, 0x01, 0x02, 0x80, 0xff}) {
+        SCOPED_TRACE(int(byte));
+        CoreValue *value = a.make(CoreValueKind_Bool);
+        std::memcpy(&value->value, &byte, 1); // a byte a C++ bool cannot hold
+        const WireValue read = readCoreValue(value, ExternalDataPolicy::Borrow);
+        ASSERT_NE(read.asBool(), nullptr);
+        EXPECT_EQ(read, WireValue(byte != 0));
+        EXPECT_EQ(read.toText(), byte != 0 ? u"true"_s : u"false"_s);
+    }
+}
+
+TEST(CoreValueReader, EmptyTypedListsWithoutStorageReadAsEmpty)
+{
+    corevalues::Arena a;
+    CoreValue *empty = a.make(CoreValueKind_TypedData); // no element storage at all
+    empty->value.as_typed_data.type = CoreTypedData_Int32;
+    const WireValue read = readCoreValue(empty, ExternalDataPolicy::Borrow);
+    ASSERT_NE(read.asTypedList(), nullptr);
+    EXPECT_EQ(read.asTypedList()->count(), 0);
+    EXPECT_EQ(read.toText(), u"[]"_s);
 }

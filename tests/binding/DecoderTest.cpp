@@ -78,6 +78,10 @@ TEST(Decoders, AcceptOnlyTheirOwnType)
         u"type 'int' is not a subtype of type 'double'"_s);
     EXPECT_EQ(outcome([] { wire2api_unit(list({integer(1)})); }), u"ok"_s) << "unit drops anything";
     EXPECT_EQ(*wire2api_opt_int_32_list(WireValue::int32List({3, -4})), (QList<qint32> {3, -4}));
+    // An empty list has no storage: nothing may be copied from it.
+    EXPECT_EQ(*wire2api_opt_int_32_list(WireValue::int32List({})), QList<qint32>());
+    EXPECT_EQ(*wire2api_opt_int_32_list(WireValue(WireValue::TypedList {CoreTypedData_Int32, {}})),
+        QList<qint32>());
 }
 
 TEST(Decoders, DecodeSessionEvents)
@@ -179,17 +183,4 @@ TEST(CoreCallErrorText, NamesCodeMessageAndDetails)
     EXPECT_EQ(abort.code(), u"EXECUTE_SYNC_ABORT"_s);
     EXPECT_FALSE(abort.details().isNull()) << "an aborted call carries the stack trace";
     EXPECT_TRUE(CoreCallError::executeSync(u"no"_s).details().isNull());
-}
-
-// An empty list owns no storage on either side; the sanitizer build catches a copy from or to null.
-TEST(Decoders, EmptyIntegerListDecodesEmpty)
-{
-    const WireValue empties[]
-        = {WireValue::int32List({}), WireValue(WireValue::TypedList {CoreTypedData_Int32, {}})};
-    for (const WireValue &empty : empties) {
-        SCOPED_TRACE(empty.toText().toStdString());
-        const auto numbers = wire2api_opt_int_32_list(empty);
-        ASSERT_TRUE(numbers.has_value());
-        EXPECT_TRUE(numbers->isEmpty());
-    }
 }

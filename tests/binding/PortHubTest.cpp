@@ -1,19 +1,19 @@
 // The host post function: any thread may post; each port delivers on its owner's thread in
 // posting order; unknown and closed ports refuse.
 
-#include "CoreValues.h"
-
-#include "binding/CorePort.h"
 #include "binding/PortHub.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
 
-#include <thread>
-#include <vector>
+#include "CoreValues.h"
+#include "binding/CorePort.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ bool postInt(qint64 port, int64_t value)
 TEST(PortHub, UnknownAndClosedPortsRefuse)
 {
     EXPECT_FALSE(postInt(987654321, 1));
-    CorePort port(CorePort::Mode::Stream, "test", [](const PortMessage &) {}, nullptr);
+    CorePort port(
+        CorePort::Mode::Stream, "test", [](const PortMessage &) {}, nullptr);
     EXPECT_TRUE(postInt(port.number(), 1));
     port.close();
     EXPECT_FALSE(postInt(port.number(), 2));
@@ -37,8 +38,8 @@ TEST(PortHub, UnknownAndClosedPortsRefuse)
 TEST(PortHub, AOneShotPortTakesOneMessageAndGoesAway)
 {
     int delivered = 0;
-    auto *port = new CorePort(CorePort::Mode::OneShot, "test",
-                              [&](const PortMessage &) { ++delivered; }, nullptr);
+    auto *port = new CorePort(
+        CorePort::Mode::OneShot, "test", [&](const PortMessage &) { ++delivered; }, nullptr);
     QPointer<CorePort> guard(port);
     const qint64 number = port->number();
     EXPECT_TRUE(postInt(number, 1));
@@ -54,12 +55,15 @@ TEST(PortHub, MessagesFromManyThreadsArriveInPostingOrderOnTheOwnersThread)
     std::vector<std::vector<int64_t>> received(kThreads);
     int total = 0;
     bool wrongThread = false;
-    CorePort port(CorePort::Mode::Stream, "test", [&](const PortMessage &message) {
-        wrongThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
-        const int64_t value = *message.value.asList()->at(1).asInt();
-        received[std::size_t(value / kPerThread)].push_back(value % kPerThread);
-        ++total;
-    }, nullptr);
+    CorePort port(
+        CorePort::Mode::Stream, "test",
+        [&](const PortMessage &message) {
+            wrongThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
+            const int64_t value = *message.value.asList()->at(1).asInt();
+            received[std::size_t(value / kPerThread)].push_back(value % kPerThread);
+            ++total;
+        },
+        nullptr);
 
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
@@ -82,8 +86,8 @@ TEST(PortHub, MessagesFromManyThreadsArriveInPostingOrderOnTheOwnersThread)
 TEST(PortHub, ADeletedPortRefusesAndDropsWhatWasQueued)
 {
     int delivered = 0;
-    auto *port = new CorePort(CorePort::Mode::Stream, "test",
-                              [&](const PortMessage &) { ++delivered; }, nullptr);
+    auto *port = new CorePort(
+        CorePort::Mode::Stream, "test", [&](const PortMessage &) { ++delivered; }, nullptr);
     const qint64 number = port->number();
     EXPECT_TRUE(postInt(number, 1));
     delete port;
@@ -95,10 +99,101 @@ TEST(PortHub, ADeletedPortRefusesAndDropsWhatWasQueued)
 TEST(PortHub, AnUnreadableMessageStillReachesThePortAsAReadError)
 {
     QString error;
-    CorePort port(CorePort::Mode::Stream, "test",
-                  [&](const PortMessage &message) { error = message.readError; }, nullptr);
+    CorePort port(
+        CorePort::Mode::Stream, "test",
+        [&](const PortMessage &message) { error = message.readError; }, nullptr);
     corevalues::Arena a;
     EXPECT_TRUE(PortHub::post(port.number(), a.make(42)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !error.isEmpty(); }));
     EXPECT_EQ(error, QStringLiteral("Can't read invalid data type 42"));
+}
+
+namespace {
+
+/// A receiver that counts what reaches it.
+struct CountingReceiver : PortReceiver {
+    std::atomic<int> received {0};
+    std::atomic<int> discarded {0};
+    void receive(const CoreValue *) override { ++received; }
+    void discard() override { ++discarded; }
+};
+
+} // namespace
+
+TEST(PortHub, ANumberThatOutlivedItsPortIsRefusedWhenTheSlotServesAnother)
+{
+    PortHub &hub = PortHub::instance();
+    CountingReceiver first;
+    CountingReceiver second;
+    const qint64 old = hub.open(&first, PortHub::Kind::Stream);
+    EXPECT_TRUE(hub.close(old));
+    EXPECT_FALSE(hub.close(old)) << "closed once";
+    // The freed slot is the first to serve again, under a new number.
+    const qint64 now = hub.open(&second, PortHub::Kind::Stream);
+    EXPECT_NE(now, old);
+    EXPECT_FALSE(postInt(old, 1));
+    EXPECT_TRUE(postInt(now, 1));
+    EXPECT_EQ(first.received, 0);
+    EXPECT_EQ(second.received, 1);
+    EXPECT_FALSE(hub.close(old)) << "the old number cannot close the new port";
+    EXPECT_TRUE(hub.close(now));
+    for (const qint64 bogus : {qint64(0), qint64(-1), qint64(1) << 62})
+        EXPECT_FALSE(postInt(bogus, 1)) << bogus;
+}
+
+TEST(PortHub, ClosingAnOwnersPortsDiscardsTheirReceiversOnly)
+{
+    PortHub &hub = PortHub::instance();
+    const int owner = 0;
+    const int other = 0;
+    CountingReceiver mine[3];
+    CountingReceiver answered;
+    CountingReceiver theirs;
+    qint64 numbers[3];
+    for (int i = 0; i < 3; ++i)
+        numbers[i] = hub.open(&mine[i], PortHub::Kind::OneShot, &owner);
+    const qint64 answeredNumber = hub.open(&answered, PortHub::Kind::OneShot, &owner);
+    const qint64 theirNumber = hub.open(&theirs, PortHub::Kind::OneShot, &other);
+    EXPECT_TRUE(postInt(answeredNumber, 1));
+
+    hub.closeAllOf(&owner);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(mine[i].discarded, 1);
+        EXPECT_FALSE(postInt(numbers[i], 1));
+    }
+    EXPECT_EQ(answered.discarded, 0) << "its message claimed it before";
+    EXPECT_TRUE(postInt(theirNumber, 1));
+    EXPECT_EQ(theirs.discarded, 0);
+}
+
+TEST(PortHub, AOneShotPortGoesEitherToItsMessageOrToItsCloseNeverBoth)
+{
+    // Posts from core threads race the owner closing the same ports.
+    constexpr int kPorts = 20000;
+    PortHub &hub = PortHub::instance();
+    std::vector<CountingReceiver> receivers(kPorts);
+    std::vector<qint64> numbers(kPorts);
+    for (int i = 0; i < kPorts; ++i)
+        numbers[std::size_t(i)] = hub.open(&receivers[std::size_t(i)], PortHub::Kind::OneShot);
+    std::vector<std::atomic<int>> accepted(kPorts);
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 3; ++t) {
+        posters.emplace_back([&] {
+            for (int i = 0; i < kPorts; ++i)
+                accepted[std::size_t(i)] += postInt(numbers[std::size_t(i)], i) ? 1 : 0;
+        });
+    }
+    int closed = 0;
+    for (int i = kPorts - 1; i >= 0; --i)
+        closed += hub.close(numbers[std::size_t(i)]) ? 1 : 0;
+    for (auto &poster : posters)
+        poster.join();
+    int delivered = 0;
+    for (int i = 0; i < kPorts; ++i) {
+        const auto index = std::size_t(i);
+        ASSERT_LE(accepted[index], 1) << "a one-shot port took two messages";
+        ASSERT_EQ(accepted[index].load(), receivers[index].received.load()) << i;
+        delivered += accepted[index];
+    }
+    EXPECT_EQ(delivered + closed, kPorts) << "every port was claimed exactly once";
 }

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "CoreValues.h"
 #include "FuzzInput.h"
@@ -97,6 +100,26 @@ void decodeEverything(const WireValue &value)
     (void)value.toText();
 }
 
+/// Equal values, doubles compared bit for bit (a NaN is no less a copy of itself).
+bool same(const WireValue &a, const WireValue &b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (const double *x = a.asDouble())
+        return std::memcmp(x, b.asDouble(), sizeof(double)) == 0;
+    if (const auto *items = a.asList()) {
+        const auto &others = *b.asList();
+        if (items->size() != others.size())
+            return false;
+        for (std::size_t i = 0; i < items->size(); ++i) {
+            if (!same((*items)[i], others[i]))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
@@ -113,5 +136,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         }
     });
     refuseQuietly([&] { readCoreValue(tree, ExternalDataPolicy::CopyAndRelease); });
+    // A port's copy of the record reads back as the record itself, or as the same refusal.
+    CoreValueCopies copies;
+    copies.append(tree);
+    copies.append(tree);
+    auto cursor = copies.cursor();
+    for (int copy = 0; copy < 2; ++copy) {
+        std::optional<WireValue> direct;
+        std::string directError;
+        try {
+            direct = readCoreValue(tree, ExternalDataPolicy::Borrow);
+        } catch (const std::exception &error) {
+            directError = error.what();
+        }
+        try {
+            const WireValue copied = cursor.next();
+            if (!direct || !same(copied, *direct))
+                __builtin_trap();
+        } catch (const CoreError &error) {
+            if (direct || directError != error.what())
+                __builtin_trap();
+        }
+    }
+    if (!cursor.atEnd())
+        __builtin_trap();
     return 0;
 }

@@ -19,10 +19,11 @@ TEST_F(MonitorSwitch, OneDisplayOrAllOfThemInTheSameTab)
     ModelContext &context = openedContext();
     FFI session(context);
     FfiModel &model = session.ffiModel();
-    model.peerInfo().displays = {PeerInfo::Display {}, PeerInfo::Display {}, PeerInfo::Display {}};
+    model.peerInfo().displays = {{QRect(0, 0, 2, 2)}, {QRect(2, 0, 2, 2)}, {QRect(4, 0, 2, 2)}};
     model.peerInfo().currentDisplay = -1;
     model.armPendingMonitorRestore(2);
-    session.imageModel().update(QImage(4, 4, QImage::Format_RGBA8888));
+    session.imageModel().decodeAndUpdate(-1, QByteArray(6 * 2 * 4, '\x7f'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.imageModel().image() != nullptr; }));
 
     openMonitorInTheSameTab(context, 1, session);
     EXPECT_EQ(model.lastSelectedDisplay(), 1);

@@ -89,7 +89,7 @@ TEST_F(SessionHome, EachSessionTakesItsOwnFrames)
         << "both sessions' streams are followed at once";
 }
 
-TEST_F(SessionHome, AFrameThatCannotBeUsedKeepsTheImageAndStillAsksForTheNext)
+TEST_F(SessionHome, EveryFrameNoticeIsAnsweredWithTheNextFrameRequest)
 {
     ModelContext &context = openedContext();
     FFI ffi(context);
@@ -102,25 +102,43 @@ TEST_F(SessionHome, AFrameThatCannotBeUsedKeepsTheImageAndStillAsksForTheNext)
     images.onRgba(0); // the core holds no buffer for this session
     control().script("session_get_rgba_size", {{"fail", {{"message", "gone"}}}});
     images.onRgba(0);
-    EXPECT_FALSE(images.image());
-    EXPECT_EQ(control().calls("session_next_rgba").size(), 3u) << "every notice asks for the next frame";
+    images.onRgba(7); // a display the peer does not have
+    EXPECT_EQ(images.image(), nullptr);
+    EXPECT_EQ(control().calls("session_next_rgba").size(), 4u) << "every notice asks for the next frame";
+    EXPECT_EQ(images.stats().notices, 4u);
+    EXPECT_EQ(images.stats().skipped, 3u);
 }
 
-TEST_F(SessionHome, AShortFrameIsSkippedAndTheLastImageStays)
+TEST_F(SessionHome, ShortAndMismatchedFramesAreSkippedAndTheLastImageStays)
 {
     control().config({{"demo-displays", "640x480"}});
     ModelContext &context = openedContext();
     SessionController session(context, remoteDesktop(u"123456789"_s));
     session.start();
     ImageModel &images = session.ffi().imageModel();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return images.image().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.image() != nullptr; }, 5000));
 
-    // The peer now claims a display larger than the frames the core holds.
-    session.ffi().ffiModel().peerInfo().displays[0].rect = QRect(0, 0, 1280, 960);
-    const qsizetype asked = qsizetype(control().calls("session_next_rgba").size());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return qsizetype(control().calls("session_next_rgba").size()) > asked + 1; }, 5000))
-        << "short frames are skipped and the next ones still come";
-    ASSERT_TRUE(images.image());
-    EXPECT_EQ(images.image()->size(), QSize(640, 480)) << "the last good image stays";
+    // The peer now claims a display the frames the core holds do not fit.
+    const struct {
+        QRect claimed;
+        const char *why;
+    } cases[] = {
+        {QRect(0, 0, 1280, 960), "larger than the frames"},
+        {QRect(0, 0, 0, 480), "empty"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        session.ffi().ffiModel().peerInfo().displays[0].rect = c.claimed;
+        const auto failed = images.stats().failed;
+        const auto asked = control().calls("session_next_rgba").size();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return images.stats().failed > failed + 1
+                    && control().calls("session_next_rgba").size() > asked + 1;
+            },
+            5000))
+            << "short frames are skipped and the next ones still come";
+        ASSERT_NE(images.image(), nullptr);
+        EXPECT_EQ(images.image()->size(), QSize(640, 480)) << "the last good image stays";
+    }
 }

@@ -72,9 +72,9 @@ TEST_F(SessionObject, ModelsAreMadeInTheirOrder)
     ModelContext &context = openedContext();
     FFI session(context);
     EXPECT_EQ(classNames(session.children()),
-              (QStringList{u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"ServerModel"_s,
-                           u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s, u"GroupModel"_s,
-                           u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s,
+              (QStringList{u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
+                           u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s,
+                           u"GroupModel"_s, u"TextureModel"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s,
                            u"SessionEventQueue"_s}));
     EXPECT_EQ(session.ffiModel().sessionId(), session.sessionId()) << "copied while it was made";
     EXPECT_EQ(session.ffiModel().ffi(), &session);
@@ -178,7 +178,7 @@ TEST_F(SessionObject, AMovedTabAddsNothingAndReplaysWhatItsFormerWindowKnew)
     ConnectionTypeState::init(context.registry(), u"888999000"_s);
     FFI source(context);
     source.start(startTo(u"888999000"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return source.imageModel().image().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.imageModel().image() != nullptr; }, 5000));
 
     services().answer = cachedData(kTwoDisplays, 1);
     FFI moved(context, source.sessionId());
@@ -329,7 +329,9 @@ TEST_F(SessionObject, CloseEmptiesTheSessionAndClosesItInTheCore)
 {
     startSession();
     deliver({{"name", "permission"}, {"keyboard", "false"}});
-    ffi().imageModel().update(QImage(4, 4, QImage::Format_RGBA8888));
+    ffi().ffiModel().peerInfo().displays = {{QRect(0, 0, 4, 4)}};
+    ffi().imageModel().decodeAndUpdate(0, QByteArray(4 * 4 * 4, '\x7f'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ffi().imageModel().image() != nullptr; }, 5000));
     const LogCapture log;
 
     testcore::resultOf(ffi().close());
@@ -344,6 +346,8 @@ TEST_F(SessionObject, CloseEmptiesTheSessionAndClosesItInTheCore)
     EXPECT_EQ(control().lastArgs("session_close")["sessionId"], sessionId());
     EXPECT_EQ(log.matching(u"model 123456789 closed"_s).size(), 1);
     EXPECT_TRUE(ffi().id().isEmpty());
+    ASSERT_FALSE(control().calls("session_set_ui_option").empty());
+    EXPECT_EQ(control().lastArgs("session_set_ui_option")["k"], "canvas") << "the canvas is kept";
 }
 
 TEST_F(SessionObject, AMovingTabLeavesItsCoreSessionOpen)

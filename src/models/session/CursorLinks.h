@@ -62,7 +62,7 @@ public:
 
 class FFI;
 
-/// The links of a session object's own cursor model. The canvas, input and shared-state
-/// models it will reach are not part of the session yet: until they are, the canvas is
-/// unplaced, pointer moves are not sent and the peer has no shared cursor state.
+/// The links of a session object's own cursor model: its canvas and the peer's shared state of
+/// a moved cursor. The input model and the shown-cursor state are not part of the session yet:
+/// until they are, pointer moves are not sent and the remote cursor counts as not drawn.
 std::unique_ptr<CursorLinks> makeSessionCursorLinks(FFI &ffi);

@@ -21,10 +21,12 @@
 #include "models/services/SessionTerminal.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
+#include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/TextureModel.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -68,14 +70,15 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_imageModel = new ImageModel(*this);
     m_ffiModel = new FfiModel(*this);
     m_cursorModel = new CursorModel(context, makeSessionCursorLinks(*this), this);
-    // The canvas model comes here once this build has it.
+    m_canvasModel = new CanvasModel(context, *this);
     m_serverModel = new ServerModel(context, *this);
     m_userModel = new UserModel(context, this);
     m_peerTabModel = new PeerTabModel(this);
     m_abModel = new AbModel(context, this);
     m_groupModel = new GroupModel(context, this);
-    // The quality, recording, input, elevation and texture models come here once this build
-    // has them; the incoming-side file log attaches itself.
+    // The quality, recording, input and elevation models come here once this build has them;
+    // the incoming-side file log attaches itself.
+    m_textureModel = new TextureModel(context, *this);
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
     m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);
@@ -140,12 +143,12 @@ void FFI::start(const SessionStart &start)
         if (m_chatModel)
             m_chatModel->resetClientMode();
         m_cursorModel->setPeerId(start.peerId);
-        awaitingModel("CanvasModel.id"_L1, "start"_L1);
+        m_canvasModel->setId(start.peerId);
     }
     if (!addSession(start))
         return;
     if (m_connType == ConnType::defaultConn || m_connType == ConnType::viewCamera)
-        awaitingModel("TextureModel.updateCurrentDisplay"_L1, "start"_L1);
+        m_textureModel->updateCurrentDisplay(m_ffiModel->currentDisplay());
     awaitingModel("InputModel.updateTrackpadSpeed"_L1, "start"_L1);
 
     QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
@@ -160,7 +163,7 @@ void FFI::start(const SessionStart &start)
         return;
     }
     m_eventListener = m_ffiModel->startEventListener(m_sessionId, start.peerId);
-    awaitingModel("ImageModel.updateUserTextureRender"_L1, "start"_L1);
+    m_imageModel->updateUserTextureRender();
     try {
         m_gpuTextureAvailable = m_context.platformFFI().mainOps().mainHasGpuTextureRender();
     } catch (const std::exception &error) {
@@ -229,14 +232,22 @@ QFuture<void> FFI::close(bool closeSession)
         if (terminal)
             terminal->dispose();
     }
-    if (m_imageModel->image())
-        awaitingModel("CanvasModel (storing the \"canvas\" option)"_L1, "close"_L1);
-    awaitingModel("ImageModel.callbacksOnFirstImage"_L1, "close"_L1);
+    if (m_imageModel->image()) {
+        // Where the cursor and the picture stood, the cursor relative to the displays' origin.
+        const CursorModel &cursor = *m_cursorModel;
+        (void)async::tolerant(
+            setCanvasConfig(m_context.platformFFI(), m_sessionId, m_ffiModel->currentDisplay(),
+                cursor.x() - cursor.displayOriginX(), cursor.y() - cursor.displayOriginY(),
+                m_canvasModel->x(), m_canvasModel->y(), m_canvasModel->scale()),
+            this, "[FFI] the canvas could not be stored:");
+    }
+    m_imageModel->clearCallbacksOnFirstImage();
     m_shortcutModel->clear();
     m_imageModel->clearImage();
     m_cursorModel->clear();
     m_ffiModel->clear();
-    awaitingModel("CanvasModel.clear, InputModel.resetModifiers, "
+    m_canvasModel->clear();
+    awaitingModel("InputModel.resetModifiers, "
                   "InputModel.disposeRelativeMouseMode"_L1,
         "close"_L1);
 

@@ -24,6 +24,7 @@
 class AbModel;
 class CmFileLog;
 class CursorModel;
+class CanvasModel;
 class EventToUI;
 class FfiModel;
 class GroupModel;
@@ -38,6 +39,7 @@ class SessionDialogs;
 class SessionEventQueue;
 class SessionFiles;
 class SessionTerminal;
+class TextureModel;
 class UserModel;
 template <class T> class CoreStream;
 
@@ -67,6 +69,8 @@ public:
     ImageModel &imageModel() { return *m_imageModel; }
     FfiModel &ffiModel() { return *m_ffiModel; }
     CursorModel &cursorModel() { return *m_cursorModel; }
+    CanvasModel &canvasModel() { return *m_canvasModel; }
+    TextureModel &textureModel() { return *m_textureModel; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -148,6 +152,8 @@ private:
     ImageModel *m_imageModel = nullptr;
     FfiModel *m_ffiModel = nullptr;
     CursorModel *m_cursorModel = nullptr;
+    CanvasModel *m_canvasModel = nullptr;
+    TextureModel *m_textureModel = nullptr;
     ServerModel *m_serverModel = nullptr;
     QPointer<SessionChat> m_chatModel;
     QPointer<SessionFiles> m_fileModel;

@@ -16,10 +16,12 @@
 #include "models/services/SessionDialogs.h"
 #include "models/services/WindowServices.h"
 #include "models/session/AwaitingModel.h"
+#include "models/session/CanvasModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/MonitorSwitch.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/TextureModel.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 
@@ -88,8 +90,8 @@ QFuture<void> FFI::handleStreamItem(const EventToUI &item)
     if (const auto *texture = item.as<EventToUI::Texture>())
         return handleTextureNotice(int(texture->field0), texture->field1);
     const auto *cursor = item.as<EventToUI::Cursor>();
-    m_ffiModel->handleCursorData(cursor->id, cursor->hotx, cursor->hoty, cursor->width,
-                                 cursor->height, cursor->colors);
+    m_ffiModel->handleCursorData(
+        cursor->id, cursor->hotx, cursor->hoty, cursor->width, cursor->height, cursor->colors);
     return async::done();
 }
 
@@ -114,13 +116,11 @@ QFuture<void> FFI::handleEventText(const QString &text)
 
 QFuture<void> FFI::handleFrameNotice(int display)
 {
-    // The image model reads the frame in place and always asks for the next one.
-    bool shown = false;
-    const QMetaObject::Connection watch
-        = connect(m_imageModel, &ImageModel::imageChanged, this, [&shown] { shown = true; });
+    // The image model reads the frame in place and always asks for the next one. The first
+    // picture shows once the canvas is placed, a frame or more later; the first-frame work
+    // waits for it (and does nothing after it ran).
     m_imageModel->onRgba(display);
-    disconnect(watch);
-    if (shown)
+    if (m_imageModel->image())
         async::onFinished(onEvent2UIRgba(), this, [](const QFuture<void> &) {});
     return async::done();
 }
@@ -133,7 +133,7 @@ QFuture<void> FFI::handleTextureNotice(int display, bool gpuTexture)
         qCDebug(lcSession) << "the gpuTexture is not supported.";
         return async::done();
     }
-    awaitingModel("TextureModel.setTextureType"_L1, "a texture notice"_L1);
+    m_textureModel->setTextureType(display, gpuTexture);
     async::onFinished(onEvent2UIRgba(), this, [](const QFuture<void> &) {});
     return async::done();
 }
@@ -152,10 +152,13 @@ QFuture<void> FFI::onEvent2UIRgba()
     model.pendingRestoreTimer().stop(); // the display itself stays pending, applied below
     model.resetRestartReconnectState();
     dialogManager().dismissAll();
-    awaitingModel("CanvasModel.updateViewStyle, updateScrollStyle, "
-                  "initializeEdgeScrollEdgeThickness; ImageModel.callbacksOnFirstImage"_L1,
-        "the first frame"_L1);
-    const QFuture<void> viewUpdates = async::done();
+    CanvasModel &canvas = *m_canvasModel;
+    const QFuture<void> viewUpdates = async::then(canvas.updateViewStyle(), this, [this, &canvas] {
+        return async::then(canvas.updateScrollStyle(), this,
+            [&canvas] { return canvas.initializeEdgeScrollEdgeThickness(); });
+    });
+    for (const ImageModel::FirstImageCallback &callback : m_imageModel->callbacksOnFirstImage())
+        callback(m_id);
     // Whether the view updates worked or not, the pending monitor comes back; their failure
     // is passed on after it.
     return async::then(async::whenFinished(viewUpdates, this), this, [this, viewUpdates] {

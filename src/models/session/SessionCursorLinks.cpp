@@ -4,8 +4,10 @@
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
+#include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 
 CursorLinks::~CursorLinks() = default;
@@ -20,25 +22,27 @@ public:
     {
     }
 
-    Canvas canvas() const override { return {}; }
+    Canvas canvas() const override
+    {
+        if (!m_ffi)
+            return {};
+        const CanvasModel &canvas = m_ffi->canvasModel();
+        return {canvas.x(), canvas.y(), canvas.scale(), canvas.size(), canvas.devicePixelRatio()};
+    }
 
     std::optional<QRectF> displaysRect() const override
     {
         if (!m_ffi)
             return std::nullopt;
-        const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
-        const int current = peer.currentDisplay;
-        QRect rect;
-        if (current == -1) {
-            for (const PeerInfo::Display &display : peer.displays)
-                rect |= display.rect;
-        } else if (current >= 0 && current < peer.displays.size()) {
-            rect = peer.displays[current].rect;
-        }
-        return rect.isEmpty() ? std::nullopt : std::optional<QRectF>(rect);
+        const std::optional<QRect> rect = m_ffi->canvasModel().displaysRect();
+        return rect ? std::optional<QRectF>(*rect) : std::nullopt;
     }
 
-    void resetCanvasOffset() override { }
+    void resetCanvasOffset() override
+    {
+        if (m_ffi)
+            m_ffi->canvasModel().resetOffset();
+    }
 
     QFuture<void> moveMouse(double, double) override { return async::done(); }
 
@@ -54,7 +58,14 @@ public:
         }
     }
 
-    void setRemoteCursorMoved(const QString &) override { }
+    void setRemoteCursorMoved(const QString &peerId) override
+    {
+        if (!m_ffi)
+            return;
+        if (ObservableBool *moved
+            = RemoteCursorMovedState::find(m_ffi->context().registry(), peerId))
+            moved->setValue(true);
+    }
     bool showsRemoteCursor() const override { return false; }
 
     QFuture<std::optional<QRectF>> fillRemoteCoordsAndGetCurFrame() override

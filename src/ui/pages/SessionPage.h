@@ -1,11 +1,13 @@
 /// The page of one session tab until the session views of its kind exist: it says which peer it
-/// is reaching and, for remote-desktop and camera sessions, shows the peer's picture fitted into
-/// the page on black, straight from the session's image model.
+/// is reaching and, for remote-desktop and camera sessions, paints the peer's picture on black
+/// where the session's canvas places it (view style, scale, centring, panning), straight from
+/// the session's image model.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
+class CanvasModel;
 class ImageModel;
 class QLabel;
 class SessionController;
@@ -20,10 +22,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void onImageChanged();
+    void onImageChanged(const QRect &changed);
+    /// Tells the canvas the view's size and pixel ratio and lets it place the picture again.
+    void updateCanvasMetrics();
+    /// Where the picture is drawn: placed by the canvas.
+    QRectF pictureTarget() const;
 
     QPointer<ImageModel> m_image;
+    QPointer<CanvasModel> m_canvas;
     QLabel *m_waiting;
 };

@@ -1,5 +1,7 @@
 // HTTP requests made through the core, against a loopback server.
 
+#include <QFile>
+
 #include "LoopbackHttpServer.h"
 #include "StandinFixture.h"
 
@@ -135,4 +137,24 @@ TEST_F(HttpThroughCore, TheProxyStatusFollowsTheProxyOption)
     EXPECT_FALSE(testcore::resultOf(core().mainGetProxyStatus()));
     testcore::resultOf(core().mainSetOption(u"proxy-url"_s, u"http://127.0.0.1:3128"_s));
     EXPECT_TRUE(testcore::resultOf(core().mainGetProxyStatus()));
+}
+
+TEST_F(HttpThroughCore, TheHttpLibraryLoadsWithTheFirstRequestOnly)
+{
+    auto curlLoaded = [] {
+        QFile maps(u"/proc/self/maps"_s);
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcurl.so");
+    };
+    if (curlLoaded())
+        GTEST_SKIP() << "an earlier test of this process made a request";
+    testcore::resultOf(core().mainGetProxyStatus()); // the core is open and answering
+    EXPECT_FALSE(curlLoaded()) << "opening the core loaded the HTTP library";
+
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request &) {
+        return LoopbackHttpServer::Response::with(200, "ok");
+    });
+    const QString url = server.url(u"/"_s);
+    testcore::resultOf(request(url, "get"));
+    EXPECT_EQ(parsed(finalStatus(url))["body"], "ok");
+    EXPECT_TRUE(curlLoaded());
 }

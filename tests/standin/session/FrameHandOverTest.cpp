@@ -181,3 +181,46 @@ TEST_F(FrameHandOver, TheCursorComesAsAnImageAndOnRequest)
     EXPECT_FALSE(testcore::resultOf(core().sessionGetCursorShape(session.id(), u"no-such-cursor"_s))
                      .has_value());
 }
+
+TEST_F(FrameHandOver, AClosedSessionsFramesGoOnceNoneIsHandedOut)
+{
+    auto buried = [this](const QUuid &id) {
+        return control()
+            .request({{"cmd", "frameGraveyard"},
+                {"sessionId", id.toString(QUuid::WithoutBraces).toStdString()}})["buried"]
+            .get<int>();
+    };
+
+    // Closed while the application holds its frame: kept until it releases the frame.
+    ASSERT_NO_FATAL_FAILURE(connect("320x240", 1));
+    QUuid id = connected->id();
+    ASSERT_FALSE(connected->copyFrame(0).isEmpty());
+    connected->close();
+    EXPECT_EQ(buried(id), 1);
+    EXPECT_EQ(core().sessionGetRgbaSize(id, 0), 0u) << "a closed session hands out nothing more";
+    core().sessionNextRgba(id, 0);
+    EXPECT_EQ(buried(id), 0) << "the release freed it at once";
+
+    // Closed with its frame handed out but never read, or read and released: freed with the
+    // close. (At one frame a second the next one is not due before the close.)
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read);
+        ASSERT_NO_FATAL_FAILURE(connect("320x240", 1));
+        id = connected->id();
+        if (read) {
+            ASSERT_FALSE(connected->copyFrame(0).isEmpty());
+            connected->nextFrame(0);
+        }
+        connected->close();
+        EXPECT_EQ(buried(id), 0);
+    }
+
+    // A display switched off while the application holds its frame: the same as a close.
+    ASSERT_NO_FATAL_FAILURE(connect("320x240,160x120", 1));
+    id = connected->id();
+    ASSERT_FALSE(connected->copyFrame(0).isEmpty());
+    EXPECT_EQ(failureOf(core().sessionSwitchDisplay(id, {1})), QString());
+    EXPECT_EQ(buried(id), 1);
+    connected->nextFrame(0);
+    EXPECT_EQ(buried(id), 0);
+}

@@ -24,8 +24,9 @@ CmClients::Record defaultRecord(int32_t id)
 
 const std::vector<std::string> &CmClients::permissionNames()
 {
-    static const std::vector<std::string> names = {"keyboard", "clipboard", "audio", "file",
-        "restart", "recording", "block_input", "privacy_mode"};
+    // Never destroyed, like the core: workers read it until the process is gone.
+    static const std::vector<std::string> &names = *new std::vector<std::string> {"keyboard",
+        "clipboard", "audio", "file", "restart", "recording", "block_input", "privacy_mode"};
     return names;
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <curl/curl.h>
 #include <memory>
 #include <nlohmann/json.hpp>
+
+#include "CurlLibrary.h"
 
 namespace quorvane::core {
 
@@ -60,8 +61,8 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
 }
 
 struct CurlDeleter {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(CURL *curl) const { CurlLibrary::get().easyCleanup(curl); }
+    void operator()(curl_slist *list) const { CurlLibrary::get().slistFreeAll(list); }
 };
 
 } // namespace
@@ -123,58 +124,54 @@ std::string HttpResponse::toJson() const
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void initHttp()
-{
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
-
 HttpResponse fetch(const HttpRequest &request)
 {
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    const CurlLibrary &c = CurlLibrary::get();
+    std::unique_ptr<CURL, CurlDeleter> curl(c.easyInit());
     if (!curl)
         throw HttpFailure("the HTTP library could not start a request");
     CURL *h = curl.get();
     Transfer transfer;
     char error[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L); // requests run on threads of their own
-    curl_easy_setopt(h, CURLOPT_PROXY, request.proxy.c_str()); // "" also ignores the environment's
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+    c.easySetopt(h, CURLOPT_URL, request.url.c_str());
+    c.easySetopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    c.easySetopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    c.easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easySetopt(h, CURLOPT_MAXREDIRS, 5L);
+    c.easySetopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    c.easySetopt(h, CURLOPT_NOSIGNAL, 1L); // requests run on threads of their own
+    c.easySetopt(h, CURLOPT_PROXY, request.proxy.c_str()); // "" also ignores the environment's
+    c.easySetopt(h, CURLOPT_ERRORBUFFER, error);
+    c.easySetopt(h, CURLOPT_WRITEFUNCTION, onBody);
+    c.easySetopt(h, CURLOPT_WRITEDATA, &transfer);
+    c.easySetopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+    c.easySetopt(h, CURLOPT_HEADERDATA, &transfer);
 
     if (request.method == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        c.easySetopt(h, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        c.easySetopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
         const std::string &body = request.body ? *request.body : std::string();
         if (request.body || request.method != "DELETE") {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-            curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body.c_str());
+            c.easySetopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            c.easySetopt(h, CURLOPT_COPYPOSTFIELDS, body.c_str());
         }
     }
 
-    curl_slist *list = curl_slist_append(nullptr, "Expect:"); // no 100-continue round trip
+    curl_slist *list = c.slistAppend(nullptr, "Expect:"); // no 100-continue round trip
     for (const auto &[name, value] : request.headers)
-        list = curl_slist_append(list, (name + ": " + value).c_str());
+        list = c.slistAppend(list, (name + ": " + value).c_str());
     std::unique_ptr<curl_slist, CurlDeleter> headers(list);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, list);
+    c.easySetopt(h, CURLOPT_HTTPHEADER, list);
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = c.easyPerform(h);
     if (transfer.tooLarge)
         throw HttpFailure(
             "the response is larger than " + std::to_string(kMaxBodyBytes) + " bytes");
     if (code != CURLE_OK)
-        throw HttpFailure(*error ? error : curl_easy_strerror(code));
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.statusCode);
+        throw HttpFailure(*error ? error : c.easyStrerror(code));
+    c.easyGetinfo(h, CURLINFO_RESPONSE_CODE, &transfer.response.statusCode);
     return std::move(transfer.response);
 }
 

@@ -43,8 +43,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Call once before requests run on several threads.
-void initHttp();
+/// Carries out the request; the HTTP library is loaded on the first one.
 HttpResponse fetch(const HttpRequest &request);
 
 /// The address as logs may show it: scheme, host and path, without user, password or query.

@@ -37,7 +37,6 @@ void run(std::shared_ptr<HttpExchanges> exchanges, HttpRequest request, HttpExch
 
 void registerHttpOps(Core &core)
 {
-    initHttp();
     Registry &r = core.registry();
     auto exchanges = std::make_shared<HttpExchanges>();
 

@@ -28,6 +28,8 @@ void registerOptionOps(Core &core)
             return Reply::ok();
         });
     }
+    r.answersInline(OpId::main_get_option); // a read from the store's memory
+
     r.on(OpId::main_is_option_fixed, [&config](Call &c) {
         return Value::boolean(fixedOption(config, c.text("key")).has_value());
     });

@@ -102,8 +102,11 @@ void registerConnectionOps(SessionFamily &f)
     // session object so).
     r.on(OpId::session_close, [&f](Call &c) {
         const Uuid &id = c.uuid("sessionId");
-        if (const std::shared_ptr<Session> session = f.sessions.remove(id))
+        // Ended before it leaves the registry: a texture withdrawn meanwhile still reaches the
+        // session and waits for a frame being drawn into it.
+        if (const std::shared_ptr<Session> session = f.sessions.find(id))
             session->end();
+        f.sessions.remove(id);
         f.core.workers().retire(id);
         return Reply::ok();
     });

@@ -74,10 +74,10 @@ CursorImage largeRing()
 
 const std::vector<CursorImage> &demoCursors()
 {
-    // Never destroyed: a session's worker may still post them while the process exits.
-    static const auto *const shapes = new std::vector<CursorImage> {
+    // Never destroyed, like the core: a worker may still post one while the process exits.
+    static const std::vector<CursorImage> &shapes = *new std::vector<CursorImage> {
         demoCursor(), textBeam(), crosshair(), smallDot(), largeRing()};
-    return *shapes;
+    return shapes;
 }
 
 const CursorImage *findDemoCursor(std::string_view id)

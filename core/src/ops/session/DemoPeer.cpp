@@ -21,9 +21,10 @@ const FrameSize kStandardSizes[] = {{3840, 2160}, {2560, 1440}, {1920, 1080}, {1
 
 } // namespace
 
-DemoPeer::DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
-    EventChannel &events, FrameGraveyard &graveyard)
-    : m_config(std::move(config))
+DemoPeer::DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
+    std::shared_ptr<Connection> connection, EventChannel &events, FrameGraveyard &graveyard)
+    : m_session(session)
+    , m_config(std::move(config))
     , m_kind(kind)
     , m_connection(std::move(connection))
     , m_events(events)
@@ -158,15 +159,43 @@ void DemoPeer::startFrames()
         if (source)
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
-            [this](int d) { m_events.postFrameReady(d); });
+            [this](int d) { deliverFrame(d); });
         source->start();
     }
+}
+
+void DemoPeer::deliverFrame(int display)
+{
+    if (!m_config.useTextureRender || !drawIntoTexture(display))
+        m_events.postFrameReady(display);
+}
+
+bool DemoPeer::drawIntoTexture(int display)
+{
+    const std::shared_ptr<FrameSource> shown = source(uint64_t(display));
+    if (!shown)
+        return false;
+    FrameSize size;
+    {
+        std::lock_guard lock(m_mutex);
+        size = m_sizes[std::size_t(display)];
+    }
+    const bool first = !m_textures.hasWritten(display);
+    uint8_t *pixels = shown->frame();
+    const std::size_t bytes = shown->frameSize();
+    // A frame painted before a resize is announced the usual way.
+    if (!pixels || bytes != size.bytes() || !m_textures.write(display, pixels, bytes, size))
+        return false;
+    shown->release();
+    if (first)
+        m_events.postTexture(display, false);
+    return true;
 }
 
 void DemoPeer::buryFrames(std::vector<std::shared_ptr<FrameSource>> sources)
 {
     if (!sources.empty())
-        m_graveyard.bury(std::move(sources));
+        m_graveyard.bury(m_session, std::move(sources));
 }
 
 void DemoPeer::stop()
@@ -308,10 +337,12 @@ std::size_t DemoPeer::frameSize(uint64_t display) const
     return shown ? shown->frameSize() : 0;
 }
 
-void DemoPeer::releaseFrame(uint64_t display) const
+bool DemoPeer::releaseFrame(uint64_t display) const
 {
-    if (const auto shown = source(display))
+    const auto shown = source(display);
+    if (shown)
         shown->release();
+    return shown != nullptr;
 }
 
 nlohmann::ordered_json DemoPeer::displayList() const

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "DemoPeerConfig.h"
+#include "PixelbufferTextures.h"
 #include "SessionTypes.h"
+#include "Uuid.h"
 
 namespace quorvane::core {
 
@@ -30,8 +32,8 @@ public:
     /// The display index that stands for all displays (-1 as an unsigned size).
     static constexpr uint64_t kAllDisplays = std::numeric_limits<uint64_t>::max();
 
-    DemoPeer(DemoPeerConfig config, ConnKind kind, std::shared_ptr<Connection> connection,
-        EventChannel &events, FrameGraveyard &graveyard);
+    DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
+        std::shared_ptr<Connection> connection, EventChannel &events, FrameGraveyard &graveyard);
     ~DemoPeer();
 
     const DemoPeerConfig &config() const { return m_config; }
@@ -62,10 +64,14 @@ public:
     // The frame hand-over, from the application's thread.
     uint8_t *frame(uint64_t display) const;
     std::size_t frameSize(uint64_t display) const;
-    void releaseFrame(uint64_t display) const;
+    /// False when the display hands out nothing here (its source may be in the graveyard).
+    bool releaseFrame(uint64_t display) const;
 
     /// Stops the frames; the handed-out ones stay readable for a grace time.
     void stop();
+
+    /// The textures the application draws displays through.
+    PixelbufferTextures &textures() { return m_textures; }
 
 private:
     void establish();
@@ -75,12 +81,16 @@ private:
     std::string checkDisplays(const std::vector<int32_t> &displays) const;
     void postCursor();
     void startCursorMotion();
+    /// A frame of the display is ready: into its texture, else announced on the stream.
+    void deliverFrame(int display);
+    bool drawIntoTexture(int display);
 
     nlohmann::ordered_json peerInfo() const;
     nlohmann::ordered_json displayList() const;
     nlohmann::ordered_json switchDisplayEvent(int display) const;
     std::string resolutionsOf(int display) const;
 
+    const Uuid m_session;
     const DemoPeerConfig m_config;
     const ConnKind m_kind;
     const std::shared_ptr<Connection> m_connection;
@@ -93,6 +103,7 @@ private:
     std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
     bool m_established = false; // guarded by m_mutex
     std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
+    PixelbufferTextures m_textures;
 };
 
 } // namespace quorvane::core

@@ -80,6 +80,7 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
     peer.shell = config.text("demo-shell", peer.shell);
     peer.filesRoot = config.text(
         "demo-files-dir", (std::filesystem::path(config.dataDir()) / "demo-peer-files").string());
+    peer.useTextureRender = config.flag("use-texture-render");
     return peer;
 }
 

@@ -10,6 +10,8 @@
 ///   demo-shell      the program behind the peer's terminals (default /bin/sh)
 ///   demo-files-dir  the folder that is the peer's whole file system (default
 ///                   "<data dir>/demo-peer-files")
+///   use-texture-render  frames go into the display's pixel-buffer texture once the
+///                   application registered one, instead of being announced on the stream
 #pragma once
 
 #include <chrono>
@@ -37,6 +39,7 @@ struct DemoPeerConfig {
     std::string version = "1.4.0";
     std::string shell = "/bin/sh";
     std::filesystem::path filesRoot;
+    bool useTextureRender = false;
 
     static DemoPeerConfig read(const Config &config);
     /// Whether the password lets a user in: any does when none is configured. Takes as long

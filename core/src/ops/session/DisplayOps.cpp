@@ -1,6 +1,8 @@
 // Session family: frames and textures, the choice and size of the peer's displays, privacy mode
 // and cursor images.
 
+#include <limits>
+
 #include "DemoCursors.h"
 #include "FrameSource.h"
 #include "SessionFamily.h"
@@ -27,13 +29,17 @@ void registerFrameOps(SessionFamily &f)
             return Value::integer(int64_t(s.peer().frameSize(c.usize("display"))));
         },
         Value::integer(0));
-    onSession(
-        f, OpId::session_next_rgba,
-        [](Session &s, Call &c) {
-            s.peer().releaseFrame(c.usize("display"));
-            return Reply::ok();
-        },
-        Reply::ok());
+    // The frame of a closed session, or of a display switched off, may still be handed out:
+    // its release frees it in the graveyard.
+    f.core.registry().on(OpId::session_next_rgba, [&f](Call &c) {
+        const Uuid &id = c.uuid("sessionId");
+        const uint64_t display = c.usize("display");
+        const std::shared_ptr<Session> session = f.sessions.find(id);
+        if (!(session && session->peer().releaseFrame(display))
+            && display <= uint64_t(std::numeric_limits<int>::max()))
+            f.graveyard.release(id, int(display));
+        return Reply::ok();
+    });
     // The demo peer always sends pixel buffers; it only notes which texture takes them.
     const std::pair<OpId, std::map<uint64_t, uint64_t> SessionTools::*> textures[] = {
         {OpId::session_register_pixelbuffer_texture, &SessionTools::pixelbufferTextures},
@@ -41,10 +47,11 @@ void registerFrameOps(SessionFamily &f)
     };
     for (const auto &texture : textures) {
         // NB: no structured binding here: clang cannot capture one.
+        const auto op = texture.first;
         const auto member = texture.second;
         onSession(
-            f, texture.first,
-            [member](Session &s, Call &c) {
+            f, op,
+            [member, op](Session &s, Call &c) {
                 s.withTools([&](SessionTools &tools) {
                     auto &registered = tools.*member;
                     if (c.usize("ptr") == 0)
@@ -52,6 +59,9 @@ void registerFrameOps(SessionFamily &f)
                     else
                         registered[c.usize("display")] = c.usize("ptr");
                 });
+                // Returns once a frame being drawn into the old texture is done.
+                if (op == OpId::session_register_pixelbuffer_texture)
+                    s.peer().textures().set(c.usize("display"), c.usize("ptr"));
                 return Reply::ok();
             },
             Reply::ok());
@@ -95,6 +105,16 @@ void registerDisplayOps(SessionFamily &f)
         },
         Value::null());
 
+    // Tests: the frame sources kept after their session closed or their display went, of every
+    // session or of the one named (which may be closed).
+    f.core.addControlCommand("frameGraveyard", [&f](const nlohmann::json &request) {
+        if (!request.contains("sessionId"))
+            return nlohmann::json {{"buried", f.graveyard.size()}};
+        const std::optional<Uuid> id = Uuid::parse(request["sessionId"].get<std::string>());
+        if (!id)
+            throw std::invalid_argument("not a session id");
+        return nlohmann::json {{"buried", f.graveyard.size(*id)}};
+    });
     // Tests: what the demo peer shows and hands over.
     f.core.addControlCommand("demoPeer", [&f](const nlohmann::json &request) {
         const std::shared_ptr<Session> session = sessionOf(f, request);

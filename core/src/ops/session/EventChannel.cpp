@@ -54,29 +54,31 @@ bool EventChannel::post(Value item)
 
 bool EventChannel::postEvent(const nlohmann::ordered_json &event)
 {
-    return post(Value::list({Value::integer(0), Value::text(jsonText(event))}));
+    return post(
+        Value::list({Value::integer(CoreSessionEvent_Event), Value::text(jsonText(event))}));
 }
 
 bool EventChannel::postFrameReady(int display)
 {
-    return post(Value::list({Value::integer(1), Value::integer(display)}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Rgba), Value::integer(display)}));
 }
 
 bool EventChannel::postCursor(const CursorImage &cursor)
 {
-    return post(Value::list({Value::integer(3), Value::text(cursor.id), Value::integer(cursor.hotx),
-        Value::integer(cursor.hoty), Value::integer(cursor.width), Value::integer(cursor.height),
-        Value::bytes(cursor.colors)}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Cursor), Value::text(cursor.id),
+        Value::integer(cursor.hotx), Value::integer(cursor.hoty), Value::integer(cursor.width),
+        Value::integer(cursor.height), Value::bytes(cursor.colors)}));
 }
 
 bool EventChannel::postEventText(const std::string &text)
 {
-    return post(Value::list({Value::integer(0), Value::text(text)}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Event), Value::text(text)}));
 }
 
 bool EventChannel::postTexture(int display, bool gpu)
 {
-    return post(Value::list({Value::integer(2), Value::integer(display), Value::boolean(gpu)}));
+    return post(Value::list(
+        {Value::integer(CoreSessionEvent_Texture), Value::integer(display), Value::boolean(gpu)}));
 }
 
 void EventChannel::end()
@@ -91,7 +93,7 @@ void EventChannel::end()
     }
     if (!sink)
         return;
-    sink->post(Value::list({Value::integer(0), Value::text("close")}));
+    sink->post(Value::list({Value::integer(CoreSessionEvent_Event), Value::text("close")}));
     sink->close();
 }
 

@@ -33,7 +33,8 @@ public:
     bool postCursor(const CursorImage &cursor);
     /// [0, text] with any text, JSON or not: what tests post as the peer.
     bool postEventText(const std::string &text);
-    /// [2, display, gpu]: the display is drawn through a texture.
+    /// The display is drawn through its GPU texture (true) or its pixel-buffer texture:
+    /// [2, display, gpu].
     bool postTexture(int display, bool gpu);
 
     /// Posts the text "close", then ends the stream. Nothing is posted after it.

@@ -1,13 +1,19 @@
-/// Keeps the frame sources of closed sessions and switched-off displays alive for a while. The
-/// application may be copying a handed-out frame on its own thread while a worker closes the
-/// session; the frame must outlive that copy. Safe from any thread.
+/// Where the frame sources of closed sessions and switched-off displays go. A source is freed at
+/// once unless the application holds the address of its frame (it read it through
+/// session_get_rgba and has not released it): it may be copying that frame on its own thread
+/// while a worker closes the session. Such a source keeps that frame only, until the
+/// application releases it (session_next_rgba) or, failing that, for a grace time. Safe from
+/// any thread.
 #pragma once
 
 #include <chrono>
-#include <deque>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "Uuid.h"
 
 namespace quorvane::core {
 
@@ -16,20 +22,40 @@ class FrameSource;
 class FrameGraveyard
 {
 public:
-    /// Stops the sources and keeps them for the grace time; frees those kept longer.
-    void bury(std::vector<std::shared_ptr<FrameSource>> sources);
-    std::size_t size() const;
-
-private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds kGrace {3};
 
+    FrameGraveyard() = default;
+    ~FrameGraveyard();
+    FrameGraveyard(const FrameGraveyard &) = delete;
+    FrameGraveyard &operator=(const FrameGraveyard &) = delete;
+
+    /// Stops the sources of the session's displays and frees those whose frame nobody holds.
+    void bury(const Uuid &session, std::vector<std::shared_ptr<FrameSource>> sources);
+    /// The application released the frame of that display: frees its source if kept here, and
+    /// answers whether it was.
+    bool release(const Uuid &session, int display);
+    /// Frees the sources kept past their grace time at `now`. The graveyard's own thread calls
+    /// it when a grace time ends; tests call it with a time of their choosing.
+    void sweep(Clock::time_point now);
+    /// Sources kept, of every session or of one.
+    std::size_t size() const;
+    std::size_t size(const Uuid &session) const;
+
+private:
     struct Grave {
-        Clock::time_point buried;
+        Uuid session;
+        int display = 0;
+        Clock::time_point freeAt;
         std::shared_ptr<FrameSource> source;
     };
+    void keepSweeping();
+
     mutable std::mutex m_mutex;
-    std::deque<Grave> m_graves; // oldest first; guarded by m_mutex
+    std::condition_variable m_wake;
+    std::vector<Grave> m_graves; // guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
+    std::thread m_sweeper; // started with the first grave
 };
 
 } // namespace quorvane::core

@@ -73,8 +73,8 @@ void paintBox(uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t fr
 
 const CursorImage &demoCursor()
 {
-    // Never destroyed: a session's worker may still post it while the process exits.
-    static const CursorImage *const cursor = new CursorImage([] {
+    // Never destroyed, like the core: a worker may still post it while the process exits.
+    static const CursorImage &cursor = *new CursorImage([] {
         CursorImage image {"1", 0, 0, 32, 32, std::vector<uint8_t>(32 * 32 * 4, 0)};
         // A right triangle with its tip at the hot spot: white edge, black inside.
         constexpr int kHeight = 20;
@@ -88,7 +88,7 @@ const CursorImage &demoCursor()
         }
         return image;
     }());
-    return *cursor;
+    return cursor;
 }
 
 } // namespace quorvane::core

@@ -1,6 +1,9 @@
 #include "FrameSource.h"
 
+#include <new>
 #include <optional>
+#include <sys/mman.h>
+#include <utility>
 
 #include "CoreLog.h"
 
@@ -16,6 +19,40 @@ std::chrono::nanoseconds intervalOf(int fps)
 }
 
 } // namespace
+
+FrameSource::Pixels::~Pixels()
+{
+    if (m_data)
+        munmap(m_data, m_size);
+}
+
+FrameSource::Pixels::Pixels(Pixels &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+{
+}
+
+FrameSource::Pixels &FrameSource::Pixels::operator=(Pixels &&other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    return *this;
+}
+
+void FrameSource::Pixels::reset(std::size_t bytes)
+{
+    Pixels fresh;
+    if (bytes > 0) {
+        // Anonymous mappings come zeroed.
+        void *mapped
+            = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED)
+            throw std::bad_alloc();
+        fresh.m_data = static_cast<uint8_t *>(mapped);
+        fresh.m_size = bytes;
+    }
+    *this = std::move(fresh); // the old mapping goes with `fresh`
+}
 
 FrameSource::FrameSource(int display, FrameSize size, int fps, Notify notify)
     : m_display(display)
@@ -46,19 +83,23 @@ void FrameSource::stop()
     }
     m_wake.notify_all();
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
-        m_thread.join();
+        m_thread.join(); // NB: under no lock; the thread takes m_mutex on its way out
 }
 
 uint8_t *FrameSource::frame()
 {
     std::lock_guard lock(m_mutex);
-    return m_handedOut ? m_front.pixels.data() : nullptr;
+    // A stopped source lends nothing more: the graveyard decides on what was lent before.
+    if (!m_handedOut || m_stopping)
+        return nullptr;
+    m_lent = true;
+    return m_front.pixels.data();
 }
 
 std::size_t FrameSource::frameSize() const
 {
     std::lock_guard lock(m_mutex);
-    return m_handedOut ? m_front.pixels.size() : 0;
+    return m_handedOut && !m_stopping ? m_front.pixels.size() : 0;
 }
 
 void FrameSource::release()
@@ -68,8 +109,22 @@ void FrameSource::release()
         if (!m_handedOut)
             return; // a late or repeated release changes nothing
         m_handedOut = false;
+        m_lent = false;
     }
     m_wake.notify_all();
+}
+
+bool FrameSource::isLent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lent;
+}
+
+void FrameSource::dropSpareBuffer()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stopping && !m_thread.joinable())
+        m_back.pixels.reset(0);
 }
 
 void FrameSource::refresh()
@@ -113,7 +168,7 @@ FrameSize FrameSource::targetSize() const
 void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size)
 {
     if (buffer.size != size || buffer.pixels.size() != size.bytes()) {
-        buffer.pixels.assign(size.bytes(), 0);
+        buffer.pixels.reset(size.bytes());
         buffer.size = size;
         FramePainter::paintBackground(buffer.pixels.data(), size, {0, 0, size.width, size.height});
     } else {

@@ -33,7 +33,8 @@ public:
     /// Ends the thread. A frame still handed out stays readable while the object lives.
     void stop();
 
-    /// The frame handed out, or null when none is.
+    /// The frame handed out, lent to the caller until release(); null when none is, or once
+    /// the source was stopped.
     uint8_t *frame();
     /// Its byte size, 0 when none is handed out.
     std::size_t frameSize() const;
@@ -47,10 +48,36 @@ public:
     void renotify();
     /// Frames handed over so far.
     uint64_t handedOver() const;
+    /// Whether the application holds the address of the frame handed out: frame() gave it and
+    /// release() has not come yet.
+    bool isLent() const;
+    /// Frees the buffer the stopped source painted into; the one handed out stays.
+    void dropSpareBuffer();
 
 private:
+    /// Pixel memory mapped straight from the system and given back to it when freed: a 4K
+    /// frame is just under the allocator's largest mapping threshold, so from the heap it would
+    /// stay in the process after the session closed.
+    class Pixels
+    {
+    public:
+        Pixels() = default;
+        ~Pixels();
+        Pixels(Pixels &&other) noexcept;
+        Pixels &operator=(Pixels &&other) noexcept;
+
+        /// `bytes` zeroed bytes, replacing what was there.
+        void reset(std::size_t bytes);
+        uint8_t *data() { return m_data; }
+        std::size_t size() const { return m_size; }
+
+    private:
+        uint8_t *m_data = nullptr;
+        std::size_t m_size = 0;
+    };
+
     struct Buffer {
-        std::vector<uint8_t> pixels;
+        Pixels pixels;
         FrameSize size;
         FrameRect box; ///< where the box of the frame painted last stands
     };
@@ -70,6 +97,7 @@ private:
     Buffer m_back; // the thread's own between swaps
     FrameSize m_size; // guarded by m_mutex
     bool m_handedOut = false; // guarded by m_mutex
+    bool m_lent = false; // guarded by m_mutex
     bool m_refresh = false; // guarded by m_mutex
     bool m_stopping = false; // guarded by m_mutex
     uint64_t m_handedOver = 0; // guarded by m_mutex

@@ -7,7 +7,7 @@ Session::Session(SessionFacts facts, std::shared_ptr<Connection> connection, Dem
     : m_facts(std::move(facts))
     , m_connection(std::move(connection))
     , m_files(config.filesRoot)
-    , m_peer(config, m_facts.kind, m_connection, m_events, graveyard)
+    , m_peer(m_facts.id, config, m_facts.kind, m_connection, m_events, graveyard)
     , m_terminals(m_events, m_files, config.shell)
     , m_transfers(m_files, m_events)
 {
