@@ -5,6 +5,7 @@
 #include <string>
 
 #include "EventHub.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -12,20 +13,20 @@ namespace quorvane::core {
 inline int postToAppType(
     EventHub &events, const std::string &appType, const nlohmann::ordered_json &event)
 {
-    return events.emit([&](const std::string &t) { return t == appType; }, event.dump());
+    return events.emit([&](const std::string &t) { return t == appType; }, jsonText(event));
 }
 
 /// Posts to every window but the main one.
 inline int postToNonMain(EventHub &events, const nlohmann::ordered_json &event)
 {
     return events.emit(
-        [](const std::string &t) { return !EventHub::isMainAppType(t); }, event.dump());
+        [](const std::string &t) { return !EventHub::isMainAppType(t); }, jsonText(event));
 }
 
 /// Posts to every window.
 inline int postToAll(EventHub &events, const nlohmann::ordered_json &event)
 {
-    return events.emit([](const std::string &) { return true; }, event.dump());
+    return events.emit([](const std::string &) { return true; }, jsonText(event));
 }
 
 } // namespace quorvane::core

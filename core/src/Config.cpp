@@ -1,12 +1,13 @@
 #include "Config.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "CoreLog.h"
 
 namespace quorvane::core {
 
@@ -29,16 +30,28 @@ Config::Config()
         return;
     std::ifstream file(path);
     if (!file) {
-        std::cerr << "quorvane: cannot read the config file " << path << '\n';
+        logLine(std::string("cannot read the config file ") + path);
         return;
     }
-    const auto json = nlohmann::json::parse(file, nullptr, false);
-    if (!json.is_object()) {
-        std::cerr << "quorvane: the config file " << path << " is not a JSON object\n";
+    std::stringstream text;
+    text << file.rdbuf();
+    auto settings = settingsFromText(text.str());
+    if (!settings) {
+        logLine(std::string("the config file ") + path + " is not a JSON object");
         return;
     }
+    m_file = std::move(*settings);
+}
+
+std::optional<std::map<std::string, std::string>> Config::settingsFromText(const std::string &text)
+{
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    std::map<std::string, std::string> settings;
     for (const auto &[key, value] : json.items())
-        m_file[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        settings[key] = value.is_string() ? value.get<std::string>() : value.dump();
+    return settings;
 }
 
 std::optional<std::string> Config::value(const std::string &name) const

@@ -29,9 +29,14 @@ public:
     /// The folder of the persistent stores (QUORVANE_DATA_DIR, else the user's config folder).
     std::string dataDir() const;
 
+    /// The settings of a config file's text, a JSON object (values that are not texts in their
+    /// JSON form); nothing when the text is not one.
+    static std::optional<std::map<std::string, std::string>> settingsFromText(
+        const std::string &text);
+
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, std::string> m_file;      // read once at start
+    std::map<std::string, std::string> m_file; // read once at start
     std::map<std::string, std::string> m_overrides; // guarded by m_mutex
 };
 

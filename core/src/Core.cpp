@@ -2,7 +2,18 @@
 
 #include <stdexcept>
 
+#include "CoreLog.h"
+#include "PrivateFiles.h"
+
 namespace quorvane::core {
+
+namespace {
+
+/// The stores the core keeps; see the README for what each holds.
+constexpr const char *kStoreNames[]
+    = {"local", "account", "options", "local_ui", "peers", "identity", "install"};
+
+} // namespace
 
 Core &Core::instance()
 {
@@ -22,10 +33,29 @@ Core::Core()
 std::shared_ptr<OptionStore> Core::store(const std::string &name)
 {
     std::lock_guard lock(m_storesMutex);
+    if (!m_folderChecked) {
+        // The folder holds the account and the peers' settings: owner only, also when it was
+        // made before with looser bits.
+        m_folderChecked = true;
+        m_folderProblem = ensurePrivateFolder(m_config.dataDir());
+        if (!m_folderProblem.empty())
+            logLine(m_folderProblem);
+    }
     auto &store = m_stores[name];
     if (!store)
-        store = std::make_shared<OptionStore>(std::filesystem::path(m_config.dataDir()) / (name + ".json"));
+        store = std::make_shared<OptionStore>(
+            std::filesystem::path(m_config.dataDir()) / (name + ".json"));
     return store;
+}
+
+std::string Core::storeProblem()
+{
+    for (const char *name : kStoreNames) {
+        if (std::string problem = store(name)->problem(); !problem.empty())
+            return problem;
+    }
+    std::lock_guard lock(m_storesMutex);
+    return m_folderProblem;
 }
 
 void Core::addControlCommand(const std::string &name, ControlCommand command)
@@ -68,7 +98,7 @@ void Core::addBuiltInControlCommands()
 {
     addControlCommand("script", [this](const nlohmann::json &r) {
         m_scripts.push(opByName(r.at("op").get<std::string>()), Script::fromJson(r.at("answer")),
-                       r.value("times", 1));
+            r.value("times", 1));
         return nlohmann::json::object();
     });
     addControlCommand("clearScripts", [this](const nlohmann::json &) {
@@ -82,7 +112,7 @@ void Core::addBuiltInControlCommands()
             if (only.empty() || descriptor(call.op).name == only)
                 calls.push_back(CallLog::toJson(call));
         }
-        return nlohmann::json{{"calls", calls}};
+        return nlohmann::json {{"calls", calls}};
     });
     addControlCommand("clearCalls", [this](const nlohmann::json &) {
         m_calls.clear();
@@ -93,17 +123,14 @@ void Core::addBuiltInControlCommands()
         auto recent = nlohmann::json::array();
         for (const auto &[port, accepted] : stats.recent)
             recent.push_back({port, accepted});
-        return nlohmann::json{{"syncReturned", syncReturned.load()},
-                              {"syncFreed", syncFreed.load()},
-                              {"posts", stats.posts},
-                              {"refused", stats.refused},
-                              {"outstandingArgBuffers", m_argBuffers.outstanding()},
-                              {"outstandingSyncReturns", m_syncReturns.outstanding()},
-                              {"recent", recent}};
+        return nlohmann::json {{"syncReturned", syncReturned.load()},
+            {"syncFreed", syncFreed.load()}, {"posts", stats.posts}, {"refused", stats.refused},
+            {"outstandingArgBuffers", m_argBuffers.outstanding()},
+            {"outstandingSyncReturns", m_syncReturns.outstanding()}, {"recent", recent}};
     });
     addControlCommand("reclaim", [this](const nlohmann::json &) {
-        return nlohmann::json{{"argBuffers", m_argBuffers.reclaim()},
-                              {"syncReturns", m_syncReturns.reclaim()}};
+        return nlohmann::json {
+            {"argBuffers", m_argBuffers.reclaim()}, {"syncReturns", m_syncReturns.reclaim()}};
     });
     addControlCommand("config", [this](const nlohmann::json &r) {
         for (const auto &[key, value] : r.at("values").items())
@@ -115,6 +142,7 @@ void Core::addBuiltInControlCommands()
         m_config.set("data-dir", r.at("path").get<std::string>());
         std::lock_guard lock(m_storesMutex);
         m_stores.clear();
+        m_folderChecked = false;
         return nlohmann::json::object();
     });
     addControlCommand("resetConfig", [this](const nlohmann::json &) {
@@ -124,10 +152,10 @@ void Core::addBuiltInControlCommands()
     // Posts an app-wide event to the matching streams, `count` times; with "fromWorker" the
     // posts come from a core thread and the command returns before they are made.
     addControlCommand("emit", [this](const nlohmann::json &r) {
-        const std::string text = r.contains("text") ? r["text"].get<std::string>()
-                                                    : r.at("event").dump();
+        const std::string text
+            = r.contains("text") ? r["text"].get<std::string>() : r.at("event").dump();
         auto post = [this, text, match = appTypeMatcher(r.value("appType", "all")),
-                     count = r.value("count", 1)] {
+                        count = r.value("count", 1)] {
             int delivered = 0;
             for (int i = 0; i < count; ++i)
                 delivered += m_events.emit(match, text);
@@ -137,10 +165,10 @@ void Core::addBuiltInControlCommands()
             m_workers.forSession(std::nullopt).post(post);
             return nlohmann::json::object();
         }
-        return nlohmann::json{{"delivered", post()}};
+        return nlohmann::json {{"delivered", post()}};
     });
     addControlCommand("streams", [this](const nlohmann::json &) {
-        return nlohmann::json{{"appTypes", m_events.appTypes()}};
+        return nlohmann::json {{"appTypes", m_events.appTypes()}};
     });
 }
 

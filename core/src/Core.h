@@ -3,21 +3,21 @@
 /// threads never outlive it.
 #pragma once
 
-#include "HandoutLedger.h"
-#include "Config.h"
-#include "EventHub.h"
-#include "OptionStore.h"
-#include "Poster.h"
-#include "Registry.h"
-#include "TestHooks.h"
-#include "Workers.h"
-
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "Config.h"
+#include "EventHub.h"
+#include "HandoutLedger.h"
+#include "OptionStore.h"
+#include "Poster.h"
+#include "Registry.h"
+#include "TestHooks.h"
+#include "Workers.h"
 
 namespace quorvane::core {
 
@@ -39,6 +39,9 @@ public:
     /// The persistent store of that name, "<data dir>/<name>.json". Shared, so a test that
     /// moves the data folder cannot pull a store from under a running handler.
     std::shared_ptr<OptionStore> store(const std::string &name);
+    /// What is wrong with the stores, for the user: the first store's problem (a file that
+    /// cannot be read, or was corrupt and set aside) or the data folder's; empty when nothing is.
+    std::string storeProblem();
 
     /// Reads a display's current frame for `session_get_rgba`; set by the session family.
     using FrameReader = std::function<uint8_t *(const Uuid &session, int32_t display)>;
@@ -50,8 +53,8 @@ public:
     nlohmann::json control(const nlohmann::json &request);
 
     // Synchronous answers handed out and handed back, for tests of the free rule.
-    std::atomic<uint64_t> syncReturned{0};
-    std::atomic<uint64_t> syncFreed{0};
+    std::atomic<uint64_t> syncReturned {0};
+    std::atomic<uint64_t> syncFreed {0};
 
 private:
     Core();
@@ -69,8 +72,10 @@ private:
 
     std::mutex m_storesMutex;
     std::map<std::string, std::shared_ptr<OptionStore>> m_stores; // guarded by m_storesMutex
-    std::map<std::string, ControlCommand> m_controlCommands;     // filled by the constructor
-    FrameReader m_frameReader;                                   // set by the constructor
+    std::string m_folderProblem; // guarded by m_storesMutex
+    bool m_folderChecked = false; // guarded by m_storesMutex
+    std::map<std::string, ControlCommand> m_controlCommands; // filled by the constructor
+    FrameReader m_frameReader; // set by the constructor
 };
 
 // Each operation family registers its handlers and control commands.

@@ -1,11 +1,12 @@
 #include "CoreRuntime.h"
 
-#include "Core.h"
-
 #include <chrono>
 #include <cstring>
-#include <iostream>
 #include <thread>
+
+#include "Core.h"
+#include "CoreLog.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -13,14 +14,12 @@ namespace {
 
 /// A list and the storage it points into; the list comes first so the pointer the application
 /// holds is also the record's.
-template <class List>
-struct OwnedList {
+template <class List> struct OwnedList {
     List list;
     uint8_t *storage;
 };
 
-template <class List, class Element>
-List *newList(int32_t length, bool misalign)
+template <class List, class Element> List *newList(int32_t length, bool misalign)
 {
     if (length < 0)
         return nullptr;
@@ -38,8 +37,7 @@ List *newList(int32_t length, bool misalign)
 }
 
 /// Frees a list that came back with a call.
-template <class List>
-void freeList(List *list)
+template <class List> void freeList(List *list)
 {
     auto *owned = reinterpret_cast<OwnedList<List> *>(list);
     Core::instance().argBuffers().untrack(owned);
@@ -112,7 +110,7 @@ WireSyncReturn syncReturn(const Value &answer)
 Arg takeText(wire_uint_8_list *list)
 {
     if (!list)
-        return BadArg{"a text argument is missing"};
+        return BadArg {"a text argument is missing"};
     const std::vector<uint8_t> bytes = takeByteVector(list);
     return std::string(bytes.begin(), bytes.end());
 }
@@ -125,17 +123,17 @@ Arg takeOptText(wire_uint_8_list *list)
 Arg takeBytes(wire_uint_8_list *list)
 {
     if (!list)
-        return BadArg{"a byte list argument is missing"};
+        return BadArg {"a byte list argument is missing"};
     return takeByteVector(list);
 }
 
 Arg takeUuid(wire_uint_8_list *list)
 {
     if (!list)
-        return BadArg{"the session id is missing"};
+        return BadArg {"the session id is missing"};
     const std::vector<uint8_t> bytes = takeByteVector(list);
     if (bytes.size() != 16)
-        return BadArg{"a session id has 16 bytes, not " + std::to_string(bytes.size())};
+        return BadArg {"a session id has 16 bytes, not " + std::to_string(bytes.size())};
     Uuid id;
     std::memcpy(id.bytes.data(), bytes.data(), 16);
     return id;
@@ -144,7 +142,7 @@ Arg takeUuid(wire_uint_8_list *list)
 Arg takeInt32List(wire_int_32_list *list)
 {
     if (!list)
-        return BadArg{"an integer list argument is missing"};
+        return BadArg {"an integer list argument is missing"};
     std::vector<int32_t> values(std::size_t(list->len));
     if (list->len > 0)
         std::memcpy(values.data(), list->ptr, values.size() * sizeof(int32_t));
@@ -153,7 +151,7 @@ Arg takeInt32List(wire_int_32_list *list)
 }
 
 WireSyncReturn runSync(OpId op, ArgList args)
-{
+try {
     Core &core = Core::instance();
     core.calls().record(op, args);
     if (std::optional<Script> script = core.scripts().take(op)) {
@@ -176,6 +174,10 @@ WireSyncReturn runSync(OpId op, ArgList args)
     if (reply.kind() == Reply::Kind::Failure)
         return syncReturn(Value::list({Value::text(reply.message()), Value::boolean(false)}));
     return syncReturn(Value::list({reply.value(), Value::boolean(true)}));
+} catch (...) {
+    // NB: nothing may leave through the C ABI; the application reads a null return as a failed
+    // call.
+    return nullptr;
 }
 
 namespace {
@@ -192,24 +194,30 @@ void deliverAnswer(Call &call, const Reply &reply)
 void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, const Reply &))
 {
     Core &core = Core::instance();
-    core.calls().record(op, args);
-    std::optional<Script> script = core.scripts().take(op);
-    Call here(op, std::move(args), port);
-    SerialWorker &worker = core.workers().forSession(here.sessionId());
-    // A quick handler answers here when its worker is idle: no thread is woken for it, and the
-    // calls of its session keep their order. The answer still reaches the application through
-    // the post function, as every asynchronous answer does.
-    if (!script && deliver == &deliverAnswer && core.registry().mayAnswerInline(op)
-        && worker.runHereIfIdle([&] { deliver(here, invoke(here)); }))
-        return;
-    auto call = std::make_shared<Call>(std::move(here));
-    worker.post([call, script = std::move(script), deliver] {
-        if (script) {
-            playScript(*script, call->port());
+    try {
+        core.calls().record(op, args);
+        std::optional<Script> script = core.scripts().take(op);
+        Call here(op, std::move(args), port);
+        SerialWorker &worker = core.workers().forSession(here.sessionId());
+        // A quick handler answers here when its worker is idle: no thread is woken for it, and the
+        // calls of its session keep their order. The answer still reaches the application through
+        // the post function, as every asynchronous answer does.
+        if (!script && deliver == &deliverAnswer && core.registry().mayAnswerInline(op)
+            && worker.runHereIfIdle([&] { deliver(here, invoke(here)); }))
             return;
-        }
-        deliver(*call, invoke(*call));
-    });
+        auto call = std::make_shared<Call>(std::move(here));
+        worker.post([call, script = std::move(script), deliver] {
+            if (script) {
+                playScript(*script, call->port());
+                return;
+            }
+            deliver(*call, invoke(*call));
+        });
+    } catch (const std::exception &error) {
+        // NB: nothing may leave through the C ABI; the caller still gets its one answer.
+        runLogged("answering a failed call",
+            [&] { core.poster().post(port, failureMessage("QUORVANE_ERROR", error.what(), {})); });
+    }
 }
 
 } // namespace
@@ -285,7 +293,7 @@ QUORVANE_EXPORT char *quorvane_test_control(const char *request)
     } catch (const std::exception &error) {
         answer = {{"ok", false}, {"error", error.what()}};
     }
-    const std::string text = answer.dump();
+    const std::string text = jsonText(answer);
     char *copy = new char[text.size() + 1];
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;

@@ -1,9 +1,10 @@
 #include "PeerBook.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "CoreLog.h"
 #include "EpochClock.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -15,7 +16,7 @@ nlohmann::json parseRecord(const std::string &id, const std::string &text)
         return nlohmann::json::object();
     auto record = nlohmann::json::parse(text, nullptr, false);
     if (!record.is_object()) {
-        std::cerr << "quorvane: the stored record of peer " << id << " is unreadable; reset\n";
+        logLine("the stored record of peer " + id + " is unreadable; reset");
         return nlohmann::json::object();
     }
     return record;
@@ -63,7 +64,7 @@ void PeerBook::change(const std::string &id, const std::function<void(nlohmann::
     m_store->update(id, [&](const std::string &text) {
         nlohmann::json record = parseRecord(id, text);
         edit(record);
-        return record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return jsonText(record);
     });
 }
 

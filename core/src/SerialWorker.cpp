@@ -1,5 +1,7 @@
 #include "SerialWorker.h"
 
+#include "CoreLog.h"
+
 namespace quorvane::core {
 
 SerialWorker::SerialWorker()
@@ -48,7 +50,7 @@ void SerialWorker::run()
             m_jobs.pop_front();
             m_busy = true;
         }
-        job();
+        runLogged("a job of the core's worker", job);
         std::lock_guard lock(m_mutex);
         m_busy = false;
     }

@@ -6,11 +6,14 @@
 #include <mutex>
 #include <thread>
 
+#include "CoreLog.h"
+
 namespace quorvane::core {
 
 /// A thread that runs its jobs one at a time, in the order they were queued. A quick job may also
 /// run on the caller's thread when the worker has nothing queued or running, which keeps the
-/// order: the worker starts its next job only after it.
+/// order: the worker starts its next job only after it. What a job throws is logged, on either
+/// thread: it never reaches the worker's loop or the caller.
 class SerialWorker
 {
 public:
@@ -35,7 +38,7 @@ public:
             SerialWorker &worker;
             ~Done() { worker.finishHere(); }
         } done {*this};
-        job();
+        runLogged("a job run in place of the core's worker", job);
         return true;
     }
 

@@ -1,6 +1,6 @@
 #include "SettingJson.h"
 
-#include <iostream>
+#include "CoreLog.h"
 
 namespace quorvane::core {
 
@@ -12,8 +12,8 @@ nlohmann::ordered_json jsonSetting(
         return fallback;
     auto parsed = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || parsed.type() != fallback.type()) {
-        std::cerr << "quorvane: the setting " << name << " is not a JSON " << fallback.type_name()
-                  << "; using the default\n";
+        logLine("the setting " + name + " is not a JSON " + fallback.type_name()
+            + "; using the default");
         return fallback;
     }
     return parsed;

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "WireText.h"
+
 namespace quorvane::core {
 
 namespace {
@@ -25,7 +27,7 @@ int elementSize(int32_t kind)
 
 Value Value::bytes(std::vector<uint8_t> v)
 {
-    return typed(Typed{CoreTypedData_Uint8, std::move(v), false});
+    return typed(Typed {CoreTypedData_Uint8, std::move(v), false});
 }
 
 Value Value::int32List(const std::vector<int32_t> &v)
@@ -33,7 +35,7 @@ Value Value::int32List(const std::vector<int32_t> &v)
     std::vector<uint8_t> data(v.size() * sizeof(int32_t));
     if (!v.empty())
         std::memcpy(data.data(), v.data(), data.size());
-    return typed(Typed{CoreTypedData_Int32, std::move(data), false});
+    return typed(Typed {CoreTypedData_Int32, std::move(data), false});
 }
 
 /// Lays a value tree out in one block: the root record first, then the other records, pointer
@@ -57,6 +59,19 @@ public:
         T *taken = m_block ? reinterpret_cast<T *>(m_block + m_used) : nullptr;
         m_used += sizeof(T) * count;
         return taken;
+    }
+    /// The text as valid UTF-8 with its terminating null, written without allocating.
+    char *text(std::string_view bytes)
+    {
+        if (!m_block) {
+            m_used += validUtf8Size(bytes) + 1;
+            return nullptr;
+        }
+        char *start = reinterpret_cast<char *>(m_block + m_used);
+        char *end = writeValidUtf8(bytes, start);
+        *end = '\0';
+        m_used += std::size_t(end - start) + 1;
+        return start;
     }
     CoreValue *record(int32_t kind)
     {
@@ -123,12 +138,11 @@ CoreValue *Value::layOut(CoreLayout &layout) const
         }
         CoreValue *operator()(const std::string &v) const
         {
+            // Texts leave the core as UTF-8, whatever a handler put in them.
             auto *value = layout.record(CoreValueKind_String);
-            char *text = layout.take<char>(v.size() + 1);
-            if (value) {
-                std::memcpy(text, v.c_str(), v.size() + 1);
+            char *text = layout.text(v);
+            if (value)
                 value->value.as_string = text;
-            }
             return value;
         }
         CoreValue *operator()(const List &v) const
@@ -256,19 +270,19 @@ Value Value::fromJson(const nlohmann::json &in)
         if (in.contains("$i32"))
             return int32List(in["$i32"].get<std::vector<int32_t>>());
         if (in.contains("$i64"))
-            return Value(Storage(Int{in["$i64"].get<int64_t>(), true}));
+            return Value(Storage(Int {in["$i64"].get<int64_t>(), true}));
         if (in.contains("$external"))
-            return typed(Typed{CoreTypedData_Uint8,
-                               in["$external"].get<std::vector<uint8_t>>(), true});
+            return typed(
+                Typed {CoreTypedData_Uint8, in["$external"].get<std::vector<uint8_t>>(), true});
         if (in.contains("$typed")) {
             const auto &description = in["$typed"];
-            return typed(Typed{description.at("kind").get<int32_t>(),
-                               description.at("data").get<std::vector<uint8_t>>(), false});
+            return typed(Typed {description.at("kind").get<int32_t>(),
+                description.at("data").get<std::vector<uint8_t>>(), false});
         }
         if (in.contains("$kind"))
-            return corrupt(Corrupt{in["$kind"].get<int32_t>(), false});
+            return corrupt(Corrupt {in["$kind"].get<int32_t>(), false});
         if (in.contains("$typedKind"))
-            return corrupt(Corrupt{in["$typedKind"].get<int32_t>(), true});
+            return corrupt(Corrupt {in["$typedKind"].get<int32_t>(), true});
         throw std::invalid_argument("an object is not a value: " + in.dump());
     default:
         throw std::invalid_argument("not a value: " + in.dump());
@@ -299,7 +313,7 @@ nlohmann::json Value::toJson() const
             return {{v.typed ? "$typedKind" : "$kind", v.kind}};
         }
     };
-    return std::visit(Visitor{}, m_storage);
+    return std::visit(Visitor {}, m_storage);
 }
 
 Value successMessage(Value value)

@@ -103,8 +103,8 @@ bool isUsableFrame(qsizetype bytes, int width, int height)
         qCWarning(lcSession) << "a frame of size" << width << "x" << height << "cannot be shown";
         return false;
     }
-    const qint64 needed = qint64(width) * height * 4;
-    if (bytes < needed) {
+    // NB: in 64 bits, width × height fits; × 4 might not.
+    if (qint64(width) * height > bytes / 4) {
         qCWarning(lcSession) << "a frame of" << bytes << "bytes is too short for" << width << "x"
                              << height;
         return false;

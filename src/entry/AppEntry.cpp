@@ -1,7 +1,10 @@
 #include "AppEntry.h"
 
+#include <QCoreApplication>
+
 #include "app/ProcessServices.h"
 #include "app/WindowHelpers.h"
+#include "common/Async.h"
 #include "common/Logging.h"
 #include "common/Redaction.h"
 #include "entry/ConnectionManagerRole.h"
@@ -9,8 +12,6 @@
 #include "entry/MainWindowRole.h"
 #include "entry/SubWindowRole.h"
 #include "entry/WindowRuntime.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +36,15 @@ QFuture<void> AppEntry::start(const QStringList &arguments)
     m_role = role.kind;
     switch (role.kind) {
     case LaunchRole::Kind::SubWindow: {
+        if (!role.problem.isEmpty()) {
+            // Session windows are made by the main window's process; one asked for by hand with
+            // arguments that make none would leave a process without a window, running for ever.
+            const QString message
+                = u"Cannot open a session window: "_s + escapeControlCharacters(role.problem);
+            QMetaObject::invokeMethod(
+                this, [this, message] { m_onFailure(message); }, Qt::QueuedConnection);
+            return async::done();
+        }
         WindowRuntime *created = nullptr;
         QFuture<void> started = startSubWindow(role, created);
         m_first = created;
@@ -49,6 +59,8 @@ QFuture<void> AppEntry::start(const QStringList &arguments)
         m_first = newWindow(arguments);
         return (new InstallerRole(*m_first, m_onFailure))->run();
     case LaunchRole::Kind::Main:
+        if (const QString note = unopenedLinkNote(arguments); !note.isEmpty())
+            qCWarning(lcApp).noquote() << note;
         break;
     }
     m_first = newWindow(arguments);
@@ -57,7 +69,8 @@ QFuture<void> AppEntry::start(const QStringList &arguments)
         qCInfo(lcApp).noquote() << "launch args:" << redactArguments(windowArguments).join(u' ');
         WindowRuntime *created = nullptr;
         startSubWindow(decideRole(windowArguments), created);
-        return MultiWindowHost::StartedWindow{created ? &created->windowManager() : nullptr, created};
+        return MultiWindowHost::StartedWindow {
+            created ? &created->windowManager() : nullptr, created};
     });
     auto *main = new MainWindowRole(*m_first, m_onFailure);
     connect(main, &MainWindowRole::ready, this, &AppEntry::mainWindowReady);
@@ -69,9 +82,9 @@ WindowRuntime *AppEntry::newWindow(const QStringList &bootArgs)
     auto *runtime = new WindowRuntime(m_services, bootArgs);
     // When no window is in use any more the program ends.
     connect(&runtime->context(), &WindowContext::programEndRequested, qApp, &QCoreApplication::quit,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     connect(runtime, &WindowRuntime::reloadAllRequested, runtime,
-            [runtime] { reloadAllWindows(runtime->context()); });
+        [runtime] { reloadAllWindows(runtime->context()); });
     return runtime;
 }
 

@@ -2,9 +2,8 @@
 
 #include "Config.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using quorvane::core::Config;
 

@@ -1,9 +1,13 @@
 // The stand-in core's values and their CoreValue records.
 
 #include "Value.h"
-#include "Versions.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+
+#include "Versions.h"
 
 using namespace quorvane::core;
 using nlohmann::json;
@@ -47,6 +51,31 @@ TEST(CoreValues, TypedListsCountElementsNotBytes)
     EXPECT_EQ(record->value.as_typed_data.type, CoreTypedData_Int32);
     EXPECT_EQ(record->value.as_typed_data.length, 3);
     freeCoreValue(record, false);
+}
+
+// A handler may put any bytes in a text; the record the receiver reads is UTF-8 either way, laid
+// out in a block of its own or in room the caller lends (sized by the same count).
+TEST(CoreValues, TextsLeaveAsUtf8)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"caf\xE9.jpg", "caf\xEF\xBF\xBD.jpg"},
+        {"cut\xE2\x82", "cut\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"", ""},
+    };
+    for (const auto &[bytes, sent] : cases) {
+        SCOPED_TRACE(bytes);
+        const Value list = Value::list({Value::text(bytes), Value::integer(1)});
+        CoreValue *record = list.toCore();
+        EXPECT_STREQ(record->value.as_array.values[0]->value.as_string, sent.c_str());
+        freeCoreValue(record, false);
+        std::array<std::max_align_t, 32> room {};
+        CoreValue *lent = list.toCore(room);
+        ASSERT_NE(lent, nullptr);
+        EXPECT_STREQ(lent->value.as_array.values[0]->value.as_string, sent.c_str());
+        EXPECT_EQ(lent->value.as_array.values[1]->value.as_int32, 1);
+        releaseCoreExternals(lent);
+    }
 }
 
 TEST(CoreValues, MessagesHaveTheProtocolsShapes)

@@ -9,34 +9,12 @@
 #include <string>
 
 #include "CoreValues.h"
+#include "FuzzInput.h"
 #include "binding/CoreErrors.h"
 #include "binding/CoreValueReader.h"
 #include "binding/WireDecoders.h"
 
 namespace {
-
-class Input
-{
-public:
-    Input(const uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
-    bool empty() const { return m_at >= m_size; }
-    uint8_t byte() { return empty() ? 0 : m_data[m_at++]; }
-    template <class T>
-    T number()
-    {
-        T value{};
-        uint8_t raw[sizeof(T)] = {};
-        for (auto &b : raw)
-            b = byte();
-        std::memcpy(&value, raw, sizeof(T));
-        return value;
-    }
-
-private:
-    const uint8_t *m_data;
-    std::size_t m_size;
-    std::size_t m_at = 0;
-};
 
 int g_released = 0;
 void countRelease(intptr_t, void *)
@@ -44,7 +22,7 @@ void countRelease(intptr_t, void *)
     ++g_released;
 }
 
-CoreValue *build(corevalues::Arena &a, Input &in, int depth)
+CoreValue *build(corevalues::Arena &a, FuzzInput &in, int depth)
 {
     if (in.empty())
         return a.null();
@@ -93,8 +71,7 @@ CoreValue *build(corevalues::Arena &a, Input &in, int depth)
     }
 }
 
-template <class F>
-void refuseQuietly(F &&f)
+template <class F> void refuseQuietly(F &&f)
 {
     try {
         f();
@@ -148,7 +125,7 @@ bool same(const WireValue &a, const WireValue &b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
     corevalues::Arena arena;
-    Input in(data, size);
+    FuzzInput in(data, size);
     CoreValue *tree = build(arena, in, 0);
     refuseQuietly([&] {
         const WireValue value = readCoreValue(tree, ExternalDataPolicy::Borrow);

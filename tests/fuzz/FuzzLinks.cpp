@@ -1,33 +1,39 @@
-// Feeds arbitrary texts to link parsing, in both forms a link arrives in: as a URL of the
-// application's scheme, and as command-line arguments (the input split at NUL bytes). Nothing may
-// crash or read past the end of an argument list, and whatever is accepted must hold an
-// acceptable peer id.
+// Command lines and links as a user or another program hands them over, in both forms a link
+// arrives in: as a URL of the application's scheme, and as command-line arguments (the input split
+// at NUL bytes). The role decision, the link parsers, the note on links that open nothing, and
+// what the log makes of them. Nothing may crash or read past the end of an argument list; whatever
+// is accepted holds an acceptable peer id; a password in a link never reaches the log, nor does a
+// control character.
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
-#include <QString>
 #include <QStringList>
 
+#include "FuzzInput.h"
 #include "common/Links.h"
+#include "common/Redaction.h"
+#include "entry/LaunchRole.h"
 
 namespace {
 
-void check(bool condition)
+const QString kSecret = QStringLiteral("Zq9SECRETzq");
+
+bool hasControlCharacter(const QString &text)
 {
-    if (!condition)
-        std::abort();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F
+            || (c.unicode() >= 0x80 && c.unicode() <= 0x9F))
+            return true;
+    }
+    return false;
 }
 
 void checkRequest(const QStringList &flags)
 {
     QString refusal;
     const auto request = linkRequestFromFlags(flags, &refusal);
-    check(request.has_value() == refusal.isEmpty());
+    FUZZ_CHECK(request.has_value() == refusal.isEmpty());
     if (request) {
-        check(isAcceptablePeerId(request->peerId));
-        check(!(request->password && !request->loginMethod.isEmpty()));
+        FUZZ_CHECK(isAcceptablePeerId(request->peerId));
+        FUZZ_CHECK(!(request->password && !request->loginMethod.isEmpty()));
     }
 }
 
@@ -35,20 +41,27 @@ void checkRequest(const QStringList &flags)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-
-    // The URL form.
-    const QString text = QString::fromUtf8(bytes);
-    linkForLog(text);
-    if (const auto uri = parseUri(text)) {
-        if (const auto flags = urlLinkToCmdArgs(*uri))
-            checkRequest(*flags);
-    }
-
-    // The command-line form.
+    FuzzInput in(data, size);
     QStringList arguments;
-    for (const QByteArray &argument : bytes.split('\0'))
-        arguments.append(QString::fromUtf8(argument));
+    for (const std::string &text : in.texts('\0'))
+        arguments.append(QString::fromStdString(text));
+
+    (void)decideRole(arguments);
     checkRequest(arguments);
+    for (const QString &argument : arguments) {
+        (void)linkForLog(argument);
+        if (const auto uri = parseUri(argument)) {
+            if (const auto flags = urlLinkToCmdArgs(*uri))
+                checkRequest(*flags);
+        }
+    }
+    FUZZ_CHECK(!hasControlCharacter(escapeControlCharacters(unopenedLinkNote(arguments))));
+    for (const QString &logged : redactArguments(arguments))
+        FUZZ_CHECK(!hasControlCharacter(escapeControlCharacters(logged)));
+
+    // A link's password is masked whatever comes before it.
+    const QString link = QString(kLinkScheme) + QStringLiteral("://connect/") + arguments.value(0)
+        + QStringLiteral("?password=") + kSecret;
+    FUZZ_CHECK(!redactSecrets(link).contains(kSecret));
     return 0;
 }

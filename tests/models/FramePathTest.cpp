@@ -1,6 +1,8 @@
 // The frame path of a session: one copy of each frame into the picture the views draw, what a
 // frame that cannot be used does (nothing), and the first picture's placing of the canvas.
 
+#include <limits>
+
 #include <QSignalSpy>
 
 #include "ModelTest.h"
@@ -82,6 +84,7 @@ TEST(PixelImage, AFrameThatCannotBeUsedLeavesThePictureAsItWas)
     } cases[] = {
         {31, 4, 2}, // one byte short
         {0, 4, 2}, {32, 0, 2}, {32, 4, -1}, {32, 100000, 100000}, // would overflow 32 bits
+        {32, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}, // and 64 bits
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes << " bytes for " << c.width << "x" << c.height);

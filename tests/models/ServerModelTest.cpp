@@ -3,8 +3,11 @@
 
 #include "models/cm/ServerModel.h"
 
+#include <filesystem>
+
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "ModelTest.h"
 #include "QuorvaneMainOps.h"
@@ -392,4 +395,27 @@ TEST_F(IncomingModel, TheTickEndsWithItsSession)
     const int pending = clock().pendingTimers();
     dropSession();
     EXPECT_EQ(clock().pendingTimers(), pending - 1) << "the model's tick went with it";
+}
+
+TEST_F(IncomingModel, AnUnreadableStoreReachesTheMainErrorAndClearsWhenMended)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    std::filesystem::create_directories(folder / "local.json"); // a folder where a file should be
+    control().request({{"cmd", "dataDir"}, {"path", folder.string()}});
+    QSignalSpy changed(&model(), &ServerModel::changed);
+
+    testcore::resultOf(model().updateMainError());
+    EXPECT_TRUE(model().mainError().contains(u"local.json"_s)) << model().mainError().toStdString();
+    ASSERT_EQ(changed.size(), 1);
+
+    testcore::resultOf(model().updateMainError());
+    EXPECT_EQ(changed.size(), 1) << "the same text is not announced again";
+
+    std::filesystem::remove(folder / "local.json");
+    // The stores are opened afresh.
+    control().request({{"cmd", "dataDir"}, {"path", folder.string()}});
+    testcore::resultOf(model().updateMainError());
+    EXPECT_EQ(model().mainError(), QString());
+    EXPECT_EQ(changed.size(), 2);
 }

@@ -148,6 +148,17 @@ QFuture<void> ServerModel::fetchID()
         });
 }
 
+QFuture<void> ServerModel::updateMainError()
+{
+    return async::then(
+        m_context.platformFFI().mainOps().mainGetError(), this, [this](const QString &text) {
+            if (text == m_mainError)
+                return;
+            m_mainError = text;
+            Q_EMIT changed();
+        });
+}
+
 QFuture<void> ServerModel::startService()
 {
     Q_EMIT changed();

@@ -70,6 +70,9 @@ public:
     IdTextController &serverId() { return *m_serverId; }
     /// The one-time password as shown; "-" while none may be shown.
     const QString &serverPasswd() const { return m_serverPasswd; }
+    /// What keeps the service or this machine's settings from working (an unreadable or
+    /// corrupt store, a data folder that cannot be written); empty when all is well.
+    const QString &mainError() const { return m_mainError; }
     /// One tab per client, in the order of clients().
     DesktopTabController &tabController() { return *m_tabController; }
     const QList<Client> &clients() const { return m_clients; }
@@ -86,6 +89,8 @@ public:
     QFuture<void> updateClientState();
     /// Reads the one-time password and the options that decide whether it is shown.
     QFuture<void> updatePasswordModel();
+    /// Reads the core's error text; notifies when it changed.
+    QFuture<void> updateMainError();
 
     // The session events about clients; each is handled at once (the futures are finished).
     /// "add_connection": a new client, or news of a known one.
@@ -133,6 +138,7 @@ private:
     int m_zeroClientLengthCounter = 0;
     IdTextController *m_serverId; // child
     QString m_serverPasswd;
+    QString m_mainError;
     DesktopTabController *m_tabController; // child
     QList<Client> m_clients;
     Timer *m_cmHiddenTimer = nullptr; // child while pending

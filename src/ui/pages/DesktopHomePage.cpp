@@ -93,7 +93,9 @@ void DesktopHomePage::resizeSmallWindow()
 
 void DesktopHomePage::refresh()
 {
-    m_context.globalFfi()->serverModel().fetchID();
+    ServerModel &server = m_context.globalFfi()->serverModel();
+    server.fetchID();
+    server.updateMainError();
     async::then(m_context.options().mainGetBoolOption(QString::fromLatin1(kServiceStoppedTag)),
         this, [this](bool stopped) { m_serviceStopped->setValue(stopped); });
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "StandinFixture.h"
+#include "binding/CoreErrors.h"
 
 using namespace Qt::StringLiterals;
 namespace fs = std::filesystem;
@@ -133,4 +134,89 @@ TEST_F(OptionStores, UserDefaultAndBuildInOptionsComeFromTheirSettings)
     control().config({{"buildin-options", "not json"}});
     EXPECT_EQ(core().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), QString())
         << "a setting that does not parse counts as no options";
+}
+
+// Stores that cannot be read or written: the calls fail, the files stay, the main window's error
+// text says why.
+class BrokenStores : public StandinTest
+{
+protected:
+    /// Moves the stores into a folder of the case's own.
+    void useDataDir(const fs::path &dir)
+    {
+        control().request({{"cmd", "dataDir"}, {"path", dir.string()}});
+    }
+    QString mainError() { return testcore::resultOf(core().mainGetError()); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(BrokenStores, AWriteThatCannotReachItsFileFailsTheCall)
+{
+    std::ofstream(fs::path(dir.path().toStdString()) / "not-a-folder") << "";
+    useDataDir(fs::path(dir.path().toStdString()) / "not-a-folder" / "core");
+    const std::pair<const char *, std::function<void()>> writes[] = {
+        {"local option",
+            [&] { testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"dark"_s)); }},
+        {"global option",
+            [&] { testcore::resultOf(core().mainSetOption(u"stop-service"_s, u"Y"_s)); }},
+        {"peer UI option (sync)",
+            [&] { core().mainSetPeerUiOptionSync(u"123"_s, u"wm_RemoteDesktop"_s, u"f"_s); }},
+        {"local UI option",
+            [&] { testcore::resultOf(core().setLocalUiOption(u"wm_Main"_s, u"f"_s)); }},
+    };
+    for (const auto &[what, write] : writes) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(write(), CoreCallError) << "a write that did not happen is no success";
+    }
+    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString());
+    EXPECT_FALSE(mainError().isEmpty()) << "the data folder's problem is shown";
+}
+
+TEST_F(BrokenStores, AnUnreadableStoreIsShownAndNeverReplaced)
+{
+    const fs::path folder = dir.path().toStdString();
+    fs::create_directories(folder / "local.json"); // cannot be read as a file
+    useDataDir(folder);
+    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString()) << "reads answer not set";
+    EXPECT_THROW(
+        testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"dark"_s)), CoreCallError);
+    EXPECT_TRUE(fs::is_directory(folder / "local.json")) << "left as it is";
+    const QString error = mainError();
+    EXPECT_TRUE(error.contains(u"local.json"_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"not saved"_s)) << error.toStdString();
+}
+
+TEST_F(BrokenStores, AnUnreadableIdentityNeverMintsANewId)
+{
+    const fs::path folder = dir.path().toStdString();
+    fs::create_directories(folder / "identity.json");
+    useDataDir(folder);
+    EXPECT_THROW(testcore::resultOf(core().mainGetMyId()), CoreCallError);
+    EXPECT_THROW(testcore::resultOf(core().mainGetUuid()), CoreCallError);
+    EXPECT_TRUE(fs::is_directory(folder / "identity.json"));
+}
+
+TEST_F(BrokenStores, ACorruptStoreIsSetAsideAndTheMainWindowSaysSo)
+{
+    const fs::path folder = dir.path().toStdString();
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.json") << "{\"stop-service\": \"Y\"";
+    useDataDir(folder);
+    EXPECT_EQ(testcore::resultOf(core().mainGetOption(u"stop-service"_s)), QString());
+    EXPECT_EQ(contentOf(folder / "options.json.corrupt.1"), "{\"stop-service\": \"Y\"");
+    EXPECT_TRUE(mainError().contains(u"options.json.corrupt.1"_s)) << mainError().toStdString();
+}
+
+TEST_F(BrokenStores, AnExistingDataFolderIsMadePrivate)
+{
+    const fs::path folder = fs::path(dir.path().toStdString()) / "core";
+    fs::create_directories(folder);
+    fs::permissions(folder,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
+    useDataDir(folder);
+    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString());
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(mainError(), QString());
 }

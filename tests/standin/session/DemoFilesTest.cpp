@@ -1,6 +1,10 @@
 // The demo peer's file system confined to its folder, this machine's folders as they are, and
 // the jobs between them: transfers with progress and overwrite questions, deletion, folders.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -278,4 +282,122 @@ TEST_F(DemoFiles, AFolderIsDeletedFileByFileThenItsEmptyFolders)
     EXPECT_TRUE(QDir(peerDir.filePath(u"renamed"_s)).exists());
     core().sessionRenameFile(id, 23, u"/a.txt"_s, u"renamed"_s, true);
     EXPECT_EQ(outcomeOf(23)["name"], "job_error") << "a rename never replaces an entry";
+}
+
+namespace {
+
+std::string bytesOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : std::string("(missing)");
+}
+
+/// The name as the listings carry it: valid UTF-8 whatever its bytes.
+std::string listedName(const json &listing, const std::string &start)
+{
+    for (const json &entry : listing["entries"]) {
+        const std::string name = entry["name"];
+        if (name.rfind(start, 0) == 0 && name != start + "ok.txt")
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(DemoFiles, ANameThatIsNotUtf8IsListedSentTwiceAndReceived)
+{
+    const QUuid id = session->id();
+    const std::string latin1 = "caf\xE9.jpg"; // as an older system wrote it
+    const std::string source = local.filePath(u"src"_s).toStdString();
+    std::filesystem::create_directories(source);
+    std::ofstream(source + "/" + latin1, std::ios::binary) << "pixels";
+    std::ofstream(source + "/ok.txt") << "ok";
+
+    const json mine = json::parse(testcore::resultOf(
+        core().sessionReadLocalDirSync(id, QString::fromStdString(source), false))
+                                      .toStdString());
+    const std::string wireName = listedName(mine, "caf");
+    ASSERT_FALSE(wireName.empty()) << mine.dump();
+    EXPECT_NE(wireName, latin1) << "listed as UTF-8";
+
+    // Sent twice: the second time the peer asks before overwriting.
+    for (const int32_t job : {30, 31}) {
+        SCOPED_TRACE(job);
+        core().sessionSendFiles(
+            id, job, QString::fromStdString(source), u"/in"_s, 0, false, false, true);
+        if (job == 31) {
+            EXPECT_TRUE(session->waitForEvent("override_file_confirm").is_object());
+            core().sessionSetConfirmOverrideFile(id, job, 0, true, true, true);
+        }
+        EXPECT_EQ(outcomeOf(job)["name"], "job_done") << outcomeOf(job).dump();
+        EXPECT_EQ(bytesOf(peerDir.filePath(u"in/"_s).toStdString() + latin1), "pixels")
+            << "the peer's file has the very bytes of its name";
+    }
+
+    // The peer lists it, and it comes back under its own name.
+    core().sessionReadRemoteDir(id, u"/in"_s, false);
+    const json theirs = listing();
+    EXPECT_EQ(listedName(theirs, "caf"), wireName);
+    const QString back = local.filePath(u"back"_s);
+    core().sessionSendFiles(id, 32, QString::fromStdString("/in/" + wireName),
+        QString::fromStdString(back.toStdString() + "/" + wireName), 0, false, true, false);
+    EXPECT_EQ(outcomeOf(32)["name"], "job_done") << outcomeOf(32).dump();
+    EXPECT_EQ(bytesOf(back.toStdString() + "/" + latin1), "pixels");
+    core().sessionSendFiles(id, 33, u"/in"_s, local.filePath(u"down"_s), 0, false, true, true);
+    EXPECT_EQ(outcomeOf(33)["name"], "job_done") << outcomeOf(33).dump();
+    EXPECT_EQ(bytesOf(local.filePath(u"down/"_s).toStdString() + latin1), "pixels");
+
+    // And the session carries on.
+    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/"_s, false)), QString());
+    EXPECT_TRUE(session->waitForEvent("file_dir", 2).is_object());
+}
+
+TEST_F(DemoFiles, TheEmptyLocalPathNamesNoFolderNeverTheHomeFolder)
+{
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(u"empty"_s);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const QUuid id = session->id();
+    EXPECT_FALSE(failureOf(core().sessionRemoveAllEmptyDirs(id, 1, QString(), false)).isEmpty());
+    EXPECT_FALSE(failureOf(core().sessionReadLocalDirSync(id, QString(), false)).isEmpty());
+    EXPECT_FALSE(
+        failureOf(core().sessionReadLocalEmptyDirsRecursiveSync(id, QString(), false)).isEmpty());
+    core().sessionRemoveFile(id, 2, QString(), 0, false);
+    EXPECT_EQ(outcomeOf(2)["name"], "job_error");
+    qputenv("HOME", savedHome);
+    EXPECT_TRUE(QDir(home.filePath(u"empty"_s)).exists()) << "the home folder was left alone";
+}
+
+TEST_F(DemoFiles, AFolderSwappedForALinkWhileAJobWaitsIsNeverFollowed)
+{
+    const QUuid id = session->id();
+    const QString secret = outside.filePath(u"secret.txt"_s);
+    // An upload waits for its overwrite question while the peer's folder becomes a link out.
+    writeFile(local.filePath(u"up.txt"_s), "new");
+    writeFile(peerDir.filePath(u"inbox/up.txt"_s), "old");
+    core().sessionSendFiles(
+        id, 40, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
+    ASSERT_TRUE(session->waitForEvent("override_file_confirm").is_object());
+    ASSERT_TRUE(QDir(peerDir.path()).rename(u"inbox"_s, u"inbox-moved"_s));
+    ASSERT_TRUE(QFile::link(outside.path(), peerDir.filePath(u"inbox"_s)));
+    core().sessionSetConfirmOverrideFile(id, 40, 0, true, false, true);
+    outcomeOf(40);
+    EXPECT_FALSE(QFile::exists(outside.filePath(u"up.txt"_s)));
+
+    // A download waits likewise while this machine's destination becomes a link out.
+    writeFile(local.filePath(u"sub/b.txt"_s), "old");
+    core().sessionSendFiles(id, 41, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
+    ASSERT_TRUE(session->waitForEvent("override_file_confirm", 2).is_object());
+    ASSERT_TRUE(QDir(local.path()).rename(u"sub"_s, u"sub-moved"_s));
+    ASSERT_TRUE(QFile::link(outside.path(), local.filePath(u"sub"_s)));
+    core().sessionSetConfirmOverrideFile(id, 41, 0, true, false, false);
+    EXPECT_EQ(outcomeOf(41)["name"], "job_error") << "the rest would land through the link";
+    EXPECT_FALSE(QDir(outside.filePath(u"deep"_s)).exists());
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList {u"secret.txt"_s});
+    EXPECT_EQ(readFile(secret), "secret");
 }

@@ -2,11 +2,11 @@
 // (tests and the demo) or, with the setting "cm-demo-client", once the window started.
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 #include "CmFamily.h"
 #include "Core.h"
+#include "CoreLog.h"
 #include "EpochClock.h"
 
 namespace quorvane::core {
@@ -100,11 +100,8 @@ void connectDemoClientOnStart(Core &core, const std::shared_ptr<CmState> &state)
     // Its own thread: the window must first open its event stream and build its view.
     std::thread([&core, state, delay] {
         std::this_thread::sleep_for(delay);
-        try {
-            connect(core, *state, nlohmann::json::object());
-        } catch (const std::exception &error) {
-            std::cerr << "quorvane: the demo client could not connect: " << error.what() << '\n';
-        }
+        runLogged(
+            "connecting the demo client", [&] { connect(core, *state, nlohmann::json::object()); });
     }).detach();
 }
 

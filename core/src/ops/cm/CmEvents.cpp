@@ -1,6 +1,7 @@
 #include "AppEvents.h"
 #include "CmFamily.h"
 #include "Core.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -22,7 +23,7 @@ int CmEvents::post(const nlohmann::ordered_json &event) const
 
 int CmEvents::addConnection(const CmClients::Record &client) const
 {
-    return post({{"name", "add_connection"}, {"client", client.dump()}});
+    return post({{"name", "add_connection"}, {"client", jsonText(client)}});
 }
 
 int CmEvents::clientRemoved(int32_t id, bool close) const
@@ -38,7 +39,7 @@ int CmEvents::showElevation(bool show) const
 
 int CmEvents::voiceCallState(const CmClients::Record &client) const
 {
-    return post({{"name", "update_voice_call_state"}, {"client", client.dump()}});
+    return post({{"name", "update_voice_call_state"}, {"client", jsonText(client)}});
 }
 
 int CmEvents::voiceCall(const char *name) const

@@ -7,6 +7,7 @@
 
 #include "CmFamily.h"
 #include "Core.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -135,7 +136,7 @@ void registerCmOps(Core &core)
         [&config](Call &) { return Value::boolean(config.flag("can-elevate")); });
 
     r.on(OpId::cm_get_clients_state,
-        [state](Call &) { return Value::text(state->clients.list().dump()); });
+        [state](Call &) { return Value::text(jsonText(state->clients.list())); });
     r.on(OpId::cm_check_clients_length, [state](Call &c) {
         const std::size_t held = state->clients.size();
         // Only null means "as many"; any text tells the window to reload its list.

@@ -5,6 +5,7 @@
 #include "Core.h"
 #include "Options.h"
 #include "SecureRandom.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -91,7 +92,7 @@ std::string AccountAuth::poll(Core &core)
     }
     if (attempt.finished && attempt.failure.empty())
         state["auth_body"] = attempt.authBody;
-    return state.dump();
+    return jsonText(state);
 }
 
 bool AccountAuth::finish(

@@ -4,6 +4,7 @@
 #include "Core.h"
 #include "Identity.h"
 #include "MainFamily.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -25,7 +26,7 @@ void registerAccountAuthOps(Core &core)
     r.on(OpId::main_get_login_device_info, [&core](Call &) {
         const nlohmann::ordered_json info
             = {{"os", "linux"}, {"type", "client"}, {"name", deviceName(core)}};
-        return Value::text(info.dump());
+        return Value::text(jsonText(info));
     });
 
     // {"user": {...}} signs the running attempt in as that user; {"fail": "why"} refuses it.

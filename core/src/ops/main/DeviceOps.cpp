@@ -8,6 +8,7 @@
 #include "Identity.h"
 #include "MainFamily.h"
 #include "SettingJson.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -80,7 +81,7 @@ std::string mainDisplay(const Config &config)
     }
     if (!chosen)
         return {};
-    return json {{"w", numberIn(*chosen, "w", 0)}, {"h", numberIn(*chosen, "h", 0)}}.dump();
+    return jsonText(json {{"w", numberIn(*chosen, "w", 0)}, {"h", numberIn(*chosen, "h", 0)}});
 }
 
 struct PointerState {
@@ -109,12 +110,12 @@ void registerDeviceOps(Core &core)
     };
     for (const JsonRow &row : jsonRows) {
         r.on(row.op, [&config, row](Call &) {
-            return Value::text(jsonSetting(config, row.setting, row.fallback).dump());
+            return Value::text(jsonText(jsonSetting(config, row.setting, row.fallback)));
         });
     }
     r.on(OpId::main_get_printer_names, [&core](Call &) {
         const json printers = json::array({"Demo Printer", appName(core) + " Printer"});
-        return Value::text(jsonSetting(core.config(), "printers", printers).dump());
+        return Value::text(jsonText(jsonSetting(core.config(), "printers", printers)));
     });
     r.on(OpId::main_get_sound_inputs, [&config](Call &) {
         Value::List names;

@@ -55,18 +55,8 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
 
 size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
-    auto *headers = &static_cast<Transfer *>(user)->response.headers;
     const size_t bytes = size * count;
-    std::string line(data, bytes);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    if (line.starts_with("HTTP/")) {
-        headers->clear(); // a new response (after a redirect or a 100 Continue)
-    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
-        std::string value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(" \t"));
-        headers->emplace_back(line.substr(0, colon), std::move(value));
-    }
+    static_cast<Transfer *>(user)->response.takeHeaderLine(std::string(data, bytes));
     return bytes;
 }
 
@@ -106,6 +96,19 @@ HttpRequest HttpRequest::fromArguments(const std::string &url, const std::string
         request.headers.emplace_back(name, value.get<std::string>());
     }
     return request;
+}
+
+void HttpResponse::takeHeaderLine(std::string line)
+{
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.starts_with("HTTP/")) {
+        headers.clear();
+    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        headers.emplace_back(line.substr(0, colon), std::move(value));
+    }
 }
 
 std::string HttpResponse::toJson() const

@@ -29,6 +29,9 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers; ///< of the final response
     std::string body;
 
+    /// Takes in one line of the answer's head as the server sent it: a status line starts a
+    /// new response (after a redirect or a 100 Continue), "Name: value" adds a header.
+    void takeHeaderLine(std::string line);
     /// {"status_code", "headers", "body"}, the form the application reads.
     std::string toJson() const;
 };

@@ -1,9 +1,9 @@
 // HTTP requests made through the core, for when the application must use the core's proxy.
 
-#include <iostream>
 #include <thread>
 
 #include "Core.h"
+#include "CoreLog.h"
 #include "HttpExchanges.h"
 #include "HttpFetch.h"
 #include "MainFamily.h"
@@ -26,13 +26,10 @@ void run(std::shared_ptr<HttpExchanges> exchanges, HttpRequest request, HttpExch
 {
     std::thread([exchanges = std::move(exchanges), request = std::move(request), id] {
         std::optional<std::string> answer;
-        try {
-            answer = fetch(request).toJson();
-        } catch (const std::exception &error) {
-            std::cerr << "quorvane: HTTP " << request.method << ' ' << loggableUrl(request.url)
-                      << " failed: " << error.what() << '\n';
-        }
-        exchanges->complete(request.url, id, std::move(answer));
+        runLogged("HTTP " + request.method + ' ' + loggableUrl(request.url),
+            [&] { answer = fetch(request).toJson(); });
+        runLogged("filing an HTTP answer",
+            [&] { exchanges->complete(request.url, id, std::move(answer)); });
     }).detach();
 }
 

@@ -1,8 +1,7 @@
 #include "Options.h"
 
-#include <iostream>
-
 #include "Core.h"
+#include "CoreLog.h"
 #include "SettingJson.h"
 
 namespace quorvane::core {
@@ -37,7 +36,7 @@ std::string readOption(Core &core, OptionScope scope, const std::string &key)
 bool writeOption(Core &core, OptionScope scope, const std::string &key, const std::string &value)
 {
     if (fixedOption(core.config(), key)) {
-        std::cerr << "quorvane: the option " << key << " is fixed by the build; not changed\n";
+        logLine("the option " + key + " is fixed by the build; not changed");
         return false;
     }
     core.store(storeFor(scope, key))->set(key, value);

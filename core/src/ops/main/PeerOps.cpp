@@ -6,6 +6,7 @@
 #include "Core.h"
 #include "MainFamily.h"
 #include "PeerBook.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -35,18 +36,18 @@ void registerPeerOps(Core &core)
     auto book = [&core] { return PeerBook(core.store("peers")); };
 
     r.on(OpId::main_get_peer_sync,
-        [book](Call &c) { return Value::text(book().record(c.text("id")).dump()); });
+        [book](Call &c) { return Value::text(jsonText(book().record(c.text("id")))); });
     r.on(OpId::main_load_recent_peers, [&core, book](Call &) {
         // Answered by the event that every window's recent-session list loads from.
         const PeerBook peers = book();
         const std::vector<std::string> ids = peers.recentIds();
         postToAll(core.events(),
-            {{"name", "load_recent_peers"}, {"peers", peerList(peers, ids).dump()},
+            {{"name", "load_recent_peers"}, {"peers", jsonText(peerList(peers, ids))},
                 {"ids", joined(ids)}});
         return Reply::ok();
     });
     r.on(OpId::main_get_new_stored_peers,
-        [book](Call &) { return Value::text(nlohmann::json(book().takeNewlyStored()).dump()); });
+        [book](Call &) { return Value::text(jsonText(nlohmann::json(book().takeNewlyStored()))); });
     r.on(OpId::main_load_recent_peers_for_ab, [book](Call &c) {
         const auto filter = nlohmann::json::parse(c.text("filter"), nullptr, false);
         if (!filter.is_array())
@@ -58,7 +59,7 @@ void registerPeerOps(Core &core)
                 return std::find(filter.begin(), filter.end(), id) == filter.end();
             });
         }
-        return Reply(Value::text(peerList(peers, ids).dump()));
+        return Reply(Value::text(jsonText(peerList(peers, ids))));
     });
 
     // A session reached a peer: {"id": "123456789", "info": {"hostname": …, "username": …,

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "ServerAddress.h"
 #include "TemporaryPassword.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -78,9 +79,13 @@ void registerServiceOps(Core &core)
         });
     }
     r.on(OpId::main_get_connect_status,
-        [&core, state](Call &) { return Value::text(connectStatus(core, *state).dump()); });
-    r.on(
-        OpId::main_get_error, [&config](Call &) { return Value::text(config.text("main-error")); });
+        [&core, state](Call &) { return Value::text(jsonText(connectStatus(core, *state))); });
+    // A store the core cannot read or had to set aside is the user's first concern: its
+    // settings are not what they were, and changes to them are not saved.
+    r.on(OpId::main_get_error, [&core, &config](Call &) {
+        const std::string problem = core.storeProblem();
+        return Value::text(problem.empty() ? config.text("main-error") : problem);
+    });
 
     r.on(OpId::main_get_temporary_password, [&core, state](Call &) {
         return Value::text(state->password.get(passwordLength(core), numericPassword(core)));

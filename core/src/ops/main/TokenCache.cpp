@@ -1,13 +1,13 @@
 #include "TokenCache.h"
 
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <sstream>
 #include <stdexcept>
 
-#include "OptionStore.h"
+#include "CoreLog.h"
+#include "PrivateFiles.h"
 
 namespace quorvane::core {
 
@@ -66,7 +66,7 @@ std::string TokenCache::load(const std::string &currentToken) const
     const auto digest = stored.is_object() ? stored.find(kDigestKey) : stored.end();
     const auto cache = stored.is_object() ? stored.find(kCacheKey) : stored.end();
     if (!stored.is_object() || cache == stored.end() || !cache->is_object()) {
-        std::cerr << "quorvane: the cache " << m_file << " is unreadable; ignored\n";
+        logLine("the cache " + m_file.string() + " is unreadable; ignored");
         return {};
     }
     if (digest == stored.end() || *digest != sha256Hex(currentToken))

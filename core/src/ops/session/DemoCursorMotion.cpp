@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "CoreLog.h"
 #include "DemoCursors.h"
 #include "EventChannel.h"
 
@@ -34,7 +35,8 @@ void DemoCursorMotion::start(FrameRect area)
     postPosition(area.x + area.width / 2, area.y + area.height / 2);
     std::lock_guard lock(m_mutex);
     if (m_period.count() > 0 && !m_thread.joinable() && !m_stopping)
-        m_thread = std::thread([this, area] { run(area); });
+        m_thread = std::thread(
+            [this, area] { runLogged("moving the demo cursor", [this, area] { run(area); }); });
 }
 
 void DemoCursorMotion::stop()

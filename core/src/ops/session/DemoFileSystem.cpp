@@ -1,7 +1,8 @@
 #include "DemoFileSystem.h"
 
-#include <iostream>
-#include <sys/stat.h>
+#include "CoreLog.h"
+#include "PrivateFiles.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -17,49 +18,32 @@ bool DemoFileSystem::ensureRoot() const
     std::error_code error;
     if (fs::is_directory(m_root, error))
         return true;
-    fs::create_directories(m_root, error);
-    if (!error)
-        fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error)
-        std::cerr << "quorvane: cannot make the demo peer's folder " << m_root << ": "
-                  << error.message() << '\n';
-    return !error;
+    const std::string why = ensurePrivateFolder(m_root);
+    if (!why.empty())
+        logLine("the demo peer's folder: " + why);
+    return why.empty();
 }
 
-bool DemoFileSystem::isPlainName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".."
-        && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
-}
-
-DemoFileSystem::Resolved DemoFileSystem::resolve(std::string_view peerPath) const
+Walked DemoFileSystem::locate(std::string_view peerPath, bool makeFolders) const
 {
     const std::string shown(peerPath);
-    if (peerPath.find('\0') != std::string_view::npos)
-        return {{}, "Invalid path: it holds a NUL character"};
-    if (!ensureRoot())
-        return {{}, "The peer's file system is not available"};
-    fs::path path = m_root;
-    bool checking = true; // parts after the first missing one cannot be links
-    while (!peerPath.empty()) {
-        const std::size_t slash = peerPath.find('/');
-        const std::string_view part = peerPath.substr(0, slash);
-        peerPath
-            = slash == std::string_view::npos ? std::string_view() : peerPath.substr(slash + 1);
-        if (part.empty() || part == ".")
-            continue;
+    const std::string path = fromWireText(peerPath);
+    if (path.find('\0') != std::string::npos)
+        return Walked::refused("Invalid path: it holds a NUL character");
+    const std::vector<std::string> parts = pathParts(path);
+    for (const std::string &part : parts) {
         if (part == "..")
-            return {{}, "Refused path " + shown + ": it leaves the peer's file system"};
-        path /= part;
-        struct stat info {
-        };
-        if (checking && ::lstat(path.c_str(), &info) != 0) {
-            checking = false;
-        } else if (checking && S_ISLNK(info.st_mode)) {
-            return {{}, "Refused path " + shown + ": it passes through a link"};
-        }
+            return Walked::refused("Refused path " + shown + ": it leaves the peer's file system");
     }
-    return {path, {}};
+    if (!ensureRoot())
+        return Walked::failed("The peer's file system is not available");
+    Walked walked = walkBelow(openFolderPath(m_root.string()), parts, makeFolders, shown);
+    if (walked && !walked.place.name.empty()) {
+        const auto info = statOf(walked.place);
+        if (info && S_ISLNK(info->st_mode))
+            return Walked::refused("Refused path " + shown + ": it passes through a link");
+    }
+    return walked;
 }
 
 } // namespace quorvane::core

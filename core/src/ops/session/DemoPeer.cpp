@@ -4,11 +4,13 @@
 #include <set>
 
 #include "Core.h"
+#include "CoreLog.h"
 #include "DemoCursorMotion.h"
 #include "EventChannel.h"
-#include "PeerBook.h"
 #include "FrameGraveyard.h"
 #include "FrameSource.h"
+#include "PeerBook.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -109,9 +111,13 @@ void DemoPeer::establish()
     const nlohmann::ordered_json info = peerInfo();
     m_events.postEvent(info);
     // The peer joins this machine's recent sessions with what it reported.
-    PeerBook(Core::instance().store("peers"))
-        .remember(m_connection->peerId, {{"username", info["username"]}, {"hostname", info["hostname"]},
-                                         {"platform", info["platform"]}});
+    // The session goes on when the peer book cannot be written; the store reports why.
+    runLogged("remembering the peer", [&] {
+        PeerBook(Core::instance().store("peers"))
+            .remember(m_connection->peerId,
+                {{"username", info["username"]}, {"hostname", info["hostname"]},
+                    {"platform", info["platform"]}});
+    });
 
     {
         std::lock_guard lock(m_mutex);
@@ -303,7 +309,7 @@ std::string DemoPeer::requestInitMessages(uint64_t display)
     if (display != kAllDisplays && display >= uint64_t(displayCount()))
         return "the peer has no display " + std::to_string(display);
     nlohmann::ordered_json sync = namedEvent("sync_peer_info");
-    sync["displays"] = displayList().dump();
+    sync["displays"] = jsonText(displayList());
     m_events.postEvent(sync);
     if (showsDisplays(m_kind))
         postCursor();
@@ -372,7 +378,7 @@ std::string DemoPeer::resolutionsOf(int display) const
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const FrameSize size : sizes)
         list.push_back({{"width", size.width}, {"height", size.height}});
-    return nlohmann::ordered_json {{"resolutions", list}}.dump();
+    return jsonText(nlohmann::ordered_json {{"resolutions", list}});
 }
 
 nlohmann::ordered_json DemoPeer::peerInfo() const
@@ -385,7 +391,7 @@ nlohmann::ordered_json DemoPeer::peerInfo() const
     info["sas_enabled"] = "false";
     info["version"] = m_config.version;
     info["current_display"] = std::to_string(current);
-    info["displays"] = displayList().dump();
+    info["displays"] = jsonText(displayList());
     info["features"] = R"({"privacy_mode":false})";
     info["resolutions"] = resolutionsOf(current);
     info["platform_additions"] = R"({"is_installed":true})";

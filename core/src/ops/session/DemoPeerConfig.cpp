@@ -1,9 +1,9 @@
 #include "DemoPeerConfig.h"
 
 #include <charconv>
-#include <iostream>
 
 #include "Config.h"
+#include "CoreLog.h"
 
 namespace quorvane::core {
 
@@ -27,7 +27,7 @@ std::vector<FrameSize> parseDisplays(std::string_view list)
         if (const auto size = DemoPeerConfig::parseSize(item))
             sizes.push_back(*size);
         else
-            std::cerr << "quorvane: demo-displays: ignoring \"" << item << "\"\n";
+            logLine("demo-displays: ignoring \"" + std::string(item) + "\"");
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     }
     return sizes;

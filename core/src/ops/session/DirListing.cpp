@@ -2,12 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "UniqueFd.h"
+#include "WireText.h"
 
 namespace quorvane::core::DirListing {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -16,67 +23,51 @@ constexpr int kFolderLink = 2;
 constexpr int kFile = 4;
 constexpr int kFileLink = 5;
 
-[[noreturn]] void fail(const std::string &what, const fs::path &path, const std::string &why)
+[[noreturn]] void fail(const std::string &shown)
 {
-    throw std::runtime_error(what + " " + path.string() + ": " + why);
+    throw std::runtime_error("Cannot read " + shown + ": " + std::strerror(errno));
 }
 
-void requireFolder(const fs::path &folder)
-{
-    struct stat info {
-    };
-    if (::stat(folder.c_str(), &info) != 0)
-        fail("Cannot read", folder, std::strerror(errno));
-    if (!S_ISDIR(info.st_mode))
-        fail("Cannot read", folder, "not a folder");
-}
-
-/// The entry's JSON, or null when it is left out.
-nlohmann::ordered_json entryOf(const fs::path &path, const std::string &name, Options options)
+/// The entry's type, time and size, or nothing when it is left out.
+std::optional<Found> examine(int folder, const std::string &name, Options options)
 {
     if (!options.showHidden && isHidden(name))
-        return nullptr;
+        return std::nullopt;
     struct stat info {
     };
-    if (::lstat(path.c_str(), &info) != 0)
-        return nullptr; // gone meanwhile
+    if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt; // gone meanwhile
     int type = S_ISDIR(info.st_mode) ? kFolder : kFile;
     if (S_ISLNK(info.st_mode)) {
         if (!options.withLinks)
-            return nullptr;
+            return std::nullopt;
         struct stat target {
         };
-        const bool reachable = ::stat(path.c_str(), &target) == 0;
-        type = reachable && S_ISDIR(target.st_mode) ? kFolderLink : kFileLink;
+        const bool reachable = ::fstatat(folder, name.c_str(), &target, 0) == 0;
+        type = reachable && S_ISDIR(target.st_mode) ? kFolderLink : kFile;
+        type = type == kFile ? kFileLink : type;
         if (reachable)
             info = target; // the size and time of what the link names
     }
+    const bool isFolder = type == kFolder || type == kFolderLink;
+    return Found {name, type, int64_t(info.st_mtime), isFolder ? 0 : int64_t(info.st_size)};
+}
+
+nlohmann::ordered_json entryJson(const Found &found)
+{
     nlohmann::ordered_json entry;
-    entry["entry_type"] = type;
-    entry["modified_time"] = int64_t(info.st_mtime);
-    entry["name"] = name;
-    entry["size"] = type == kFolder || type == kFolderLink ? 0 : int64_t(info.st_size);
+    entry["entry_type"] = found.type;
+    entry["modified_time"] = found.modified;
+    entry["name"] = toWireText(found.relative);
+    entry["size"] = found.size;
     return entry;
 }
 
-template <class Visit> void walk(const fs::path &folder, Options options, Visit visit)
+/// Opens a folder below `folder` that is no link.
+UniqueFd openBelow(int folder, const std::string &name)
 {
-    requireFolder(folder);
-    std::error_code error;
-    fs::recursive_directory_iterator it(
-        folder, fs::directory_options::skip_permission_denied, error);
-    if (error)
-        fail("Cannot read", folder, error.message());
-    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error)
-            fail("Cannot read", folder, error.message());
-        const std::string name = it->path().filename().string();
-        if (!options.showHidden && isHidden(name)) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        visit(*it, it->path().lexically_relative(folder).generic_string());
-    }
+    return UniqueFd(
+        ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 } // namespace
@@ -86,19 +77,40 @@ bool isHidden(const std::string &name)
     return !name.empty() && name.front() == '.';
 }
 
-nlohmann::ordered_json entries(const fs::path &folder, Options options)
+void forEachName(
+    int folder, const std::string &shown, const std::function<void(const char *)> &visit)
 {
-    requireFolder(folder);
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error); !error && it != fs::directory_iterator();
-         it.increment(error)) {
-        nlohmann::ordered_json entry = entryOf(it->path(), it->path().filename().string(), options);
-        if (!entry.is_null())
-            list.push_back(std::move(entry));
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR *dir = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!dir) {
+        const int error = errno;
+        if (copy >= 0)
+            ::close(copy);
+        errno = error;
+        fail(shown);
     }
-    if (error)
-        fail("Cannot read", folder, error.message());
+    ::rewinddir(dir); // the copy shares its position with the original
+    std::unique_ptr<DIR, int (*)(DIR *)> owned(dir, &::closedir);
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0)
+                fail(shown);
+            return;
+        }
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            visit(entry->d_name);
+    }
+}
+
+nlohmann::ordered_json entries(int folder, const std::string &shown, Options options)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    forEachName(folder, shown, [&](const char *name) {
+        if (const auto found = examine(folder, name, options))
+            list.push_back(entryJson(*found));
+    });
     return list;
 }
 
@@ -111,28 +123,55 @@ nlohmann::ordered_json listing(int64_t id, const std::string &path, nlohmann::or
     return list;
 }
 
-nlohmann::ordered_json filesBelow(const fs::path &folder, Options options)
+std::vector<Found> filesBelow(int folder, const std::string &shown, Options options)
 {
-    nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    walk(folder, options, [&](const fs::directory_entry &entry, const std::string &relative) {
-        nlohmann::ordered_json file = entryOf(entry.path(), relative, options);
-        if (!file.is_null() && file["entry_type"].get<int>() >= kFile)
-            files.push_back(std::move(file));
-    });
+    std::vector<Found> files;
+    std::function<void(int, const std::string &)> walk = [&](int at, const std::string &prefix) {
+        forEachName(at, shown, [&](const char *name) {
+            std::optional<Found> found = examine(at, name, options);
+            if (!found)
+                return;
+            if (found->type == kFolder) {
+                const UniqueFd below = openBelow(at, name);
+                if (below) // a folder swapped for a link meanwhile is left out
+                    walk(below.get(), DirListing::joinPath(prefix, name));
+            } else if (found->type >= kFile) {
+                found->relative = DirListing::joinPath(prefix, name);
+                files.push_back(std::move(*found));
+            }
+        });
+    };
+    walk(folder, {});
     return files;
 }
 
-std::vector<std::string> emptyFoldersBelow(const fs::path &folder, Options options)
+nlohmann::ordered_json entriesOf(const std::vector<Found> &files)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Found &file : files)
+        list.push_back(entryJson(file));
+    return list;
+}
+
+std::vector<std::string> emptyFoldersBelow(int folder, const std::string &shown, Options options)
 {
     std::vector<std::string> empty;
-    auto isEmpty = [&](const fs::path &path) { return entries(path, options).empty(); };
-    if (isEmpty(folder))
-        empty.emplace_back();
-    walk(folder, options, [&](const fs::directory_entry &entry, const std::string &relative) {
-        std::error_code error;
-        if (entry.is_directory(error) && !entry.is_symlink(error) && isEmpty(entry.path()))
+    std::function<void(int, const std::string &)> walk = [&](int at, const std::string &relative) {
+        bool hasEntries = false;
+        forEachName(at, shown, [&](const char *name) {
+            const std::optional<Found> found = examine(at, name, options);
+            if (!found)
+                return;
+            hasEntries = true;
+            if (found->type != kFolder)
+                return;
+            if (const UniqueFd below = openBelow(at, name))
+                walk(below.get(), DirListing::joinPath(relative, name));
+        });
+        if (!hasEntries)
             empty.push_back(relative);
-    });
+    };
+    walk(folder, {});
     return empty;
 }
 

@@ -1,5 +1,7 @@
 #include "EventChannel.h"
 
+#include "WireText.h"
+
 namespace quorvane::core {
 
 nlohmann::ordered_json namedEvent(const char *name)
@@ -52,7 +54,8 @@ bool EventChannel::post(Value item)
 
 bool EventChannel::postEvent(const nlohmann::ordered_json &event)
 {
-    return post(Value::list({Value::integer(CoreSessionEvent_Event), Value::text(event.dump())}));
+    return post(
+        Value::list({Value::integer(CoreSessionEvent_Event), Value::text(jsonText(event))}));
 }
 
 bool EventChannel::postFrameReady(int display)
@@ -69,12 +72,13 @@ bool EventChannel::postCursor(const CursorImage &cursor)
 
 bool EventChannel::postEventText(const std::string &text)
 {
-    return post(Value::list({Value::integer(0), Value::text(text)}));
+    return post(Value::list({Value::integer(CoreSessionEvent_Event), Value::text(text)}));
 }
 
 bool EventChannel::postTexture(int display, bool gpu)
 {
-    return post(Value::list({Value::integer(2), Value::integer(display), Value::boolean(gpu)}));
+    return post(Value::list(
+        {Value::integer(CoreSessionEvent_Texture), Value::integer(display), Value::boolean(gpu)}));
 }
 
 void EventChannel::end()

@@ -1,20 +1,21 @@
 // Session family: changing files on either machine (delete, create, rename) and the transfer
 // jobs between them. Each answers with "job_done" or "job_error" under the job's id; a path of
 // the peer that would leave its folder, or a new name with a separator, is refused with a
-// "job_error" and touches nothing.
+// "job_error" and touches nothing. Entries are changed through their open folder (*at calls),
+// never through a link.
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FileSides.h"
 #include "JobEvents.h"
 #include "SessionFamily.h"
+#include "WireText.h"
 
 namespace quorvane::core {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,62 +26,78 @@ void answerJob(Session &s, int32_t id, int32_t fileNum, const std::string &error
         error.empty() ? jobEvent("job_done", id, fileNum) : jobError(id, fileNum, error));
 }
 
-std::string systemError(const std::string &what, const fs::path &path)
+std::string removeFile(const Place &file, const std::string &shown)
 {
-    return what + " " + path.string() + ": " + std::strerror(errno);
+    const auto info = statOf(file);
+    if (!info)
+        return systemError("Cannot delete", shown);
+    if (S_ISDIR(info->st_mode))
+        return "Cannot delete " + shown + ": it is a folder";
+    return ::unlinkat(file.folder.get(), file.name.c_str(), 0) == 0
+        ? std::string()
+        : systemError("Cannot delete", shown);
 }
 
-std::string removeFile(const fs::path &path)
+std::string createFolder(const Place &folder, const std::string &shown)
 {
-    struct stat info {
-    };
-    if (::lstat(path.c_str(), &info) != 0)
-        return systemError("Cannot delete", path);
-    if (S_ISDIR(info.st_mode))
-        return "Cannot delete " + path.string() + ": it is a folder";
-    return ::unlink(path.c_str()) == 0 ? std::string() : systemError("Cannot delete", path);
-}
-
-std::string createFolder(const fs::path &path)
-{
-    std::error_code error;
-    fs::create_directories(path, error);
-    return error ? "Cannot create " + path.string() + ": " + error.message() : std::string();
-}
-
-std::string renameEntry(const fs::path &path, const std::string &newName)
-{
-    if (!DemoFileSystem::isPlainName(newName))
-        return "Invalid name: " + newName;
-    if (!path.has_parent_path() || path.filename().empty())
-        return "Cannot rename " + path.string();
-    const fs::path target = path.parent_path() / newName;
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(target, error)))
-        return "Cannot rename to " + newName + ": it exists already";
-    return ::rename(path.c_str(), target.c_str()) == 0 ? std::string()
-                                                       : systemError("Cannot rename", path);
-}
-
-/// Removes the empty folders at and below `folder`, deepest first; links are never followed.
-std::string removeEmptyFolders(const fs::path &folder)
-{
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(folder, error)))
+    if (folder.name.empty() || ::mkdirat(folder.folder.get(), folder.name.c_str(), 0777) == 0)
         return {};
-    std::vector<fs::path> folders;
-    for (fs::recursive_directory_iterator it(folder, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error))
-            folders.push_back(it->path());
-    }
-    if (error)
-        return "Cannot read " + folder.string() + ": " + error.message();
-    std::sort(folders.begin(), folders.end(),
-        [](const fs::path &a, const fs::path &b) { return a.string().size() > b.string().size(); });
-    for (const fs::path &below : folders)
-        ::rmdir(below.c_str()); // a folder that still holds files stays
-    return ::rmdir(folder.c_str()) == 0 ? std::string() : systemError("Cannot remove", folder);
+    const int error = errno;
+    const auto info = statOf(folder);
+    if (error == EEXIST && info && S_ISDIR(info->st_mode))
+        return {}; // there already
+    errno = error;
+    return systemError("Cannot create", shown);
+}
+
+std::string renameEntry(const Place &entry, const std::string &shown, const std::string &newName)
+{
+    const std::string name = fromWireText(newName);
+    if (!isPlainName(name))
+        return "Invalid name: " + newName;
+    // NB: RENAME_NOREPLACE: a rename never replaces an entry, not even one made meanwhile.
+    if (::renameat2(entry.folder.get(), entry.name.c_str(), entry.folder.get(), name.c_str(),
+            RENAME_NOREPLACE)
+        == 0)
+        return {};
+    if (errno == EEXIST)
+        return "Cannot rename to " + newName + ": it exists already";
+    return systemError("Cannot rename", shown);
+}
+
+/// Removes the empty folders at and below the entry, deepest first; links are never followed
+/// and folders that still hold files stay.
+std::string removeEmptyFolders(const Place &entry, const std::string &shown)
+{
+    const auto info = statOf(entry);
+    if (!info)
+        return errno == ENOENT ? std::string() : systemError("Cannot remove", shown);
+    std::function<void(int)> clear = [&](int folder) {
+        std::vector<std::string> below;
+        try {
+            DirListing::forEachName(folder, shown, [&](const char *name) {
+                struct stat item {
+                };
+                if (::fstatat(folder, name, &item, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISDIR(item.st_mode))
+                    below.emplace_back(name);
+            });
+        } catch (const std::exception &) {
+            // what cannot be read stays, and so does the folder: the last step reports it
+        }
+        for (const std::string &name : below) {
+            const UniqueFd sub(
+                ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub)
+                clear(sub.get());
+            ::unlinkat(folder, name.c_str(), AT_REMOVEDIR); // one that still holds files stays
+        }
+    };
+    if (const UniqueFd folder = openAsFolder(entry))
+        clear(folder.get());
+    return ::unlinkat(entry.folder.get(), entry.name.c_str(), AT_REMOVEDIR) == 0
+        ? std::string()
+        : systemError("Cannot remove", shown);
 }
 
 TransferRequest transferOf(const Call &c)
@@ -94,25 +111,30 @@ TransferRequest transferOf(const Call &c)
 void registerFileJobOps(SessionFamily &f)
 {
     onSession(f, OpId::session_remove_file, [](Session &s, Call &c) {
-        const auto file = locateEntry(s.files(), c.text("path"), c.boolean("isRemote"));
-        answerJob(s, c.i32("actId"), c.i32("fileNum"), file ? removeFile(file.path) : file.error);
+        const std::string &path = c.text("path");
+        const Walked file = locateEntry(s.files(), path, c.boolean("isRemote"));
+        answerJob(
+            s, c.i32("actId"), c.i32("fileNum"), file ? removeFile(file.place, path) : file.error);
         return Reply::ok();
     });
     onSession(f, OpId::session_create_dir, [](Session &s, Call &c) {
-        const auto folder = locate(s.files(), c.text("path"), c.boolean("isRemote"));
-        answerJob(s, c.i32("actId"), 0, folder ? createFolder(folder.path) : folder.error);
+        const std::string &path = c.text("path");
+        const Walked folder = locate(s.files(), path, c.boolean("isRemote"), true);
+        answerJob(s, c.i32("actId"), 0, folder ? createFolder(folder.place, path) : folder.error);
         return Reply::ok();
     });
     onSession(f, OpId::session_rename_file, [](Session &s, Call &c) {
-        const auto entry = locateEntry(s.files(), c.text("path"), c.boolean("isRemote"));
-        answerJob(
-            s, c.i32("actId"), 0, entry ? renameEntry(entry.path, c.text("newName")) : entry.error);
+        const std::string &path = c.text("path");
+        const Walked entry = locateEntry(s.files(), path, c.boolean("isRemote"));
+        answerJob(s, c.i32("actId"), 0,
+            entry ? renameEntry(entry.place, path, c.text("newName")) : entry.error);
         return Reply::ok();
     });
     // Awaited by the application, which relies on the folders being gone: fails otherwise.
     onSession(f, OpId::session_remove_all_empty_dirs, [](Session &s, Call &c) {
-        const auto folder = locateEntry(s.files(), c.text("path"), c.boolean("isRemote"));
-        const std::string why = folder ? removeEmptyFolders(folder.path) : folder.error;
+        const std::string &path = c.text("path");
+        const Walked folder = locateEntry(s.files(), path, c.boolean("isRemote"));
+        const std::string why = folder ? removeEmptyFolders(folder.place, path) : folder.error;
         return why.empty() ? Reply::ok() : Reply::failure("FILE_ERROR", why);
     });
 

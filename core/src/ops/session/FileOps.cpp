@@ -4,32 +4,51 @@
 #include "FileSides.h"
 #include "JobEvents.h"
 #include "SessionFamily.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
 namespace {
 
-/// One listing per empty folder at or below `folder`, named below `shownPath`.
-nlohmann::ordered_json emptyFolders(
-    const std::filesystem::path &folder, const std::string &shownPath, DirListing::Options options)
+/// The folder a place names, opened (through a link only on this machine); throws when it
+/// cannot be read.
+UniqueFd folderOf(const Place &place, bool isRemote, const std::string &shown)
 {
+    UniqueFd folder = openAsFolder(place, !isRemote);
+    if (!folder)
+        throw std::runtime_error(systemError("Cannot read", shown));
+    return folder;
+}
+
+/// One listing per empty folder at or below the place, named below `shown`.
+nlohmann::ordered_json emptyFolders(
+    const Place &place, bool isRemote, const std::string &shown, DirListing::Options options)
+{
+    const UniqueFd folder = folderOf(place, isRemote, shown);
     nlohmann::ordered_json listings = nlohmann::ordered_json::array();
-    for (const std::string &relative : DirListing::emptyFoldersBelow(folder, options))
+    for (const std::string &relative : DirListing::emptyFoldersBelow(folder.get(), shown, options))
         listings.push_back(DirListing::listing(
-            0, DirListing::joinPath(shownPath, relative), nlohmann::ordered_json::array()));
+            0, DirListing::joinPath(shown, toWireText(relative)), nlohmann::ordered_json::array()));
     return listings;
 }
 
-Reply fileError(const std::exception &error)
+nlohmann::ordered_json entriesOf(
+    const Place &place, bool isRemote, const std::string &shown, DirListing::Options options)
 {
-    return Reply::failure("FILE_ERROR", error.what());
+    const UniqueFd folder = folderOf(place, isRemote, shown);
+    return DirListing::entries(folder.get(), shown, options);
+}
+
+Reply fileError(const std::string &error)
+{
+    return Reply::failure("FILE_ERROR", error);
 }
 
 nlohmann::ordered_json answerEvent(
     const char *name, const nlohmann::ordered_json &value, bool isLocal)
 {
     nlohmann::ordered_json event = namedEvent(name);
-    event["value"] = value.dump();
+    event["value"] = jsonText(value);
     event["is_local"] = isLocal ? "true" : "false";
     return event;
 }
@@ -38,24 +57,29 @@ nlohmann::ordered_json answerEvent(
 
 void registerFileOps(SessionFamily &f)
 {
-    onSession(f, OpId::session_read_local_dir_sync, [](Session &s, Call &c) {
-        const auto folder = locate(s.files(), c.text("path"), false);
+    onSession(f, OpId::session_read_local_dir_sync, [](Session &, Call &c) {
+        const std::string &path = c.text("path");
+        const Walked folder = locateLocal(path);
+        if (!folder)
+            return fileError(folder.error);
         try {
-            const auto entries
-                = DirListing::entries(folder.path, listingOptions(false, c.boolean("showHidden")));
-            return Reply(Value::text(DirListing::listing(0, folder.path.string(), entries).dump()));
+            const auto entries = entriesOf(
+                folder.place, false, path, listingOptions(false, c.boolean("showHidden")));
+            return Reply(Value::text(jsonText(DirListing::listing(0, path, entries))));
         } catch (const std::exception &error) {
-            return fileError(error);
+            return fileError(error.what());
         }
     });
-    onSession(f, OpId::session_read_local_empty_dirs_recursive_sync, [](Session &s, Call &c) {
-        const auto folder = locate(s.files(), c.text("path"), false);
+    onSession(f, OpId::session_read_local_empty_dirs_recursive_sync, [](Session &, Call &c) {
+        const std::string &path = c.text("path");
+        const Walked folder = locateLocal(path);
+        if (!folder)
+            return fileError(folder.error);
         try {
-            return Reply(Value::text(emptyFolders(folder.path, folder.path.string(),
-                listingOptions(false, c.boolean("includeHidden")))
-                                         .dump()));
+            return Reply(Value::text(jsonText(emptyFolders(
+                folder.place, false, path, listingOptions(false, c.boolean("includeHidden"))))));
         } catch (const std::exception &error) {
-            return fileError(error);
+            return fileError(error.what());
         }
     });
 
@@ -63,13 +87,15 @@ void registerFileOps(SessionFamily &f)
     // peer does, with a "job_error" of id 0.
     onSession(f, OpId::session_read_remote_dir, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
-        const auto folder = s.files().resolve(path);
-        if (!folder)
+        const Walked folder = s.files().locate(path);
+        if (folder.fault == Walked::Fault::Refused)
             return Reply::failure("INVALID_PATH", folder.error);
         const std::string shown = path.empty() ? DemoFileSystem::kHome : path;
         try {
-            const auto entries = DirListing::entries(
-                folder.path, listingOptions(true, c.boolean("includeHidden")));
+            if (!folder)
+                throw std::runtime_error(folder.error);
+            const auto entries = entriesOf(
+                folder.place, true, shown, listingOptions(true, c.boolean("includeHidden")));
             s.events().postEvent(
                 answerEvent("file_dir", DirListing::listing(0, shown, entries), false));
         } catch (const std::exception &error) {
@@ -79,18 +105,20 @@ void registerFileOps(SessionFamily &f)
     });
     onSession(f, OpId::session_read_remote_empty_dirs_recursive_sync, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
-        const auto folder = s.files().resolve(path);
-        if (!folder)
+        const Walked folder = s.files().locate(path);
+        if (folder.fault == Walked::Fault::Refused)
             return Reply::failure("INVALID_PATH", folder.error);
         try {
+            if (!folder)
+                throw std::runtime_error(folder.error);
             nlohmann::ordered_json value;
             value["path"] = path;
             value["empty_dirs"]
-                = emptyFolders(folder.path, path.empty() ? DemoFileSystem::kHome : path,
+                = emptyFolders(folder.place, true, path.empty() ? DemoFileSystem::kHome : path,
                     listingOptions(true, c.boolean("includeHidden")));
             s.events().postEvent(answerEvent("empty_dirs", value, false));
         } catch (const std::exception &error) {
-            return fileError(error);
+            return fileError(error.what());
         }
         return Reply::ok();
     });
@@ -98,16 +126,18 @@ void registerFileOps(SessionFamily &f)
     onSession(f, OpId::session_read_dir_to_remove_recursive, [](Session &s, Call &c) {
         const int32_t id = c.i32("actId");
         const bool isRemote = c.boolean("isRemote");
-        const auto folder = locate(s.files(), c.text("path"), isRemote);
+        const std::string &path = c.text("path");
+        const Walked folder = locate(s.files(), path, isRemote);
         if (!folder) {
             s.events().postEvent(jobError(id, 0, folder.error));
             return Reply::ok();
         }
         try {
+            const UniqueFd opened = folderOf(folder.place, isRemote, path);
             const auto files = DirListing::filesBelow(
-                folder.path, listingOptions(isRemote, c.boolean("showHidden")));
-            s.events().postEvent(
-                answerEvent("file_dir", DirListing::listing(id, c.text("path"), files), !isRemote));
+                opened.get(), path, listingOptions(isRemote, c.boolean("showHidden")));
+            s.events().postEvent(answerEvent("file_dir",
+                DirListing::listing(id, path, DirListing::entriesOf(files)), !isRemote));
         } catch (const std::exception &error) {
             s.events().postEvent(jobError(id, 0, error.what()));
         }

@@ -1,34 +1,33 @@
-/// The two sides of a file operation: this machine, whose paths are taken as they are (the
-/// empty path is the user's home folder), and the demo peer, whose paths lie inside its folder.
+/// The two sides of a file operation: the demo peer, whose paths lie inside its folder (see
+/// DemoFileSystem), and this machine, whose paths are the user's own and are taken as they say,
+/// links included, up to the entry itself. Paths arrive as wire text. The empty path names
+/// nothing on this machine: it never stands for the home folder.
 #pragma once
 
-#include <cstdlib>
+#include <string>
 
 #include "DemoFileSystem.h"
 #include "DirListing.h"
 
 namespace quorvane::core {
 
-inline DemoFileSystem::Resolved locate(
-    const DemoFileSystem &peerFiles, const std::string &path, bool isRemote)
+/// The entry a path of this machine names: its folder, opened, and its name there.
+Walked locateLocal(const std::string &path, bool makeFolders = false);
+
+inline Walked locate(const DemoFileSystem &peerFiles, const std::string &path, bool isRemote,
+    bool makeFolders = false)
 {
-    if (isRemote)
-        return peerFiles.resolve(path);
-    if (!path.empty())
-        return {path, {}};
-    const char *home = std::getenv("HOME");
-    return {home && *home ? home : "/", {}};
+    return isRemote ? peerFiles.locate(path, makeFolders) : locateLocal(path, makeFolders);
 }
 
-/// As locate(), for an entry to delete or rename: the peer's home folder itself is refused.
-inline DemoFileSystem::Resolved locateEntry(
-    const DemoFileSystem &peerFiles, const std::string &path, bool isRemote)
+/// As locate(), for an entry to delete or rename: a path that names no entry (the peer's home
+/// folder, "/") is refused.
+inline Walked locateEntry(const DemoFileSystem &peerFiles, const std::string &path, bool isRemote)
 {
-    DemoFileSystem::Resolved resolved = locate(peerFiles, path, isRemote);
-    if (resolved && isRemote
-        && resolved.path.lexically_normal() == peerFiles.root().lexically_normal())
-        return {{}, "Refused path " + path + ": the peer's home folder stays"};
-    return resolved;
+    Walked walked = locate(peerFiles, path, isRemote);
+    if (walked && walked.place.name.empty())
+        return Walked::refused("Refused path " + path + ": it names no entry that can change");
+    return walked;
 }
 
 /// This machine's listings show links; the peer's leave them out and never follow them.

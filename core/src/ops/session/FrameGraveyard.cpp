@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CoreLog.h"
 #include "FrameSource.h"
 
 namespace quorvane::core {
@@ -34,7 +35,9 @@ void FrameGraveyard::bury(const Uuid &session, std::vector<std::shared_ptr<Frame
             }
         }
         if (!m_graves.empty() && !m_sweeper.joinable())
-            m_sweeper = std::thread([this] { keepSweeping(); });
+            m_sweeper = std::thread([this] {
+                runLogged("freeing closed sessions' frames", [this] { keepSweeping(); });
+            });
     }
     m_wake.notify_all();
 }

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <utility>
 
+#include "CoreLog.h"
+
 namespace quorvane::core {
 
 namespace {
@@ -69,7 +71,8 @@ void FrameSource::start()
 {
     std::lock_guard lock(m_mutex);
     if (!m_thread.joinable() && !m_stopping)
-        m_thread = std::thread([this] { run(); });
+        m_thread
+            = std::thread([this] { runLogged("painting the demo frames", [this] { run(); }); });
 }
 
 void FrameSource::stop()

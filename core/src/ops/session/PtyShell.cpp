@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CoreLog.h"
+
 extern char **environ;
 
 namespace quorvane::core {
@@ -128,7 +130,7 @@ void PtyShell::startReading(Output output, Exited exited)
 {
     m_output = std::move(output);
     m_exited = std::move(exited);
-    m_reader = std::thread([this] { readLoop(); });
+    m_reader = std::thread([this] { runLogged("reading a terminal", [this] { readLoop(); }); });
 }
 
 void PtyShell::readLoop()

@@ -1,5 +1,8 @@
 #include "TransferJobs.h"
 
+#include "CoreLog.h"
+#include "JobEvents.h"
+
 namespace quorvane::core {
 
 TransferJobs::TransferJobs(const DemoFileSystem &files, EventChannel &events)
@@ -21,7 +24,7 @@ void TransferJobs::send(TransferRequest request)
             return;
         m_queue.push_back(std::move(request));
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
+            m_thread = std::thread([this] { runLogged("the transfer jobs", [this] { run(); }); });
     }
     m_wake.notify_all();
 }
@@ -121,10 +124,16 @@ void TransferJobs::run()
             m_cancelRunning = false;
         }
         const int32_t id = request.id;
-        TransferRun(request, m_files, m_events,
-            {[this, id] { return cancelled(id); },
-                [this, id](int32_t fileNum) { return askOverwrite(id, fileNum); }})
-            .run();
+        // NB: this thread has no caller: whatever a job throws ends the job, never the program.
+        try {
+            TransferRun(request, m_files, m_events,
+                {[this, id] { return cancelled(id); },
+                    [this, id](int32_t fileNum) { return askOverwrite(id, fileNum); }})
+                .run();
+        } catch (const std::exception &error) {
+            runLogged("reporting a failed transfer",
+                [&] { m_events.postEvent(jobError(id, 0, error.what())); });
+        }
         std::lock_guard lock(m_mutex);
         m_running.reset();
         m_remembered.erase(id);

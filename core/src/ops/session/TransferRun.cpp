@@ -10,38 +10,16 @@
 #include "DemoFileSystem.h"
 #include "DirListing.h"
 #include "EventChannel.h"
+#include "FileSides.h"
 #include "JobEvents.h"
+#include "WireText.h"
 
 namespace quorvane::core {
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
 constexpr auto kProgressEvery = std::chrono::milliseconds(100);
-
-/// Closes a file descriptor when it goes.
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 bool writeAll(int fd, const uint8_t *data, std::size_t size)
 {
@@ -57,20 +35,30 @@ bool writeAll(int fd, const uint8_t *data, std::size_t size)
     return true;
 }
 
-/// Whether two files hold the same bytes.
-bool sameContent(const fs::path &a, const fs::path &b)
+ssize_t readSome(int fd, std::vector<uint8_t> &buffer)
 {
-    std::error_code error;
-    if (fs::file_size(a, error) != fs::file_size(b, error) || error)
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+/// Whether the source (read from its start) and the file at `target` hold the same bytes.
+bool sameContent(int source, const Place &target)
+{
+    const UniqueFd other = openForReading(target);
+    struct stat a {
+    }, b {};
+    if (!other || ::fstat(source, &a) != 0 || ::fstat(other.get(), &b) != 0
+        || a.st_size != b.st_size)
         return false;
-    Fd first(::open(a.c_str(), O_RDONLY | O_CLOEXEC));
-    Fd second(::open(b.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!first || !second)
+    if (::lseek(source, 0, SEEK_SET) != 0)
         return false;
     std::vector<uint8_t> x(kChunk), y(kChunk);
     for (;;) {
-        const ssize_t n = ::read(first.get(), x.data(), x.size());
-        const ssize_t m = ::read(second.get(), y.data(), y.size());
+        const ssize_t n = readSome(source, x);
+        const ssize_t m = readSome(other.get(), y);
         if (n != m || n < 0)
             return false;
         if (n == 0)
@@ -78,6 +66,11 @@ bool sameContent(const fs::path &a, const fs::path &b)
         if (std::memcmp(x.data(), y.data(), std::size_t(n)) != 0)
             return false;
     }
+}
+
+UniqueFd duplicate(const UniqueFd &fd)
+{
+    return UniqueFd(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
 }
 
 } // namespace
@@ -91,90 +84,127 @@ TransferRun::TransferRun(
 {
 }
 
+bool TransferRun::isSafeRelativeName(const std::string &relative)
+{
+    if (relative.empty() || relative.front() == '/')
+        return false;
+    const std::vector<std::string> parts = pathParts(relative);
+    if (parts.empty())
+        return false;
+    for (const std::string &part : parts) {
+        if (!isPlainName(part))
+            return false;
+    }
+    return true;
+}
+
 void TransferRun::run()
 {
     m_started = m_lastProgress = std::chrono::steady_clock::now();
-    fs::path source = m_request.path;
-    if (m_request.isRemote) {
-        const DemoFileSystem::Resolved resolved = m_files.resolve(m_request.path);
-        if (!resolved)
-            return postError(0, resolved.error);
-        source = resolved.path;
-    }
-    std::error_code status;
-    if (!fs::exists(source, status))
+    // This machine's side reads through the user's links; the peer's never follows one.
+    const bool followLinks = !m_request.isRemote;
+    const Walked from = locate(m_files, m_request.path, m_request.isRemote);
+    if (!from)
+        return postError(0, from.error);
+    const auto info = statOf(from.place, followLinks);
+    if (!info)
         return postError(0, "No such file or folder: " + m_request.path);
+    if (S_ISDIR(info->st_mode))
+        return sendFolder(from.place);
 
-    std::string error;
-    int32_t last = 0;
-    if (fs::is_directory(source, status)) {
-        nlohmann::ordered_json files;
-        try {
-            files = DirListing::filesBelow(source, {m_request.includeHidden, !m_request.isRemote});
-        } catch (const std::exception &e) {
-            return postError(0, e.what());
-        }
-        int64_t total = 0;
-        for (const auto &file : files)
-            total += file["size"].get<int64_t>();
-        nlohmann::ordered_json info
-            = {{"id", m_request.id}, {"num_entries", files.size()}, {"total_size", total}};
-        nlohmann::ordered_json event = namedEvent("update_folder_files");
-        event["info"] = info.dump();
-        m_events.postEvent(event);
-        for (auto i = std::size_t(std::max(m_request.fileNum, 0)); i < files.size(); ++i) {
-            const std::string relative = files[i]["name"];
-            const auto target = targetOf(relative, error);
-            if (!target)
-                return postError(int32_t(i), error);
-            if (transfer(int32_t(i), source / relative, *target) == Outcome::Stopped)
-                return;
-        }
-        last = files.empty() ? 0 : int32_t(files.size() - 1);
-    } else {
-        const auto target = targetOf("", error);
-        if (!target)
-            return postError(0, error);
-        const Outcome outcome = transfer(0, source, *target);
-        if (outcome == Outcome::Skipped)
-            postError(0, "skipped");
-        if (outcome != Outcome::Copied)
-            return;
-    }
-    nlohmann::ordered_json done = jobEvent("job_done", m_request.id, last);
+    const UniqueFd in = openForReading(from.place, followLinks);
+    if (!in)
+        return postError(0, systemError("Cannot read", m_request.path));
+    const Walked target = targetOf("", m_request.to);
+    if (!target)
+        return postError(0, target.error);
+    const Outcome outcome = transfer(0, in.get(), target.place, m_request.to);
+    if (outcome == Outcome::Skipped)
+        postError(0, "skipped");
+    if (outcome != Outcome::Copied)
+        return;
+    nlohmann::ordered_json done = jobEvent("job_done", m_request.id, 0);
     done["speed"] = speed();
     m_events.postEvent(done);
 }
 
-std::optional<TransferRun::Target> TransferRun::targetOf(
-    const std::string &relative, std::string &error) const
+void TransferRun::sendFolder(const Place &place)
 {
-    const std::string shown = DirListing::joinPath(m_request.to, relative);
-    if (m_request.isRemote)
-        return Target {shown, shown};
-    const DemoFileSystem::Resolved resolved = m_files.resolve(shown);
-    if (!resolved) {
-        error = resolved.error;
-        return std::nullopt;
+    const bool fromPeer = m_request.isRemote;
+    const UniqueFd folder = openAsFolder(place, !fromPeer);
+    std::vector<DirListing::Found> files;
+    try {
+        if (!folder)
+            throw std::runtime_error(systemError("Cannot read", m_request.path));
+        files = DirListing::filesBelow(
+            folder.get(), m_request.path, {m_request.includeHidden, !fromPeer});
+    } catch (const std::exception &e) {
+        return postError(0, e.what());
     }
-    return Target {resolved.path, shown};
+    int64_t total = 0;
+    for (const auto &file : files)
+        total += file.size;
+    const nlohmann::ordered_json info
+        = {{"id", m_request.id}, {"num_entries", files.size()}, {"total_size", total}};
+    nlohmann::ordered_json event = namedEvent("update_folder_files");
+    event["info"] = jsonText(info);
+    m_events.postEvent(event);
+
+    for (auto i = std::size_t(std::max(m_request.fileNum, 0)); i < files.size(); ++i) {
+        const auto fileNum = int32_t(i);
+        const std::string &relative = files[i].relative;
+        const std::string shown = DirListing::joinPath(m_request.to, toWireText(relative));
+        // NB: a real peer names its files itself; a name that climbs out must not be joined on.
+        if (!isSafeRelativeName(relative))
+            return postError(
+                fileNum, "Refused file name " + toWireText(relative) + ": it leaves the folder");
+        const Walked source = walkBelow(duplicate(folder), pathParts(relative), false,
+            DirListing::joinPath(m_request.path, toWireText(relative)));
+        const UniqueFd in = source ? openForReading(source.place, !fromPeer) : UniqueFd();
+        if (!in)
+            return postError(fileNum, source ? systemError("Cannot read", shown) : source.error);
+        const Walked target = targetOf(relative, shown);
+        if (!target)
+            return postError(fileNum, target.error);
+        if (transfer(fileNum, in.get(), target.place, shown) == Outcome::Stopped)
+            return;
+    }
+    nlohmann::ordered_json done
+        = jobEvent("job_done", m_request.id, files.empty() ? 0 : int32_t(files.size() - 1));
+    done["speed"] = speed();
+    m_events.postEvent(done);
+}
+
+Walked TransferRun::targetOf(const std::string &relative, const std::string &shown) const
+{
+    if (!m_request.isRemote)
+        return m_files.locate(shown, true); // an upload: the whole path is the peer's
+    Walked base = locateLocal(m_request.to, true);
+    if (!base || relative.empty())
+        return base;
+    // The destination folder is the user's; what lies below it is walked without links.
+    std::vector<std::string> parts;
+    if (!base.place.name.empty())
+        parts.push_back(base.place.name);
+    for (std::string &part : pathParts(relative))
+        parts.push_back(std::move(part));
+    return walkBelow(std::move(base.place.folder), parts, true, shown);
 }
 
 TransferRun::Outcome TransferRun::transfer(
-    int32_t fileNum, const fs::path &source, const Target &target)
+    int32_t fileNum, int source, const Place &target, const std::string &shown)
 {
     if (m_hooks.cancelled())
         return Outcome::Stopped;
-    std::error_code status;
-    if (fs::exists(fs::symlink_status(target.path, status))) {
-        if (fs::is_directory(fs::symlink_status(target.path, status))) {
-            postError(fileNum, "A folder stands at " + target.shown);
+    if (const auto existing = statOf(target)) {
+        if (S_ISDIR(existing->st_mode)) {
+            postError(fileNum, "A folder stands at " + shown);
             return Outcome::Stopped;
         }
         nlohmann::ordered_json confirm = jobEvent("override_file_confirm", m_request.id, fileNum);
-        confirm["read_path"] = target.shown;
+        confirm["read_path"] = shown;
         confirm["is_upload"] = m_request.isRemote ? "false" : "true";
-        confirm["is_identical"] = sameContent(source, target.path) ? "true" : "false";
+        confirm["is_identical"] = sameContent(source, target) ? "true" : "false";
         m_events.postEvent(confirm);
         const std::optional<bool> overwrite = m_hooks.askOverwrite(fileNum);
         if (!overwrite)
@@ -183,7 +213,7 @@ TransferRun::Outcome TransferRun::transfer(
             return Outcome::Skipped;
     }
     std::string error;
-    if (!copy(fileNum, source, target.path, error)) {
+    if (!copy(fileNum, source, target, shown, error)) {
         if (!m_hooks.cancelled())
             postError(fileNum, error);
         return Outcome::Stopped;
@@ -193,37 +223,33 @@ TransferRun::Outcome TransferRun::transfer(
 }
 
 bool TransferRun::copy(
-    int32_t fileNum, const fs::path &source, const fs::path &target, std::string &error)
+    int32_t fileNum, int source, const Place &target, const std::string &shown, std::string &error)
 {
-    auto failed = [&](const std::string &what, const fs::path &path) {
-        error = what + " " + path.string() + ": " + std::strerror(errno);
+    auto failed = [&](const std::string &what) {
+        error = systemError(what, shown);
         return false;
     };
-    std::error_code made;
-    fs::create_directories(target.parent_path(), made);
-    // The peer's side never follows a link; this machine's side reads through them as usual.
-    const int noFollow = m_request.isRemote ? O_NOFOLLOW : 0;
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | noFollow));
     struct stat info {
     };
-    if (!in || ::fstat(in.get(), &info) != 0)
-        return failed("Cannot read", source);
-    const fs::path part = target.string() + ".part";
+    if (::fstat(source, &info) != 0 || ::lseek(source, 0, SEEK_SET) != 0)
+        return failed("Cannot read");
+    if (target.name.empty())
+        return failed("Cannot write");
+    const std::string part = target.name + ".part";
+    const int folder = target.folder.get();
     bool copied = false;
     {
-        Fd out(::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-            info.st_mode & 0777));
+        const UniqueFd out(::openat(folder, part.c_str(),
+            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, info.st_mode & 0777));
         if (!out)
-            return failed("Cannot write", part);
+            return failed("Cannot write");
         std::vector<uint8_t> buffer(kChunk);
         for (;;) {
             if (m_hooks.cancelled())
                 break;
-            const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readSome(source, buffer);
             if (n < 0) {
-                failed("Cannot read", source);
+                failed("Cannot read");
                 break;
             }
             if (n == 0) {
@@ -233,17 +259,17 @@ bool TransferRun::copy(
                 break;
             }
             if (!writeAll(out.get(), buffer.data(), std::size_t(n))) {
-                failed("Cannot write", part);
+                failed("Cannot write");
                 break;
             }
             m_finished += uint64_t(n);
             postProgress(fileNum, false);
         }
     }
-    if (copied && ::rename(part.c_str(), target.c_str()) != 0)
-        copied = failed("Cannot write", target);
+    if (copied && ::renameat(folder, part.c_str(), folder, target.name.c_str()) != 0)
+        copied = failed("Cannot write");
     if (!copied)
-        ::unlink(part.c_str());
+        ::unlinkat(folder, part.c_str(), 0);
     return copied;
 }
 

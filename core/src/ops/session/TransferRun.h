@@ -2,15 +2,18 @@
 /// calling thread: lists the job's files, asks before overwriting one, copies each with progress
 /// (into a ".part" file renamed at the end, so a cancelled copy leaves nothing half written) and
 /// posts the job's events: "update_folder_files", "override_file_confirm", "job_progress",
-/// "job_done" and "job_error".
+/// "job_done" and "job_error". Files are opened and made through their open folders (see
+/// FolderWalk.h); the names a folder's files arrive under are refused when absolute or holding
+/// "..", so a download never lands outside its destination.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "FolderWalk.h"
 
 namespace quorvane::core {
 
@@ -19,7 +22,7 @@ class EventChannel;
 
 struct TransferRequest {
     int32_t id = 0;
-    std::string path; ///< the source, as the application named it
+    std::string path; ///< the source, as the application named it (wire text)
     std::string to; ///< the destination
     int32_t fileNum = 0; ///< the first file to send
     bool includeHidden = false;
@@ -40,18 +43,18 @@ public:
         Hooks hooks);
     void run();
 
+    /// A relative name a folder's file may arrive under: not empty, not absolute, no ".." part.
+    static bool isSafeRelativeName(const std::string &relative);
+
 private:
-    struct Target {
-        std::filesystem::path path;
-        std::string shown; ///< as the user sees it in the destination pane
-    };
     enum class Outcome { Copied, Skipped, Stopped };
 
+    void sendFolder(const Place &folder);
     /// The destination of a file, by its path below the source ("" for a single file).
-    std::optional<Target> targetOf(const std::string &relative, std::string &error) const;
-    Outcome transfer(int32_t fileNum, const std::filesystem::path &source, const Target &target);
-    bool copy(int32_t fileNum, const std::filesystem::path &source,
-        const std::filesystem::path &target, std::string &error);
+    Walked targetOf(const std::string &relative, const std::string &shown) const;
+    Outcome transfer(int32_t fileNum, int source, const Place &target, const std::string &shown);
+    bool copy(int32_t fileNum, int source, const Place &target, const std::string &shown,
+        std::string &error);
     void postProgress(int32_t fileNum, bool force);
     void postError(int32_t fileNum, const std::string &error);
     std::string speed() const;

@@ -106,6 +106,13 @@ VeltharHome::VeltharHome(
     shadow->setBlurRadius(40);
     card->setGraphicsEffect(shadow);
 
+    // Settings the core cannot read or save: the user learns it here, before changing any.
+    m_mainError = ve::label(QString(), ve::style::mainError, card, true);
+    m_mainError->setObjectName(u"mainError"_s);
+    m_mainError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_mainError->setContentsMargins(0, 0, 0, 14);
+    m_mainError->hide();
+
     auto *top = new QHBoxLayout;
     m_eyebrow = ve::label(QString(), ve::style::eyebrow, card);
     m_eyebrow->setObjectName(u"eyebrow"_s);
@@ -135,6 +142,7 @@ VeltharHome::VeltharHome(
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(36, 30, 36, 32);
     column->setSpacing(0);
+    column->addWidget(m_mainError);
     column->addLayout(top);
     column->addSpacing(14);
     column->addWidget(m_title);
@@ -241,4 +249,8 @@ void VeltharHome::rebuild()
     ve::setWrappedText(m_subtitle, device ? vetexts::kSubtitleDevice : vetexts::kSubtitleConnect,
         ve::style::subtitle);
     m_device->showValues(shown, m_showPassword, m_copied);
+    const QString &error = m_server.mainError();
+    if (error != m_mainError->text())
+        ve::setWrappedText(m_mainError, error, ve::style::mainError);
+    m_mainError->setVisible(!error.isEmpty());
 }

@@ -63,6 +63,7 @@ private:
 
     StatusPill *m_status;
     TabSwitch *m_switch;
+    QLabel *m_mainError;
     QLabel *m_eyebrow;
     QLabel *m_title;
     QLabel *m_subtitle;

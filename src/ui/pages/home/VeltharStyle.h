@@ -64,6 +64,8 @@ inline const TextStyle cardLabel {700, kMuted, 12, 1.2};
 inline const TextStyle idValue {700, kInk, 36, -0.8, 1.25, true};
 inline const TextStyle passwordValue {700, kInk, 30, 0.4};
 inline const TextStyle textButton {700, kInk, 13};
+/// What keeps this machine's settings from working, in the accent colour.
+inline const TextStyle mainError {600, kAccent, 13, 0, 1.35};
 inline const TextStyle waitingHeading {700, kInk, 14};
 inline const TextStyle waitingText {500, kMuted, 13, 0, 1.35};
 inline const TextStyle idField {700, kInk, 22, 0.6, 1.25, true};
