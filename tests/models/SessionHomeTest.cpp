@@ -94,7 +94,10 @@ TEST_F(SessionHome, EveryFrameNoticeIsAnsweredWithTheNextFrameRequest)
     ModelContext &context = openedContext();
     FFI ffi(context);
     ImageModel &images = ffi.imageModel();
-    ffi.ffiModel().peerInfo().displays = {{QRect(0, 0, 2, 2)}};
+    PeerInfo::Display tiny;
+    tiny.width = 2;
+    tiny.height = 2;
+    ffi.ffiModel().peerInfo().displays = {tiny};
 
     control().script("session_get_rgba_size", {{"value", 0}});
     images.onRgba(0);
@@ -128,7 +131,9 @@ TEST_F(SessionHome, ShortAndMismatchedFramesAreSkippedAndTheLastImageStays)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        session.ffi().ffiModel().peerInfo().displays[0].rect = c.claimed;
+        PeerInfo::Display &display = session.ffi().ffiModel().peerInfo().displays[0];
+        display.width = c.claimed.width();
+        display.height = c.claimed.height();
         const auto failed = images.stats().failed;
         const auto asked = control().calls("session_next_rgba").size();
         EXPECT_TRUE(QTest::qWaitFor(

@@ -74,7 +74,7 @@ TEST_F(SessionObject, ModelsAreMadeInTheirOrder)
     EXPECT_EQ(classNames(session.children()),
               (QStringList{u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
                            u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s,
-                           u"GroupModel"_s, u"TextureModel"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s,
+                           u"GroupModel"_s, u"InputModel"_s, u"TextureModel"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s,
                            u"SessionEventQueue"_s}));
     EXPECT_EQ(session.ffiModel().sessionId(), session.sessionId()) << "copied while it was made";
     EXPECT_EQ(session.ffiModel().ffi(), &session);
@@ -205,8 +205,9 @@ TEST_F(SessionObject, AMovedTabAddsNothingAndReplaysWhatItsFormerWindowKnew)
     EXPECT_EQ(control().lastArgs("session_refresh")["display"], 1);
     RecordingSessionDialogs *dialogs = sessionWindow().dialogs.value(moved.sessionId());
     ASSERT_TRUE(dialogs);
-    ASSERT_FALSE(dialogs->boxes.isEmpty());
-    EXPECT_EQ(dialogs->boxes.front().request.text, u"Connected, waiting for image..."_s);
+    ASSERT_FALSE(dialogs->shownDialogs.isEmpty());
+    EXPECT_EQ(dialogs->shownDialogs.front().tag, moved.sessionIdText() + u"-waiting-for-image"_s);
+    EXPECT_EQ(dialogs->shownDialogs.front().text, u"Connected, waiting for image..."_s);
 
     // Frames keep coming; the former window is asked once only.
     const qsizetype frames = qsizetype(control().calls("session_next_rgba").size());
@@ -265,7 +266,7 @@ TEST_F(SessionObject, EventsAreHandledStrictlyInOrder)
         sessionId(), {{"event", {{"name", "peer_info"}, {"current_display", "0"}, {"displays", kTwoDisplays.toStdString()}}}}));
     deliver({{"name", "switch_display"}, {"display", "1"}, {"x", "1920"}, {"y", "0"}, {"width", "1024"}, {"height", "768"}});
     EXPECT_EQ(model().currentDisplay(), 1);
-    EXPECT_EQ(model().peerInfo().displays[1].rect, QRect(1920, 0, 1024, 768));
+    EXPECT_EQ(model().peerInfo().displays[1].rect(), QRect(1920, 0, 1024, 768));
 }
 
 TEST_F(SessionObject, AHandlingThatNeverEndsHoldsLaterEventsOnlyUntilTheLimit)
@@ -274,7 +275,7 @@ TEST_F(SessionObject, AHandlingThatNeverEndsHoldsLaterEventsOnlyUntilTheLimit)
     const LogCapture log;
     control().script("session_get_option", {{"silent", true}});
     ASSERT_TRUE(control().sessionEvent(
-        sessionId(), {{"event", {{"name", "peer_info"}, {"displays", kTwoDisplays.toStdString()}}}}));
+        sessionId(), {{"event", {{"name", "peer_info"}, {"current_display", "0"}, {"displays", kTwoDisplays.toStdString()}}}}));
     ASSERT_TRUE(control().sessionEvent(sessionId(), {{"event", {{"name", "toast"}, {"text", "after"}}}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ffi().eventQueue().pending() == 1; }, 5000));
     EXPECT_TRUE(services().toasts.isEmpty());

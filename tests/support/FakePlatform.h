@@ -58,11 +58,29 @@ public:
         QJsonValue argument;
     };
 
+    struct SessionToast {
+        QString text;
+        ToastStyle style;
+        std::chrono::milliseconds duration;
+    };
+
     QStringList toasts;
+    QList<SessionToast> sessionToasts;
+    QList<std::chrono::milliseconds> loadingToasts;
     QList<Call> calls;
     QJsonValue answer;
 
     void showToast(const QString &text) override { toasts.append(text); }
+    void showSessionToast(
+        const QString &text, ToastStyle style, std::chrono::milliseconds duration) override
+    {
+        toasts.append(text);
+        sessionToasts.append({text, style, duration});
+    }
+    void showLoadingToast(std::chrono::milliseconds duration) override
+    {
+        loadingToasts.append(duration);
+    }
     QFuture<QJsonValue> callWindow(int windowId, const QString &method,
                                    const QJsonValue &argument) override
     {

@@ -5,6 +5,8 @@
 
 #include "common/WindowKinds.h"
 
+#include <chrono>
+
 #include <QFuture>
 #include <QJsonValue>
 #include <QString>
@@ -14,8 +16,21 @@ class WindowServices
 public:
     virtual ~WindowServices() = default;
 
+    enum class ToastStyle { normal, error };
+
     /// Shows a short message over the window for a few seconds.
     virtual void showToast(const QString &text) = 0;
+    /// A session's message for `duration`, in red for an error; it closes on a click and
+    /// replaces the one shown. A plain toast where the window has no such toasts.
+    virtual void showSessionToast(
+        const QString &text, ToastStyle style, std::chrono::milliseconds duration)
+    {
+        (void)style;
+        (void)duration;
+        showToast(text);
+    }
+    /// A busy indicator over the window for `duration`; nothing where the window has none.
+    virtual void showLoadingToast(std::chrono::milliseconds duration) { (void)duration; }
     /// Calls `method` of window `windowId` (the main window is 0); the answer comes on a later
     /// turn, and the call fails when that window does not answer the method.
     virtual QFuture<QJsonValue> callWindow(int windowId, const QString &method,

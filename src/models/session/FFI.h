@@ -29,6 +29,7 @@ class EventToUI;
 class FfiModel;
 class GroupModel;
 class ImageModel;
+class InputModel;
 class ModelContext;
 class PeerTabModel;
 class Peers;
@@ -71,6 +72,7 @@ public:
     CursorModel &cursorModel() { return *m_cursorModel; }
     CanvasModel &canvasModel() { return *m_canvasModel; }
     TextureModel &textureModel() { return *m_textureModel; }
+    InputModel &inputModel() { return *m_inputModel; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -162,6 +164,7 @@ private:
     UserModel *m_userModel = nullptr;
     PeerTabModel *m_peerTabModel = nullptr;
     QPointer<CmFileLog> m_cmFileModel;
+    InputModel *m_inputModel = nullptr;
     ShortcutModel *m_shortcutModel = nullptr;
     Peers *m_recentPeersModel = nullptr;
     Peers *m_favoritePeersModel = nullptr;
