@@ -44,6 +44,17 @@ FFI &WindowContext::createGlobalFfi()
     return *m_globalFfi;
 }
 
+void WindowContext::showSessionToast(
+    const QString &text, ToastStyle style, std::chrono::milliseconds duration)
+{
+    Q_EMIT sessionToastRequested(text, style == ToastStyle::error, int(duration.count()));
+}
+
+void WindowContext::showLoadingToast(std::chrono::milliseconds duration)
+{
+    Q_EMIT loadingToastRequested(int(duration.count()));
+}
+
 void WindowContext::showToast(const QString &text)
 {
     Q_EMIT toastRequested(text);

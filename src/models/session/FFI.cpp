@@ -290,6 +290,18 @@ void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDev
     }
 }
 
+void FFI::sendSelectedSessionId(const QString &sid)
+{
+    try {
+        async::onFinished(m_context.platformFFI().sessionOps().sessionSendSelectedSessionId(
+                              m_sessionId, sid),
+            this, [](const QFuture<void> &) {});
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] the chosen user session could not be handed over:"
+                             << error.what();
+    }
+}
+
 QFuture<bool> FFI::invokeMethod(const QString &method, const QVariant &arguments)
 {
     return m_context.platformFFI().invokeMethod(method, arguments);

@@ -108,6 +108,8 @@ public:
         const QString &password, bool remember);
     /// Hands a second-factor code to the core without waiting for it.
     void send2FA(const QUuid &sessionId, const QString &code, bool trustThisDevice);
+    /// Hands the peer's user session the user chose to the core without waiting for it.
+    void sendSelectedSessionId(const QString &sid);
     /// A platform method call; on this platform nothing is called and the answer is false.
     QFuture<bool> invokeMethod(const QString &method, const QVariant &arguments = {});
 
