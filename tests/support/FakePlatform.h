@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/services/WindowServices.h"
+#include "platform/KeyboardLocks.h"
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
 
@@ -12,6 +13,15 @@
 
 #include <optional>
 #include <stdexcept>
+
+/// Lock keys a test sets.
+class FakeKeyboardLocks : public KeyboardLocks
+{
+public:
+    LockStates states;
+
+    LockStates current() const override { return states; }
+};
 
 class FakePlatformFacts : public PlatformFacts
 {
