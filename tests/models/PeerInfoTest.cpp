@@ -295,3 +295,29 @@ TEST_F(PeerInfoTest, AllMyDisplaysSpreadTheSessionOverEveryLocalScreen)
         << "as many displays as screens";
     EXPECT_FALSE(model().pendingRestoreDisplay()) << "no restore while spreading";
 }
+
+TEST_F(PeerInfoTest, TheDemoPeerReportsItsDisplaysAndTheOneItNowSends)
+{
+    // A peer that serves all its displays in one window follows the display it sends.
+    control().config({{"demo-displays", "1920x1080,1280x720,1024x768"}, {"demo-version", "1.2.0"}});
+    startSession();
+    ffi().login(QString(), QString(), ffi().sessionId(), u"secret"_s, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().peerInfo().isSet; }, 5000));
+    EXPECT_EQ(model().peerInfo().displaysCount(), 3);
+    EXPECT_EQ(model().peerInfo().platform, u"Linux"_s);
+
+    const auto demoSend = [&](json request) {
+        request["cmd"] = "demoSend";
+        request["sessionId"] = sessionId();
+        return control().request(request)["sent"].get<bool>();
+    };
+    ASSERT_TRUE(demoSend({{"event", "switch_display"}, {"display", 2}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().currentDisplay() == 2; }, 5000));
+    EXPECT_EQ(model().rect(), QRect(3200, 0, 1024, 768));
+    EXPECT_FALSE(demoSend({{"event", "switch_display"}, {"display", 3}}));
+
+    ASSERT_TRUE(demoSend({{"event", "msgbox"}, {"type", "error"}, {"title", "Connection Error"},
+        {"text", "Reset by peer"}, {"hasRetry", true}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs().boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(dialogs().boxes.last().request.reconnectTimeout, 1);
+}

@@ -310,6 +310,22 @@ std::string DemoPeer::requestInitMessages(uint64_t display)
     return refresh(display);
 }
 
+bool DemoPeer::announce(const std::string &event, int display)
+{
+    if (event == "peer_info") {
+        m_events.postEvent(peerInfo());
+    } else if (event == "sync_peer_info") {
+        nlohmann::ordered_json sync = namedEvent("sync_peer_info");
+        sync["displays"] = displayList().dump();
+        m_events.postEvent(sync);
+    } else if (event == "switch_display" && display >= 0 && display < displayCount()) {
+        m_events.postEvent(switchDisplayEvent(display));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<FrameSource> DemoPeer::source(uint64_t display) const
 {
     if (display > uint64_t(std::numeric_limits<int>::max()))

@@ -73,6 +73,11 @@ public:
     /// The textures the application draws displays through.
     PixelbufferTextures &textures() { return m_textures; }
 
+    /// Tests: the peer reports itself again ("peer_info"), its displays ("sync_peer_info") or
+    /// the display it now sends ("switch_display", with "display"); false for anything else or
+    /// a display it does not have.
+    bool announce(const std::string &event, int display);
+
 private:
     void establish();
     void startFrames();
