@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "Core.h"
 #include "DemoCursorMotion.h"
@@ -38,8 +39,14 @@ DemoPeer::~DemoPeer()
 
 void DemoPeer::connect()
 {
-    if (m_connection->authorized)
+    if (m_connection->authorized) {
+        m_events.postEvent(
+            messageBox("connecting", "Connecting...", "Connection in progress. Please wait."));
+        // NB: on the session's worker: the session's other calls wait meanwhile, as they would
+        // for a slow peer.
+        std::this_thread::sleep_for(m_config.connectDelay);
         establish();
+    }
     else
         m_events.postEvent(messageBox("input-password", "Password Required", ""));
 }
@@ -122,6 +129,7 @@ void DemoPeer::establish()
     m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
     postCursor();
     startCursorMotion();
+    std::this_thread::sleep_for(m_config.firstFrameDelay);
     startFrames();
 }
 
