@@ -129,7 +129,10 @@ void DemoPeer::establish()
     m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
     postCursor();
     startCursorMotion();
-    std::this_thread::sleep_for(m_config.firstFrameDelay);
+    {
+        std::lock_guard lock(m_mutex);
+        m_firstFrameAt = std::chrono::steady_clock::now() + m_config.firstFrameDelay;
+    }
     startFrames();
 }
 
@@ -162,7 +165,9 @@ void DemoPeer::startFrames()
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
             [this](int d) { deliverFrame(d); });
-        source->start();
+        source->start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   m_firstFrameAt - std::chrono::steady_clock::now()),
+            std::chrono::milliseconds(0)));
     }
 }
 
