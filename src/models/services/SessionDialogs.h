@@ -38,6 +38,8 @@ struct SessionDialog {
     QList<Button> buttons;
     /// Escape.
     std::function<void()> onCancel;
+    /// Enter.
+    std::function<void()> onSubmit;
     int contentMaxWidth = 500;
 };
 

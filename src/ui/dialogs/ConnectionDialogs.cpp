@@ -111,6 +111,8 @@ void showSessionDialog(OverlayDialogManager &manager, const SessionDialog &spec)
             dialog->setContentMaxWidth(spec.contentMaxWidth);
             if (spec.onCancel)
                 dialog->setOnCancel(spec.onCancel);
+            if (spec.onSubmit)
+                dialog->setOnSubmit(spec.onSubmit);
             return dialog;
         },
         DialogShowOptions::tagged(spec.tag));
@@ -153,13 +155,15 @@ void wrongPasswordDialog(
             dialogs->dismissAll();
         closeConnection();
     };
-    dialog.buttons = {{u"Cancel"_s, true, {}, cancel},
-        {u"Retry"_s, false, {},
-            [target, dialogs, closeConnection] {
-                if (target && dialogs)
-                    enterPasswordDialog(*dialogs, *target, closeConnection);
-            }}};
+    const auto retry = [target, dialogs, closeConnection] {
+        if (target && dialogs) {
+            dialogs->dismissAll();
+            enterPasswordDialog(*dialogs, *target, closeConnection);
+        }
+    };
+    dialog.buttons = {{u"Cancel"_s, true, {}, cancel}, {u"Retry"_s, false, {}, retry}};
     dialog.onCancel = cancel;
+    dialog.onSubmit = retry;
     manager.dismissAll();
     showSessionDialog(manager, dialog);
 }
