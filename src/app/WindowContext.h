@@ -6,13 +6,13 @@
 /// Lives on the GUI thread.
 #pragma once
 
+#include <QPointer>
+
 #include "app/QvPlatformChannel.h"
 #include "app/WakelockManager.h"
 #include "models/services/WindowServices.h"
 #include "models/window/ModelContext.h"
 #include "platform/WindowManager.h"
-
-#include <QPointer>
 
 class FFI;
 class ProcessServices;
@@ -67,10 +67,10 @@ private:
     void showSessionToast(
         const QString &text, ToastStyle style, std::chrono::milliseconds duration) override;
     void showLoadingToast(std::chrono::milliseconds duration) override;
-    QFuture<QJsonValue> callWindow(int windowId, const QString &method,
-                                   const QJsonValue &argument) override;
-    QFuture<QJsonValue> callWindowOfKind(WindowType kind, const QString &method,
-                                         const QJsonValue &argument) override;
+    QFuture<QJsonValue> callWindow(
+        int windowId, const QString &method, const QJsonValue &argument) override;
+    QFuture<QJsonValue> callWindowOfKind(
+        WindowType kind, const QString &method, const QJsonValue &argument) override;
 
     ProcessServices &m_services;
     WindowChannel *m_channel; // child

@@ -39,8 +39,8 @@ QStringList shown(LiveSession &s)
         for (const SessionDialog::Button &button : dialog.buttons)
             buttons.append(button.label + (button.outlined ? u" (outlined)"_s : QString())
                 + (button.background ? u" (green)"_s : QString()));
-        all.append(dialog.tag.mid(s.ffi().sessionIdText().size() + 1) + u": "_s
-            + buttons.join(u", "_s));
+        all.append(
+            dialog.tag.mid(s.ffi().sessionIdText().size() + 1) + u": "_s + buttons.join(u", "_s));
     }
     for (const QString &loading : s.dialogs().loadings)
         all.append(u"loading "_s + loading);
@@ -163,8 +163,8 @@ TEST_F(ConnectionStatus, TheReconnectButtonReconnectsAtOnce)
 TEST_F(ConnectionStatus, AnOfflinePeerIsRetriedForThirtySeconds)
 {
     connectPeer();
-    const std::pair<std::chrono::milliseconds, std::optional<int>> boxes[] = {
-        {0ms, 1}, {1s, 2}, {2s, 4}, {4s, 8}, {8s, 16}, {14999ms, 32}, {1ms, std::nullopt}};
+    const std::pair<std::chrono::milliseconds, std::optional<int>> boxes[]
+        = {{0ms, 1}, {1s, 2}, {2s, 4}, {4s, 8}, {8s, 16}, {14999ms, 32}, {1ms, std::nullopt}};
     for (const auto &[wait, retry] : boxes) {
         clock().advance(wait);
         deliver(kOffline);
@@ -225,9 +225,9 @@ TEST_F(ConnectionStatus, ARestartShownOrAConnectionMadeStopsTheRestartTimer)
 
 TEST_F(ConnectionStatus, TheRelayTipIsLeftOutOnlyForAResetConnection)
 {
-    const std::pair<const char *, bool> texts[] = {{"Failed: os error 10054", false},
-        {"Failed: os error 104", false}, {"Failed: os error 1045", true},
-        {"Failed: code 21045", true}, {"Timeout", true}};
+    const std::pair<const char *, bool> texts[]
+        = {{"Failed: os error 10054", false}, {"Failed: os error 104", false},
+            {"Failed: os error 1045", true}, {"Failed: code 21045", true}, {"Timeout", true}};
     startSession();
     for (const auto &[text, tip] : texts) {
         SCOPED_TRACE(text);

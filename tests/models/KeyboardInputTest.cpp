@@ -172,8 +172,8 @@ TEST_F(KeyboardInput, LeavingTheViewReleasesHeldModifiersAtThePeer)
     EXPECT_FALSE(input().shift());
     EXPECT_FALSE(input().ctrl());
     EXPECT_TRUE(input().toReleaseKeys().isEmpty());
-    EXPECT_EQ(keysReceived(), (QStringList {u"down 225 '' 0"_s, u"down 224 '' 0"_s,
-                                  u"up 225 '' 0"_s, u"up 224 '' 0"_s}));
+    EXPECT_EQ(keysReceived(),
+        (QStringList {u"down 225 '' 0"_s, u"down 224 '' 0"_s, u"up 225 '' 0"_s, u"up 224 '' 0"_s}));
     EXPECT_TRUE(control().calls("session_enter_or_leave").empty())
         << "the application forwards the keys: the core is not told";
 
@@ -195,9 +195,9 @@ TEST_F(KeyboardInput, ReleasesThatCannotPassLeaveTheirSlotsButLeavingClearsTheFl
 
 TEST_F(KeyboardInput, EveryKeyCarriesTheLockKeys)
 {
-    const std::pair<LockStates, int> rows[] = {{{}, 0}, {{true, false, false}, 2},
-        {{false, true, false}, 4}, {{false, false, true}, 8}, {{true, true, false}, 6},
-        {{true, false, true}, 10}, {{true, true, true}, 14}};
+    const std::pair<LockStates, int> rows[]
+        = {{{}, 0}, {{true, false, false}, 2}, {{false, true, false}, 4}, {{false, false, true}, 8},
+            {{true, true, false}, 6}, {{true, false, true}, 10}, {{true, true, true}, 14}};
     startSession();
     for (const auto &[states, bits] : rows) {
         locks().states = states;
@@ -231,8 +231,8 @@ TEST_F(KeyboardInput, MobileKeysAreTappedAndBackDependsOnThePeersVersion)
     }());
     EXPECT_EQ(keysReceived(), (QStringList {u"down 128 'ui_key' 0"_s, u"up 128 'ui_key' 0"_s}));
 
-    const std::pair<const char *, const char *> versions[] = {
-        {"1.3.7", "right"}, {"1.3.8", "back"}, {"1.4.0", "back"}};
+    const std::pair<const char *, const char *> versions[]
+        = {{"1.3.7", "right"}, {"1.3.8", "back"}, {"1.4.0", "back"}};
     for (const auto &[version, button] : versions) {
         SCOPED_TRACE(version);
         model().peerInfo().version = QString::fromLatin1(version);
@@ -260,8 +260,7 @@ TEST_F(KeyboardInput, TheKeyboardModeIsReadFromTheCoreWithLegacyForNoAnswer)
 TEST(ScanCodes, X11KeyCodesBecomeKeyboardUsages)
 {
     // X11 key codes of a US keyboard, as the X server sends them.
-    const std::pair<uint32_t, uint32_t> keys[] = {
-        // Letters, in keyboard rows.
+    const std::pair<uint32_t, uint32_t> keys[] = {// Letters, in keyboard rows.
         {24, 0x14}, {25, 0x1A}, {26, 0x08}, {27, 0x15}, {28, 0x17}, {29, 0x1C}, {30, 0x18},
         {31, 0x0C}, {32, 0x12}, {33, 0x13}, {38, 0x04}, {39, 0x16}, {40, 0x07}, {41, 0x09},
         {42, 0x0A}, {43, 0x0B}, {44, 0x0D}, {45, 0x0E}, {46, 0x0F}, {52, 0x1D}, {53, 0x1B},

@@ -28,8 +28,9 @@ json peerInfo(const std::string &current, const std::string &displays)
         {"username", "ann"}, {"hostname", "office"}, {"sas_enabled", "false"},
         {"current_display", current}, {"displays", displays},
         {"features", R"({"privacy_mode":true})"},
-        {"resolutions", R"({"resolutions":[{"width":1280,"height":720},)"
-                        R"({"width":1920,"height":1080},{"width":1920,"height":1200}]})"},
+        {"resolutions",
+            R"({"resolutions":[{"width":1280,"height":720},)"
+            R"({"width":1920,"height":1080},{"width":1920,"height":1200}]})"},
         {"platform_additions", R"({"is_installed":true,"idd_impl":"quorvane_idd"})"}};
 }
 
@@ -68,8 +69,8 @@ TEST(PeerInfoDisplay, IsReadFromTheDisplayObject)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.object);
-        const PeerInfo::Display display = FfiModel::evtToDisplay(
-            QJsonDocument::fromJson(QByteArray(row.object)).object());
+        const PeerInfo::Display display
+            = FfiModel::evtToDisplay(QJsonDocument::fromJson(QByteArray(row.object)).object());
         EXPECT_EQ(display, row.expected);
         EXPECT_EQ(display.originalWidth, row.expected.originalWidth);
         EXPECT_EQ(display.originalHeight, row.expected.originalHeight);
@@ -112,8 +113,7 @@ TEST_F(PeerInfoTest, OneDisplayIsShownAndItsSizeTold)
     EXPECT_TRUE(peer.isInstalled());
     EXPECT_EQ(model().rect(), QRect(0, 0, 1920, 1080));
     EXPECT_EQ(sizesTold(control()), QStringList {u"0:1920x1080"_s});
-    EXPECT_EQ(peer.resolutions,
-        (QList<Resolution> {{1920, 1200}, {1920, 1080}, {1280, 720}}))
+    EXPECT_EQ(peer.resolutions, (QList<Resolution> {{1920, 1200}, {1920, 1080}, {1280, 720}}))
         << "largest first, equal widths by height";
     EXPECT_FALSE(model().pendingRestoreDisplay()) << "the display reported is the one shown";
     EXPECT_TRUE(model().waitForFirstImage());
@@ -126,8 +126,8 @@ TEST_F(PeerInfoTest, AllOfThreeDisplaysAreToldEachWithItsPositionInView)
     EXPECT_EQ(model().peerInfo().displaysCount(), 3);
     EXPECT_EQ(model().currentDisplay(), -1);
     EXPECT_EQ(model().rect(), QRect(0, -200, 4000, 1280)) << "the union of all three";
-    EXPECT_EQ(sizesTold(control()),
-        (QStringList {u"0:1920x1080"_s, u"1:1280x720"_s, u"2:800x600"_s}));
+    EXPECT_EQ(
+        sizesTold(control()), (QStringList {u"0:1920x1080"_s, u"1:1280x720"_s, u"2:800x600"_s}));
     EXPECT_EQ(model().globalDisplaysRect(), QRect(0, -200, 4000, 920))
         << "display 0 counts scaled by 1.5: 1280 by 720";
 }
@@ -139,7 +139,8 @@ TEST_F(PeerInfoTest, ALinuxPeersRectanglesUseScaledSizes)
     info["platform"] = "Linux";
     deliver(info);
     EXPECT_EQ(model().displaysRect(), QRect(0, 0, 1280, 720));
-    EXPECT_EQ(model().globalDisplaysRect(), model().getDisplaysRect(model().peerInfo().displays, false));
+    EXPECT_EQ(
+        model().globalDisplaysRect(), model().getDisplaysRect(model().peerInfo().displays, false));
 }
 
 TEST_F(PeerInfoTest, ASecondWindowOfThePeerKeepsItsDisplay)
@@ -151,7 +152,8 @@ TEST_F(PeerInfoTest, ASecondWindowOfThePeerKeepsItsDisplay)
     deliver(peerInfo("1", kThreeDisplays));
     EXPECT_EQ(model().currentDisplay(), 0);
     EXPECT_EQ(model().peerInfo().primaryDisplay, 0) << "the first report's display stays primary";
-    EXPECT_EQ(model().pendingRestoreDisplay(), 2) << "the user's choice comes back after a reconnect";
+    EXPECT_EQ(model().pendingRestoreDisplay(), 2)
+        << "the user's choice comes back after a reconnect";
 }
 
 TEST_F(PeerInfoTest, ReplayedPeerInformationRestoresNothingAndKeepsResolutions)
@@ -173,8 +175,8 @@ TEST_F(PeerInfoTest, MalformedPeerInformationEndsTheHandlingOfThatEventOnly)
     startSession();
     deliver(peerInfo("0", kThreeDisplays));
     const LogCapture log;
-    for (const auto &[current, displays] : {std::pair {"first", kThreeDisplays},
-             std::pair {"1", R"({"not":"a list"})"}}) {
+    for (const auto &[current, displays] :
+        {std::pair {"first", kThreeDisplays}, std::pair {"1", R"({"not":"a list"})"}}) {
         SCOPED_TRACE(current);
         deliver(peerInfo(current, displays));
         EXPECT_EQ(model().peerInfo().displaysCount(), 3);
@@ -270,7 +272,8 @@ TEST_F(PeerInfoTest, PlatformAdditionsWithAnEmptyTextDropOnlyTheVirtualDisplays)
     startSession();
     deliver(peerInfo("0", kThreeDisplays));
     deliver({{"name", "sync_platform_additions"},
-        {"platform_additions", R"({"quorvane_virtual_displays":[1,2],"amyuni_virtual_displays":1})"}});
+        {"platform_additions",
+            R"({"quorvane_virtual_displays":[1,2],"amyuni_virtual_displays":1})"}});
     EXPECT_EQ(model().peerInfo().quorvaneVirtualDisplays(), (QList<int> {1, 2}));
     EXPECT_EQ(model().peerInfo().amyuniVirtualDisplayCount(), 1);
     deliver({{"name", "sync_platform_additions"}, {"platform_additions", ""}});
@@ -282,7 +285,8 @@ TEST_F(PeerInfoTest, PlatformAdditionsWithAnEmptyTextDropOnlyTheVirtualDisplays)
 TEST_F(PeerInfoTest, AllMyDisplaysSpreadTheSessionOverEveryLocalScreen)
 {
     startSession();
-    control().script("session_get_use_all_my_displays_for_the_remote_session", {{"value", "Y"}}, -1);
+    control().script(
+        "session_get_use_all_my_displays_for_the_remote_session", {{"value", "Y"}}, -1);
     sessionWindow().screens = {QRectF(0, 0, 1920, 1080), QRectF(1920, 0, 1920, 1080)};
     json info = peerInfo("2", kThreeDisplays);
     info["version"] = "1.5.0";

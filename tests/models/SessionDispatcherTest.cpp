@@ -89,7 +89,8 @@ const std::vector<Row> &rows()
         {"set_multiple_windows_session", {{"windows_sessions", "[]"}}, {},
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_EQ(s.dialogs().connectionDialogs,
-                    QStringList {u"showWindowsSessionsDialog Multiple Windows sessions found []"_s});
+                    QStringList {
+                        u"showWindowsSessionsDialog Multiple Windows sessions found []"_s});
             }},
         {"peer_info",
             {{"version", "1.4.0"}, {"platform", "Linux"}, {"current_display", "1"},

@@ -1,7 +1,6 @@
 // A session tab's home: its session object, registry entry, event stream and frames.
 
 #include "ModelTest.h"
-
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
@@ -27,8 +26,10 @@ class SessionHome : public ModelTest
 TEST_F(SessionHome, RegistersItsSessionUnderTheKindsTag)
 {
     const std::pair<WindowType, QString> cases[] = {
-        {WindowType::RemoteDesktop, u"123"_s},  {WindowType::ViewCamera, u"123"_s},
-        {WindowType::FileTransfer, u"ft_123"_s}, {WindowType::PortForward, u"pf_123"_s},
+        {WindowType::RemoteDesktop, u"123"_s},
+        {WindowType::ViewCamera, u"123"_s},
+        {WindowType::FileTransfer, u"ft_123"_s},
+        {WindowType::PortForward, u"pf_123"_s},
         {WindowType::Terminal, u"terminal_123"_s},
     };
     ModelContext &context = openedContext();
@@ -107,7 +108,8 @@ TEST_F(SessionHome, EveryFrameNoticeIsAnsweredWithTheNextFrameRequest)
     images.onRgba(0);
     images.onRgba(7); // a display the peer does not have
     EXPECT_EQ(images.image(), nullptr);
-    EXPECT_EQ(control().calls("session_next_rgba").size(), 4u) << "every notice asks for the next frame";
+    EXPECT_EQ(control().calls("session_next_rgba").size(), 4u)
+        << "every notice asks for the next frame";
     EXPECT_EQ(images.stats().notices, 4u);
     EXPECT_EQ(images.stats().skipped, 3u);
 }

@@ -2,17 +2,17 @@
 /// lock that only remembers its state, and window services that record what models asked for.
 #pragma once
 
-#include "models/services/WindowServices.h"
-#include "platform/KeyboardLocks.h"
-#include "platform/PlatformFacts.h"
-#include "platform/ScreenWakeLock.h"
+#include <optional>
+#include <stdexcept>
 
 #include <QJsonValue>
 #include <QList>
 #include <QStringList>
 
-#include <optional>
-#include <stdexcept>
+#include "models/services/WindowServices.h"
+#include "platform/KeyboardLocks.h"
+#include "platform/PlatformFacts.h"
+#include "platform/ScreenWakeLock.h"
 
 /// Lock keys a test sets.
 class FakeKeyboardLocks : public KeyboardLocks
@@ -91,14 +91,14 @@ public:
     {
         loadingToasts.append(duration);
     }
-    QFuture<QJsonValue> callWindow(int windowId, const QString &method,
-                                   const QJsonValue &argument) override
+    QFuture<QJsonValue> callWindow(
+        int windowId, const QString &method, const QJsonValue &argument) override
     {
         calls.append({windowId, std::nullopt, method, argument});
         return QtFuture::makeReadyFuture(answer);
     }
-    QFuture<QJsonValue> callWindowOfKind(WindowType kind, const QString &method,
-                                         const QJsonValue &argument) override
+    QFuture<QJsonValue> callWindowOfKind(
+        WindowType kind, const QString &method, const QJsonValue &argument) override
     {
         calls.append({std::nullopt, kind, method, argument});
         return QtFuture::makeReadyFuture(answer);

@@ -155,7 +155,9 @@ public:
     void openMonitorInNewTabOrWindow(int display, const QString &, int displayCount,
         const std::optional<QRectF> &screen) override
     {
-        monitorsOpened.append(u"%1 of %2 on %3"_s.arg(display).arg(displayCount).arg(
-            screen ? u"%1,%2"_s.arg(screen->x()).arg(screen->y()) : u"none"_s));
+        monitorsOpened.append(
+            u"%1 of %2 on %3"_s.arg(display)
+                .arg(displayCount)
+                .arg(screen ? u"%1,%2"_s.arg(screen->x()).arg(screen->y()) : u"none"_s));
     }
 };

@@ -4,10 +4,10 @@
 
 #include "ui/dialogs/SessionDialogLayer.h"
 
+#include <QTest>
+
 #include "DialogTest.h"
 #include "ui/dialogs/MsgBoxRules.h"
-
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 

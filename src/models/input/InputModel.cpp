@@ -25,7 +25,6 @@ constexpr auto kAppsHold = 500ms;
 /// Peers before this version have no back button: a right click goes back there.
 const auto kBackButtonVersion = "1.3.8"_L1;
 
-
 /// Which flag and which release slot each modifier key keeps.
 std::optional<std::pair<ToReleaseKeys::Slot, int>> modifierOf(KeyEvent::Logical key)
 {
@@ -56,7 +55,9 @@ std::optional<std::pair<ToReleaseKeys::Slot, int>> modifierOf(KeyEvent::Logical 
     return std::nullopt;
 }
 
-void ignoreOutcome(const QFuture<void> &) { }
+void ignoreOutcome(const QFuture<void> &)
+{
+}
 
 } // namespace
 
@@ -207,9 +208,8 @@ void InputModel::enterOrLeave(bool enter)
         if (!isInputSourceUi())
             m_context.platformFFI().sessionOps().sessionEnterOrLeave(m_sessionId, enter);
         if (enter)
-            async::onFinished(
-                m_context.platformFFI().generalOps().setCurSessionId(m_sessionId), this,
-                ignoreOutcome);
+            async::onFinished(m_context.platformFFI().generalOps().setCurSessionId(m_sessionId),
+                this, ignoreOutcome);
     } catch (const std::exception &error) {
         qCDebug(lcInput) << "entering or leaving the view failed:" << error.what();
     }
@@ -299,7 +299,6 @@ QFuture<void> InputModel::sendMouse(const QString &type, const QString &button)
 QFuture<void> InputModel::tap(const QString &button)
 {
     QPointer<InputModel> self(this);
-    return async::then(sendMouse(u"down"_s, button), this, [self, button] {
-        return self ? self->sendMouse(u"up"_s, button) : async::done();
-    });
+    return async::then(sendMouse(u"down"_s, button), this,
+        [self, button] { return self ? self->sendMouse(u"up"_s, button) : async::done(); });
 }

@@ -52,8 +52,8 @@ void SessionDialogs::showElevationError(FFI &, const MsgBoxRequest &)
     cannotShow("elevation-error");
 }
 
-void SessionDialogs::showWindowsSessionsDialog(FFI &, const QString &, const QString &,
-    const QString &)
+void SessionDialogs::showWindowsSessionsDialog(
+    FFI &, const QString &, const QString &, const QString &)
 {
     cannotShow("user-session chooser");
 }

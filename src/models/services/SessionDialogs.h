@@ -85,8 +85,8 @@ public:
     virtual void showElevationError(FFI &session, const MsgBoxRequest &box);
     /// The chooser of one of the peer's user sessions; `sessions` is the event's JSON text of
     /// a list of {"sid", "name"}.
-    virtual void showWindowsSessionsDialog(FFI &session, const QString &title, const QString &text,
-        const QString &sessions);
+    virtual void showWindowsSessionsDialog(
+        FFI &session, const QString &title, const QString &text, const QString &sessions);
     /// The note the user may leave as the connection ends; true when the user cancelled the
     /// close.
     virtual QFuture<bool> showConnEndAuditDialogCloseCanceled(

@@ -40,7 +40,7 @@ public:
     virtual QFuture<void> moveToScreenAndSetFullscreen(const QRectF &screen) = 0;
     /// Asks the main window to open `display` of the peer in another tab or window (on
     /// `screen` when given).
-    virtual void openMonitorInNewTabOrWindow(int display, const QString &peerId, int displayCount,
-        const std::optional<QRectF> &screen)
+    virtual void openMonitorInNewTabOrWindow(
+        int display, const QString &peerId, int displayCount, const std::optional<QRectF> &screen)
         = 0;
 };

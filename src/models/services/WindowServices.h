@@ -3,13 +3,13 @@
 /// to the window's ModelContext; tests hand in a recording double.
 #pragma once
 
-#include "common/WindowKinds.h"
-
 #include <chrono>
 
 #include <QFuture>
 #include <QJsonValue>
 #include <QString>
+
+#include "common/WindowKinds.h"
 
 class WindowServices
 {
@@ -33,12 +33,12 @@ public:
     virtual void showLoadingToast(std::chrono::milliseconds duration) { (void)duration; }
     /// Calls `method` of window `windowId` (the main window is 0); the answer comes on a later
     /// turn, and the call fails when that window does not answer the method.
-    virtual QFuture<QJsonValue> callWindow(int windowId, const QString &method,
-                                           const QJsonValue &argument = {})
+    virtual QFuture<QJsonValue> callWindow(
+        int windowId, const QString &method, const QJsonValue &argument = {})
         = 0;
     /// Calls the active window of a kind, else its first one; a null answer when the kind has no
     /// window.
-    virtual QFuture<QJsonValue> callWindowOfKind(WindowType kind, const QString &method,
-                                                 const QJsonValue &argument = {})
+    virtual QFuture<QJsonValue> callWindowOfKind(
+        WindowType kind, const QString &method, const QJsonValue &argument = {})
         = 0;
 };

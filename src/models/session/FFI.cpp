@@ -293,8 +293,8 @@ void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDev
 void FFI::sendSelectedSessionId(const QString &sid)
 {
     try {
-        async::onFinished(m_context.platformFFI().sessionOps().sessionSendSelectedSessionId(
-                              m_sessionId, sid),
+        async::onFinished(
+            m_context.platformFFI().sessionOps().sessionSendSelectedSessionId(m_sessionId, sid),
             this, [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the chosen user session could not be handed over:"

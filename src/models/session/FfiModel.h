@@ -131,8 +131,8 @@ public:
     // Cursor events (FfiModelCursor.cpp).
     /// A cursor image of the session stream; one that fails the shape checks is dropped and the
     /// previous cursor stays.
-    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width,
-                          qint64 height, const QByteArray &colors);
+    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width, qint64 height,
+        const QByteArray &colors);
     /// A "cursor_id" event, or the id a moved tab was handed: the cursor model's current id.
     void updateLastCursorId(const QJsonObject &event);
     /// Then: remembers the event for a tab move and shows that cursor.
@@ -152,8 +152,8 @@ public:
     bool shouldAutoRetryOnOffline(const QString &type, const QString &title, const QString &text);
     void resetRestartReconnectState();
     /// The privacy-mode failure box, a little later (not once the session closed).
-    void showPrivacyFailedDialog(const QUuid &sessionId, const QString &type,
-        const QString &title, const QString &text, const QString &link, bool retry);
+    void showPrivacyFailedDialog(const QUuid &sessionId, const QString &type, const QString &title,
+        const QString &text, const QString &link, bool retry);
     /// The direct connection failed: "Retry" or "Connect via relay".
     QFuture<void> showRelayHintDialog(
         const QUuid &sessionId, const QString &type, const QString &title, const QString &text);
@@ -224,8 +224,8 @@ Q_SIGNALS:
 
 private:
     /// The steps of peer information once the touch mode is known.
-    QFuture<void> afterTouchMode(const QJsonObject &event, const QString &peerId, bool isCache,
-        int reported, ConnType kind);
+    QFuture<void> afterTouchMode(
+        const QJsonObject &event, const QString &peerId, bool isCache, int reported, ConnType kind);
     void updateSessionWidthHeight(const QUuid &sessionId);
     void handleRestarting(const QUuid &sessionId);
     void onWaitForImageTimeout();

@@ -39,7 +39,9 @@ template <class T> T parsed(const QJsonObject &event, QLatin1StringView key, T f
     }
 }
 
-void ignoreOutcome(const QFuture<void> &) { }
+void ignoreOutcome(const QFuture<void> &)
+{
+}
 
 } // namespace
 
@@ -101,8 +103,8 @@ void FfiModel::handleSwitchDisplay(
     // An index the peer never reported would stop painting and input: checked before anything
     // changes.
     if (display < 0 || display >= m_pi.displays.size()) {
-        qCWarning(lcSession) << "[FFI] switch_display to an unknown display" << display
-                             << "of" << m_pi.displays.size() << "; ignored";
+        qCWarning(lcSession) << "[FFI] switch_display to an unknown display" << display << "of"
+                             << m_pi.displays.size() << "; ignored";
         return;
     }
     if (m_pi.currentDisplay != -1 && !m_pi.isSupportMultiUiSession

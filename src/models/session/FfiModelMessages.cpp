@@ -147,8 +147,8 @@ QFuture<void> FfiModel::showRelayHintDialog(
     dialog.text = shown;
     dialog.onCancel = close;
     if (type == "relay-hint"_L1) {
-        dialog.buttons = {{u"Close"_s, true, {}, close}, {u"Connect via relay"_s, true, {}, viaRelay},
-            {u"Retry"_s, false, {}, retry}};
+        dialog.buttons = {{u"Close"_s, true, {}, close},
+            {u"Connect via relay"_s, true, {}, viaRelay}, {u"Retry"_s, false, {}, retry}};
     } else {
         dialog.buttons = {{u"Close"_s, true, {}, close}, {u"Retry"_s, false, {}, retry},
             {u"Connect via relay"_s, false, kRelayGreen, viaRelay}};

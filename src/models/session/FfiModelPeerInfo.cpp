@@ -37,8 +37,8 @@ int decimalText(const QJsonObject &event, QLatin1StringView key)
     bool ok = false;
     const int value = event.value(key).toString().toInt(&ok);
     if (!ok)
-        throw std::invalid_argument('"' + std::string(key.data(), key.size())
-            + "\" is not a decimal number");
+        throw std::invalid_argument(
+            '"' + std::string(key.data(), key.size()) + "\" is not a decimal number");
     return value;
 }
 
@@ -81,8 +81,8 @@ PeerInfo::Display FfiModel::evtToDisplay(const QJsonObject &object)
         display.originalHeight = integerOf(object.value("original_height"_L1), "original_height");
     const QJsonValue scaled = object.value("scaled_width"_L1);
     if (!scaled.isUndefined()) {
-        const QString text = scaled.isDouble() ? QString::number(scaled.toDouble(), 'g', 17)
-                                               : scaled.toString();
+        const QString text
+            = scaled.isDouble() ? QString::number(scaled.toDouble(), 'g', 17) : scaled.toString();
         bool ok = false;
         const int scaledWidth = text.toInt(&ok);
         if (ok && scaledWidth > 0 && display.width > 0) {
@@ -143,8 +143,7 @@ QFuture<void> FfiModel::handlePeerInfo(
         m_pi.primaryDisplay = reported;
     const ConnType kind = m_ffi ? m_ffi->connType() : ConnType::defaultConn;
     // A second window on the same peer and kind keeps the display it shows.
-    if (m_context.platformFFI().generalOps().peerGetSessionsCount(peerId, connTypeIndex(kind))
-        <= 1)
+    if (m_context.platformFFI().generalOps().peerGetSessionsCount(peerId, connTypeIndex(kind)) <= 1)
         m_pi.currentDisplay = reported;
     setCurrentDisplayState(peerId, m_pi.currentDisplay);
 
@@ -158,17 +157,16 @@ QFuture<void> FfiModel::handlePeerInfo(
         m_touchMode = localTouchMode == "Y"_L1;
     } else {
         touchModeKnown = async::then(session.sessionGetOption(m_sessionId, u"touch-mode"_s), this,
-            [this](const std::optional<QString> &value) {
-                m_touchMode = value && !value->isEmpty();
-            });
+            [this](
+                const std::optional<QString> &value) { m_touchMode = value && !value->isEmpty(); });
     }
     return async::then(touchModeKnown, this, [this, event, peerId, isCache, reported, kind] {
         return afterTouchMode(event, peerId, isCache, reported, kind);
     });
 }
 
-QFuture<void> FfiModel::afterTouchMode(const QJsonObject &event, const QString &peerId,
-    bool isCache, int reported, ConnType kind)
+QFuture<void> FfiModel::afterTouchMode(
+    const QJsonObject &event, const QString &peerId, bool isCache, int reported, ConnType kind)
 {
     QuorvaneSessionOps &session = m_context.platformFFI().sessionOps();
     const bool showsDisplays = kind == ConnType::defaultConn || kind == ConnType::viewCamera;
@@ -183,14 +181,13 @@ QFuture<void> FfiModel::afterTouchMode(const QJsonObject &event, const QString &
             async::onFinished(terminal->openTerminal(terminal->forceOpen()), this,
                 [](const QFuture<void> &opened) {
                     if (const std::exception_ptr error = async::errorOf(opened))
-                        qCDebug(lcSession).noquote() << "[TerminalModel] Error opening terminal:"
-                                                     << coreErrorText(error);
+                        qCDebug(lcSession).noquote()
+                            << "[TerminalModel] Error opening terminal:" << coreErrorText(error);
                 });
         }
     }
     if (showsDisplays) {
-        const QList<PeerInfo::Display> displays
-            = displaysOf(event.value("displays"_L1).toString());
+        const QList<PeerInfo::Display> displays = displaysOf(event.value("displays"_L1).toString());
         m_pi.displays = displays;
         if (m_pi.currentDisplay < m_pi.displays.size())
             async::onFinished(updateCurDisplay(m_sessionId), this, [](const QFuture<void> &) {});
@@ -241,8 +238,7 @@ QFuture<void> FfiModel::afterTouchMode(const QJsonObject &event, const QString &
     m_pi.isSet = true;
     m_context.stateGlobal().resetLastResolutionGroupValues(peerId);
     awaitingModel("FfiModel.checkDesktopKeyboardMode"_L1, "peer_info"_L1);
-    QFuture<void> keyboardMode
-        = m_ffi ? m_ffi->inputModel().updateKeyboardMode() : async::done();
+    QFuture<void> keyboardMode = m_ffi ? m_ffi->inputModel().updateKeyboardMode() : async::done();
     return async::then(keyboardMode, this, [this, peerId, isCache] {
         Q_EMIT peerInfoChanged();
         Q_EMIT currentDisplayChanged(m_pi.currentDisplay);
@@ -291,10 +287,9 @@ void FfiModel::handleResolutions(const QString &text)
                                           : QJsonValue(document.array());
     if (text.isEmpty() || error.error != QJsonParseError::NoError || !list.isArray()) {
         qCDebug(lcSession).noquote()
-            << u"Failed to parse resolutions:%1"_s.arg(
-                   text.isEmpty() ? u"no text"_s
-                       : error.error ? error.errorString()
-                                     : u"not a list"_s);
+            << u"Failed to parse resolutions:%1"_s.arg(text.isEmpty() ? u"no text"_s
+                       : error.error                                  ? error.errorString()
+                                                                      : u"not a list"_s);
         return;
     }
     QList<Resolution> resolutions;
@@ -343,8 +338,8 @@ QFuture<void> FfiModel::tryUseAllMyDisplaysForTheRemoteSession(const QString &pe
         setCurrentDisplayState(peerId, 0);
         Q_EMIT currentDisplayChanged(0);
         SessionWindowServices &target = m_context.sessionWindow();
-        return async::then(target.moveToScreenAndSetFullscreen(screens.first()), this,
-            [this, peerId, screens] {
+        return async::then(
+            target.moveToScreenAndSetFullscreen(screens.first()), this, [this, peerId, screens] {
                 const int count = int(std::min<qsizetype>(m_pi.displays.size(), screens.size()));
                 for (int i = 1; i < count; ++i)
                     m_context.sessionWindow().openMonitorInNewTabOrWindow(

@@ -25,8 +25,9 @@ namespace {
 void coreReconnect(ModelContext &context, QObject *guard, const QUuid &sessionId, bool forceRelay)
 {
     try {
-        async::onFinished(context.platformFFI().sessionOps().sessionReconnect(sessionId, forceRelay),
-            guard, [](const QFuture<void> &) {});
+        async::onFinished(
+            context.platformFFI().sessionOps().sessionReconnect(sessionId, forceRelay), guard,
+            [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCDebug(lcSession) << "sessionReconnect failed:" << error.what();
     }
@@ -65,8 +66,8 @@ QFuture<void> FfiModel::showMsgBox(const QUuid &sessionId, const QString &type,
     box.text = text;
     box.link = link;
     box.inPortForwardWindow = m_context.desktopType() == DesktopType::portForward;
-    const bool askNote = m_ffi && allowAskForNoteAtEndOfConnection(false)
-        && title == "Connection Error"_L1;
+    const bool askNote
+        = m_ffi && allowAskForNoteAtEndOfConnection(false) && title == "Connection Error"_L1;
 
     QFuture<void> shown = async::done();
     if (askNote && !retry) {
@@ -88,8 +89,8 @@ QFuture<void> FfiModel::showMsgBox(const QUuid &sessionId, const QString &type,
                 if (!self)
                     return;
                 self->m_reconnectTimer->stop();
-                async::onFinished(self->askNoteThenClose(box, false), self.data(),
-                    [](const QFuture<void> &) {});
+                async::onFinished(
+                    self->askNoteThenClose(box, false), self.data(), [](const QFuture<void> &) {});
             };
         }
         m_ffi->dialogManager().msgBox(box, std::move(actions));
@@ -158,8 +159,8 @@ void FfiModel::showPrivacyFailedDialog(const QUuid &sessionId, const QString &ty
     const QString &title, const QString &text, const QString &link, bool retry)
 {
     QPointer<FfiModel> self(this);
-    m_context.clock().singleShot(kPrivacyFailedDelay, this,
-        [self, sessionId, type, title, text, link, retry] {
+    m_context.clock().singleShot(
+        kPrivacyFailedDelay, this, [self, sessionId, type, title, text, link, retry] {
             // Not over a session that closed meanwhile.
             if (!self || !self->m_ffi || self->m_ffi->isClosed())
                 return;

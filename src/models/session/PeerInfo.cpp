@@ -91,7 +91,8 @@ bool PeerInfo::isAmyuniIdd() const
 QList<int> PeerInfo::quorvaneVirtualDisplays() const
 {
     QList<int> list;
-    for (const QJsonValue &value : platformAdditions.value("quorvane_virtual_displays"_L1).toArray())
+    for (const QJsonValue &value :
+        platformAdditions.value("quorvane_virtual_displays"_L1).toArray())
         list.append(value.toInt());
     return list;
 }

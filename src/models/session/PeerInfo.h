@@ -67,8 +67,8 @@ struct PeerInfo {
         /// Equal in place, size and cursor; original size and scale are not compared.
         bool operator==(const Display &other) const
         {
-            return x == other.x && y == other.y && width == other.width
-                && height == other.height && cursorEmbedded == other.cursorEmbedded;
+            return x == other.x && y == other.y && width == other.width && height == other.height
+                && cursorEmbedded == other.cursorEmbedded;
         }
         /// The frames have the native resolution (times the scale).
         bool isOriginalResolution() const;

@@ -1,9 +1,9 @@
 // The lock keys' states from the X server's keyboard indicators; all off on any other windowing
 // system (the offscreen platform of tests, Wayland).
 
-#include "platform/KeyboardLocks.h"
-
 #include <QGuiApplication>
+
+#include "platform/KeyboardLocks.h"
 
 // NB: after the Qt headers: Xlib defines macros (Bool, Status, None) that Qt's headers use.
 #include <X11/XKBlib.h>
@@ -15,13 +15,13 @@ class X11KeyboardLocks final : public KeyboardLocks
 public:
     LockStates current() const override
     {
-        auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                            : nullptr;
+        auto *x11
+            = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         ::Display *display = x11 ? x11->display() : nullptr;
         if (!display)
             return {};
-        return {named(display, "Caps Lock"), named(display, "Num Lock"),
-            named(display, "Scroll Lock")};
+        return {
+            named(display, "Caps Lock"), named(display, "Num Lock"), named(display, "Scroll Lock")};
     }
 
 private:

@@ -38,8 +38,8 @@ QPushButton *button(const DialogServices &services, const QString &label,
     return made;
 }
 
-QLineEdit *field(const DialogServices &services, const QString &placeholder, bool secret,
-    const QString &name)
+QLineEdit *field(
+    const DialogServices &services, const QString &placeholder, bool secret, const QString &name)
 {
     auto *edit = new QLineEdit;
     edit->setObjectName(name);
@@ -94,15 +94,16 @@ void showSessionDialog(OverlayDialogManager &manager, const SessionDialog &spec)
     const DialogServices services = manager.services();
     manager.show(
         [services, spec](const DialogCloser &) {
-            auto *dialog = new CustomAlertDialog(
-                msgboxContent(services, spec.type, spec.title, spec.text));
+            auto *dialog
+                = new CustomAlertDialog(msgboxContent(services, spec.type, spec.title, spec.text));
             QList<QWidget *> buttons;
             for (const SessionDialog::Button &each : spec.buttons) {
                 DialogButtonOptions options;
                 options.isOutline = each.outlined;
                 if (each.background)
-                    options.buttonStyle = u"QPushButton { background-color: %1; color: white; }"_s
-                                              .arg(QColor::fromRgba(*each.background).name());
+                    options.buttonStyle
+                        = u"QPushButton { background-color: %1; color: white; }"_s.arg(
+                            QColor::fromRgba(*each.background).name());
                 QPushButton *made = dialogButton(services, each.label, each.onPressed, options);
                 made->setObjectName(u"dialogButton "_s + each.label);
                 buttons.append(made);
@@ -128,8 +129,7 @@ void enterPasswordDialog(OverlayDialogManager &manager, FFI &session, Close clos
     QPointer<OverlayDialogManager> dialogs(&manager);
     const QUuid sessionId = session.sessionId();
     formDialog(
-        manager, tagOf(session, u"input-password"_s), u"Password Required"_s,
-        {password, remember},
+        manager, tagOf(session, u"input-password"_s), u"Password Required"_s, {password, remember},
         [target, dialogs, password, remember, sessionId, closeConnection] {
             if (!target)
                 return;
@@ -191,8 +191,9 @@ void enterUserLoginDialog(OverlayDialogManager &manager, FFI &session, bool wait
     const DialogServices &services = manager.services();
     QLineEdit *user = field(services, u"Username"_s, false, u"osUserField"_s);
     QLineEdit *osPassword = field(services, u"Password"_s, true, u"osPasswordField"_s);
-    QLineEdit *password
-        = withPassword ? field(services, u"Password Required"_s, true, u"passwordField"_s) : nullptr;
+    QLineEdit *password = withPassword
+        ? field(services, u"Password Required"_s, true, u"passwordField"_s)
+        : nullptr;
     auto *tip = new QLabel(services.tr(u"terminal-admin-login-tip"_s));
     tip->setWordWrap(true);
     QList<QWidget *> fields {tip, user, osPassword};
@@ -209,7 +210,8 @@ void enterUserLoginDialog(OverlayDialogManager &manager, FFI &session, bool wait
             target->login(user->text(), osPassword->text(), sessionId,
                 password ? password->text() : QString(), false);
             if (waitForAccept && dialogs)
-                dialogs->showLoading(u"Please wait for the remote side to accept your session request..."_s,
+                dialogs->showLoading(
+                    u"Please wait for the remote side to accept your session request..."_s,
                     closeConnection);
         },
         closeConnection);

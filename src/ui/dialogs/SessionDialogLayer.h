@@ -41,8 +41,8 @@ public:
     void showWaitUacDialog(FFI &session, const QString &type) override;
     void showOnBlockDialog(FFI &session, const MsgBoxRequest &box) override;
     void showElevationError(FFI &session, const MsgBoxRequest &box) override;
-    void showWindowsSessionsDialog(FFI &session, const QString &title, const QString &text,
-        const QString &sessions) override;
+    void showWindowsSessionsDialog(
+        FFI &session, const QString &title, const QString &text, const QString &sessions) override;
 
 private:
     std::function<void()> closerOf(FFI &session) const;

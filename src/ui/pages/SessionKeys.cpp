@@ -43,7 +43,7 @@ std::optional<KeyEvent> sessionKeyEvent(const QKeyEvent &event)
     if (!press && event.isAutoRepeat())
         return std::nullopt; // the peer repeats from the presses
     KeyEvent key;
-    key.kind = !press ? KeyEvent::Kind::up
+    key.kind = !press          ? KeyEvent::Kind::up
         : event.isAutoRepeat() ? KeyEvent::Kind::repeat
                                : KeyEvent::Kind::down;
     key.physicalKey = scancodes::usbHidFromX11Keycode(event.nativeScanCode()).value_or(0);

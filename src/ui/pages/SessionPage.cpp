@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/WindowContext.h"
-#include "models/session/CanvasModel.h"
 #include "models/input/InputModel.h"
+#include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"

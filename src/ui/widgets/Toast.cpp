@@ -38,7 +38,8 @@ Toast *Toast::showSessionToast(
         toast->setStyleSheet(QStringLiteral("color: #E53935;"));
     }
     (clock ? *clock : Clock::system())
-        .singleShot(std::chrono::milliseconds(durationMs), toast, [toast] { toast->deleteLater(); });
+        .singleShot(
+            std::chrono::milliseconds(durationMs), toast, [toast] { toast->deleteLater(); });
     toast->show();
     toast->raise();
     return toast;

@@ -74,9 +74,8 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
             m_sessionToast
                 = Toast::showSessionToast(m_body, text, error, durationMs, m_dialogServices.clock);
         });
-    connect(&m_context, &WindowContext::loadingToastRequested, this, [this](int durationMs) {
-        Toast::showLoading(m_body, durationMs, m_dialogServices.clock);
-    });
+    connect(&m_context, &WindowContext::loadingToastRequested, this,
+        [this](int durationMs) { Toast::showLoading(m_body, durationMs, m_dialogServices.clock); });
     qApp->installEventFilter(this);
 }
 

@@ -18,8 +18,8 @@ WindowSessionServices::WindowSessionServices(AppWindow &window)
 std::unique_ptr<SessionDialogs> WindowSessionServices::createDialogManager(const QUuid &)
 {
     WindowContext *context = &m_window.context();
-    return std::make_unique<SessionDialogLayer>(m_window.dialogServices(), m_window.overlayArea(),
-        [context](const QString &peerId) {
+    return std::make_unique<SessionDialogLayer>(
+        m_window.dialogServices(), m_window.overlayArea(), [context](const QString &peerId) {
             connecthelper::closeConnection(
                 *context, peerId.isEmpty() ? std::nullopt : std::optional<QString>(peerId));
         });

@@ -7,9 +7,9 @@
 #include "Core.h"
 #include "DemoCursorMotion.h"
 #include "EventChannel.h"
-#include "PeerBook.h"
 #include "FrameGraveyard.h"
 #include "FrameSource.h"
+#include "PeerBook.h"
 
 namespace quorvane::core {
 
@@ -46,8 +46,7 @@ void DemoPeer::connect()
         // for a slow peer.
         std::this_thread::sleep_for(m_config.connectDelay);
         establish();
-    }
-    else
+    } else
         m_events.postEvent(messageBox("input-password", "Password Required", ""));
 }
 
@@ -117,8 +116,9 @@ void DemoPeer::establish()
     m_events.postEvent(info);
     // The peer joins this machine's recent sessions with what it reported.
     PeerBook(Core::instance().store("peers"))
-        .remember(m_connection->peerId, {{"username", info["username"]}, {"hostname", info["hostname"]},
-                                         {"platform", info["platform"]}});
+        .remember(m_connection->peerId,
+            {{"username", info["username"]}, {"hostname", info["hostname"]},
+                {"platform", info["platform"]}});
 
     {
         std::lock_guard lock(m_mutex);

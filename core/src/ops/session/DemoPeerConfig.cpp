@@ -1,7 +1,6 @@
 #include "DemoPeerConfig.h"
 
 #include <algorithm>
-
 #include <charconv>
 #include <iostream>
 

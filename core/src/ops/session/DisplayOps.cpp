@@ -131,7 +131,8 @@ void registerDisplayOps(SessionFamily &f)
             session->events().postEvent(box);
             return nlohmann::json {{"sent", true}};
         }
-        return nlohmann::json {{"sent", session->peer().announce(event, request.value("display", 0))}};
+        return nlohmann::json {
+            {"sent", session->peer().announce(event, request.value("display", 0))}};
     });
     // Tests: what the demo peer shows and hands over.
     f.core.addControlCommand("demoPeer", [&f](const nlohmann::json &request) {
