@@ -227,6 +227,8 @@ private:
     QFuture<void> afterTouchMode(
         const QJsonObject &event, const QString &peerId, bool isCache, int reported, ConnType kind);
     void updateSessionWidthHeight(const QUuid &sessionId);
+    /// A message box titled "Prompt" in the session's dialogs.
+    void prompt(const QUuid &sessionId, const QString &type, const QString &text);
     void handleRestarting(const QUuid &sessionId);
     void onWaitForImageTimeout();
     /// Ends the session after the connection-end note, unless the user cancelled.

@@ -45,6 +45,18 @@ void ignoreOutcome(const QFuture<void> &)
 
 } // namespace
 
+void FfiModel::prompt(const QUuid &sessionId, const QString &type, const QString &text)
+{
+    if (!m_ffi)
+        return;
+    MsgBoxRequest box;
+    box.sessionId = sessionId.toString(QUuid::WithoutBraces);
+    box.type = type;
+    box.title = u"Prompt"_s;
+    box.text = text;
+    m_ffi->dialogManager().msgBox(box);
+}
+
 void FfiModel::handleSyncPeerInfo(
     const QJsonObject &event, const QUuid &sessionId, const QString &peerId)
 {
@@ -57,13 +69,8 @@ void FfiModel::handleSyncPeerInfo(
             async::onFinished(updateCurDisplay(sessionId), this, ignoreOutcome);
         } else if (!m_pi.displays.isEmpty()) {
             // The shown display was unplugged: go to the primary one, else the first.
-            MsgBoxRequest box;
-            box.sessionId = sessionId.toString(QUuid::WithoutBraces);
-            box.type = u"custom-nook-nocancel-hasclose-info"_s;
-            box.title = u"Prompt"_s;
-            box.text = u"display_is_plugged_out_msg"_s;
-            if (m_ffi)
-                m_ffi->dialogManager().msgBox(box);
+            prompt(sessionId, u"custom-nook-nocancel-hasclose-info"_s,
+                u"display_is_plugged_out_msg"_s);
             const int primary = m_pi.primaryDisplay;
             const int target = primary != -1 && primary < m_pi.displays.size() ? primary : 0;
             async::onFinished(m_context.platformFFI().sessionOps().sessionSwitchDisplay(
@@ -72,13 +79,7 @@ void FfiModel::handleSyncPeerInfo(
             if (m_pi.isSupportMultiUiSession)
                 switchToNewDisplay(target, sessionId, peerId);
         } else {
-            MsgBoxRequest box;
-            box.sessionId = sessionId.toString(QUuid::WithoutBraces);
-            box.type = u"nocancel-error"_s;
-            box.title = u"Prompt"_s;
-            box.text = u"No Displays"_s;
-            if (m_ffi)
-                m_ffi->dialogManager().msgBox(box);
+            prompt(sessionId, u"nocancel-error"_s, u"No Displays"_s);
         }
     }
     awaitingModel("CanvasModel.tryUpdateScrollStyle (300 ms)"_L1, "sync_peer_info"_L1);

@@ -87,6 +87,26 @@ void formDialog(OverlayDialogManager &manager, const QString &tag, const QString
         qDeleteAll(fields); // not shown (no overlay area): the fields have no other owner
 }
 
+/// The box of `box`, tagged with the session id and its type, whose two buttons (and Escape)
+/// close it.
+void showClosingBox(OverlayDialogManager &manager, FFI &session, const MsgBoxRequest &box,
+    const QString &outlined, const QString &filled)
+{
+    QPointer<OverlayDialogManager> dialogs(&manager);
+    SessionDialog dialog;
+    dialog.tag = tagOf(session, box.type);
+    dialog.type = box.type;
+    dialog.title = box.title;
+    dialog.text = box.text;
+    const auto close = [dialogs, tag = dialog.tag] {
+        if (dialogs)
+            dialogs->dismissByTag(tag);
+    };
+    dialog.buttons = {{outlined, true, {}, close}, {filled, false, {}, close}};
+    dialog.onCancel = close;
+    showSessionDialog(manager, dialog);
+}
+
 } // namespace
 
 void showSessionDialog(OverlayDialogManager &manager, const SessionDialog &spec)
@@ -255,40 +275,14 @@ void showOnBlockDialog(OverlayDialogManager &manager, FFI &session, const MsgBox
     const QString id = session.sessionIdText();
     if (manager.existing(id + u"-wait-uac"_s) || manager.existing(id + u"-request-elevation"_s))
         return;
-    QPointer<OverlayDialogManager> dialogs(&manager);
-    SessionDialog dialog;
-    dialog.tag = tagOf(session, box.type);
-    dialog.type = box.type;
-    dialog.title = box.title;
-    dialog.text = box.text;
-    const QString tag = dialog.tag;
-    const auto wait = [dialogs, tag] {
-        if (dialogs)
-            dialogs->dismissByTag(tag);
-    };
     // Asking the peer's user for elevation comes with the elevation dialogs; until then the
     // user waits.
-    dialog.buttons = {{u"Wait"_s, true, {}, wait}, {u"Request Elevation"_s, false, {}, wait}};
-    dialog.onCancel = wait;
-    showSessionDialog(manager, dialog);
+    showClosingBox(manager, session, box, u"Wait"_s, u"Request Elevation"_s);
 }
 
 void showElevationError(OverlayDialogManager &manager, FFI &session, const MsgBoxRequest &box)
 {
-    QPointer<OverlayDialogManager> dialogs(&manager);
-    SessionDialog dialog;
-    dialog.tag = tagOf(session, box.type);
-    dialog.type = box.type;
-    dialog.title = box.title;
-    dialog.text = box.text;
-    const QString tag = dialog.tag;
-    const auto close = [dialogs, tag] {
-        if (dialogs)
-            dialogs->dismissByTag(tag);
-    };
-    dialog.buttons = {{u"Cancel"_s, true, {}, close}, {u"Retry"_s, false, {}, close}};
-    dialog.onCancel = close;
-    showSessionDialog(manager, dialog);
+    showClosingBox(manager, session, box, u"Cancel"_s, u"Retry"_s);
 }
 
 void showWindowsSessionsDialog(OverlayDialogManager &manager, FFI &session, const QString &title,
