@@ -17,6 +17,7 @@ class LiveSession : public ModelTest
 {
 public:
     using CoreTest::control;
+    using ModelTest::clock;
     using ModelTest::services;
     using ModelTest::sessionWindow;
 

@@ -278,6 +278,12 @@ const std::vector<Row> &rows()
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_TRUE(s.model().waitForFirstImage());
                 EXPECT_TRUE(s.model().textureRenderSwitching());
+                ASSERT_EQ(s.dialogs().shownDialogs.size(), 1);
+                EXPECT_EQ(s.dialogs().shownDialogs.front().tag,
+                    s.ffi().sessionIdText() + u"-waiting-for-image"_s)
+                    << "even though frames were shown";
+                s.clock().advance(FfiModel::kWaitForImageDelay);
+                EXPECT_TRUE(s.control().calls("session_input_os_password").empty());
             }},
         {"selected_files", {}, {},
             [](LiveSession &, const LogCapture &log) {
