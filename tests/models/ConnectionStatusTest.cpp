@@ -68,7 +68,9 @@ const TypeRow kTypeRows[] = {
         {u"enterUserLoginDialog waiting"_s}},
     {"userLoginAndPassword", msgbox("terminal-admin-login-password", "", ""),
         {u"enterUserLoginAndPasswordDialog"_s}},
-    {"restartingShow", msgbox("restarting-show", "", ""), {u"loading Connecting..."_s}},
+    // The demo peer, reconnected, asks for its password again.
+    {"restartingShow", msgbox("restarting-show", "", ""),
+        {u"enterPasswordDialog"_s, u"loading Connecting..."_s}},
     {"waitAccept", msgbox("wait-remote-accept-nook", "Prompt", "Please wait"),
         {u"showWaitAcceptDialog wait-remote-accept-nook"_s}},
     {"onUac", msgbox("on-uac", "Prompt", "x"), {u"showOnBlockDialog on-uac"_s}},
@@ -102,6 +104,8 @@ TEST_P(MsgBoxType, ShowsItsDialog)
 {
     startSession();
     deliver(GetParam().event);
+    // What the peer answers a reconnect comes on its own time.
+    (void)QTest::qWaitFor([&] { return shown(*this) == GetParam().expected; }, 2000);
     EXPECT_EQ(shown(*this), GetParam().expected);
 }
 
