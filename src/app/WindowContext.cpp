@@ -1,5 +1,8 @@
 #include "WindowContext.h"
 
+#include <QVariant>
+#include <QWidget>
+
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowBus.h"
@@ -7,16 +10,13 @@
 #include "models/session/FFI.h"
 #include "platform/WindowManager.h"
 
-#include <QVariant>
-#include <QWidget>
-
 namespace {
 constexpr char kContextProperty[] = "velthar.windowContext";
 }
 
 WindowContext::WindowContext(ProcessServices &services, QStringList bootArgs, QObject *parent)
-    : ModelContext(services.coreOpener(), services.facts(), services.clock(), std::move(bootArgs),
-                   parent)
+    : ModelContext(
+        services.coreOpener(), services.facts(), services.clock(), std::move(bootArgs), parent)
     , m_services(services)
     , m_channel(new WindowChannel(services.bus(), this))
     , m_multiWindowManager(new QuorvaneMultiWindowManager(*this))
@@ -44,19 +44,30 @@ FFI &WindowContext::createGlobalFfi()
     return *m_globalFfi;
 }
 
+void WindowContext::showSessionToast(
+    const QString &text, ToastStyle style, std::chrono::milliseconds duration)
+{
+    Q_EMIT sessionToastRequested(text, style == ToastStyle::error, int(duration.count()));
+}
+
+void WindowContext::showLoadingToast(std::chrono::milliseconds duration)
+{
+    Q_EMIT loadingToastRequested(int(duration.count()));
+}
+
 void WindowContext::showToast(const QString &text)
 {
     Q_EMIT toastRequested(text);
 }
 
-QFuture<QJsonValue> WindowContext::callWindow(int windowId, const QString &method,
-                                              const QJsonValue &argument)
+QFuture<QJsonValue> WindowContext::callWindow(
+    int windowId, const QString &method, const QJsonValue &argument)
 {
     return m_channel->call(windowId, method, argument);
 }
 
-QFuture<QJsonValue> WindowContext::callWindowOfKind(WindowType kind, const QString &method,
-                                                    const QJsonValue &argument)
+QFuture<QJsonValue> WindowContext::callWindowOfKind(
+    WindowType kind, const QString &method, const QJsonValue &argument)
 {
     return m_multiWindowManager->call(kind, method, argument);
 }

@@ -6,13 +6,13 @@
 /// Lives on the GUI thread.
 #pragma once
 
+#include <QPointer>
+
 #include "app/QvPlatformChannel.h"
 #include "app/WakelockManager.h"
 #include "models/services/WindowServices.h"
 #include "models/window/ModelContext.h"
 #include "platform/WindowManager.h"
-
-#include <QPointer>
 
 class FFI;
 class ProcessServices;
@@ -53,6 +53,9 @@ public:
 Q_SIGNALS:
     /// A short message to show for a few seconds (the dialog layer shows it).
     void toastRequested(const QString &text);
+    /// A session's toast, which replaces the one shown.
+    void sessionToastRequested(const QString &text, bool error, int durationMs);
+    void loadingToastRequested(int durationMs);
     /// The window's whole view should be built again.
     void rebuildRequested();
     /// No window is in use any more: the program ends.
@@ -61,10 +64,13 @@ Q_SIGNALS:
 private:
     // WindowServices, for the window's models.
     void showToast(const QString &text) override;
-    QFuture<QJsonValue> callWindow(int windowId, const QString &method,
-                                   const QJsonValue &argument) override;
-    QFuture<QJsonValue> callWindowOfKind(WindowType kind, const QString &method,
-                                         const QJsonValue &argument) override;
+    void showSessionToast(
+        const QString &text, ToastStyle style, std::chrono::milliseconds duration) override;
+    void showLoadingToast(std::chrono::milliseconds duration) override;
+    QFuture<QJsonValue> callWindow(
+        int windowId, const QString &method, const QJsonValue &argument) override;
+    QFuture<QJsonValue> callWindowOfKind(
+        WindowType kind, const QString &method, const QJsonValue &argument) override;
 
     ProcessServices &m_services;
     WindowChannel *m_channel; // child

@@ -194,9 +194,9 @@ TEST_F(FramePath, AFailedDecodeKeepsThePictureTheCanvasAndThePointer)
     QSignalSpy canvasChanges(&canvas, &CanvasModel::canvasChanged);
 
     images().decodeAndUpdate(0, frame.left(31)); // one byte short
-    ffi().ffiModel().peerInfo().displays[0].rect = QRect(0, 0, 0, 2);
+    ffi().ffiModel().peerInfo().displays[0] = QRect(0, 0, 0, 2);
     images().decodeAndUpdate(0, frame); // no size
-    ffi().ffiModel().peerInfo().displays[0].rect = QRect(0, 0, 4, 2);
+    ffi().ffiModel().peerInfo().displays[0] = QRect(0, 0, 4, 2);
     QCoreApplication::processEvents();
 
     ASSERT_NE(images().image(), nullptr) << "not cleared";

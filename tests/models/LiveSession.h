@@ -4,6 +4,7 @@
 /// peer's shared states and its connection type.
 #pragma once
 
+#include <QPointer>
 #include <QUuid>
 
 #include "ModelTest.h"
@@ -16,6 +17,7 @@ class LiveSession : public ModelTest
 {
 public:
     using CoreTest::control;
+    using ModelTest::clock;
     using ModelTest::services;
     using ModelTest::sessionWindow;
 
@@ -25,6 +27,7 @@ public:
     void startSession(DesktopType window = DesktopType::remote)
     {
         control().config({{"demo-password", "secret"}});
+        control().request({{"cmd", "endSessions"}}); // sessions of earlier tests count otherwise
         m_context = &openedContext(
             window == DesktopType::main ? QStringLiteral("main") : QStringLiteral("remote"));
         m_context->setDesktopType(window);
@@ -35,17 +38,27 @@ public:
         ConnectionTypeState::init(m_context->registry(), kPeer);
 
         m_ffi = new FFI(*m_context, std::nullopt, m_context);
-        m_context->registry().put(m_ffi, kPeer);
+        m_context->registry().put(m_ffi.data(), kPeer);
         m_ffi->setChatModel(&chat);
         m_ffi->setFileModel(&files);
         m_ffi->registerTerminalModel(3, &terminal);
         SessionStart start;
         start.peerId = kPeer;
         m_ffi->start(start);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs().boxes.isEmpty(); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return dialogs().connectionDialogs.contains(u"enterPasswordDialog"_s); },
+            5000))
             << "the demo peer asks for the password first";
-        dialogs().boxes.clear();
+        dialogs().connectionDialogs.clear();
         chat.calls.clear(); // the start reset the client-mode conversation
+    }
+
+    void TearDown() override
+    {
+        // The core keeps a session until it is closed: a later test must not count this one.
+        if (m_ffi && !m_ffi->isClosed())
+            testcore::resultOf(m_ffi->close());
+        ModelTest::TearDown();
     }
 
     ModelContext &context() { return *m_context; }
@@ -105,7 +118,7 @@ private:
     }
 
     ModelContext *m_context = nullptr;
-    FFI *m_ffi = nullptr;
+    QPointer<FFI> m_ffi; // a test may delete it
     FFI *m_global = nullptr;
     int m_markers = 0;
 };

@@ -87,7 +87,11 @@ const std::vector<Row> &rows()
                 EXPECT_TRUE(s.services().toasts.contains(u"Recording started"_s));
             }},
         {"set_multiple_windows_session", {{"windows_sessions", "[]"}}, {},
-            awaits("showWindowsSessionsDialog")},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_EQ(s.dialogs().connectionDialogs,
+                    QStringList {
+                        u"showWindowsSessionsDialog Multiple Windows sessions found []"_s});
+            }},
         {"peer_info",
             {{"version", "1.4.0"}, {"platform", "Linux"}, {"current_display", "1"},
                 {"displays",
@@ -142,7 +146,7 @@ const std::vector<Row> &rows()
             },
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_EQ(s.model().currentDisplay(), 1);
-                EXPECT_EQ(s.model().peerInfo().displays[1].rect, QRect(1920, 0, 1280, 720));
+                EXPECT_EQ(s.model().peerInfo().displays[1].rect(), QRect(1920, 0, 1280, 720));
                 EXPECT_EQ(
                     CurrentDisplayState::find(s.context().registry(), LiveSession::kPeer)->value(),
                     1);
@@ -265,12 +269,21 @@ const std::vector<Row> &rows()
                     << "read again, forced";
             }},
         {"follow_current_display", {{"display_idx", "1"}}, {},
-            awaits("FfiModel.handleFollowCurrentDisplay")},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_EQ(s.model().currentDisplay(), 1);
+                EXPECT_EQ(s.control().lastArgs("session_switch_display")["value"], json({1}));
+            }},
         {"use_texture_render", {{"v", "Y"}},
             [](LiveSession &s) { s.model().setWaitForFirstImage(false); },
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_TRUE(s.model().waitForFirstImage());
                 EXPECT_TRUE(s.model().textureRenderSwitching());
+                ASSERT_EQ(s.dialogs().shownDialogs.size(), 1);
+                EXPECT_EQ(s.dialogs().shownDialogs.front().tag,
+                    s.ffi().sessionIdText() + u"-waiting-for-image"_s)
+                    << "even though frames were shown";
+                s.clock().advance(FfiModel::kWaitForImageDelay);
+                EXPECT_TRUE(s.control().calls("session_input_os_password").empty());
             }},
         {"selected_files", {}, {},
             [](LiveSession &, const LogCapture &log) {

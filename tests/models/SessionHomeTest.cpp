@@ -1,7 +1,6 @@
 // A session tab's home: its session object, registry entry, event stream and frames.
 
 #include "ModelTest.h"
-
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
@@ -27,8 +26,10 @@ class SessionHome : public ModelTest
 TEST_F(SessionHome, RegistersItsSessionUnderTheKindsTag)
 {
     const std::pair<WindowType, QString> cases[] = {
-        {WindowType::RemoteDesktop, u"123"_s},  {WindowType::ViewCamera, u"123"_s},
-        {WindowType::FileTransfer, u"ft_123"_s}, {WindowType::PortForward, u"pf_123"_s},
+        {WindowType::RemoteDesktop, u"123"_s},
+        {WindowType::ViewCamera, u"123"_s},
+        {WindowType::FileTransfer, u"ft_123"_s},
+        {WindowType::PortForward, u"pf_123"_s},
         {WindowType::Terminal, u"terminal_123"_s},
     };
     ModelContext &context = openedContext();
@@ -94,7 +95,10 @@ TEST_F(SessionHome, EveryFrameNoticeIsAnsweredWithTheNextFrameRequest)
     ModelContext &context = openedContext();
     FFI ffi(context);
     ImageModel &images = ffi.imageModel();
-    ffi.ffiModel().peerInfo().displays = {{QRect(0, 0, 2, 2)}};
+    PeerInfo::Display tiny;
+    tiny.width = 2;
+    tiny.height = 2;
+    ffi.ffiModel().peerInfo().displays = {tiny};
 
     control().script("session_get_rgba_size", {{"value", 0}});
     images.onRgba(0);
@@ -104,7 +108,8 @@ TEST_F(SessionHome, EveryFrameNoticeIsAnsweredWithTheNextFrameRequest)
     images.onRgba(0);
     images.onRgba(7); // a display the peer does not have
     EXPECT_EQ(images.image(), nullptr);
-    EXPECT_EQ(control().calls("session_next_rgba").size(), 4u) << "every notice asks for the next frame";
+    EXPECT_EQ(control().calls("session_next_rgba").size(), 4u)
+        << "every notice asks for the next frame";
     EXPECT_EQ(images.stats().notices, 4u);
     EXPECT_EQ(images.stats().skipped, 3u);
 }
@@ -128,7 +133,9 @@ TEST_F(SessionHome, ShortAndMismatchedFramesAreSkippedAndTheLastImageStays)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        session.ffi().ffiModel().peerInfo().displays[0].rect = c.claimed;
+        PeerInfo::Display &display = session.ffi().ffiModel().peerInfo().displays[0];
+        display.width = c.claimed.width();
+        display.height = c.claimed.height();
         const auto failed = images.stats().failed;
         const auto asked = control().calls("session_next_rgba").size();
         EXPECT_TRUE(QTest::qWaitFor(

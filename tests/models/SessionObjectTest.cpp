@@ -2,14 +2,13 @@
 // frames, the time limit), the cached-data replay of a moved tab or monitor, the first-frame
 // work, closing and the terminal registry.
 
+#include <QSignalSpy>
+
 #include "LiveSession.h"
 #include "LogCapture.h"
-
 #include "models/accounts/Peers.h"
 #include "models/session/ImageModel.h"
 #include "models/session/SessionEventQueue.h"
-
-#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -36,9 +35,8 @@ QStringList classNames(const QObjectList &objects)
 QString cachedData(const QString &displays, int current)
 {
     CachedPeerData data;
-    data.peerInfo = {{u"version"_s, u"1.4.0"_s},
-                     {u"displays"_s, displays},
-                     {u"current_display"_s, QString::number(current)}};
+    data.peerInfo = {{u"version"_s, u"1.4.0"_s}, {u"displays"_s, displays},
+        {u"current_display"_s, QString::number(current)}};
     data.lastCursorId = {{u"id"_s, u"17"_s}};
     data.permissions = {{u"keyboard"_s, false}, {u"audio"_s, true}};
     data.secure = true;
@@ -47,7 +45,8 @@ QString cachedData(const QString &displays, int current)
     return data.toString();
 }
 
-const QString kTwoDisplays = uR"([{"x":0,"y":0,"width":1920,"height":1080},{"x":1920,"y":0,"width":1280,"height":720}])"_s;
+const QString kTwoDisplays
+    = uR"([{"x":0,"y":0,"width":1920,"height":1080},{"x":1920,"y":0,"width":1280,"height":720}])"_s;
 
 } // namespace
 
@@ -72,10 +71,10 @@ TEST_F(SessionObject, ModelsAreMadeInTheirOrder)
     ModelContext &context = openedContext();
     FFI session(context);
     EXPECT_EQ(classNames(session.children()),
-              (QStringList{u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
-                           u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s,
-                           u"GroupModel"_s, u"TextureModel"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s,
-                           u"SessionEventQueue"_s}));
+        (QStringList {u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
+            u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s, u"GroupModel"_s,
+            u"InputModel"_s, u"TextureModel"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s,
+            u"Peers"_s, u"SessionEventQueue"_s}));
     EXPECT_EQ(session.ffiModel().sessionId(), session.sessionId()) << "copied while it was made";
     EXPECT_EQ(session.ffiModel().ffi(), &session);
     EXPECT_EQ(session.recentPeersModel().loadEvent(), u"load_recent_peers"_s);
@@ -135,7 +134,7 @@ TEST_F(SessionObject, AMonitorJoinsTheConnectionOfAnotherWindowForItsDisplays)
     SessionStart start = startTo(u"444555666"_s);
     start.tabWindowId = 2;
     start.display = 1;
-    start.displays = QList<int>{1};
+    start.displays = QList<int> {1};
     monitor.start(start);
     EXPECT_EQ(control().calls("session_add_sync").size(), 1u) << "only the first adds a connection";
     const json joined = control().lastArgs("session_add_existed_sync");
@@ -146,7 +145,8 @@ TEST_F(SessionObject, AMonitorJoinsTheConnectionOfAnotherWindowForItsDisplays)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !services().calls.isEmpty(); }, 5000));
     EXPECT_EQ(services().calls.front().windowId, 2);
-    EXPECT_EQ(services().calls.front().argument.toString(), uR"({"id":"444555666","close":false})"_s)
+    EXPECT_EQ(
+        services().calls.front().argument.toString(), uR"({"id":"444555666","close":false})"_s)
         << "a monitor's window keeps its tab";
 }
 
@@ -160,13 +160,21 @@ TEST_F(SessionObject, AMonitorThatCannotJoinOpensNoStream)
     start.display = 1;
     withoutDisplays.start(start);
     EXPECT_FALSE(withoutDisplays.isStarted());
-    EXPECT_EQ(log.matching(u"Unreachable, failed to add existed session to 777, the displays is null while display is 1"_s).size(), 1);
+    EXPECT_EQ(
+        log.matching(
+               u"Unreachable, failed to add existed session to 777, the displays is null while display is 1"_s)
+            .size(),
+        1);
 
     FFI refused(context);
-    start.displays = QList<int>{1};
+    start.displays = QList<int> {1};
     refused.start(start); // the stand-in has no connection to 777 to join
     EXPECT_FALSE(refused.isStarted());
-    EXPECT_EQ(log.matching(u"Unreachable, failed to add existed session to 777, no connection to 777 to join"_s).size(), 1);
+    EXPECT_EQ(
+        log.matching(
+               u"Unreachable, failed to add existed session to 777, no connection to 777 to join"_s)
+            .size(),
+        1);
     EXPECT_TRUE(control().calls("session_start").empty());
     EXPECT_TRUE(control().calls("session_start_with_displays").empty());
 }
@@ -193,20 +201,23 @@ TEST_F(SessionObject, AMovedTabAddsNothingAndReplaysWhatItsFormerWindowKnew)
     ASSERT_EQ(services().calls.size(), 1);
     EXPECT_EQ(services().calls.front().windowId, 7);
     EXPECT_EQ(services().calls.front().method, u"get_cached_session_data"_s);
-    EXPECT_EQ(services().calls.front().argument.toString(), uR"({"id":"888999000","close":true})"_s);
+    EXPECT_EQ(
+        services().calls.front().argument.toString(), uR"({"id":"888999000","close":true})"_s);
     FfiModel &model = moved.ffiModel();
     EXPECT_FALSE(model.keyboard());
     EXPECT_EQ(model.permissions().value(u"audio"_s), true);
     EXPECT_EQ(model.cachedPeerData().streamType, u"UDP"_s);
-    EXPECT_EQ(ConnectionTypeState::find(context.registry(), u"888999000"_s)->iconPath(), u"assets/secure.svg"_s);
+    EXPECT_EQ(ConnectionTypeState::find(context.registry(), u"888999000"_s)->iconPath(),
+        u"assets/secure.svg"_s);
     EXPECT_EQ(model.peerInfo().displays.size(), 2);
     EXPECT_EQ(model.currentDisplay(), 1);
     EXPECT_EQ(control().lastArgs("session_request_new_display_init_msgs")["display"], 1);
     EXPECT_EQ(control().lastArgs("session_refresh")["display"], 1);
     RecordingSessionDialogs *dialogs = sessionWindow().dialogs.value(moved.sessionId());
     ASSERT_TRUE(dialogs);
-    ASSERT_FALSE(dialogs->boxes.isEmpty());
-    EXPECT_EQ(dialogs->boxes.front().request.text, u"Connected, waiting for image..."_s);
+    ASSERT_FALSE(dialogs->shownDialogs.isEmpty());
+    EXPECT_EQ(dialogs->shownDialogs.front().tag, moved.sessionIdText() + u"-waiting-for-image"_s);
+    EXPECT_EQ(dialogs->shownDialogs.front().text, u"Connected, waiting for image..."_s);
 
     // Frames keep coming; the former window is asked once only.
     const qsizetype frames = qsizetype(control().calls("session_next_rgba").size());
@@ -232,7 +243,8 @@ TEST_F(SessionObject, NoAnswerOrAnUndecodableOneSkipsTheReplay)
         SessionStart start = startTo(u"121212"_s);
         start.tabWindowId = 3;
         moved.start(start);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return log.matching(QLatin1StringView(line)).size() == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return log.matching(QLatin1StringView(line)).size() == 1; }, 5000));
         EXPECT_TRUE(moved.ffiModel().permissions().isEmpty());
     }
 }
@@ -242,7 +254,8 @@ TEST_F(SessionObject, FrameNoticesAreAnsweredOnceAndNotAfterClose)
     startSession();
     ASSERT_TRUE(control().sessionEvent(sessionId(), {{"frame", 0}}));
     deliver({{"name", "fingerprint"}, {"fingerprint", "x"}});
-    EXPECT_EQ(control().calls("session_next_rgba").size(), 1u) << "an empty frame is released at once";
+    EXPECT_EQ(control().calls("session_next_rgba").size(), 1u)
+        << "an empty frame is released at once";
     EXPECT_FALSE(ffi().imageModel().image());
 
     QSignalSpy ended(&ffi(), &FFI::streamEnded);
@@ -261,11 +274,14 @@ TEST_F(SessionObject, EventsAreHandledStrictlyInOrder)
     // Peer information waits for the core's answer on touch mode; the display switch that
     // follows builds on it and must not overtake it.
     control().script("session_get_option", {{"value", nullptr}, {"delayMs", 300}});
-    ASSERT_TRUE(control().sessionEvent(
-        sessionId(), {{"event", {{"name", "peer_info"}, {"current_display", "0"}, {"displays", kTwoDisplays.toStdString()}}}}));
-    deliver({{"name", "switch_display"}, {"display", "1"}, {"x", "1920"}, {"y", "0"}, {"width", "1024"}, {"height", "768"}});
+    ASSERT_TRUE(control().sessionEvent(sessionId(),
+        {{"event",
+            {{"name", "peer_info"}, {"current_display", "0"},
+                {"displays", kTwoDisplays.toStdString()}}}}));
+    deliver({{"name", "switch_display"}, {"display", "1"}, {"x", "1920"}, {"y", "0"},
+        {"width", "1024"}, {"height", "768"}});
     EXPECT_EQ(model().currentDisplay(), 1);
-    EXPECT_EQ(model().peerInfo().displays[1].rect, QRect(1920, 0, 1024, 768));
+    EXPECT_EQ(model().peerInfo().displays[1].rect(), QRect(1920, 0, 1024, 768));
 }
 
 TEST_F(SessionObject, AHandlingThatNeverEndsHoldsLaterEventsOnlyUntilTheLimit)
@@ -273,9 +289,12 @@ TEST_F(SessionObject, AHandlingThatNeverEndsHoldsLaterEventsOnlyUntilTheLimit)
     startSession();
     const LogCapture log;
     control().script("session_get_option", {{"silent", true}});
-    ASSERT_TRUE(control().sessionEvent(
-        sessionId(), {{"event", {{"name", "peer_info"}, {"displays", kTwoDisplays.toStdString()}}}}));
-    ASSERT_TRUE(control().sessionEvent(sessionId(), {{"event", {{"name", "toast"}, {"text", "after"}}}}));
+    ASSERT_TRUE(control().sessionEvent(sessionId(),
+        {{"event",
+            {{"name", "peer_info"}, {"current_display", "0"},
+                {"displays", kTwoDisplays.toStdString()}}}}));
+    ASSERT_TRUE(
+        control().sessionEvent(sessionId(), {{"event", {{"name", "toast"}, {"text", "after"}}}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ffi().eventQueue().pending() == 1; }, 5000));
     EXPECT_TRUE(services().toasts.isEmpty());
 
@@ -283,25 +302,27 @@ TEST_F(SessionObject, AHandlingThatNeverEndsHoldsLaterEventsOnlyUntilTheLimit)
     QCoreApplication::processEvents();
     EXPECT_TRUE(services().toasts.isEmpty());
     clock().advance(1ms);
-    EXPECT_EQ(services().toasts, QStringList{u"after"_s});
+    EXPECT_EQ(services().toasts, QStringList {u"after"_s});
     EXPECT_EQ(log.matching(u"takes longer than"_s).size(), 1);
 }
 
 TEST_F(SessionObject, TheFirstFrameClearsTheWaitingAndReopensThePendingMonitor)
 {
     startSession();
-    deliver({{"name", "peer_info"}, {"current_display", "0"}, {"displays", kTwoDisplays.toStdString()}});
+    deliver({{"name", "peer_info"}, {"current_display", "0"},
+        {"displays", kTwoDisplays.toStdString()}});
     model().armPendingMonitorRestore(1);
     const QString waitingTag = ffi().sessionIdText() + u"-waiting-for-image"_s;
 
     testcore::resultOf(ffi().onEvent2UIRgba());
-    EXPECT_EQ(dialogs().dismissedTags, QStringList{waitingTag});
+    EXPECT_EQ(dialogs().dismissedTags, QStringList {waitingTag});
     EXPECT_FALSE(model().waitForImageDialogShow());
     EXPECT_FALSE(model().waitForFirstImage());
     EXPECT_GE(dialogs().dismissedAll, 1);
     EXPECT_FALSE(model().pendingRestoreDisplay());
     EXPECT_EQ(model().currentDisplay(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !control().calls("session_switch_display").empty(); }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !control().calls("session_switch_display").empty(); }));
     EXPECT_EQ(control().lastArgs("session_switch_display")["value"], json({1}));
 
     const int dismissed = dialogs().dismissedAll;
@@ -312,7 +333,8 @@ TEST_F(SessionObject, TheFirstFrameClearsTheWaitingAndReopensThePendingMonitor)
 TEST_F(SessionObject, APendingMonitorIsReopenedAfterItsDelayWhenStillValid)
 {
     startSession();
-    deliver({{"name", "peer_info"}, {"current_display", "0"}, {"displays", kTwoDisplays.toStdString()}});
+    deliver({{"name", "peer_info"}, {"current_display", "0"},
+        {"displays", kTwoDisplays.toStdString()}});
     model().armPendingMonitorRestore(5);
     clock().advance(FfiModel::kPendingRestoreDelay);
     EXPECT_FALSE(model().pendingRestoreDisplay());
@@ -336,8 +358,8 @@ TEST_F(SessionObject, CloseEmptiesTheSessionAndClosesItInTheCore)
 
     testcore::resultOf(ffi().close());
     EXPECT_TRUE(ffi().isClosed());
-    EXPECT_EQ(chat.calls, QStringList{u"close"_s});
-    EXPECT_EQ(terminal.calls, QStringList{u"dispose"_s});
+    EXPECT_EQ(chat.calls, QStringList {u"close"_s});
+    EXPECT_EQ(terminal.calls, QStringList {u"dispose"_s});
     EXPECT_TRUE(ffi().terminalModels().isEmpty());
     EXPECT_FALSE(ffi().imageModel().image());
     EXPECT_TRUE(model().keyboard()) << "permissions emptied";
@@ -384,7 +406,14 @@ TEST_F(SessionObject, TerminalResponsesReachTheirTerminal)
     EXPECT_EQ(first.calls.size(), 2) << "a later registration replaces the model";
 
     const std::pair<QJsonValue, int> ids[] = {
-        {3, 3}, {u"4"_s, 4}, {u"-2"_s, -2}, {u"x"_s, 0}, {u" 5 "_s, 5}, {2.5, 0}, {QJsonValue(), 0}, {true, 0},
+        {3, 3},
+        {u"4"_s, 4},
+        {u"-2"_s, -2},
+        {u"x"_s, 0},
+        {u" 5 "_s, 5},
+        {2.5, 0},
+        {QJsonValue(), 0},
+        {true, 0},
     };
     for (const auto &[id, expected] : ids)
         EXPECT_EQ(SessionTerminal::getTerminalIdFromEvt({{u"terminal_id"_s, id}}), expected);

@@ -88,7 +88,7 @@ protected:
         PeerInfo &peer = m_ffi->ffiModel().peerInfo();
         peer.displays.clear();
         for (int i = 0; i < count; ++i)
-            peer.displays.append({QRect(i * 1920, 0, 1920, 1080)});
+            peer.displays.append(PeerInfo::Display(QRect(i * 1920, 0, 1920, 1080)));
         peer.currentDisplay = current;
     }
     /// A started session of the demo peer whose 64 × 48 display the core draws into the

@@ -2,16 +2,26 @@
 /// lock that only remembers its state, and window services that record what models asked for.
 #pragma once
 
-#include "models/services/WindowServices.h"
-#include "platform/PlatformFacts.h"
-#include "platform/ScreenWakeLock.h"
+#include <optional>
+#include <stdexcept>
 
 #include <QJsonValue>
 #include <QList>
 #include <QStringList>
 
-#include <optional>
-#include <stdexcept>
+#include "models/services/WindowServices.h"
+#include "platform/KeyboardLocks.h"
+#include "platform/PlatformFacts.h"
+#include "platform/ScreenWakeLock.h"
+
+/// Lock keys a test sets.
+class FakeKeyboardLocks : public KeyboardLocks
+{
+public:
+    LockStates states;
+
+    LockStates current() const override { return states; }
+};
 
 class FakePlatformFacts : public PlatformFacts
 {
@@ -58,19 +68,37 @@ public:
         QJsonValue argument;
     };
 
+    struct SessionToast {
+        QString text;
+        ToastStyle style;
+        std::chrono::milliseconds duration;
+    };
+
     QStringList toasts;
+    QList<SessionToast> sessionToasts;
+    QList<std::chrono::milliseconds> loadingToasts;
     QList<Call> calls;
     QJsonValue answer;
 
     void showToast(const QString &text) override { toasts.append(text); }
-    QFuture<QJsonValue> callWindow(int windowId, const QString &method,
-                                   const QJsonValue &argument) override
+    void showSessionToast(
+        const QString &text, ToastStyle style, std::chrono::milliseconds duration) override
+    {
+        toasts.append(text);
+        sessionToasts.append({text, style, duration});
+    }
+    void showLoadingToast(std::chrono::milliseconds duration) override
+    {
+        loadingToasts.append(duration);
+    }
+    QFuture<QJsonValue> callWindow(
+        int windowId, const QString &method, const QJsonValue &argument) override
     {
         calls.append({windowId, std::nullopt, method, argument});
         return QtFuture::makeReadyFuture(answer);
     }
-    QFuture<QJsonValue> callWindowOfKind(WindowType kind, const QString &method,
-                                         const QJsonValue &argument) override
+    QFuture<QJsonValue> callWindowOfKind(
+        WindowType kind, const QString &method, const QJsonValue &argument) override
     {
         calls.append({std::nullopt, kind, method, argument});
         return QtFuture::makeReadyFuture(answer);

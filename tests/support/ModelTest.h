@@ -28,6 +28,7 @@ protected:
             []() -> CoreSymbolSource & { return testcore::library(); }, m_facts, m_clock, bootArgs);
         context->setWindowServices(&m_services);
         context->setSessionWindow(&m_sessionWindow);
+        context->setKeyboardLocks(&m_locks);
         m_contexts.push_back(std::move(context));
         return *m_contexts.back();
     }
@@ -44,11 +45,13 @@ protected:
     FakeClock &clock() { return m_clock; }
     RecordingWindowServices &services() { return m_services; }
     RecordingSessionWindow &sessionWindow() { return m_sessionWindow; }
+    FakeKeyboardLocks &locks() { return m_locks; }
 
 private:
     FakePlatformFacts m_facts;
     FakeClock m_clock;
     RecordingWindowServices m_services;
     RecordingSessionWindow m_sessionWindow;
+    FakeKeyboardLocks m_locks;
     std::vector<std::unique_ptr<ModelContext>> m_contexts;
 };

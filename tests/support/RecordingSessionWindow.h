@@ -10,6 +10,8 @@
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
 
+using namespace Qt::StringLiterals;
+
 class RecordingSessionDialogs : public SessionDialogs
 {
 public:
@@ -19,7 +21,15 @@ public:
     };
 
     QList<Box> boxes;
+    /// Dialogs of their own (relay hint, waiting for the image), oldest first.
+    QList<SessionDialog> shownDialogs;
+    /// Each connection dialog asked for: its name, then the type where it has one
+    /// ("enterPasswordDialog", "wrongPasswordDialog re-input-password", …).
+    QStringList connectionDialogs;
+    /// What the connection-end note answers (true: the user cancelled the close).
+    bool noteCancels = false;
     QStringList loadings;
+    QList<std::function<void()>> loadingCancels;
     int dismissedAll = 0;
     QStringList dismissedTags;
     /// Tags `existing` answers true for.
@@ -30,10 +40,57 @@ public:
         ++dismissedAll;
         boxes.append({request, std::move(actions)});
     }
-    QString showLoading(const QString &text, std::function<void()>) override
+    void showDialog(const SessionDialog &dialog) override
+    {
+        shownDialogs.append(dialog);
+        open.insert(dialog.tag);
+    }
+    QString showLoading(const QString &text, std::function<void()> onCancel) override
     {
         loadings.append(text);
+        loadingCancels.append(std::move(onCancel));
         return text;
+    }
+    void enterPasswordDialog(FFI &) override { connectionDialogs.append(u"enterPasswordDialog"_s); }
+    void wrongPasswordDialog(FFI &, const MsgBoxRequest &box) override
+    {
+        connectionDialogs.append(u"wrongPasswordDialog "_s + box.type);
+    }
+    void enter2FaDialog(FFI &) override { connectionDialogs.append(u"enter2FaDialog"_s); }
+    void enterUserLoginDialog(FFI &, bool waitForAccept) override
+    {
+        connectionDialogs.append(
+            u"enterUserLoginDialog "_s + (waitForAccept ? u"waiting"_s : u"not waiting"_s));
+    }
+    void enterUserLoginAndPasswordDialog(FFI &) override
+    {
+        connectionDialogs.append(u"enterUserLoginAndPasswordDialog"_s);
+    }
+    void showWaitAcceptDialog(FFI &, const MsgBoxRequest &box) override
+    {
+        connectionDialogs.append(u"showWaitAcceptDialog "_s + box.type);
+    }
+    void showWaitUacDialog(FFI &, const QString &type) override
+    {
+        connectionDialogs.append(u"showWaitUacDialog "_s + type);
+    }
+    void showOnBlockDialog(FFI &, const MsgBoxRequest &box) override
+    {
+        connectionDialogs.append(u"showOnBlockDialog "_s + box.type);
+    }
+    void showElevationError(FFI &, const MsgBoxRequest &box) override
+    {
+        connectionDialogs.append(u"showElevationError "_s + box.type);
+    }
+    void showWindowsSessionsDialog(
+        FFI &, const QString &title, const QString &, const QString &sessions) override
+    {
+        connectionDialogs.append(u"showWindowsSessionsDialog "_s + title + u' ' + sessions);
+    }
+    QFuture<bool> showConnEndAuditDialogCloseCanceled(FFI &, const MsgBoxRequest &box) override
+    {
+        connectionDialogs.append(u"showConnEndAuditDialogCloseCanceled "_s + box.type);
+        return QtFuture::makeReadyFuture(noteCancels);
     }
     void dismissAll() override
     {
@@ -61,6 +118,11 @@ public:
     int subWindowsClosed = 0;
     int windowsClosed = 0;
     int windowsOnTop = 0;
+    /// What screenRects answers.
+    QList<QRectF> screens;
+    QList<QRectF> fullscreenOn;
+    /// Each display asked to open elsewhere: "<display> of <count> on <screen or none>".
+    QStringList monitorsOpened;
 
     std::unique_ptr<SessionDialogs> createDialogManager(const QUuid &sessionId) override
     {
@@ -84,4 +146,18 @@ public:
     }
     void closeWindow() override { ++windowsClosed; }
     void windowOnTop() override { ++windowsOnTop; }
+    QFuture<QList<QRectF>> screenRects() override { return QtFuture::makeReadyFuture(screens); }
+    QFuture<void> moveToScreenAndSetFullscreen(const QRectF &screen) override
+    {
+        fullscreenOn.append(screen);
+        return QtFuture::makeReadyFuture();
+    }
+    void openMonitorInNewTabOrWindow(int display, const QString &, int displayCount,
+        const std::optional<QRectF> &screen) override
+    {
+        monitorsOpened.append(
+            u"%1 of %2 on %3"_s.arg(display)
+                .arg(displayCount)
+                .arg(screen ? u"%1,%2"_s.arg(screen->x()).arg(screen->y()) : u"none"_s));
+    }
 };

@@ -4,6 +4,8 @@
 
 #include "ui/dialogs/SessionDialogLayer.h"
 
+#include <QTest>
+
 #include "DialogTest.h"
 #include "ui/dialogs/MsgBoxRules.h"
 
@@ -73,6 +75,38 @@ TEST_F(SessionDialogLayerTest, ASessionThatGoesTakesItsDialogsWithIt)
     flushDeletes();
     EXPECT_FALSE(shown);
     EXPECT_EQ(visibleDialogs(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionDialogLayerTest, ADialogOfItsOwnShowsItsButtonsInOrderAndEscapeCancels)
+{
+    SessionDialogLayer layer(services(), overlay());
+    QStringList pressed;
+    SessionDialog dialog;
+    dialog.tag = u"session-relay-hint2"_s;
+    dialog.type = u"relay-hint2"_s;
+    dialog.title = u"Connection Error"_s;
+    dialog.text = u"Failed"_s;
+    dialog.buttons = {{u"Close"_s, true, {}, [&] { pressed.append(u"Close"_s); }},
+        {u"Retry"_s, false, {}, [&] { pressed.append(u"Retry"_s); }},
+        {u"Connect via relay"_s, false, 0xFF388E3C, [&] { pressed.append(u"relay"_s); }}};
+    dialog.onCancel = [&] { pressed.append(u"Escape"_s); };
+    layer.showDialog(dialog);
+    QWidget *shown = layer.manager().dialog(dialog.tag);
+    ASSERT_TRUE(shown);
+    QStringList labels;
+    const auto buttons = shown->findChildren<QPushButton *>();
+    for (QPushButton *button : buttons)
+        labels.append(button->text());
+    EXPECT_EQ(labels, (QStringList {u"[Close]"_s, u"[Retry]"_s, u"[Connect via relay]"_s}))
+        << "translated labels";
+    EXPECT_TRUE(buttons[2]->styleSheet().contains(u"#388e3c"_s)) << "the relay button is green";
+    buttons[2]->click();
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_EQ(pressed, (QStringList {u"relay"_s, u"Escape"_s}));
 }
 
 } // namespace

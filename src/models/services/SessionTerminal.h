@@ -24,4 +24,6 @@ public:
     virtual void handleTerminalResponse(const QJsonObject &event) = 0;
     /// Opens the terminal on the peer (peer information arrived on a terminal connection).
     virtual QFuture<void> openTerminal(bool force) = 0;
+    /// Whether the terminal is opened even where the peer already has one of that id.
+    virtual bool forceOpen() const { return false; }
 };

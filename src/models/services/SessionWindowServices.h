@@ -8,6 +8,8 @@
 #include <optional>
 
 #include <QFuture>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 
@@ -31,4 +33,14 @@ public:
     virtual void closeWindow() = 0;
     /// Restores, shows and focuses the main window.
     virtual void windowOnTop() = 0;
+
+    /// The rectangles of the local screens.
+    virtual QFuture<QList<QRectF>> screenRects() = 0;
+    /// Moves this window onto the screen of `screen` and makes it fullscreen there.
+    virtual QFuture<void> moveToScreenAndSetFullscreen(const QRectF &screen) = 0;
+    /// Asks the main window to open `display` of the peer in another tab or window (on
+    /// `screen` when given).
+    virtual void openMonitorInNewTabOrWindow(
+        int display, const QString &peerId, int displayCount, const std::optional<QRectF> &screen)
+        = 0;
 };

@@ -3,27 +3,42 @@
 /// to the window's ModelContext; tests hand in a recording double.
 #pragma once
 
-#include "common/WindowKinds.h"
+#include <chrono>
 
 #include <QFuture>
 #include <QJsonValue>
 #include <QString>
+
+#include "common/WindowKinds.h"
 
 class WindowServices
 {
 public:
     virtual ~WindowServices() = default;
 
+    enum class ToastStyle { normal, error };
+
     /// Shows a short message over the window for a few seconds.
     virtual void showToast(const QString &text) = 0;
+    /// A session's message for `duration`, in red for an error; it closes on a click and
+    /// replaces the one shown. A plain toast where the window has no such toasts.
+    virtual void showSessionToast(
+        const QString &text, ToastStyle style, std::chrono::milliseconds duration)
+    {
+        (void)style;
+        (void)duration;
+        showToast(text);
+    }
+    /// A busy indicator over the window for `duration`; nothing where the window has none.
+    virtual void showLoadingToast(std::chrono::milliseconds duration) { (void)duration; }
     /// Calls `method` of window `windowId` (the main window is 0); the answer comes on a later
     /// turn, and the call fails when that window does not answer the method.
-    virtual QFuture<QJsonValue> callWindow(int windowId, const QString &method,
-                                           const QJsonValue &argument = {})
+    virtual QFuture<QJsonValue> callWindow(
+        int windowId, const QString &method, const QJsonValue &argument = {})
         = 0;
     /// Calls the active window of a kind, else its first one; a null answer when the kind has no
     /// window.
-    virtual QFuture<QJsonValue> callWindowOfKind(WindowType kind, const QString &method,
-                                                 const QJsonValue &argument = {})
+    virtual QFuture<QJsonValue> callWindowOfKind(
+        WindowType kind, const QString &method, const QJsonValue &argument = {})
         = 0;
 };

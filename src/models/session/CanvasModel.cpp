@@ -103,15 +103,8 @@ std::optional<QRect> CanvasModel::displaysRect() const
 {
     if (!m_ffi)
         return std::nullopt;
-    const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
-    QRect rect;
-    if (peer.currentDisplay == -1) {
-        for (const PeerInfo::Display &display : peer.displays)
-            rect |= display.rect;
-    } else if (peer.currentDisplay >= 0 && peer.currentDisplay < peer.displays.size()) {
-        rect = peer.displays[peer.currentDisplay].rect;
-    }
-    return rect.isEmpty() ? std::nullopt : std::optional(rect);
+    const std::optional<QRect> rect = m_ffi->ffiModel().displaysRect();
+    return rect && !rect->isEmpty() ? rect : std::nullopt;
 }
 
 int CanvasModel::getDisplayWidth() const

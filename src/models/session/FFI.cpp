@@ -13,6 +13,7 @@
 #include "models/accounts/Peers.h"
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
+#include "models/input/InputModel.h"
 #include "models/input/ShortcutModel.h"
 #include "models/services/CmFileLog.h"
 #include "models/services/SessionChat.h"
@@ -76,8 +77,10 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_peerTabModel = new PeerTabModel(this);
     m_abModel = new AbModel(context, this);
     m_groupModel = new GroupModel(context, this);
-    // The quality, recording, input and elevation models come here once this build has them;
-    // the incoming-side file log attaches itself.
+    // The quality and recording models come here once this build has them.
+    m_inputModel = new InputModel(*this);
+    // The elevation model comes here once this build has it; the incoming-side file log
+    // attaches itself.
     m_textureModel = new TextureModel(context, *this);
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
@@ -247,9 +250,8 @@ QFuture<void> FFI::close(bool closeSession)
     m_cursorModel->clear();
     m_ffiModel->clear();
     m_canvasModel->clear();
-    awaitingModel("InputModel.resetModifiers, "
-                  "InputModel.disposeRelativeMouseMode"_L1,
-        "close"_L1);
+    m_inputModel->resetModifiers();
+    awaitingModel("InputModel.disposeRelativeMouseMode"_L1, "close"_L1);
 
     QFuture<void> closing = async::done();
     if (closeSession) {
@@ -285,6 +287,18 @@ void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDev
         m_context.platformFFI().sessionOps().sessionSend2Fa(sessionId, code, trustThisDevice);
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the code could not be handed over:" << error.what();
+    }
+}
+
+void FFI::sendSelectedSessionId(const QString &sid)
+{
+    try {
+        async::onFinished(
+            m_context.platformFFI().sessionOps().sessionSendSelectedSessionId(m_sessionId, sid),
+            this, [](const QFuture<void> &) {});
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] the chosen user session could not be handed over:"
+                             << error.what();
     }
 }
 

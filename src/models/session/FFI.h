@@ -29,6 +29,7 @@ class EventToUI;
 class FfiModel;
 class GroupModel;
 class ImageModel;
+class InputModel;
 class ModelContext;
 class PeerTabModel;
 class Peers;
@@ -71,6 +72,7 @@ public:
     CursorModel &cursorModel() { return *m_cursorModel; }
     CanvasModel &canvasModel() { return *m_canvasModel; }
     TextureModel &textureModel() { return *m_textureModel; }
+    InputModel &inputModel() { return *m_inputModel; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -106,6 +108,8 @@ public:
         const QString &password, bool remember);
     /// Hands a second-factor code to the core without waiting for it.
     void send2FA(const QUuid &sessionId, const QString &code, bool trustThisDevice);
+    /// Hands the peer's user session the user chose to the core without waiting for it.
+    void sendSelectedSessionId(const QString &sid);
     /// A platform method call; on this platform nothing is called and the answer is false.
     QFuture<bool> invokeMethod(const QString &method, const QVariant &arguments = {});
 
@@ -162,6 +166,7 @@ private:
     UserModel *m_userModel = nullptr;
     PeerTabModel *m_peerTabModel = nullptr;
     QPointer<CmFileLog> m_cmFileModel;
+    InputModel *m_inputModel = nullptr;
     ShortcutModel *m_shortcutModel = nullptr;
     Peers *m_recentPeersModel = nullptr;
     Peers *m_favoritePeersModel = nullptr;

@@ -144,7 +144,7 @@ QFuture<void> FFI::onEvent2UIRgba()
     if (model.waitForImageDialogShow()) {
         model.setWaitForImageDialogShow(false);
         model.waitForImageTimer().stop();
-        dialogManager().dismissByTag(sessionIdText() + "-waiting-for-image"_L1);
+        clearWaitingForImage(dialogManager(), m_sessionId);
     }
     if (!model.waitForFirstImage())
         return async::done();

@@ -38,6 +38,13 @@ FfiModel::FfiModel(FFI &parent)
         if (m_ffi)
             m_ffi->applyPendingMonitorRestore();
     });
+    connect(m_waitForImageTimer, &Timer::timeout, this, &FfiModel::onWaitForImageTimeout);
+    connect(m_reconnectTimer, &Timer::timeout, this, [this] { reconnect(m_sessionId, false); });
+    connect(m_restartReconnectTimer, &Timer::timeout, this, [this] {
+        // Unless the session closed meanwhile.
+        if (m_ffi && !m_ffi->isClosed())
+            reconnect(m_sessionId, false);
+    });
 }
 
 QSize FfiModel::displaySize(int display) const
@@ -45,12 +52,12 @@ QSize FfiModel::displaySize(int display) const
     if (display == -1) {
         QRect all;
         for (const PeerInfo::Display &each : m_pi.displays)
-            all |= each.rect;
+            all |= each.rect();
         return all.size();
     }
     if (display < 0 || display >= m_pi.displays.size())
         return {};
-    return m_pi.displays[display].rect.size();
+    return m_pi.displays[display].rect().size();
 }
 
 void FfiModel::armPendingMonitorRestore(int display)
@@ -137,14 +144,4 @@ QFuture<void> FfiModel::handleCachedPeerData(const CachedPeerData &data, const Q
         updateLastCursorId(lastCursorId);
         handleCursorId(lastCursorId);
     });
-}
-
-void FfiModel::switchToNewDisplay(int display, const QUuid &, const QString &peerId, bool)
-{
-    // The cursor and the canvas follow once the session's views exist.
-    CurrentDisplayState::set(m_context.registry(), peerId, display);
-    if (m_pi.currentDisplay == display)
-        return;
-    m_pi.currentDisplay = display;
-    Q_EMIT currentDisplayChanged(display);
 }

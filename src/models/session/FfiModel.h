@@ -17,11 +17,14 @@
 #include <QString>
 #include <QUuid>
 
+#include "models/services/MsgBoxRequest.h"
 #include "models/session/CachedPeerData.h"
+#include "models/session/ConnType.h"
 #include "models/session/PeerInfo.h"
 
 class FFI;
 class ModelContext;
+class SessionDialogs;
 class Timer;
 
 class FfiModel : public QObject
@@ -35,6 +38,14 @@ public:
 
     /// How long a display to go back to waits for the first frame before it is applied anyway.
     static constexpr std::chrono::milliseconds kPendingRestoreDelay {1500};
+    /// The longest wait between automatic reconnects.
+    static constexpr qint64 kMaxReconnectTimeout = 300;
+    /// How long an offline peer is retried automatically.
+    static constexpr std::chrono::seconds kOfflineRetryWindow {30};
+    /// After a peer restart, how long the core gets to reconnect before this model does.
+    static constexpr std::chrono::seconds kRestartReconnectDelay {5};
+    static constexpr std::chrono::milliseconds kWaitForImageDelay {1500};
+    static constexpr std::chrono::seconds kPrivacyFailedDelay {3};
 
     explicit FfiModel(FFI &parent);
 
@@ -52,6 +63,7 @@ public:
     int currentDisplay() const { return m_pi.currentDisplay; }
     /// The size of a display's frames; of the merged picture for -1. Empty when unknown.
     QSize displaySize(int display) const;
+    bool touchMode() const { return m_touchMode; }
 
     /// The display (or -1 for all) the user last opened in the same tab.
     std::optional<int> lastSelectedDisplay() const { return m_lastSelectedDisplay; }
@@ -80,7 +92,6 @@ public:
 
     std::optional<bool> secure() const { return m_secure; }
     std::optional<bool> direct() const { return m_direct; }
-    bool touchMode() const { return m_touchMode; }
     bool viewOnly() const { return m_viewOnly; }
     bool showMyCursor() const { return m_showMyCursor; }
     bool isPeerAndroid() const { return m_pi.platform == QStringLiteral("Android"); }
@@ -89,8 +100,8 @@ public:
     Timer &reconnectTimer() { return *m_reconnectTimer; }
     Timer &restartReconnectTimer() { return *m_restartReconnectTimer; }
     /// Seconds until the next automatic reconnect.
-    int reconnectTimeout() const { return m_reconnectTimeout; }
-    void setReconnectTimeout(int seconds) { m_reconnectTimeout = seconds; }
+    qint64 reconnectTimeout() const { return m_reconnectTimeout; }
+    void setReconnectTimeout(qint64 seconds) { m_reconnectTimeout = seconds; }
     /// When the first "offline" error of the current retry series came (the window's clock).
     std::optional<std::chrono::milliseconds> offlineSince() const { return m_offlineSince; }
     void setOfflineSince(std::optional<std::chrono::milliseconds> since) { m_offlineSince = since; }
@@ -120,8 +131,8 @@ public:
     // Cursor events (FfiModelCursor.cpp).
     /// A cursor image of the session stream; one that fails the shape checks is dropped and the
     /// previous cursor stays.
-    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width,
-                          qint64 height, const QByteArray &colors);
+    void handleCursorData(const QString &id, qint64 hotx, qint64 hoty, qint64 width, qint64 height,
+        const QByteArray &colors);
     /// A "cursor_id" event, or the id a moved tab was handed: the cursor model's current id.
     void updateLastCursorId(const QJsonObject &event);
     /// Then: remembers the event for a tab move and shows that cursor.
@@ -129,28 +140,65 @@ public:
     /// The last "cursor_id" event, or {"id": the id of the last cursor image}.
     const QJsonObject &lastCursorId() const { return m_cachedPeerData.lastCursorId; }
 
-    /// Records `display` as the one the session shows.
-    void switchToNewDisplay(
-        int display, const QUuid &sessionId, const QString &peerId, bool updateCursorPos = false);
-
-    // Message boxes and connection status.
+    // Message boxes and connection status (FfiModelMessages.cpp, FfiModelReconnect.cpp).
     QFuture<void> handleMsgBox(const QJsonObject &event, const QUuid &sessionId);
+    /// The generic message box, with an automatic reconnect when `retry`.
+    QFuture<void> showMsgBox(const QUuid &sessionId, const QString &type, const QString &title,
+        const QString &text, const QString &link, bool retry);
+    /// Connects again now, showing "Connecting..." meanwhile.
+    void reconnect(const QUuid &sessionId, bool forceRelay);
+    /// Whether an offline peer of an established session is still retried; starts the retry
+    /// window with the first offline error.
+    bool shouldAutoRetryOnOffline(const QString &type, const QString &title, const QString &text);
+    void resetRestartReconnectState();
+    /// The privacy-mode failure box, a little later (not once the session closed).
+    void showPrivacyFailedDialog(const QUuid &sessionId, const QString &type, const QString &title,
+        const QString &text, const QString &link, bool retry);
+    /// The direct connection failed: "Retry" or "Connect via relay".
+    QFuture<void> showRelayHintDialog(
+        const QUuid &sessionId, const QString &type, const QString &title, const QString &text);
+    void showConnectedWaitingForImage(
+        const QUuid &sessionId, const QString &type, const QString &title, const QString &text);
     void handleToast(const QJsonObject &event);
     void cancelMsgBox(const QJsonObject &event, const QUuid &sessionId);
     void setConnectionType(
         const QString &peerId, bool secure, bool direct, const QString &streamType);
-    void resetRestartReconnectState();
+    /// Whether the user may leave a note as the connection ends: needs the option, the audit
+    /// server's connection endpoint and an audit id, none of which this build holds yet.
+    bool allowAskForNoteAtEndOfConnection(bool closing) const;
 
-    // Peer information and displays.
+    // Peer information and displays (FfiModelPeerInfo.cpp, FfiModelDisplays.cpp).
+    /// A display of "peer_info" or "sync_peer_info"; a width or height that is not an integer
+    /// throws.
+    static PeerInfo::Display evtToDisplay(const QJsonObject &display);
     QFuture<void> handlePeerInfo(const QJsonObject &event, const QString &peerId, bool isCache);
     void handleSyncPeerInfo(
         const QJsonObject &event, const QUuid &sessionId, const QString &peerId);
     void handlePlatformAdditions(const QJsonObject &event);
     void handleSwitchDisplay(
         const QJsonObject &event, const QUuid &sessionId, const QString &peerId);
+    /// The supported resolutions (a JSON list, or an object holding one under "resolutions"),
+    /// largest first; a text that is neither keeps the old list.
+    void handleResolutions(const QString &text);
     void handleFollowCurrentDisplay(
         const QJsonObject &event, const QUuid &sessionId, const QString &peerId);
     void handleMultipleWindowsSession(const QJsonObject &event, const QUuid &sessionId);
+    /// Spreads the peer's displays over the local screens when the session asks for it.
+    QFuture<void> tryUseAllMyDisplaysForTheRemoteSession(const QString &peerId);
+
+    /// Applies the displays in view: cursor origin, view, and the sizes the core is told.
+    QFuture<void> updateCurDisplay(const QUuid &sessionId, bool updateCursorPos = false);
+    /// Records `display` as the one the session shows, and applies it.
+    void switchToNewDisplay(
+        int display, const QUuid &sessionId, const QString &peerId, bool updateCursorPos = false);
+    /// The rectangle of the displays in view; of all displays (in scaled sizes).
+    std::optional<QRect> displaysRect() const;
+    std::optional<QRect> globalDisplaysRect() const;
+    std::optional<QRect> getDisplaysRect(
+        const QList<PeerInfo::Display> &displays, bool useDisplayScale) const;
+    bool isOriginalResolution() const;
+    bool isOriginalResolutionSet() const;
+    bool isVirtualDisplayResolution() const;
 
     // Permissions, privacy and session toggles.
     void updatePermission(const QJsonObject &event, const QString &peerId);
@@ -175,6 +223,21 @@ Q_SIGNALS:
     void waitForFirstImageChanged(bool wait);
 
 private:
+    /// The steps of peer information once the touch mode is known.
+    QFuture<void> afterTouchMode(
+        const QJsonObject &event, const QString &peerId, bool isCache, int reported, ConnType kind);
+    void updateSessionWidthHeight(const QUuid &sessionId);
+    /// A message box titled "Prompt" in the session's dialogs.
+    void prompt(const QUuid &sessionId, const QString &type, const QString &text);
+    void handleRestarting(const QUuid &sessionId);
+    void onWaitForImageTimeout();
+    /// Ends the session after the connection-end note, unless the user cancelled.
+    QFuture<void> askNoteThenClose(const MsgBoxRequest &box, bool closeUnlessCancelled);
+    /// Sets the peer's shown display in this window's shared state, if it has one.
+    void setCurrentDisplayState(const QString &peerId, int display);
+    /// The displays of a "displays" text; a text that is no JSON list throws.
+    static QList<PeerInfo::Display> displaysOf(const QString &text);
+
     ModelContext &m_context;
 
     CachedPeerData m_cachedPeerData;
@@ -188,7 +251,7 @@ private:
     bool m_touchMode = false;
     Timer *m_reconnectTimer;
     Timer *m_restartReconnectTimer;
-    int m_reconnectTimeout = 1;
+    qint64 m_reconnectTimeout = 1;
     std::optional<std::chrono::milliseconds> m_offlineSince;
     bool m_viewOnly = false;
     bool m_showMyCursor = false;
@@ -200,3 +263,6 @@ private:
     bool m_textureRenderSwitching = false;
     Timer *m_screenshotTimer;
 };
+
+/// Closes the session's waiting-for-image notice (the first frame came).
+void clearWaitingForImage(SessionDialogs &dialogs, const QUuid &sessionId);

@@ -1,60 +1,154 @@
-// What the peer reports about itself and its displays. For now: its version and platform, the
-// touch mode, its displays and the one shown, and what a moving tab hands over of them.
+// What the peer reports about itself: its full report after every (re)connect, the platform
+// additions it updates, the resolutions of its shown display, the choice of a user session and
+// the start that spreads its displays over the local screens.
+
+#include <algorithm>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include "FfiModel.h"
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneMainOps.h"
 #include "QuorvaneSessionOps.h"
+#include "binding/CoreErrors.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/input/InputModel.h"
+#include "models/services/SessionDialogs.h"
 #include "models/services/SessionFiles.h"
+#include "models/services/SessionTerminal.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
+#include "models/window/StateGlobal.h"
+#include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-int intOf(const QJsonValue &value, int fallback = 0)
+int decimalText(const QJsonObject &event, QLatin1StringView key)
 {
-    if (value.isDouble())
-        return value.toInt();
     bool ok = false;
-    const int parsed = value.toString().toInt(&ok);
-    return ok ? parsed : fallback;
+    const int value = event.value(key).toString().toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            '"' + std::string(key.data(), key.size()) + "\" is not a decimal number");
+    return value;
 }
 
-QRect rectOf(const QJsonObject &display)
+/// An integer of a display object; another kind of value throws.
+int integerOf(const QJsonValue &value, const char *key)
 {
-    return QRect(intOf(display.value("x"_L1)), intOf(display.value("y"_L1)),
-        intOf(display.value("width"_L1)), intOf(display.value("height"_L1)));
+    const double number = value.toDouble();
+    if (!value.isDouble() || number != double(qint64(number)))
+        throw std::invalid_argument(std::string("a display's \"") + key + "\" is not an integer");
+    return int(number);
 }
 
-QList<PeerInfo::Display> displaysOf(const QString &text)
+/// Runs a core call that nobody waits for; its failure is only logged.
+template <class F> void unawaited(const char *what, F &&call)
 {
-    QList<PeerInfo::Display> displays;
-    for (const QJsonValue &display : QJsonDocument::fromJson(text.toUtf8()).array())
-        displays.append({rectOf(display.toObject())});
-    return displays;
+    try {
+        call();
+    } catch (const std::exception &error) {
+        qCDebug(lcSession) << what << "failed:" << error.what();
+    }
 }
 
 } // namespace
 
+PeerInfo::Display FfiModel::evtToDisplay(const QJsonObject &object)
+{
+    PeerInfo::Display display;
+    if (object.contains("x"_L1))
+        display.x = object.value("x"_L1).toDouble();
+    if (object.contains("y"_L1))
+        display.y = object.value("y"_L1).toDouble();
+    if (object.contains("width"_L1))
+        display.width = integerOf(object.value("width"_L1), "width");
+    if (object.contains("height"_L1))
+        display.height = integerOf(object.value("height"_L1), "height");
+    display.cursorEmbedded = object.value("cursor_embedded"_L1) == QJsonValue(1);
+    if (object.contains("original_width"_L1))
+        display.originalWidth = integerOf(object.value("original_width"_L1), "original_width");
+    if (object.contains("original_height"_L1))
+        display.originalHeight = integerOf(object.value("original_height"_L1), "original_height");
+    const QJsonValue scaled = object.value("scaled_width"_L1);
+    if (!scaled.isUndefined()) {
+        const QString text
+            = scaled.isDouble() ? QString::number(scaled.toDouble(), 'g', 17) : scaled.toString();
+        bool ok = false;
+        const int scaledWidth = text.toInt(&ok);
+        if (ok && scaledWidth > 0 && display.width > 0) {
+            display.scale = std::max(double(display.width) / scaledWidth, 1.0);
+        } else {
+            qCDebug(lcSession).noquote()
+                << u"Invalid scaled_width (%1) or width (%2), using default scale 1.0"_s.arg(text)
+                       .arg(display.width);
+        }
+    }
+    return display;
+}
+
+QList<PeerInfo::Display> FfiModel::displaysOf(const QString &text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isArray())
+        throw std::invalid_argument("\"displays\" is not a JSON list");
+    QList<PeerInfo::Display> displays;
+    for (const QJsonValue &display : document.array())
+        displays.append(evtToDisplay(display.toObject()));
+    return displays;
+}
+
+void FfiModel::setCurrentDisplayState(const QString &peerId, int display)
+{
+    // Sessions without shared states (no page of their own) have none to follow.
+    CurrentDisplayState::set(m_context.registry(), peerId, display);
+}
+
 QFuture<void> FfiModel::handlePeerInfo(
     const QJsonObject &event, const QString &peerId, bool isCache)
 {
+    QuorvaneSessionOps &session = m_context.platformFFI().sessionOps();
+    if (m_ffi)
+        awaitingModel("ChatModel.voiceCallStatus (not started)"_L1, "peer_info"_L1);
+    awaitingModel("FfiModel.queryAuditGuid"_L1, "peer_info"_L1);
     QJsonObject cached = event;
     cached.remove("resolutions"_L1);
     m_cachedPeerData.peerInfo = cached;
-    m_pi.version = event.value("version"_L1).toString();
-    m_pi.platform = event.value("platform"_L1).toString();
+    unawaited("mainLoadRecentPeers", [this] {
+        async::onFinished(m_context.platformFFI().mainOps().mainLoadRecentPeers(), this,
+            [](const QFuture<void> &) {});
+    });
+    if (m_ffi)
+        m_ffi->dialogManager().dismissAll();
 
-    // Touch mode first: with no local choice the session's option decides, which the core
-    // answers later.
+    m_pi.version = event.value("version"_L1).toString();
+    m_pi.isSupportMultiUiSession
+        = m_context.platformFFI().flagOps().isSupportMultiUiSession(m_pi.version);
+    m_pi.username = event.value("username"_L1).toString();
+    m_pi.hostname = event.value("hostname"_L1).toString();
+    m_pi.platform = event.value("platform"_L1).toString();
+    m_pi.sasEnabled = event.value("sas_enabled"_L1).toString() == "true"_L1;
+
+    const int reported = decimalText(event, "current_display"_L1);
+    if (m_pi.primaryDisplay == -1)
+        m_pi.primaryDisplay = reported;
+    const ConnType kind = m_ffi ? m_ffi->connType() : ConnType::defaultConn;
+    // A second window on the same peer and kind keeps the display it shows.
+    if (m_context.platformFFI().generalOps().peerGetSessionsCount(peerId, connTypeIndex(kind)) <= 1)
+        m_pi.currentDisplay = reported;
+    setCurrentDisplayState(peerId, m_pi.currentDisplay);
+
+    // Touch mode: with no local choice the session's option decides, which the core answers
+    // later.
     QFuture<void> touchModeKnown = async::done();
     const QString localTouchMode = m_context.options().localOption(u"touch-mode"_s);
     if (isPeerAndroid()) {
@@ -62,49 +156,97 @@ QFuture<void> FfiModel::handlePeerInfo(
     } else if (!localTouchMode.isEmpty()) {
         m_touchMode = localTouchMode == "Y"_L1;
     } else {
-        touchModeKnown = async::then(
-            m_context.platformFFI().sessionOps().sessionGetOption(m_sessionId, u"touch-mode"_s),
-            this, [this](const std::optional<QString> &value) {
-                m_touchMode = value && !value->isEmpty();
-            });
+        touchModeKnown = async::then(session.sessionGetOption(m_sessionId, u"touch-mode"_s), this,
+            [this](
+                const std::optional<QString> &value) { m_touchMode = value && !value->isEmpty(); });
     }
-    const QString displays = event.value("displays"_L1).toString();
-    const int current = intOf(event.value("current_display"_L1));
-    return async::then(touchModeKnown, this, [this, displays, current, peerId, isCache] {
-        const ConnType kind = m_ffi ? m_ffi->connType() : ConnType::defaultConn;
-        if (kind == ConnType::fileTransfer && m_ffi && m_ffi->fileModel())
-            m_ffi->fileModel()->onReady();
-        if (kind == ConnType::defaultConn || kind == ConnType::viewCamera) {
-            m_pi.displays = displaysOf(displays);
-            m_pi.currentDisplay = current >= 0 && current < m_pi.displays.size() ? current : 0;
-            CurrentDisplayState::set(m_context.registry(), peerId, m_pi.currentDisplay);
-            if (!m_pi.displays.isEmpty()) {
-                m_reconnectTimeout = 1;
-                m_offlineSince.reset();
-                resetRestartReconnectState();
-                setWaitForFirstImage(true);
-                m_textureRenderSwitching = false;
-            }
-        }
-        if (!isCache)
-            awaitingModel(
-                "PeerInfo resolutions, features and the keyboard mode"_L1, "peer_info"_L1);
-        m_pi.isSet = true;
-        Q_EMIT peerInfoChanged();
-        Q_EMIT currentDisplayChanged(m_pi.currentDisplay);
-        Q_EMIT changed();
+    return async::then(touchModeKnown, this, [this, event, peerId, isCache, reported, kind] {
+        return afterTouchMode(event, peerId, isCache, reported, kind);
     });
 }
 
-void FfiModel::handleSyncPeerInfo(const QJsonObject &event, const QUuid &, const QString &)
+QFuture<void> FfiModel::afterTouchMode(
+    const QJsonObject &event, const QString &peerId, bool isCache, int reported, ConnType kind)
 {
-    if (!event.contains("displays"_L1))
-        return;
-    const QString displays = event.value("displays"_L1).toString();
-    m_cachedPeerData.peerInfo.insert("displays"_L1, displays);
-    m_pi.displays = displaysOf(displays);
-    Q_EMIT peerInfoChanged();
-    Q_EMIT changed();
+    QuorvaneSessionOps &session = m_context.platformFFI().sessionOps();
+    const bool showsDisplays = kind == ConnType::defaultConn || kind == ConnType::viewCamera;
+    if (kind == ConnType::fileTransfer) {
+        if (m_ffi && m_ffi->fileModel())
+            m_ffi->fileModel()->onReady();
+        else
+            awaitingModel("FileModel.onReady"_L1, "peer_info"_L1);
+    } else if (kind == ConnType::terminal && m_ffi) {
+        for (SessionTerminal *terminal : m_ffi->terminalModels()) {
+            m_ffi->dialogManager().dismissAll();
+            async::onFinished(terminal->openTerminal(terminal->forceOpen()), this,
+                [](const QFuture<void> &opened) {
+                    if (const std::exception_ptr error = async::errorOf(opened))
+                        qCDebug(lcSession).noquote()
+                            << "[TerminalModel] Error opening terminal:" << coreErrorText(error);
+                });
+        }
+    }
+    if (showsDisplays) {
+        const QList<PeerInfo::Display> displays = displaysOf(event.value("displays"_L1).toString());
+        m_pi.displays = displays;
+        if (m_pi.currentDisplay < m_pi.displays.size())
+            async::onFinished(updateCurDisplay(m_sessionId), this, [](const QFuture<void> &) {});
+
+        // A display the user chose before the reconnect comes back with the first frame.
+        const int wanted = m_lastSelectedDisplay.value_or(m_pi.currentDisplay);
+        const qsizetype count = m_pi.displays.size();
+        const bool valid = (wanted == -1 && count > 0) || (wanted >= 0 && wanted < count);
+        const bool spread = !isCache
+            && session.sessionGetUseAllMyDisplaysForTheRemoteSession(m_sessionId)
+                == std::optional<QString>(u"Y"_s);
+        cancelPendingMonitorRestore();
+        if (!isCache && wanted != reported && !spread && valid)
+            armPendingMonitorRestore(wanted);
+
+        if (!m_pi.displays.isEmpty()) {
+            m_reconnectTimeout = 1;
+            m_offlineSince.reset();
+            resetRestartReconnectState();
+            setWaitForFirstImage(true);
+            m_textureRenderSwitching = false;
+        }
+        const QJsonObject features
+            = QJsonDocument::fromJson(event.value("features"_L1).toString().toUtf8()).object();
+        m_pi.features.privacyMode = features.value("privacy_mode"_L1) == QJsonValue(true);
+        if (!isCache)
+            handleResolutions(event.value("resolutions"_L1).toString());
+    }
+    if (m_ffi)
+        awaitingModel("ElevationModel.onPeerInfo"_L1, "peer_info"_L1);
+    if (kind == ConnType::defaultConn) {
+        m_viewOnly = session.sessionGetToggleOptionSync(m_sessionId, u"view-only"_s);
+        m_showMyCursor = session.sessionGetToggleOptionSync(m_sessionId, u"show-my-cursor"_s);
+    }
+    if (showsDisplays) {
+        const QString additions = event.value("platform_additions"_L1).toString();
+        if (!additions.isEmpty()) {
+            QJsonParseError error {};
+            const QJsonDocument document = QJsonDocument::fromJson(additions.toUtf8(), &error);
+            if (document.isObject())
+                m_pi.platformAdditions = document.object();
+            else
+                qCDebug(lcSession).noquote()
+                    << "Failed to decode platformAdditions"
+                    << (error.error ? error.errorString() : u"not an object"_s);
+        }
+    }
+    m_pi.isSet = true;
+    m_context.stateGlobal().resetLastResolutionGroupValues(peerId);
+    awaitingModel("FfiModel.checkDesktopKeyboardMode"_L1, "peer_info"_L1);
+    QFuture<void> keyboardMode = m_ffi ? m_ffi->inputModel().updateKeyboardMode() : async::done();
+    return async::then(keyboardMode, this, [this, peerId, isCache] {
+        Q_EMIT peerInfoChanged();
+        Q_EMIT currentDisplayChanged(m_pi.currentDisplay);
+        Q_EMIT changed();
+        if (!isCache)
+            async::onFinished(
+                tryUseAllMyDisplaysForTheRemoteSession(peerId), this, [](const QFuture<void> &) {});
+    });
 }
 
 void FfiModel::handlePlatformAdditions(const QJsonObject &event)
@@ -137,27 +279,71 @@ void FfiModel::handlePlatformAdditions(const QJsonObject &event)
         QString::fromUtf8(QJsonDocument(m_pi.platformAdditions).toJson(QJsonDocument::Compact)));
 }
 
-void FfiModel::handleSwitchDisplay(
-    const QJsonObject &event, const QUuid &sessionId, const QString &peerId)
+void FfiModel::handleResolutions(const QString &text)
 {
-    // An index the peer never reported would stop painting and input: ignore it.
-    const int display = intOf(event.value("display"_L1), -2);
-    if (display < 0 || display >= m_pi.displays.size()) {
-        qCWarning(lcSession) << "[FFI] switch_display to an unknown display" << display;
+    QJsonParseError error {};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    QJsonValue list = document.isObject() ? document.object().value("resolutions"_L1)
+                                          : QJsonValue(document.array());
+    if (text.isEmpty() || error.error != QJsonParseError::NoError || !list.isArray()) {
+        qCDebug(lcSession).noquote()
+            << u"Failed to parse resolutions:%1"_s.arg(text.isEmpty() ? u"no text"_s
+                       : error.error                                  ? error.errorString()
+                                                                      : u"not a list"_s);
         return;
     }
-    m_pi.displays[display].rect = rectOf(event);
-    Q_EMIT peerInfoChanged();
-    switchToNewDisplay(display, sessionId, peerId);
-    Q_EMIT changed();
+    QList<Resolution> resolutions;
+    for (const QJsonValue &each : list.toArray()) {
+        const QJsonValue width = each.toObject().value("width"_L1);
+        const QJsonValue height = each.toObject().value("height"_L1);
+        const bool integers = width.isDouble() && height.isDouble()
+            && width.toDouble() == double(width.toInt())
+            && height.toDouble() == double(height.toInt());
+        if (integers && width.toInt() > 0 && height.toInt() > 0)
+            resolutions.append({width.toInt(), height.toInt()});
+    }
+    std::sort(resolutions.begin(), resolutions.end(), [](const Resolution &a, const Resolution &b) {
+        return a.width != b.width ? a.width > b.width : a.height > b.height;
+    });
+    m_pi.resolutions = resolutions;
 }
 
-void FfiModel::handleFollowCurrentDisplay(const QJsonObject &, const QUuid &, const QString &)
+void FfiModel::handleMultipleWindowsSession(const QJsonObject &event, const QUuid &)
 {
-    awaitingModel("FfiModel.handleFollowCurrentDisplay"_L1, "follow_current_display"_L1);
+    if (!m_ffi)
+        return;
+    m_ffi->dialogManager().showWindowsSessionsDialog(*m_ffi,
+        translate(m_context, u"Multiple Windows sessions found"_s),
+        translate(m_context, u"Please select the session you want to connect to"_s),
+        event.value("windows_sessions"_L1).toString());
 }
 
-void FfiModel::handleMultipleWindowsSession(const QJsonObject &, const QUuid &)
+QFuture<void> FfiModel::tryUseAllMyDisplaysForTheRemoteSession(const QString &peerId)
 {
-    awaitingModel("showWindowsSessionsDialog"_L1, "set_multiple_windows_session"_L1);
+    QuorvaneSessionOps &session = m_context.platformFFI().sessionOps();
+    if (session.sessionGetUseAllMyDisplaysForTheRemoteSession(m_sessionId)
+            != std::optional<QString>(u"Y"_s)
+        || !m_pi.isSupportMultiUiSession || m_pi.displays.size() <= 1)
+        return async::done();
+    SessionWindowServices &window = m_context.sessionWindow();
+    return async::then(window.screenRects(), this, [this, peerId](const QList<QRectF> &screens) {
+        if (screens.size() <= 1)
+            return async::done();
+        unawaited("sessionSwitchDisplay", [this] {
+            async::onFinished(m_context.platformFFI().sessionOps().sessionSwitchDisplay(
+                                  m_sessionId, QList<qint32> {0}),
+                this, [](const QFuture<void> &) {});
+        });
+        m_pi.currentDisplay = 0;
+        setCurrentDisplayState(peerId, 0);
+        Q_EMIT currentDisplayChanged(0);
+        SessionWindowServices &target = m_context.sessionWindow();
+        return async::then(
+            target.moveToScreenAndSetFullscreen(screens.first()), this, [this, peerId, screens] {
+                const int count = int(std::min<qsizetype>(m_pi.displays.size(), screens.size()));
+                for (int i = 1; i < count; ++i)
+                    m_context.sessionWindow().openMonitorInNewTabOrWindow(
+                        i, peerId, int(m_pi.displays.size()), screens[i]);
+            });
+    });
 }

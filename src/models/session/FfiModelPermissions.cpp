@@ -115,13 +115,15 @@ void FfiModel::handlePortableServiceRunning(const QJsonObject &)
         awaitingModel("ElevationModel.running"_L1, "portable_service_running"_L1);
 }
 
-void FfiModel::handleUseTextureRender(const QJsonObject &, const QUuid &)
+void FfiModel::handleUseTextureRender(const QJsonObject &, const QUuid &sessionId)
 {
     if (m_ffi)
         awaitingModel("ImageModel.setUseTextureRender"_L1, "use_texture_render"_L1);
     setWaitForFirstImage(true);
     m_textureRenderSwitching = true;
-    awaitingModel("showConnectedWaitingForImage"_L1, "use_texture_render"_L1);
+    // The switch sends no empty OS password after the notice's delay.
+    showConnectedWaitingForImage(
+        sessionId, u"success"_s, u"Successful"_s, u"Connected, waiting for image..."_s);
 }
 
 void FfiModel::handlePrinterRequest(const QJsonObject &, const QUuid &)

@@ -9,6 +9,7 @@
 #include "models/services/WindowServices.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
+#include "platform/KeyboardLocks.h"
 
 namespace {
 
@@ -42,6 +43,10 @@ public:
     void msgBox(const MsgBoxRequest &request, MsgBoxActions) override
     {
         qCWarning(lcWindows).noquote() << "no dialog layer for the message box" << request.type;
+    }
+    void showDialog(const SessionDialog &dialog) override
+    {
+        qCWarning(lcWindows).noquote() << "no dialog layer for the dialog" << dialog.tag;
     }
     QString showLoading(const QString &, std::function<void()>) override
     {
@@ -77,6 +82,21 @@ public:
     }
     void closeWindow() override { qCWarning(lcWindows) << "no window to close"; }
     void windowOnTop() override { qCWarning(lcWindows) << "no main window to bring forward"; }
+    QFuture<QList<QRectF>> screenRects() override
+    {
+        qCWarning(lcWindows) << "no window to read the screens";
+        return QtFuture::makeReadyFuture(QList<QRectF>());
+    }
+    QFuture<void> moveToScreenAndSetFullscreen(const QRectF &) override
+    {
+        qCWarning(lcWindows) << "no window to move";
+        return QtFuture::makeReadyFuture();
+    }
+    void openMonitorInNewTabOrWindow(
+        int, const QString &, int, const std::optional<QRectF> &) override
+    {
+        qCWarning(lcWindows) << "no window to open a display in";
+    }
 };
 
 } // namespace
@@ -93,6 +113,8 @@ ModelContext::ModelContext(
     , m_windowServices(m_unsetServices.get())
     , m_unsetSessionWindow(std::make_unique<UnsetSessionWindowServices>())
     , m_sessionWindow(m_unsetSessionWindow.get())
+    , m_systemKeyboardLocks(KeyboardLocks::create())
+    , m_keyboardLocks(m_systemKeyboardLocks.get())
 {
 }
 
@@ -125,6 +147,11 @@ DesktopTabController *ModelContext::tabController()
 void ModelContext::setWindowServices(WindowServices *services)
 {
     m_windowServices = services ? services : m_unsetServices.get();
+}
+
+void ModelContext::setKeyboardLocks(KeyboardLocks *locks)
+{
+    m_keyboardLocks = locks ? locks : m_systemKeyboardLocks.get();
 }
 
 void ModelContext::setSessionWindow(SessionWindowServices *window)

@@ -19,6 +19,7 @@
 class Clock;
 class CoreSymbolSource;
 class DesktopTabController;
+class KeyboardLocks;
 class PlatformFFI;
 class PlatformFacts;
 class SessionWindowServices;
@@ -65,6 +66,10 @@ public:
     SessionWindowServices &sessionWindow() { return *m_sessionWindow; }
     void setSessionWindow(SessionWindowServices *window);
 
+    /// The local keyboard's lock keys; this machine's reader until another is set.
+    KeyboardLocks &keyboardLocks() { return *m_keyboardLocks; }
+    void setKeyboardLocks(KeyboardLocks *locks);
+
     /// Opens the core for this window under the role's app type.
     QFuture<void> initPlatform(const QString &appType);
 
@@ -90,4 +95,6 @@ private:
     WindowServices *m_windowServices;
     std::unique_ptr<SessionWindowServices> m_unsetSessionWindow;
     SessionWindowServices *m_sessionWindow;
+    std::unique_ptr<KeyboardLocks> m_systemKeyboardLocks;
+    KeyboardLocks *m_keyboardLocks;
 };

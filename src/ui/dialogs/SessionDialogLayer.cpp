@@ -2,11 +2,15 @@
 
 #include <QWidget>
 
+#include "models/session/FFI.h"
+#include "ui/dialogs/ConnectionDialogs.h"
 #include "ui/dialogs/MsgBox.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
-SessionDialogLayer::SessionDialogLayer(const DialogServices &services, QWidget *windowOverlay)
+SessionDialogLayer::SessionDialogLayer(
+    const DialogServices &services, QWidget *windowOverlay, CloseConnection closeConnection)
     : m_manager(std::make_unique<OverlayDialogManager>(services))
+    , m_closeConnection(std::move(closeConnection))
 {
     m_manager->setWindowOverlay(windowOverlay);
 }
@@ -36,4 +40,70 @@ void SessionDialogLayer::dismissByTag(const QString &tag)
 bool SessionDialogLayer::existing(const QString &tag) const
 {
     return m_manager->existing(tag);
+}
+
+void SessionDialogLayer::showDialog(const SessionDialog &dialog)
+{
+    connectiondialogs::showSessionDialog(*m_manager, dialog);
+}
+
+std::function<void()> SessionDialogLayer::closerOf(FFI &session) const
+{
+    return [close = m_closeConnection, peerId = session.id()] {
+        if (close)
+            close(peerId);
+    };
+}
+
+void SessionDialogLayer::enterPasswordDialog(FFI &session)
+{
+    connectiondialogs::enterPasswordDialog(*m_manager, session, closerOf(session));
+}
+
+void SessionDialogLayer::wrongPasswordDialog(FFI &session, const MsgBoxRequest &box)
+{
+    connectiondialogs::wrongPasswordDialog(*m_manager, session, box, closerOf(session));
+}
+
+void SessionDialogLayer::enter2FaDialog(FFI &session)
+{
+    connectiondialogs::enter2FaDialog(*m_manager, session, closerOf(session));
+}
+
+void SessionDialogLayer::enterUserLoginDialog(FFI &session, bool waitForAccept)
+{
+    connectiondialogs::enterUserLoginDialog(
+        *m_manager, session, waitForAccept, false, closerOf(session));
+}
+
+void SessionDialogLayer::enterUserLoginAndPasswordDialog(FFI &session)
+{
+    connectiondialogs::enterUserLoginDialog(*m_manager, session, false, true, closerOf(session));
+}
+
+void SessionDialogLayer::showWaitAcceptDialog(FFI &session, const MsgBoxRequest &box)
+{
+    connectiondialogs::showWaitAcceptDialog(*m_manager, box, closerOf(session));
+}
+
+void SessionDialogLayer::showWaitUacDialog(FFI &session, const QString &type)
+{
+    connectiondialogs::showWaitUacDialog(*m_manager, session, type, closerOf(session));
+}
+
+void SessionDialogLayer::showOnBlockDialog(FFI &session, const MsgBoxRequest &box)
+{
+    connectiondialogs::showOnBlockDialog(*m_manager, session, box);
+}
+
+void SessionDialogLayer::showElevationError(FFI &session, const MsgBoxRequest &box)
+{
+    connectiondialogs::showElevationError(*m_manager, session, box);
+}
+
+void SessionDialogLayer::showWindowsSessionsDialog(
+    FFI &session, const QString &title, const QString &text, const QString &sessions)
+{
+    connectiondialogs::showWindowsSessionsDialog(
+        *m_manager, session, title, text, sessions, closerOf(session));
 }

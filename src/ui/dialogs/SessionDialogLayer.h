@@ -4,6 +4,7 @@
 /// it, so its dialogs go when the session goes. GUI thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "models/services/SessionDialogs.h"
@@ -15,7 +16,11 @@ struct DialogServices;
 class SessionDialogLayer final : public SessionDialogs
 {
 public:
-    SessionDialogLayer(const DialogServices &services, QWidget *windowOverlay);
+    /// Closes the tab of a peer's session.
+    using CloseConnection = std::function<void(const QString &peerId)>;
+
+    SessionDialogLayer(const DialogServices &services, QWidget *windowOverlay,
+        CloseConnection closeConnection = {});
     ~SessionDialogLayer() override;
 
     OverlayDialogManager &manager() { return *m_manager; }
@@ -25,7 +30,23 @@ public:
     void dismissAll() override;
     void dismissByTag(const QString &tag) override;
     bool existing(const QString &tag) const override;
+    void showDialog(const SessionDialog &dialog) override;
+
+    void enterPasswordDialog(FFI &session) override;
+    void wrongPasswordDialog(FFI &session, const MsgBoxRequest &box) override;
+    void enter2FaDialog(FFI &session) override;
+    void enterUserLoginDialog(FFI &session, bool waitForAccept) override;
+    void enterUserLoginAndPasswordDialog(FFI &session) override;
+    void showWaitAcceptDialog(FFI &session, const MsgBoxRequest &box) override;
+    void showWaitUacDialog(FFI &session, const QString &type) override;
+    void showOnBlockDialog(FFI &session, const MsgBoxRequest &box) override;
+    void showElevationError(FFI &session, const MsgBoxRequest &box) override;
+    void showWindowsSessionsDialog(
+        FFI &session, const QString &title, const QString &text, const QString &sessions) override;
 
 private:
+    std::function<void()> closerOf(FFI &session) const;
+
     std::unique_ptr<OverlayDialogManager> m_manager;
+    CloseConnection m_closeConnection;
 };

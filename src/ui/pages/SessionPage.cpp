@@ -1,5 +1,6 @@
 #include "SessionPage.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/WindowContext.h"
+#include "models/input/InputModel.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/ImageModel.h"
@@ -14,6 +16,7 @@
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
+#include "ui/pages/SessionKeys.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +24,13 @@ SessionPage::SessionPage(WindowContext &context, SessionController &session, QWi
     : QWidget(parent)
     , m_image(&session.ffi().imageModel())
     , m_canvas(&session.ffi().canvasModel())
+    , m_input(&session.ffi().inputModel())
     , m_waiting(new QLabel(this))
 {
     setObjectName(u"sessionPage"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     const SessionWindowKind *kind = sessionWindowKind(session.kind());
     const QString waiting = kind ? QLatin1StringView(kind->waitingText) : "Connecting to"_L1;
     m_waiting->setText(translate(context, waiting) + u" "_s + session.peerId() + u" …"_s);
@@ -108,4 +113,42 @@ void SessionPage::paintEvent(QPaintEvent *event)
     if (!qFuzzyCompare(m_canvas->scale() * devicePixelRatioF(), 1.0))
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, *m_image->image());
+}
+
+void SessionPage::forwardKey(QKeyEvent *event)
+{
+    if (m_input) {
+        if (const std::optional<KeyEvent> key = sessionKeyEvent(*event))
+            m_input->handleKeyEvent(*key);
+    }
+    event->accept();
+}
+
+void SessionPage::keyPressEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SessionPage::keyReleaseEvent(QKeyEvent *event)
+{
+    forwardKey(event);
+}
+
+void SessionPage::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_input)
+        m_input->enterOrLeave(true);
+}
+
+void SessionPage::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_input)
+        m_input->enterOrLeave(false);
+}
+
+bool SessionPage::focusNextPrevChild(bool)
+{
+    return false; // Tab belongs to the peer
 }

@@ -9,6 +9,7 @@
 
 class CanvasModel;
 class ImageModel;
+class InputModel;
 class QLabel;
 class SessionController;
 class WindowContext;
@@ -24,6 +25,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    /// Keys go to the peer through the session's input model; every key counts as handled.
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void onImageChanged(const QRect &changed);
@@ -32,7 +39,10 @@ private:
     /// Where the picture is drawn: placed by the canvas.
     QRectF pictureTarget() const;
 
+    void forwardKey(QKeyEvent *event);
+
     QPointer<ImageModel> m_image;
     QPointer<CanvasModel> m_canvas;
+    QPointer<InputModel> m_input;
     QLabel *m_waiting;
 };

@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include <QEvent>
+#include <QMouseEvent>
 
 #include "common/Clock.h"
+#include "ui/dialogs/BusyIndicator.h"
 
 namespace {
 constexpr int kTextPixelSize = 18;
@@ -21,6 +23,47 @@ Toast *Toast::showToast(QWidget *overlay, const QString &text, QPointF alignment
     toast->show();
     toast->raise();
     return toast;
+}
+
+Toast *Toast::showSessionToast(
+    QWidget *overlay, const QString &text, bool error, int durationMs, Clock *clock)
+{
+    if (!overlay)
+        return nullptr;
+    auto *toast = new Toast(overlay, text, kDefaultAlignment);
+    toast->setObjectName(QStringLiteral("sessionToast"));
+    toast->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (error) {
+        toast->setProperty("error", true);
+        toast->setStyleSheet(QStringLiteral("color: #E53935;"));
+    }
+    (clock ? *clock : Clock::system())
+        .singleShot(
+            std::chrono::milliseconds(durationMs), toast, [toast] { toast->deleteLater(); });
+    toast->show();
+    toast->raise();
+    return toast;
+}
+
+QWidget *Toast::showLoading(QWidget *overlay, int durationMs, Clock *clock)
+{
+    if (!overlay)
+        return nullptr;
+    auto *busy = new BusyIndicator(overlay);
+    busy->setObjectName(QStringLiteral("loadingToast"));
+    busy->adjustSize();
+    busy->move((overlay->width() - busy->width()) / 2, (overlay->height() - busy->height()) / 2);
+    (clock ? *clock : Clock::system())
+        .singleShot(std::chrono::milliseconds(durationMs), busy, [busy] { busy->deleteLater(); });
+    busy->show();
+    busy->raise();
+    return busy;
+}
+
+void Toast::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    deleteLater();
 }
 
 Toast::Toast(QWidget *overlay, const QString &text, QPointF alignment)

@@ -21,11 +21,17 @@ public:
     /// and goes with the overlay.
     static Toast *showToast(QWidget *overlay, const QString &text,
         QPointF alignment = kDefaultAlignment, Clock *clock = nullptr);
+    /// A session's toast: shown for `durationMs`, red for an error, closed by a click.
+    static Toast *showSessionToast(
+        QWidget *overlay, const QString &text, bool error, int durationMs, Clock *clock = nullptr);
+    /// A busy indicator in the middle of `overlay` for `durationMs`.
+    static QWidget *showLoading(QWidget *overlay, int durationMs, Clock *clock = nullptr);
 
     QPointF alignment() const { return m_alignment; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     Toast(QWidget *overlay, const QString &text, QPointF alignment);

@@ -67,6 +67,15 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
         m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
     connect(&m_context, &WindowContext::toastRequested, this,
         [this](const QString &text) { showToast(text); });
+    connect(&m_context, &WindowContext::sessionToastRequested, this,
+        [this](const QString &text, bool error, int durationMs) {
+            // One session toast at a time: a new one replaces the one shown.
+            delete m_sessionToast.data();
+            m_sessionToast
+                = Toast::showSessionToast(m_body, text, error, durationMs, m_dialogServices.clock);
+        });
+    connect(&m_context, &WindowContext::loadingToastRequested, this,
+        [this](int durationMs) { Toast::showLoading(m_body, durationMs, m_dialogServices.clock); });
     qApp->installEventFilter(this);
 }
 

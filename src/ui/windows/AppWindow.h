@@ -69,6 +69,7 @@ private:
     WindowContext &m_context;
     std::unique_ptr<WindowManager> m_windowManager;
     QWidget *m_body;
+    QPointer<Toast> m_sessionToast;
     QVBoxLayout *m_bodyLayout;
     WindowTheme *m_theme;
     BackActionHooks *m_backHooks;

@@ -4,6 +4,7 @@
 #include "app/MultiWindowManager.h"
 #include "app/UriLinks.h"
 #include "app/WindowContext.h"
+#include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
 #include "ui/dialogs/SessionDialogLayer.h"
@@ -16,7 +17,12 @@ WindowSessionServices::WindowSessionServices(AppWindow &window)
 
 std::unique_ptr<SessionDialogs> WindowSessionServices::createDialogManager(const QUuid &)
 {
-    return std::make_unique<SessionDialogLayer>(m_window.dialogServices(), m_window.overlayArea());
+    WindowContext *context = &m_window.context();
+    return std::make_unique<SessionDialogLayer>(
+        m_window.dialogServices(), m_window.overlayArea(), [context](const QString &peerId) {
+            connecthelper::closeConnection(
+                *context, peerId.isEmpty() ? std::nullopt : std::optional<QString>(peerId));
+        });
 }
 
 void WindowSessionServices::closeConnection(const std::optional<QString> &peerId)
@@ -43,4 +49,20 @@ void WindowSessionServices::windowOnTop()
 {
     async::onFinished(
         ::windowOnTop(m_window.context()), &m_window.context(), [](const QFuture<void> &) {});
+}
+
+QFuture<QList<QRectF>> WindowSessionServices::screenRects()
+{
+    return windowframes::getScreenRectList(m_window.context());
+}
+
+QFuture<void> WindowSessionServices::moveToScreenAndSetFullscreen(const QRectF &screen)
+{
+    return windowframes::tryMoveToScreenAndSetFullscreen(m_window.context(), screen);
+}
+
+void WindowSessionServices::openMonitorInNewTabOrWindow(
+    int display, const QString &peerId, int displayCount, const std::optional<QRectF> &screen)
+{
+    ::openMonitorInNewTabOrWindow(m_window.context(), display, peerId, displayCount, screen);
 }

@@ -22,6 +22,10 @@ public:
     QFuture<void> closeAllSubWindows() override;
     void closeWindow() override;
     void windowOnTop() override;
+    QFuture<QList<QRectF>> screenRects() override;
+    QFuture<void> moveToScreenAndSetFullscreen(const QRectF &screen) override;
+    void openMonitorInNewTabOrWindow(int display, const QString &peerId, int displayCount,
+        const std::optional<QRectF> &screen) override;
 
 private:
     AppWindow &m_window;

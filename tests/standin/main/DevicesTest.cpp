@@ -19,6 +19,9 @@ TEST_F(Devices, TheInputSourceIsOneOfTheSupportedOnesAndIsKept)
     EXPECT_EQ(sources[1][0], "Input source 2");
 
     core().mainInitInputSource();
+    EXPECT_EQ(core().mainGetInputSource(), u"Input source 2"_s)
+        << "by default the application forwards the keys itself";
+    testcore::resultOf(core().mainSetInputSource(QUuid::createUuid(), u"Input source 1"_s));
     EXPECT_EQ(core().mainGetInputSource(), u"Input source 1"_s);
     testcore::resultOf(core().mainSetInputSource(QUuid::createUuid(), u"Input source 2"_s));
     EXPECT_EQ(core().mainGetInputSource(), u"Input source 2"_s);

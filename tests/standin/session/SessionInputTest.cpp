@@ -83,7 +83,8 @@ TEST_F(SessionInput, ARestartedPeerComesBackOnReconnect)
     ASSERT_TRUE(session.waitForFrameNotices(0, 1));
 
     testcore::waitFor(core().sessionRestartRemoteDevice(session.id()));
-    EXPECT_EQ(session.waitForEvent("msgbox", 2)["type"], "restarting");
+    // After "connecting" and the waiting notice.
+    EXPECT_EQ(session.waitForEvent("msgbox", 3)["type"], "restarting");
     EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u) << "the connection dropped";
 
     testcore::waitFor(core().sessionReconnect(session.id(), false));

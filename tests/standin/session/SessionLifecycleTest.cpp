@@ -162,7 +162,7 @@ TEST_F(SessionLifecycle, APasswordIsAskedForCheckedAndRememberedInMemoryOnly)
     EXPECT_EQ(testcore::resultOf(core().sessionGetRemember(session.id())), true);
 
     // Who may skip the prompt: a remembered password, the right one given, the connection's
-    // token; anyone else is asked.
+    // token (the peer then says it is connecting); anyone else is asked.
     auto promptOf = [this](DemoSession &s, const QString &password, std::optional<QString> token) {
         core().sessionAddSync(s.id(), s.peerId(), false, false, false, false, false, QString(),
             false, password, false, token, QString());
@@ -171,11 +171,11 @@ TEST_F(SessionLifecycle, APasswordIsAskedForCheckedAndRememberedInMemoryOnly)
         return first.is_object() ? first["type"].get<std::string>() : std::string();
     };
     DemoSession remembered(core());
-    EXPECT_EQ(promptOf(remembered, {}, std::nullopt), "success");
+    EXPECT_EQ(promptOf(remembered, {}, std::nullopt), "connecting");
     DemoSession given(core(), u"other-peer"_s);
-    EXPECT_EQ(promptOf(given, u"s3cret"_s, std::nullopt), "success");
+    EXPECT_EQ(promptOf(given, u"s3cret"_s, std::nullopt), "connecting");
     DemoSession withToken(core(), u"other-peer"_s);
-    EXPECT_EQ(promptOf(withToken, {}, core().sessionGetConnToken(given.id())), "success");
+    EXPECT_EQ(promptOf(withToken, {}, core().sessionGetConnToken(given.id())), "connecting");
     DemoSession stranger(core(), u"third-peer"_s);
     EXPECT_EQ(promptOf(stranger, u"wrong"_s, u"forged"_s), "input-password");
 

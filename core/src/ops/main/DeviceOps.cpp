@@ -50,12 +50,17 @@ bool isSupportedSource(const json &sources, const std::string &value)
     return false;
 }
 
+const std::string kDefaultInputSource = "Input source 2";
+
 std::string currentInputSource(Core &core)
 {
     const json sources = jsonSetting(core.config(), "input-sources", kInputSources);
     const std::string chosen = core.store("local")->get("input-source");
     if (isSupportedSource(sources, chosen))
         return chosen;
+    // On Linux the application forwards the keys itself by default.
+    if (isSupportedSource(sources, kDefaultInputSource))
+        return kDefaultInputSource;
     return !sources.empty() && sources[0].is_array() && !sources[0].empty()
             && sources[0][0].is_string()
         ? sources[0][0].get<std::string>()

@@ -167,6 +167,15 @@ void registerConnectionOps(SessionFamily &f)
             throw std::invalid_argument("sessionEvent: nothing to post");
         return nlohmann::json {{"posted", posted}};
     });
+    // Tests: every session ends and is forgotten, as if each had been closed.
+    f.core.addControlCommand("endSessions", [&f](const nlohmann::json &) {
+        const auto sessions = f.sessions.removeAll();
+        for (const auto &session : sessions) {
+            session->end();
+            f.core.workers().retire(session->id());
+        }
+        return nlohmann::json {{"ended", sessions.size()}};
+    });
     // Tests: the peer ends the session ("close", then the stream's end), as when it hangs up.
     f.core.addControlCommand("demoHangUp", [&f](const nlohmann::json &request) {
         sessionOf(f, request)->end();

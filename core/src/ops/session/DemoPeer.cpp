@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "Core.h"
 #include "CoreLog.h"
@@ -40,9 +41,14 @@ DemoPeer::~DemoPeer()
 
 void DemoPeer::connect()
 {
-    if (m_connection->authorized)
+    if (m_connection->authorized) {
+        m_events.postEvent(
+            messageBox("connecting", "Connecting...", "Connection in progress. Please wait."));
+        // NB: on the session's worker: the session's other calls wait meanwhile, as they would
+        // for a slow peer.
+        std::this_thread::sleep_for(m_config.connectDelay);
         establish();
-    else
+    } else
         m_events.postEvent(messageBox("input-password", "Password Required", ""));
 }
 
@@ -128,6 +134,10 @@ void DemoPeer::establish()
     m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
     postCursor();
     startCursorMotion();
+    {
+        std::lock_guard lock(m_mutex);
+        m_firstFrameAt = std::chrono::steady_clock::now() + m_config.firstFrameDelay;
+    }
     startFrames();
 }
 
@@ -160,7 +170,9 @@ void DemoPeer::startFrames()
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
             [this](int d) { deliverFrame(d); });
-        source->start();
+        source->start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   m_firstFrameAt - std::chrono::steady_clock::now()),
+            std::chrono::milliseconds(0)));
     }
 }
 
@@ -314,6 +326,22 @@ std::string DemoPeer::requestInitMessages(uint64_t display)
     if (showsDisplays(m_kind))
         postCursor();
     return refresh(display);
+}
+
+bool DemoPeer::announce(const std::string &event, int display)
+{
+    if (event == "peer_info") {
+        m_events.postEvent(peerInfo());
+    } else if (event == "sync_peer_info") {
+        nlohmann::ordered_json sync = namedEvent("sync_peer_info");
+        sync["displays"] = displayList().dump();
+        m_events.postEvent(sync);
+    } else if (event == "switch_display" && display >= 0 && display < displayCount()) {
+        m_events.postEvent(switchDisplayEvent(display));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<FrameSource> DemoPeer::source(uint64_t display) const

@@ -4,6 +4,7 @@
 /// frame reads on the application's thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -73,6 +74,11 @@ public:
     /// The textures the application draws displays through.
     PixelbufferTextures &textures() { return m_textures; }
 
+    /// Tests: the peer reports itself again ("peer_info"), its displays ("sync_peer_info") or
+    /// the display it now sends ("switch_display", with "display"); false for anything else or
+    /// a display it does not have.
+    bool announce(const std::string &event, int display);
+
 private:
     void establish();
     void startFrames();
@@ -102,6 +108,7 @@ private:
     std::vector<int32_t> m_shown {0}; // guarded by m_mutex
     std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
     bool m_established = false; // guarded by m_mutex
+    std::chrono::steady_clock::time_point m_firstFrameAt; // guarded by m_mutex
     std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
     PixelbufferTextures m_textures;
 };

@@ -1,5 +1,6 @@
 #include "DemoPeerConfig.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Config.h"
@@ -76,6 +77,12 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
     peer.password = config.text("demo-password");
     const long long cursorMs = config.number("demo-cursor-ms", peer.cursorPeriod.count());
     peer.cursorPeriod = std::chrono::milliseconds(std::max(cursorMs, 0LL));
+    const auto delay = [&config](const char *name) {
+        return std::chrono::milliseconds(
+            std::clamp<long long>(config.number(name, 0), 0, kMaxDelay.count()));
+    };
+    peer.connectDelay = delay("demo-connect-ms");
+    peer.firstFrameDelay = delay("demo-first-frame-ms");
     peer.version = config.text("demo-version", peer.version);
     peer.shell = config.text("demo-shell", peer.shell);
     peer.filesRoot = config.text(

@@ -7,6 +7,10 @@
 ///   demo-cursor-ms  every so many milliseconds the peer switches its cursor's shape and moves
 ///                   it (default 8000; 0 keeps the cursor still)
 ///   demo-version    the version the peer reports (default 1.4.0)
+///   demo-connect-ms how long the peer takes to let the user in, showing "Connecting..."
+///                   meanwhile (default 0, at most 10000)
+///   demo-first-frame-ms  how long the first frame takes once the user is in (default 0, at
+///                   most 10000)
 ///   demo-shell      the program behind the peer's terminals (default /bin/sh)
 ///   demo-files-dir  the folder that is the peer's whole file system (default
 ///                   "<data dir>/demo-peer-files")
@@ -31,10 +35,13 @@ struct DemoPeerConfig {
     static constexpr int kMaxWidth = 3840;
     static constexpr int kMaxHeight = 2160;
     static constexpr int kMaxFps = 1000;
+    static constexpr std::chrono::milliseconds kMaxDelay {10000};
 
     std::vector<FrameSize> displays {{1920, 1080}};
     int fps = 30;
     std::chrono::milliseconds cursorPeriod {8000};
+    std::chrono::milliseconds connectDelay {0};
+    std::chrono::milliseconds firstFrameDelay {0};
     std::string password;
     std::string version = "1.4.0";
     std::string shell = "/bin/sh";

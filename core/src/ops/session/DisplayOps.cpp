@@ -115,6 +115,25 @@ void registerDisplayOps(SessionFamily &f)
             throw std::invalid_argument("not a session id");
         return nlohmann::json {{"buried", f.graveyard.size(*id)}};
     });
+    // Tests: the demo peer reports itself or its displays again, or shows a message box:
+    // {"event": "peer_info" | "sync_peer_info" | "switch_display" (with "display") | "msgbox"
+    // (with "type", "title", "text" and optionally "hasRetry")}.
+    f.core.addControlCommand("demoSend", [&f](const nlohmann::json &request) {
+        const std::shared_ptr<Session> session = sessionOf(f, request);
+        const std::string event = request.at("event").get<std::string>();
+        if (event == "msgbox") {
+            nlohmann::ordered_json box
+                = messageBox(request.value("type", std::string("error")).c_str(),
+                    request.value("title", std::string()).c_str(),
+                    request.value("text", std::string()).c_str());
+            if (request.value("hasRetry", false))
+                box["hasRetry"] = "true";
+            session->events().postEvent(box);
+            return nlohmann::json {{"sent", true}};
+        }
+        return nlohmann::json {
+            {"sent", session->peer().announce(event, request.value("display", 0))}};
+    });
     // Tests: what the demo peer shows and hands over.
     f.core.addControlCommand("demoPeer", [&f](const nlohmann::json &request) {
         const std::shared_ptr<Session> session = sessionOf(f, request);

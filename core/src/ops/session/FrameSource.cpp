@@ -67,12 +67,14 @@ FrameSource::~FrameSource()
     stop();
 }
 
-void FrameSource::start()
+void FrameSource::start(std::chrono::milliseconds firstFrameDelay)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_thread.joinable() && !m_stopping)
+    if (!m_thread.joinable() && !m_stopping) {
+        m_notBefore = std::chrono::steady_clock::now() + firstFrameDelay;
         m_thread
             = std::thread([this] { runLogged("painting the demo frames", [this] { run(); }); });
+    }
 }
 
 void FrameSource::stop()
@@ -195,8 +197,9 @@ void FrameSource::run()
                     m_wake.wait(lock);
                     continue;
                 }
-                const Clock::time_point due = lastHandOver + m_interval;
-                if (m_refresh || Clock::now() >= due)
+                const Clock::time_point due = std::max(lastHandOver + m_interval, m_notBefore);
+                const Clock::time_point now = Clock::now();
+                if ((m_refresh && now >= m_notBefore) || now >= due)
                     break;
                 m_wake.wait_until(lock, due);
             }

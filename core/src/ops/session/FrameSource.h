@@ -29,7 +29,8 @@ public:
 
     int display() const { return m_display; }
 
-    void start();
+    /// Starts the thread; the first frame comes no sooner than `firstFrameDelay` from now.
+    void start(std::chrono::milliseconds firstFrameDelay = std::chrono::milliseconds(0));
     /// Ends the thread. A frame still handed out stays readable while the object lives.
     void stop();
 
@@ -89,6 +90,7 @@ private:
 
     const int m_display;
     const std::chrono::nanoseconds m_interval;
+    std::chrono::steady_clock::time_point m_notBefore; // set before the thread starts
     const Notify m_notify;
 
     mutable std::mutex m_mutex;

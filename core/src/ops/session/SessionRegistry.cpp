@@ -46,6 +46,21 @@ bool SessionRegistry::wasClosed(const Uuid &id) const
     return m_closed.count(id) != 0;
 }
 
+std::vector<std::shared_ptr<Session>> SessionRegistry::removeAll()
+{
+    std::vector<Uuid> ids;
+    {
+        std::lock_guard lock(m_mutex);
+        ids = m_order;
+    }
+    std::vector<std::shared_ptr<Session>> removed;
+    for (const Uuid &id : ids) {
+        if (auto session = remove(id))
+            removed.push_back(std::move(session));
+    }
+    return removed;
+}
+
 std::vector<std::shared_ptr<Session>> SessionRegistry::live() const
 {
     std::vector<std::shared_ptr<Session>> sessions;

@@ -23,6 +23,8 @@ public:
     /// Takes the session out; its id counts as closed from now on.
     std::shared_ptr<Session> remove(const Uuid &id);
     bool wasClosed(const Uuid &id) const;
+    /// Takes every session out (tests: a clean start).
+    std::vector<std::shared_ptr<Session>> removeAll();
 
     /// Live sessions to the peer of that kind.
     std::size_t count(const std::string &peerId, ConnKind kind) const;

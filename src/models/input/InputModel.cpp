@@ -1,0 +1,304 @@
+#include "InputModel.h"
+
+#include <QJsonDocument>
+
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneSessionOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Clock.h"
+#include "common/Logging.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/window/CoreQueries.h"
+#include "models/window/ModelContext.h"
+#include "models/window/StateGlobal.h"
+#include "platform/KeyboardLocks.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kTapHold = 100ms;
+constexpr auto kAppsHold = 500ms;
+/// Peers before this version have no back button: a right click goes back there.
+const auto kBackButtonVersion = "1.3.8"_L1;
+
+/// Which flag and which release slot each modifier key keeps.
+std::optional<std::pair<ToReleaseKeys::Slot, int>> modifierOf(KeyEvent::Logical key)
+{
+    // The second member names the flag: 0 shift, 1 ctrl, 2 alt, 3 command.
+    switch (key) {
+    case KeyEvent::Logical::altLeft:
+        return std::pair {ToReleaseKeys::lalt, 2};
+    case KeyEvent::Logical::altRight:
+        return std::pair {ToReleaseKeys::ralt, 2};
+    case KeyEvent::Logical::controlLeft:
+        return std::pair {ToReleaseKeys::lctrl, 1};
+    case KeyEvent::Logical::controlRight:
+        return std::pair {ToReleaseKeys::rctrl, 1};
+    case KeyEvent::Logical::shiftLeft:
+        return std::pair {ToReleaseKeys::lshift, 0};
+    case KeyEvent::Logical::shiftRight:
+        return std::pair {ToReleaseKeys::rshift, 0};
+    case KeyEvent::Logical::metaLeft:
+        return std::pair {ToReleaseKeys::lcommand, 3};
+    case KeyEvent::Logical::metaRight:
+        return std::pair {ToReleaseKeys::rcommand, 3};
+    case KeyEvent::Logical::superKey:
+        return std::pair {ToReleaseKeys::superKey, 3};
+    case KeyEvent::Logical::other:
+    case KeyEvent::Logical::altGraph:
+        break;
+    }
+    return std::nullopt;
+}
+
+void ignoreOutcome(const QFuture<void> &)
+{
+}
+
+} // namespace
+
+bool ToReleaseKeys::isEmpty() const
+{
+    for (const std::optional<KeyEvent> &slot : m_slots) {
+        if (slot)
+            return false;
+    }
+    return true;
+}
+
+InputModel::InputModel(FFI &parent)
+    : QObject(&parent)
+    , m_ffi(&parent)
+    , m_context(parent.context())
+    , m_sessionId(parent.sessionId())
+{
+}
+
+bool InputModel::keyboardPerm() const
+{
+    return m_ffi && m_ffi->ffiModel().keyboard();
+}
+
+bool InputModel::isViewOnly() const
+{
+    return m_ffi && m_ffi->ffiModel().viewOnly();
+}
+
+bool InputModel::isCamera() const
+{
+    return m_ffi && m_ffi->connType() == ConnType::viewCamera;
+}
+
+QString InputModel::peerVersion() const
+{
+    return m_ffi ? m_ffi->ffiModel().peerInfo().version : QString();
+}
+
+std::optional<QString> InputModel::peerPlatform() const
+{
+    if (!m_ffi)
+        return std::nullopt;
+    return m_ffi->ffiModel().peerInfo().platform;
+}
+
+bool InputModel::isInputSourceUi() const
+{
+    return m_context.stateGlobal().getInputSource() == QLatin1StringView(kInputSourceUi);
+}
+
+void InputModel::setRelativeMouseMode(bool on)
+{
+    if (on == m_relativeMouseMode)
+        return;
+    m_relativeMouseMode = on;
+    // The tab bar's hint reads it by peer.
+    if (m_ffi && !m_ffi->id().isEmpty())
+        m_context.stateGlobal().setRelativeMouseMode(m_ffi->id(), on);
+    Q_EMIT relativeMouseModeChanged(on);
+}
+
+void InputModel::handleKeyEvent(const KeyEvent &event)
+{
+    // The local shortcut dispatcher comes first once this build has one: it swallows the rest
+    // of a key that fired a shortcut, and matches shortcuts while the session is view-only.
+    if (isViewOnly())
+        return; // nothing of a view-only session reaches the peer
+    if (isCamera())
+        return;
+    if (!isInputSourceUi())
+        return; // the core forwards the keys itself
+    if (event.physicalKey == kLeftWindowsKey || event.physicalKey == kRightWindowsKey)
+        return; // never forwarded by this path
+    // The relative mouse mode's exit chord is offered the event here once that mode exists.
+    if (event.kind == KeyEvent::Kind::up)
+        handleKeyUpEventModifiers(event);
+    else if (event.kind == KeyEvent::Kind::down)
+        handleKeyDownEventModifiers(event);
+    newKeyboardMode(event.character.value_or(QString()), event.physicalKey & kUsageIdMask,
+        event.kind != KeyEvent::Kind::up);
+}
+
+void InputModel::handleKeyDownEventModifiers(const KeyEvent &event)
+{
+    const auto modifier = modifierOf(event.logicalKey);
+    if (!modifier)
+        return;
+    bool *flags[] = {&m_shift, &m_ctrl, &m_alt, &m_command};
+    *flags[modifier->second] = true;
+    KeyEvent release;
+    release.kind = KeyEvent::Kind::up;
+    release.physicalKey = event.physicalKey;
+    release.logicalKey = event.logicalKey;
+    release.timeStamp = event.timeStamp;
+    m_toReleaseKeys[modifier->first] = std::move(release);
+}
+
+void InputModel::handleKeyUpEventModifiers(const KeyEvent &event)
+{
+    const auto modifier = modifierOf(event.logicalKey);
+    if (!modifier)
+        return;
+    bool *flags[] = {&m_shift, &m_ctrl, &m_alt, &m_command};
+    *flags[modifier->second] = false;
+    m_toReleaseKeys[modifier->first].reset();
+}
+
+void InputModel::newKeyboardMode(const QString &character, quint32 usbHid, bool down)
+{
+    // Not awaited: the next key goes out after this one, whatever the core answers.
+    try {
+        async::onFinished(m_context.platformFFI().sessionOps().sessionHandleUiKeyEvent(
+                              m_sessionId, character, qint32(usbHid), buildLockModes(), down),
+            this, ignoreOutcome);
+    } catch (const std::exception &error) {
+        qCDebug(lcInput) << "a key message failed:" << error.what();
+    }
+}
+
+int InputModel::buildLockModes() const
+{
+    const LockStates locks = m_context.keyboardLocks().current();
+    return (locks.capsLock ? 2 : 0) | (locks.numLock ? 4 : 0) | (locks.scrollLock ? 8 : 0);
+}
+
+QFuture<void> InputModel::updateKeyboardMode()
+{
+    QPointer<InputModel> self(this);
+    return async::then(m_context.platformFFI().sessionOps().sessionGetKeyboardMode(m_sessionId),
+        this, [self](const std::optional<QString> &mode) {
+            if (self)
+                self->m_keyboardMode = mode.value_or(u"legacy"_s);
+        });
+}
+
+void InputModel::enterOrLeave(bool enter)
+{
+    m_toReleaseKeys.release([this](const KeyEvent &event) { handleKeyEvent(event); });
+    m_pointerMovedAfterEnter = false;
+    m_pointerInsideImage = enter;
+    m_lastWheelTimeUs = 0;
+    if (!enter)
+        resetModifiers();
+    // The relative mouse mode and the trackpad fling hear of it here once they exist.
+    try {
+        if (!isInputSourceUi())
+            m_context.platformFFI().sessionOps().sessionEnterOrLeave(m_sessionId, enter);
+        if (enter)
+            async::onFinished(m_context.platformFFI().generalOps().setCurSessionId(m_sessionId),
+                this, ignoreOutcome);
+    } catch (const std::exception &error) {
+        qCDebug(lcInput) << "entering or leaving the view failed:" << error.what();
+    }
+}
+
+void InputModel::resetModifiers()
+{
+    m_command = false;
+    m_alt = false;
+    m_ctrl = false;
+    m_shift = false;
+    // A closed session's local shortcut dispatcher is cleared here once this build has one.
+}
+
+QJsonObject &InputModel::modify(QJsonObject &message) const
+{
+    const std::pair<QLatin1StringView, bool> held[] = {
+        {"ctrl"_L1, m_ctrl}, {"shift"_L1, m_shift}, {"alt"_L1, m_alt}, {"command"_L1, m_command}};
+    for (const auto &[key, on] : held) {
+        if (on)
+            message.insert(key, u"true"_s);
+    }
+    return message;
+}
+
+QFuture<void> InputModel::tapHidKey(quint32 usage)
+{
+    newKeyboardMode(u"ui_key"_s, usage, true);
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QPointer<InputModel> self(this);
+    m_context.clock().singleShot(kTapHold, this, [self, usage, promise] {
+        if (self)
+            self->newKeyboardMode(u"ui_key"_s, usage, false);
+        promise->finish();
+    });
+    return promise->future();
+}
+
+QFuture<void> InputModel::onMobilePower()
+{
+    return tapHidKey(kPowerUsage);
+}
+
+QFuture<void> InputModel::onMobileVolumeDown()
+{
+    return tapHidKey(kVolumeDownUsage);
+}
+
+QFuture<void> InputModel::onMobileVolumeUp()
+{
+    return tapHidKey(kVolumeUpUsage);
+}
+
+void InputModel::onMobileApps()
+{
+    async::onFinished(sendMouse(u"down"_s, u"wheel"_s), this, ignoreOutcome);
+    QPointer<InputModel> self(this);
+    m_context.clock().singleShot(kAppsHold, this, [self] {
+        if (self)
+            async::onFinished(self->sendMouse(u"up"_s, u"wheel"_s), self.data(), ignoreOutcome);
+    });
+}
+
+QFuture<void> InputModel::onMobileHome()
+{
+    return tap(u"wheel"_s);
+}
+
+QFuture<void> InputModel::onMobileBack()
+{
+    const QString version = m_ffi ? peerVersion() : QString(kBackButtonVersion);
+    const bool old = versionCmp(m_context.platformFFI(), version, kBackButtonVersion) < 0;
+    return tap(old ? u"right"_s : u"back"_s);
+}
+
+QFuture<void> InputModel::sendMouse(const QString &type, const QString &button)
+{
+    if (!keyboardPerm() || isCamera())
+        return async::done();
+    QJsonObject message {{u"type"_s, type}, {u"buttons"_s, button}};
+    modify(message);
+    const QString text = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    return m_context.platformFFI().sessionOps().sessionSendMouse(m_sessionId, text);
+}
+
+QFuture<void> InputModel::tap(const QString &button)
+{
+    QPointer<InputModel> self(this);
+    return async::then(sendMouse(u"down"_s, button), this,
+        [self, button] { return self ? self->sendMouse(u"up"_s, button) : async::done(); });
+}

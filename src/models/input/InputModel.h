@@ -1,0 +1,134 @@
+/// The input state of one session, through which its view's keyboard input reaches the peer:
+/// the key pipeline, the held modifiers and the key-ups that release them, the lock keys,
+/// the session's keyboard mode, entering and leaving the view, and the key and button taps of
+/// the actions for mobile peers. Owned by the session's FFI, which it refers back to without
+/// keeping it alive. GUI thread.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include "models/input/KeyEvent.h"
+
+class FFI;
+class ModelContext;
+
+/// The synthesised key-ups of modifiers whose key-down reached the peer and whose key-up has
+/// not been seen, one slot per modifier key.
+class ToReleaseKeys
+{
+public:
+    enum Slot { lshift, rshift, lctrl, rctrl, lalt, ralt, lcommand, rcommand, superKey, count };
+
+    std::optional<KeyEvent> &operator[](Slot slot) { return m_slots[slot]; }
+    const std::optional<KeyEvent> &operator[](Slot slot) const { return m_slots[slot]; }
+    bool isEmpty() const;
+    /// Hands each filled slot, in slot order, to `handler`; the slots stay as they are (the
+    /// handler's key-up empties them when it gets through).
+    template <class Handler> void release(Handler &&handler) const
+    {
+        const auto snapshot = m_slots;
+        for (const std::optional<KeyEvent> &event : snapshot) {
+            if (event)
+                handler(*event);
+        }
+    }
+
+private:
+    std::array<std::optional<KeyEvent>, count> m_slots;
+};
+
+class InputModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Only under this input source does the application forward keys itself.
+    static constexpr char kInputSourceUi[] = "Input source 2";
+    /// Keys of the keyboard page are sent as their usage id alone.
+    static constexpr quint32 kUsageIdMask = 0xFFFF;
+    static constexpr quint32 kLeftWindowsKey = 0x700E3;
+    static constexpr quint32 kRightWindowsKey = 0x700E7;
+    static constexpr quint32 kPowerUsage = 0x66;
+    static constexpr quint32 kVolumeUpUsage = 0x80;
+    static constexpr quint32 kVolumeDownUsage = 0x81;
+
+    explicit InputModel(FFI &parent);
+
+    const QUuid &sessionId() const { return m_sessionId; }
+    /// "map", "translate" or "legacy"; empty until first read.
+    const QString &keyboardMode() const { return m_keyboardMode; }
+    bool shift() const { return m_shift; }
+    bool ctrl() const { return m_ctrl; }
+    bool alt() const { return m_alt; }
+    bool command() const { return m_command; }
+    const ToReleaseKeys &toReleaseKeys() const { return m_toReleaseKeys; }
+
+    bool keyboardPerm() const;
+    bool isViewOnly() const;
+    bool isCamera() const;
+    /// The peer's version; empty without peer information.
+    QString peerVersion() const;
+    std::optional<QString> peerPlatform() const;
+
+    bool relativeMouseMode() const { return m_relativeMouseMode; }
+    void setRelativeMouseMode(bool on);
+
+    /// The pipeline every key event of the session's view goes through; the event always
+    /// counts as handled.
+    void handleKeyEvent(const KeyEvent &event);
+    /// Sends one key message to the peer.
+    void newKeyboardMode(const QString &character, quint32 usbHid, bool down);
+    /// Caps lock 2, num lock 4, scroll lock 8.
+    int buildLockModes() const;
+    QFuture<void> updateKeyboardMode();
+    /// The view gained (true) or lost the input focus.
+    void enterOrLeave(bool enter);
+    void resetModifiers();
+    /// Adds "ctrl", "shift", "alt" and "command" ("true") for each modifier held.
+    QJsonObject &modify(QJsonObject &message) const;
+
+    /// Press, then 100 ms later release, of a usage as it stands.
+    QFuture<void> tapHidKey(quint32 usage);
+    QFuture<void> onMobilePower();
+    QFuture<void> onMobileVolumeDown();
+    QFuture<void> onMobileVolumeUp();
+    void onMobileApps();
+    QFuture<void> onMobileHome();
+    QFuture<void> onMobileBack();
+
+    /// A button ("left", "right", "wheel", "back", "forward") going "down" or "up"; only with
+    /// the keyboard permission and not in a camera session.
+    QFuture<void> sendMouse(const QString &type, const QString &button);
+    QFuture<void> tap(const QString &button);
+
+Q_SIGNALS:
+    void relativeMouseModeChanged(bool on);
+
+private:
+    void handleKeyDownEventModifiers(const KeyEvent &event);
+    void handleKeyUpEventModifiers(const KeyEvent &event);
+    bool isInputSourceUi() const;
+
+    QPointer<FFI> m_ffi;
+    ModelContext &m_context;
+    QString m_keyboardMode;
+    bool m_shift = false;
+    bool m_ctrl = false;
+    bool m_alt = false;
+    bool m_command = false;
+    ToReleaseKeys m_toReleaseKeys;
+    bool m_pointerMovedAfterEnter = false;
+    bool m_pointerInsideImage = false;
+    qint64 m_lastWheelTimeUs = 0;
+    bool m_relativeMouseMode = false;
+    QUuid m_sessionId;
+};

@@ -1,0 +1,65 @@
+#include "SessionDialogs.h"
+
+#include "common/Logging.h"
+
+void SessionDialogs::cannotShow(const char *what)
+{
+    qCWarning(lcWindows) << "this dialog layer has no" << what << "dialog";
+}
+
+void SessionDialogs::enterPasswordDialog(FFI &)
+{
+    cannotShow("password");
+}
+
+void SessionDialogs::wrongPasswordDialog(FFI &, const MsgBoxRequest &)
+{
+    cannotShow("wrong-password");
+}
+
+void SessionDialogs::enter2FaDialog(FFI &)
+{
+    cannotShow("two-factor");
+}
+
+void SessionDialogs::enterUserLoginDialog(FFI &, bool)
+{
+    cannotShow("user login");
+}
+
+void SessionDialogs::enterUserLoginAndPasswordDialog(FFI &)
+{
+    cannotShow("user login and password");
+}
+
+void SessionDialogs::showWaitAcceptDialog(FFI &, const MsgBoxRequest &)
+{
+    cannotShow("waiting-for-acceptance");
+}
+
+void SessionDialogs::showWaitUacDialog(FFI &, const QString &)
+{
+    cannotShow("waiting-for-elevation");
+}
+
+void SessionDialogs::showOnBlockDialog(FFI &, const MsgBoxRequest &)
+{
+    cannotShow("blocked-input");
+}
+
+void SessionDialogs::showElevationError(FFI &, const MsgBoxRequest &)
+{
+    cannotShow("elevation-error");
+}
+
+void SessionDialogs::showWindowsSessionsDialog(
+    FFI &, const QString &, const QString &, const QString &)
+{
+    cannotShow("user-session chooser");
+}
+
+QFuture<bool> SessionDialogs::showConnEndAuditDialogCloseCanceled(FFI &, const MsgBoxRequest &)
+{
+    cannotShow("connection-end note");
+    return QtFuture::makeReadyFuture(false);
+}
