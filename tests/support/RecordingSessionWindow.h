@@ -2,6 +2,10 @@
 /// what it was asked to show and dismiss, and window actions that record their calls.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -9,6 +13,9 @@
 
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
+#include "models/session/OsPasswordDialogModel.h"
+#include "models/session/PrinterDialogModel.h"
+#include "models/session/WaylandConsentDialogModel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +110,37 @@ public:
         open.remove(tag);
     }
     bool existing(const QString &tag) const override { return open.contains(tag); }
+
+    QList<ScreenshotDialogActions> screenshots;
+    QList<SaveFileRequest> saveRequests;
+    /// What the next save-file dialog answers (none: cancelled).
+    std::optional<QString> savePath;
+    /// The dialogs' models, kept as the dialogs would keep them.
+    std::vector<std::unique_ptr<PrinterDialogModel>> printers;
+    std::vector<std::unique_ptr<WaylandConsentDialogModel>> consents;
+    std::vector<std::unique_ptr<OsPasswordDialogModel>> osPasswords;
+
+    void showScreenshotDialog(const ScreenshotDialogActions &actions) override
+    {
+        screenshots.append(actions);
+    }
+    QFuture<std::optional<QString>> saveFileDialog(const SaveFileRequest &request) override
+    {
+        saveRequests.append(request);
+        return QtFuture::makeReadyFuture(savePath);
+    }
+    void showPrinterDialog(std::unique_ptr<PrinterDialogModel> model) override
+    {
+        printers.push_back(std::move(model));
+    }
+    void showWaylandKeyboardConsent(std::unique_ptr<WaylandConsentDialogModel> model) override
+    {
+        consents.push_back(std::move(model));
+    }
+    void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model) override
+    {
+        osPasswords.push_back(std::move(model));
+    }
 };
 
 class RecordingSessionWindow : public SessionWindowServices

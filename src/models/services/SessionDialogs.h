@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QFuture>
@@ -14,6 +15,11 @@
 #include <QString>
 
 #include "models/services/MsgBoxRequest.h"
+#include "models/services/PeripheryDialogs.h"
+
+class OsPasswordDialogModel;
+class PrinterDialogModel;
+class WaylandConsentDialogModel;
 
 class FFI;
 
@@ -91,6 +97,16 @@ public:
     /// close.
     virtual QFuture<bool> showConnEndAuditDialogCloseCanceled(
         FFI &session, const MsgBoxRequest &box);
+
+    // Screenshots, print jobs, keyboard consent and the OS password. A layer without them logs
+    // the request and shows nothing. The dialogs own the models they are given.
+    /// The screenshot dialog, under `actions.tag`; it has no Enter or Escape action.
+    virtual void showScreenshotDialog(const ScreenshotDialogActions &actions);
+    /// The platform's save-file dialog; none when the user cancelled it.
+    virtual QFuture<std::optional<QString>> saveFileDialog(const SaveFileRequest &request);
+    virtual void showPrinterDialog(std::unique_ptr<PrinterDialogModel> model);
+    virtual void showWaylandKeyboardConsent(std::unique_ptr<WaylandConsentDialogModel> model);
+    virtual void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model);
 
 protected:
     /// Logs that this layer cannot show the dialog `what`.

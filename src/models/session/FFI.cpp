@@ -24,8 +24,11 @@
 #include "models/session/AwaitingModel.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
+#include "models/session/ElevationModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
+#include "models/session/QualityMonitorModel.h"
+#include "models/session/RecordingModel.h"
 #include "models/session/SessionEventQueue.h"
 #include "models/session/TextureModel.h"
 #include "models/window/ModelContext.h"
@@ -77,10 +80,11 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_peerTabModel = new PeerTabModel(this);
     m_abModel = new AbModel(context, this);
     m_groupModel = new GroupModel(context, this);
-    // The quality and recording models come here once this build has them.
+    m_qualityMonitorModel = new QualityMonitorModel(*this);
+    m_recordingModel = new RecordingModel(*this);
     m_inputModel = new InputModel(*this);
-    // The elevation model comes here once this build has it; the incoming-side file log
-    // attaches itself.
+    m_elevationModel = new ElevationModel(this);
+    // The incoming-side file log attaches itself.
     m_textureModel = new TextureModel(context, *this);
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);

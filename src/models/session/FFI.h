@@ -23,6 +23,7 @@
 
 class AbModel;
 class CmFileLog;
+class ElevationModel;
 class CursorModel;
 class CanvasModel;
 class EventToUI;
@@ -33,6 +34,8 @@ class InputModel;
 class ModelContext;
 class PeerTabModel;
 class Peers;
+class QualityMonitorModel;
+class RecordingModel;
 class ServerModel;
 class ShortcutModel;
 class SessionChat;
@@ -73,6 +76,9 @@ public:
     CanvasModel &canvasModel() { return *m_canvasModel; }
     TextureModel &textureModel() { return *m_textureModel; }
     InputModel &inputModel() { return *m_inputModel; }
+    QualityMonitorModel &qualityMonitorModel() { return *m_qualityMonitorModel; }
+    RecordingModel &recordingModel() { return *m_recordingModel; }
+    ElevationModel &elevationModel() { return *m_elevationModel; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -167,6 +173,9 @@ private:
     PeerTabModel *m_peerTabModel = nullptr;
     QPointer<CmFileLog> m_cmFileModel;
     InputModel *m_inputModel = nullptr;
+    QualityMonitorModel *m_qualityMonitorModel = nullptr;
+    RecordingModel *m_recordingModel = nullptr;
+    ElevationModel *m_elevationModel = nullptr;
     ShortcutModel *m_shortcutModel = nullptr;
     Peers *m_recentPeersModel = nullptr;
     Peers *m_favoritePeersModel = nullptr;

@@ -21,7 +21,9 @@
 #include "models/services/SessionFiles.h"
 #include "models/services/SessionTerminal.h"
 #include "models/services/SessionWindowServices.h"
+#include "models/session/AuditGuidQuery.h"
 #include "models/session/AwaitingModel.h"
+#include "models/session/ElevationModel.h"
 #include "models/session/FFI.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
@@ -119,7 +121,7 @@ QFuture<void> FfiModel::handlePeerInfo(
     QuorvaneSessionOps &session = m_context.platformFFI().sessionOps();
     if (m_ffi)
         awaitingModel("ChatModel.voiceCallStatus (not started)"_L1, "peer_info"_L1);
-    awaitingModel("FfiModel.queryAuditGuid"_L1, "peer_info"_L1);
+    auditguid::queryAuditGuid(*this, peerId);
     QJsonObject cached = event;
     cached.remove("resolutions"_L1);
     m_cachedPeerData.peerInfo = cached;
@@ -217,7 +219,7 @@ QFuture<void> FfiModel::afterTouchMode(
             handleResolutions(event.value("resolutions"_L1).toString());
     }
     if (m_ffi)
-        awaitingModel("ElevationModel.onPeerInfo"_L1, "peer_info"_L1);
+        m_ffi->elevationModel().onPeerInfo(m_pi.platform, m_pi.sasEnabled);
     if (kind == ConnType::defaultConn) {
         m_viewOnly = session.sessionGetToggleOptionSync(m_sessionId, u"view-only"_s);
         m_showMyCursor = session.sessionGetToggleOptionSync(m_sessionId, u"show-my-cursor"_s);

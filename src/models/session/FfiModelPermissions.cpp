@@ -1,6 +1,6 @@
 // What the peer lets the local user do and the session toggles it reports: permissions,
 // privacy mode, blocked input, options changed elsewhere, links of the application's scheme,
-// the texture renderer; and the screenshot and printer requests, which get their dialogs later.
+// the texture renderer.
 
 #include <QStringList>
 
@@ -12,6 +12,7 @@
 #include "common/Logging.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
+#include "models/session/ElevationModel.h"
 #include "models/session/FFI.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
@@ -109,10 +110,10 @@ QFuture<void> FfiModel::onUrlSchemeReceived(const QJsonObject &event)
     return async::done();
 }
 
-void FfiModel::handlePortableServiceRunning(const QJsonObject &)
+void FfiModel::handlePortableServiceRunning(const QJsonObject &event)
 {
     if (m_ffi)
-        awaitingModel("ElevationModel.running"_L1, "portable_service_running"_L1);
+        m_ffi->elevationModel().setRunning(event.value("running"_L1).toString() == "true"_L1);
 }
 
 void FfiModel::handleUseTextureRender(const QJsonObject &, const QUuid &sessionId)
@@ -124,14 +125,4 @@ void FfiModel::handleUseTextureRender(const QJsonObject &, const QUuid &sessionI
     // The switch sends no empty OS password after the notice's delay.
     showConnectedWaitingForImage(
         sessionId, u"success"_s, u"Successful"_s, u"Connected, waiting for image..."_s);
-}
-
-void FfiModel::handlePrinterRequest(const QJsonObject &, const QUuid &)
-{
-    awaitingModel("the print dialog"_L1, "printer_request"_L1);
-}
-
-void FfiModel::handleScreenshot(const QJsonObject &, const QUuid &)
-{
-    awaitingModel("the screenshot dialog"_L1, "screenshot"_L1);
 }

@@ -20,6 +20,7 @@
 #include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/RecordingModel.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 
@@ -238,8 +239,9 @@ QFuture<void> recordStatus(const Dispatch &d, const QJsonObject &event)
     const std::optional<DesktopType> window = d.context.desktopType();
     if (window != DesktopType::remote && window != DesktopType::viewCamera)
         return done();
-    (void)truth(event, "start"_L1);
-    return awaitingParent(d, "RecordingModel.updateStatus"_L1);
+    if (d.ffi)
+        d.ffi->recordingModel().updateStatus(truth(event, "start"_L1));
+    return done();
 }
 
 QFuture<void> shortcutTriggered(const Dispatch &d, const QJsonObject &event)

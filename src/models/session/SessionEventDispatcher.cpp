@@ -8,6 +8,7 @@
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/QualityMonitorModel.h"
 #include "models/session/SessionEventActions.h"
 
 using namespace Qt::StringLiterals;
@@ -135,8 +136,10 @@ const Row kRows[] = {
             return toServer(d, e, &ServerModel::onClientRemove);
         }},
     {"update_quality_status"_L1,
-        [](const Dispatch &d, const QJsonObject &) {
-            return awaitingParent(d, "QualityMonitorModel.updateQualityStatus"_L1);
+        [](const Dispatch &d, const QJsonObject &e) {
+            if (d.ffi)
+                d.ffi->qualityMonitorModel().updateQualityStatus(e);
+            return done();
         }},
     {"update_block_input_state"_L1,
         [](const Dispatch &d, const QJsonObject &e) {

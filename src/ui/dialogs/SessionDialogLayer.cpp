@@ -4,8 +4,16 @@
 
 #include "models/session/FFI.h"
 #include "ui/dialogs/ConnectionDialogs.h"
+#include "models/session/OsPasswordDialogModel.h"
+#include "models/session/PrinterDialogModel.h"
+#include "models/session/WaylandConsentDialogModel.h"
 #include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/OverlayDialogManager.h"
+#include "ui/dialogs/PrinterDialog.h"
+#include "ui/dialogs/SaveFileDialog.h"
+#include "ui/dialogs/ScreenshotDialog.h"
+#include "ui/dialogs/WaylandConsentDialog.h"
 
 SessionDialogLayer::SessionDialogLayer(
     const DialogServices &services, QWidget *windowOverlay, CloseConnection closeConnection)
@@ -106,4 +114,28 @@ void SessionDialogLayer::showWindowsSessionsDialog(
 {
     connectiondialogs::showWindowsSessionsDialog(
         *m_manager, session, title, text, sessions, closerOf(session));
+void SessionDialogLayer::showScreenshotDialog(const ScreenshotDialogActions &actions)
+{
+    ::showScreenshotDialog(*m_manager, actions);
+}
+
+QFuture<std::optional<QString>> SessionDialogLayer::saveFileDialog(const SaveFileRequest &request)
+{
+    return ::saveFileDialog(m_manager->overlay(), request);
+}
+
+void SessionDialogLayer::showPrinterDialog(std::unique_ptr<PrinterDialogModel> model)
+{
+    ::showPrinterDialog(*m_manager, std::move(model));
+}
+
+void SessionDialogLayer::showWaylandKeyboardConsent(
+    std::unique_ptr<WaylandConsentDialogModel> model)
+{
+    ::showWaylandKeyboardConsent(*m_manager, std::move(model));
+}
+
+void SessionDialogLayer::showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model)
+{
+    ::showSetOSPassword(*m_manager, std::move(model));
 }

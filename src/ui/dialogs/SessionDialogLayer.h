@@ -44,6 +44,12 @@ public:
     void showWindowsSessionsDialog(
         FFI &session, const QString &title, const QString &text, const QString &sessions) override;
 
+    void showScreenshotDialog(const ScreenshotDialogActions &actions) override;
+    QFuture<std::optional<QString>> saveFileDialog(const SaveFileRequest &request) override;
+    void showPrinterDialog(std::unique_ptr<PrinterDialogModel> model) override;
+    void showWaylandKeyboardConsent(std::unique_ptr<WaylandConsentDialogModel> model) override;
+    void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model) override;
+
 private:
     std::function<void()> closerOf(FFI &session) const;
 

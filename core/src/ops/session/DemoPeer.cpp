@@ -139,6 +139,9 @@ void DemoPeer::establish()
         m_firstFrameAt = std::chrono::steady_clock::now() + m_config.firstFrameDelay;
     }
     startFrames();
+    postQualityStatus();
+    if (m_config.printJob)
+        postPrintJob();
 }
 
 void DemoPeer::postCursor()

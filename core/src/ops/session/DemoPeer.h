@@ -4,6 +4,7 @@
 /// frame reads on the application's thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -71,6 +72,13 @@ public:
     /// Stops the frames; the handed-out ones stay readable for a grace time.
     void stop();
 
+    /// The connection figures of the shown displays, as "update_quality_status".
+    void postQualityStatus();
+    /// Sends this machine a print job ("printer_request").
+    void postPrintJob();
+    /// The current frame of the shown display as a PNG file image; empty before the frames.
+    std::vector<uint8_t> screenshotPng() const;
+
     /// The textures the application draws displays through.
     PixelbufferTextures &textures() { return m_textures; }
 
@@ -111,6 +119,7 @@ private:
     std::chrono::steady_clock::time_point m_firstFrameAt; // guarded by m_mutex
     std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
     PixelbufferTextures m_textures;
+    std::atomic<int> m_printJobs {0};
 };
 
 } // namespace quorvane::core

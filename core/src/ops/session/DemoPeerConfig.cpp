@@ -88,6 +88,7 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
     peer.filesRoot = config.text(
         "demo-files-dir", (std::filesystem::path(config.dataDir()) / "demo-peer-files").string());
     peer.useTextureRender = config.flag("use-texture-render");
+    peer.printJob = config.flag("demo-print-job");
     return peer;
 }
 

@@ -14,6 +14,7 @@
 ///   demo-shell      the program behind the peer's terminals (default /bin/sh)
 ///   demo-files-dir  the folder that is the peer's whole file system (default
 ///                   "<data dir>/demo-peer-files")
+///   demo-print-job  "Y": the peer sends this machine a print job once connected
 ///   use-texture-render  frames go into the display's pixel-buffer texture once the
 ///                   application registered one, instead of being announced on the stream
 #pragma once
@@ -47,6 +48,7 @@ struct DemoPeerConfig {
     std::string shell = "/bin/sh";
     std::filesystem::path filesRoot;
     bool useTextureRender = false;
+    bool printJob = false;
 
     static DemoPeerConfig read(const Config &config);
     /// Whether the password lets a user in: any does when none is configured. Takes as long

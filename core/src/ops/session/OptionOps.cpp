@@ -104,7 +104,7 @@ void registerOptionOps(SessionFamily &f)
         [](Session &s, Call &c) {
             const std::string &key = c.text("key");
             if (key == "is_screenshot_supported")
-                return Value::text("false");
+                return Value::text("true");
             if (key == "login_method" && !s.facts().loginMethod.empty())
                 return Value::text(s.facts().loginMethod);
             return Value::null();

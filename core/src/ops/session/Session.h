@@ -34,6 +34,7 @@ struct SessionTools {
     bool voiceCall = false;
     std::string auditGuid;
     std::string lastAuditNote;
+    std::vector<uint8_t> screenshot; ///< the PNG taken and not yet saved or discarded
     std::map<uint64_t, uint64_t> pixelbufferTextures; ///< display -> texture pointer
     std::map<uint64_t, uint64_t> gpuTextures;
 };

@@ -1,11 +1,31 @@
 // Session family: audit, recording, screenshots, printing, elevation, tunnels and the choice of
-// the peer's user session. The demo peer has no audit server, records nothing to disk, takes no
-// screenshots and forwards no ports: these operations keep what they are told and answer as
-// such a peer would.
+// the peer's user session. The demo peer has no audit server, records nothing to disk and
+// forwards no ports: these operations keep what they are told and answer as such a peer would.
+// Its screenshots are PNG pictures of its current frame.
+
+#include <filesystem>
+#include <fstream>
 
 #include "SessionFamily.h"
 
 namespace quorvane::core {
+
+namespace {
+
+/// Writes the PNG; the empty text, or why it could not.
+std::string saveScreenshot(const std::string &path, const std::vector<uint8_t> &png)
+{
+    if (path.empty())
+        return "No file to save the screenshot in";
+    std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char *>(png.data()), std::streamsize(png.size()));
+    file.close();
+    if (!file)
+        return "Failed to save the screenshot to " + path;
+    return "";
+}
+
+} // namespace
 
 void registerToolOps(SessionFamily &f)
 {
@@ -51,15 +71,31 @@ void registerToolOps(SessionFamily &f)
             return Value::boolean(s.withTools([](SessionTools &t) { return t.recording; }));
         },
         Value::boolean(false));
-    // "is_screenshot_supported" is "false"; a request anyway gets the reason.
+    // The peer takes a picture of its shown display; the application then says what to do.
     onSession(f, OpId::session_take_screenshot, [](Session &s, Call &) {
+        std::vector<uint8_t> png = s.peer().screenshotPng();
         nlohmann::ordered_json screenshot = namedEvent("screenshot");
-        screenshot["msg"] = "The demo peer takes no screenshots";
+        screenshot["msg"] = png.empty() ? "The peer shows no display yet" : "";
+        s.withTools([&](SessionTools &t) { t.screenshot = std::move(png); });
         s.events().postEvent(screenshot);
         return Reply::ok();
     });
-    onSession(f, OpId::session_handle_screenshot,
-        [](Session &, Call &) { return Value::text("There is no screenshot to keep"); });
+    onSession(f, OpId::session_handle_screenshot, [](Session &s, Call &c) {
+        std::vector<uint8_t> png;
+        s.withTools([&](SessionTools &t) { png.swap(t.screenshot); });
+        const std::string &action = c.text("action");
+        if (png.empty())
+            return Value::text("There is no screenshot to keep");
+        if (action.rfind("0:", 0) == 0)
+            return Value::text(saveScreenshot(action.substr(2), png));
+        // "1" would put it on this machine's clipboard, which the stand-in does not own; "2"
+        // discards it. Either way it is gone.
+        return Value::text("");
+    });
+    f.core.addControlCommand("demoPrintJob", [&f](const nlohmann::json &request) {
+        sessionOf(f, request)->peer().postPrintJob();
+        return nlohmann::json {{"posted", true}};
+    });
 
     for (const OpId op : {OpId::session_printer_response, OpId::session_elevate_direct,
              OpId::session_elevate_with_logon, OpId::session_add_port_forward,

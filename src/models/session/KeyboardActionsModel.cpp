@@ -1,0 +1,150 @@
+#include "KeyboardActionsModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "QuorvaneMainOps.h"
+#include "QuorvaneSessionOps.h"
+#include "binding/CoreErrors.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "models/services/SessionDialogs.h"
+#include "models/services/WindowServices.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/session/KeyboardActionsState.h"
+#include "models/session/OsPasswordDialogModel.h"
+#include "models/session/PeerTyping.h"
+#include "models/session/WaylandConsentDialogModel.h"
+#include "models/window/AppOptions.h"
+#include "models/window/ModelContext.h"
+#include "models/window/Translate.h"
+
+using namespace Qt::StringLiterals;
+
+KeyboardActionsModel &KeyboardActionsModel::of(FFI &session)
+{
+    if (auto *model
+        = session.findChild<KeyboardActionsModel *>(QString(), Qt::FindDirectChildrenOnly))
+        return *model;
+    return *new KeyboardActionsModel(session);
+}
+
+KeyboardActionsModel::KeyboardActionsModel(FFI &session)
+    : QObject(&session)
+    , m_session(&session)
+{
+}
+
+bool KeyboardActionsModel::peerIsWayland() const
+{
+    if (!m_session)
+        return false;
+    const PeerInfo &peer = m_session->ffiModel().peerInfo();
+    const QJsonValue wayland = peer.platformAdditions.value("is_wayland"_L1);
+    return m_session->ffiModel().isPeerLinux()
+        && (wayland.toBool() || wayland.toString() == "true"_L1);
+}
+
+QFuture<void> KeyboardActionsModel::sendClipboardKeystrokes()
+{
+    if (!m_session)
+        return async::done();
+    FFI &session = *m_session;
+    ModelContext &context = session.context();
+    const QString peerId = session.id();
+    const QString sessionId = session.sessionIdText();
+    const bool stored = context.options().mainGetPeerBoolOptionSync(
+        peerId, WaylandConsentDialogModel::kPeerOption);
+    const KeyboardActionsState &state = KeyboardActionsState::of(context.registry(), &context);
+    if (!shouldShowWaylandKeyboardPrompt(stored, sessionId, peerIsWayland(), state))
+        return typeClipboard();
+    const QPointer<KeyboardActionsModel> self = this;
+    auto dialog = std::make_unique<WaylandConsentDialogModel>(context, peerId, sessionId,
+        [self] { return self ? self->typeClipboard() : async::done(); });
+    session.dialogManager().showWaylandKeyboardConsent(std::move(dialog));
+    return async::done();
+}
+
+QFuture<void> KeyboardActionsModel::typeClipboard()
+{
+    if (!m_session)
+        return async::done();
+    const QClipboard *clipboard = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QGuiApplication::clipboard()
+        : nullptr;
+    const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasText() || data->text().isEmpty())
+        return async::done();
+    return peertyping::typeString(
+        m_session->context().platformFFI(), m_session->sessionId(), data->text());
+}
+
+QFuture<void> KeyboardActionsModel::resetWaylandKeyboardChoice()
+{
+    if (!m_session)
+        return async::done();
+    ModelContext &context = m_session->context();
+    const QString key = WaylandConsentDialogModel::kPeerOption;
+    const QString sessionId = m_session->sessionIdText();
+    QFuture<void> stored = context.platformFFI().mainOps().mainSetPeerOption(
+        m_session->id(), key, context.options().bool2option(key, false));
+    ModelContext *window = &context;
+    return async::then(async::whenFinished(stored, window), window, [window, stored, sessionId] {
+        const std::exception_ptr error = async::errorOf(stored);
+        if (error)
+            qCWarning(lcSession).noquote()
+                << "Failed to clear persisted Wayland keyboard permission:" << coreErrorText(error);
+        KeyboardActionsState::of(window->registry(), window)
+            .clearWaylandKeyboardPromptSuppressedForConnection(sessionId);
+        window->windowServices().showToast(
+            translate(window->platformFFI(), error ? u"Failed"_s : u"Successful"_s));
+    });
+}
+
+QFuture<void> KeyboardActionsModel::osPassword()
+{
+    if (!m_session)
+        return async::done();
+    ModelContext &context = m_session->context();
+    KeyboardActionsState &state = KeyboardActionsState::of(context.registry(), &context);
+    if (state.osPasswordEditIcon()) {
+        state.setOsPasswordEditIcon(false);
+        return async::done();
+    }
+    const QUuid sessionId = m_session->sessionId();
+    PlatformFFI &ffi = context.platformFFI();
+    return async::then(ffi.sessionOps().sessionGetOption(sessionId, u"os-password"_s), this,
+        [this, &ffi, sessionId](const std::optional<QString> &password) {
+            if (!password.value_or(QString()).isEmpty())
+                peertyping::typeOsPassword(ffi, sessionId, *password);
+            else
+                showPasswordDialog(true);
+        });
+}
+
+void KeyboardActionsModel::osPasswordEditIcon()
+{
+    if (!m_session)
+        return;
+    ModelContext &context = m_session->context();
+    KeyboardActionsState::of(context.registry(), &context).setOsPasswordEditIcon(true);
+    showPasswordDialog(false);
+}
+
+void KeyboardActionsModel::showPasswordDialog(bool sending)
+{
+    ModelContext &context = m_session->context();
+    const QPointer<KeyboardActionsState> state
+        = &KeyboardActionsState::of(context.registry(), &context);
+    std::optional<QString> preset;
+    if (sending)
+        preset = QString();
+    m_session->dialogManager().showSetOSPassword(std::make_unique<OsPasswordDialogModel>(
+        context, m_session->sessionId(), sending, preset, [state] {
+            if (state)
+                state->setOsPasswordEditIcon(false);
+        }));
+}

@@ -1,0 +1,15 @@
+/// The platform's save-file dialog, opened without blocking over a window.
+#pragma once
+
+#include <optional>
+
+#include <QFuture>
+#include <QString>
+
+#include "models/services/PeripheryDialogs.h"
+
+class QWidget;
+
+/// Opens the dialog over `parent`'s window with the request's title, suggested name and
+/// extensions (the first added when the user typed none); none when cancelled.
+QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRequest &request);
