@@ -16,6 +16,7 @@
 #include "models/session/OsPasswordDialogModel.h"
 #include "models/session/PrinterDialogModel.h"
 #include "models/session/WaylandConsentDialogModel.h"
+#include "models/window/Translate.h"
 #include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/PrinterDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
@@ -37,13 +38,16 @@ protected:
         m_overlay = new QWidget(m_window.get());
         m_overlay->setGeometry(0, 0, 900, 700);
         m_window->show();
+        m_context = &openedContext(u"remote"_s);
         DialogServices services;
-        services.translate = [](const QString &key) { return key; };
+        // The core's English texts, as the window shows them.
+        services.translate = [context = m_context](const QString &key) {
+            return translate(*context, key);
+        };
         services.openUrl = [this](const QUrl &url) { m_opened.append(url); };
         services.clock = &clock();
         m_manager = std::make_unique<OverlayDialogManager>(services);
         m_manager->setWindowOverlay(m_overlay);
-        m_context = &openedContext(u"remote"_s);
     }
     void TearDown() override
     {

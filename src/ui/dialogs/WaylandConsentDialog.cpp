@@ -48,6 +48,7 @@ void showWaylandKeyboardConsent(
             QObject::connect(why, &QPushButton::clicked, why,
                 [services, consent] { services.open(consent->issueUrl()); });
             column->addWidget(why, 0, Qt::AlignLeft);
+            column->addSpacing(kLinkGap);
             auto *remember = new QCheckBox(services.tr(u"remember-wayland-keyboard-choice-tip"_s));
             remember->setObjectName(u"waylandRemember"_s);
             QObject::connect(remember, &QCheckBox::toggled, consent,
