@@ -16,15 +16,13 @@ class InstanceRegistry : public QObject
 public:
     using QObject::QObject;
 
-    template <class T>
-    T *find(const QString &tag = {}) const
+    template <class T> T *find(const QString &tag = {}) const
     {
         return qobject_cast<T *>(m_objects.value(key<T>(tag)).object.data());
     }
 
     /// Keeps `object` under its type and `tag`, replacing what was there.
-    template <class T>
-    void put(T *object, const QString &tag = {})
+    template <class T> void put(T *object, const QString &tag = {})
     {
         const Key k = key<T>(tag);
         forget(k);
@@ -35,12 +33,19 @@ public:
         m_objects.insert(k, {object, gone});
     }
 
-    /// Forgets the object of that type and tag (the object itself lives on).
-    template <class T>
-    void remove(const QString &tag = {})
+    /// The object of that type and tag; made (a child of `owner`, as `T(owner)`) and kept when
+    /// there is none yet.
+    template <class T> T &findOrMake(QObject *owner, const QString &tag = {})
     {
-        forget(key<T>(tag));
+        if (T *found = find<T>(tag))
+            return *found;
+        auto *made = new T(owner);
+        put(made, tag);
+        return *made;
     }
+
+    /// Forgets the object of that type and tag (the object itself lives on).
+    template <class T> void remove(const QString &tag = {}) { forget(key<T>(tag)); }
 
 private:
     using Key = QPair<QByteArray, QString>;
@@ -51,8 +56,7 @@ private:
         QMetaObject::Connection destroyedHook;
     };
 
-    template <class T>
-    static Key key(const QString &tag)
+    template <class T> static Key key(const QString &tag)
     {
         return {QByteArray(T::staticMetaObject.className()), tag};
     }

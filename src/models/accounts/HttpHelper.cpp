@@ -18,11 +18,7 @@ HttpHelper::HttpHelper(QObject *parent)
 
 HttpHelper &HttpHelper::of(InstanceRegistry &registry, QObject *owner)
 {
-    if (HttpHelper *helper = registry.find<HttpHelper>())
-        return *helper;
-    auto *helper = new HttpHelper(owner);
-    registry.put(helper);
-    return *helper;
+    return registry.findOrMake<HttpHelper>(owner);
 }
 
 QFuture<HttpResponse> HttpHelper::get(const QUrl &url, const QMap<QString, QString> &headers)

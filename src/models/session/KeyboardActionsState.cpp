@@ -4,11 +4,7 @@
 
 KeyboardActionsState &KeyboardActionsState::of(InstanceRegistry &registry, QObject *owner)
 {
-    if (KeyboardActionsState *state = registry.find<KeyboardActionsState>())
-        return *state;
-    auto *state = new KeyboardActionsState(owner);
-    registry.put(state);
-    return *state;
+    return registry.findOrMake<KeyboardActionsState>(owner);
 }
 
 bool shouldShowWaylandKeyboardPrompt(bool storedForPeer, const QString &sessionId,

@@ -9,6 +9,7 @@
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
 using namespace Qt::StringLiterals;
@@ -44,13 +45,7 @@ void showSetOSPassword(OverlayDialogManager &manager, std::unique_ptr<OsPassword
         const auto submit = [password, field, autoLogin] {
             password->submit(field->text(), autoLogin->isChecked());
         };
-        QPushButton *cancel = dialogButton(
-            services, u"Cancel"_s, [close] { close(); }, DialogButtonOptions::outlined());
-        QPushButton *ok = dialogButton(services, u"OK"_s, submit);
-        ok->setObjectName(u"osPasswordOk"_s);
-        dialog->setActions({cancel, ok});
-        dialog->setOnSubmit(submit);
-        dialog->setOnCancel([close] { close(); });
+        setOkCancelActions(*dialog, services, u"osPassword"_s, submit, [close] { close(); });
         dialog->setInitialFocus(field);
         QObject::connect(
             password, &OsPasswordDialogModel::closeRequested, dialog, [close] { close(); });

@@ -14,6 +14,7 @@
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/DialogContent.h"
 #include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
 using namespace Qt::StringLiterals;
@@ -140,15 +141,9 @@ void showPrinterDialog(OverlayDialogManager &manager, std::unique_ptr<PrinterDia
         auto *dialog = new CustomAlertDialog(view);
         printer->setParent(dialog);
         dialog->setTitle(dialogTitle(services, u"Incoming Print Job"_s));
-        QPushButton *cancel = dialogButton(
-            services, u"Cancel"_s, [printer] { printer->cancel(); },
-            DialogButtonOptions::outlined());
-        cancel->setObjectName(u"printerCancel"_s);
-        QPushButton *ok = dialogButton(services, u"OK"_s, [printer] { printer->submit(); });
-        ok->setObjectName(u"printerOk"_s);
-        dialog->setActions({cancel, ok});
-        dialog->setOnSubmit([printer] { printer->submit(); });
-        dialog->setOnCancel([printer] { printer->cancel(); });
+        setOkCancelActions(
+            *dialog, services, u"printer"_s, [printer] { printer->submit(); },
+            [printer] { printer->cancel(); });
         QObject::connect(
             printer, &PrinterDialogModel::closeRequested, dialog, [close] { close(); });
         return dialog;

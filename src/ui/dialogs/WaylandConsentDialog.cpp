@@ -10,6 +10,7 @@
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
 using namespace Qt::StringLiterals;
@@ -57,27 +58,21 @@ void showWaylandKeyboardConsent(
 
             auto *dialog = new CustomAlertDialog(body);
             consent->setParent(dialog);
-            QPushButton *cancel = dialogButton(
-                services, u"Cancel"_s, [consent] { consent->cancel(); },
-                DialogButtonOptions::outlined());
-            cancel->setObjectName(u"waylandCancel"_s);
-            QPushButton *ok = dialogButton(services, u"OK"_s, [consent] { consent->submit(); });
-            ok->setObjectName(u"waylandOk"_s);
-            dialog->setActions({cancel, ok});
-            const auto refresh = [consent, why, remember, cancel, ok] {
+            const OkCancelButtons buttons = setOkCancelActions(
+                *dialog, services, u"wayland"_s, [consent] { consent->submit(); },
+                [consent] { consent->cancel(); });
+            // Enter and Escape do nothing while OK runs either: the model refuses them.
+            const auto refresh = [consent, why, remember, buttons] {
                 const bool idle = !consent->submitting();
                 for (QWidget *control :
                     {static_cast<QWidget *>(why), static_cast<QWidget *>(remember),
-                        static_cast<QWidget *>(cancel), static_cast<QWidget *>(ok)})
+                        static_cast<QWidget *>(buttons.cancel), static_cast<QWidget *>(buttons.ok)})
                     control->setEnabled(idle);
                 remember->setChecked(consent->remember());
             };
             QObject::connect(consent, &WaylandConsentDialogModel::changed, dialog, refresh);
             QObject::connect(
                 consent, &WaylandConsentDialogModel::closeRequested, dialog, [close] { close(); });
-            // Enter and Escape do nothing while OK runs: the model refuses them.
-            dialog->setOnSubmit([consent] { consent->submit(); });
-            dialog->setOnCancel([consent] { consent->cancel(); });
             refresh();
             return dialog;
         },
