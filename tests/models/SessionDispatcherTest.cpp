@@ -13,6 +13,9 @@
 #include "models/cm/ServerModel.h"
 #include "models/input/ShortcutModel.h"
 #include "models/session/CursorModel.h"
+#include "models/session/ElevationModel.h"
+#include "models/session/QualityMonitorModel.h"
+#include "models/session/RecordingModel.h"
 #include "models/session/SessionEventDispatcher.h"
 
 using namespace Qt::StringLiterals;
@@ -201,8 +204,10 @@ const std::vector<Row> &rows()
             clientModelLogged("Failed to call loginRequest,error:")},
         {"on_client_remove", {{"id", "one"}}, {},
             clientModelLogged("onClientRemove failed,error:")},
-        {"update_quality_status", {{"fps", "{}"}}, {},
-            awaits("QualityMonitorModel.updateQualityStatus")},
+        {"update_quality_status", {{"speed", "1MB/s"}}, {},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_EQ(s.ffi().qualityMonitorModel().data().speed, u"1MB/s"_s);
+            }},
         {"update_block_input_state", {{"input_state", "on"}}, {},
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_TRUE(
@@ -233,7 +238,10 @@ const std::vector<Row> &rows()
                 EXPECT_EQ(s.control().calls("session_switch_sides").size(), 1u);
                 EXPECT_EQ(s.sessionWindow().closedConnections, QStringList {LiveSession::kPeer});
             }},
-        {"portable_service_running", {{"running", "true"}}, {}, awaits("ElevationModel.running")},
+        {"portable_service_running", {{"running", "true"}}, {},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_TRUE(s.ffi().elevationModel().running());
+            }},
         {"on_url_scheme_received", {{"url", "close"}}, {},
             [](LiveSession &s, const LogCapture &) {
                 EXPECT_EQ(s.sessionWindow().subWindowsClosed, 0)
@@ -294,10 +302,16 @@ const std::vector<Row> &rows()
             [](LiveSession &, const LogCapture &log) {
                 EXPECT_TRUE(log.matching(u"send_emptry_dirs"_s).isEmpty());
             }},
-        {"record_status", {{"start", "true"}}, {}, awaits("RecordingModel.updateStatus")},
+        {"record_status", {{"start", "true"}}, {},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_TRUE(s.ffi().recordingModel().recording());
+            }},
         {"printer_request", {{"id", "1"}, {"path", "/tmp/job.pdf"}}, {},
-            awaits("the print dialog")},
-        {"screenshot", {{"msg", ""}}, {}, awaits("the screenshot dialog")},
+            [](LiveSession &s, const LogCapture &) { EXPECT_EQ(s.dialogs().printers.size(), 1u); }},
+        {"screenshot", {{"msg", ""}}, {},
+            [](LiveSession &s, const LogCapture &) {
+                EXPECT_EQ(s.dialogs().screenshots.size(), 1);
+            }},
         {"exit_relative_mouse_mode", {}, {},
             awaits("InputModel.exitRelativeMouseModeWithKeyRelease")},
         {"shortcut_triggered", {{"action", "refresh"}},

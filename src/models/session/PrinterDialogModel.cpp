@@ -44,6 +44,20 @@ PrinterDialogModel::PrinterDialogModel(
     m_saveSettings = options.mainGetLocalBoolOptionSync(kDialogSave);
 }
 
+PrinterDialogModel::~PrinterDialogModel()
+{
+    if (!m_answered)
+        refuse();
+}
+
+void PrinterDialogModel::refuse()
+{
+    m_answered = true;
+    // An empty path refuses the job.
+    m_context.platformFFI().sessionOps().sessionPrinterResponse(
+        m_sessionId, m_jobId, QString(), QString());
+}
+
 void PrinterDialogModel::setAction(const QString &action)
 {
     const QString chosen = action == kActionSelected ? kActionSelected : kActionDefault;
@@ -101,10 +115,7 @@ void PrinterDialogModel::cancel()
 {
     if (m_answered)
         return;
-    m_answered = true;
-    // An empty path refuses the job, so the core keeps nothing pending.
-    m_context.platformFFI().sessionOps().sessionPrinterResponse(
-        m_sessionId, m_jobId, QString(), QString());
+    refuse();
     if (m_dontShowAgain)
         m_context.options().setLocalOption(kJobAction, kDismiss);
     Q_EMIT closeRequested();

@@ -29,6 +29,9 @@ public:
     /// Loads the stored choices and the local printers.
     PrinterDialogModel(ModelContext &context, const QUuid &sessionId, int jobId,
         const QString &path, QObject *parent = nullptr);
+    /// A dialog closed without an answer (dismissed with the session's other dialogs) refuses
+    /// the job, so none stays pending in the core.
+    ~PrinterDialogModel() override;
 
     /// kActionDefault or kActionSelected.
     const QString &action() const { return m_action; }
@@ -54,6 +57,8 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    void refuse();
+
     ModelContext &m_context;
     const QUuid m_sessionId;
     const int m_jobId;

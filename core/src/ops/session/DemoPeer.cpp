@@ -140,8 +140,8 @@ void DemoPeer::establish()
     }
     startFrames();
     postQualityStatus();
-    if (m_config.printJob)
-        postPrintJob();
+    // A second's frames in, so the job does not come with the first picture.
+    m_framesUntilPrintJob = m_config.printJob ? std::max(m_config.fps, 1) : 0;
 }
 
 void DemoPeer::postCursor()
@@ -183,6 +183,8 @@ void DemoPeer::deliverFrame(int display)
 {
     if (!m_config.useTextureRender || !drawIntoTexture(display))
         m_events.postFrameReady(display);
+    if (m_framesUntilPrintJob > 0 && --m_framesUntilPrintJob == 0)
+        postPrintJob();
 }
 
 bool DemoPeer::drawIntoTexture(int display)

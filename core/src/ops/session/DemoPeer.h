@@ -75,7 +75,7 @@ public:
     /// The connection figures of the shown displays, as "update_quality_status".
     void postQualityStatus();
     /// Sends this machine a print job ("printer_request").
-    void postPrintJob();
+    void postPrintJob() const;
     /// The current frame of the shown display as a PNG file image; empty before the frames.
     std::vector<uint8_t> screenshotPng() const;
 
@@ -119,7 +119,9 @@ private:
     std::chrono::steady_clock::time_point m_firstFrameAt; // guarded by m_mutex
     std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
     PixelbufferTextures m_textures;
-    std::atomic<int> m_printJobs {0};
+    mutable std::atomic<int> m_printJobs {0};
+    /// Frames to deliver before a configured print job is sent (0: none to send).
+    std::atomic<int> m_framesUntilPrintJob {0};
 };
 
 } // namespace quorvane::core

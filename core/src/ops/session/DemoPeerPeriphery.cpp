@@ -32,7 +32,7 @@ void DemoPeer::postQualityStatus()
     m_events.postEvent(status);
 }
 
-void DemoPeer::postPrintJob()
+void DemoPeer::postPrintJob() const
 {
     nlohmann::ordered_json job = namedEvent("printer_request");
     job["id"] = ++m_printJobs;
