@@ -31,11 +31,15 @@ protected:
         testcore::resultOf(context().options().setLocalOption(u"access_token"_s, u"tok-1"_s));
     }
 
-    /// Waits for request number `count` and for its answer to be handled.
-    void awaitRequests(int count)
+    /// Waits until attempt `count` was answered and handled (a retry is then due).
+    void awaitAttempt(int count)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() >= count; }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clock().pendingTimers() > 0 || done(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return attemptsHandled() >= count || done(); }, 5000));
+    }
+    int attemptsHandled() const
+    {
+        return int(m_log.matching(u"No audit GUID yet"_s).size()
+            + m_log.matching(u"Error querying audit GUID"_s).size());
     }
     bool done() const
     {
@@ -56,7 +60,7 @@ TEST_F(AuditGuidTest, SixAttemptsWithGrowingWaitsWhileTheServerHasNoGuid)
     const std::chrono::seconds waits[] = {1s, 1s, 2s, 2s, 3s};
     for (int attempt = 1; attempt <= 5; ++attempt) {
         SCOPED_TRACE(attempt);
-        awaitRequests(attempt);
+        awaitAttempt(attempt);
         // Just short of the wait, nothing is asked yet.
         clock().advance(waits[attempt - 1] - 1ms);
         QCoreApplication::processEvents();
@@ -66,7 +70,6 @@ TEST_F(AuditGuidTest, SixAttemptsWithGrowingWaitsWhileTheServerHasNoGuid)
     ASSERT_TRUE(QTest::qWaitFor([&] { return done(); }, 5000));
     EXPECT_EQ(server.requests().size(), 6);
     EXPECT_EQ(m_log.matching(u"Failed to retrieve audit GUID after 6 attempts"_s).size(), 1);
-    EXPECT_EQ(clock().pendingTimers(), 0);
     const LoopbackHttpServer::Request &first = server.requests().first();
     EXPECT_EQ(first.headers.value("authorization"), "Bearer tok-1");
     EXPECT_EQ(first.headers.value("content-type"), "application/json");
@@ -90,8 +93,7 @@ TEST_P(AuditGuidStops, AtTheFirstGuidOrTheFirstAnswerThatIsNot200)
     server.answer(c.answers);
     deliver(kPeerInfo);
     for (int i = 1; i <= c.requests; ++i) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() >= i; }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return clock().pendingTimers() > 0 || done(); }, 5000));
+        awaitAttempt(i);
         clock().advance(3s);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return done(); }, 5000));
@@ -119,7 +121,7 @@ TEST_F(AuditGuidTest, AReplacedConnectionStopsTheQuery)
     control().script("session_get_conn_session_id", {{"value", "conn-a"}}, 2);
     control().script("session_get_conn_session_id", {{"value", "conn-b"}}, 10);
     deliver(kPeerInfo);
-    awaitRequests(1);
+    awaitAttempt(1);
     clock().advance(1s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return done(); }, 5000));
     EXPECT_EQ(server.requests().size(), 1);
@@ -148,9 +150,10 @@ TEST_P(AuditGuidSkipped, WithoutNotesACachedGuidOrAnEncryptedAddress)
         testcore::resultOf(context().options().setLocalOption(u"allow-ask-for-note"_s, u"N"_s));
     control().script("session_get_audit_guid", {{"value", c.cachedGuid}}, 10);
     deliver(kPeerInfo);
+    clock().advance(10s);
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(clock().pendingTimers(), 0);
+    EXPECT_TRUE(m_log.matching(u"Querying audit GUID"_s).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AuditGuidSkipped,

@@ -104,6 +104,7 @@ void Query::attempt(int number)
                 qCDebug(lcSession) << "Successfully retrieved audit GUID";
                 return stop();
             }
+            qCDebug(lcSession).noquote() << u"No audit GUID yet (attempt %1)"_s.arg(number);
         } catch (const std::exception &error) {
             qCDebug(lcSession).noquote()
                 << u"Error querying audit GUID (attempt %1): %2"_s.arg(number).arg(
