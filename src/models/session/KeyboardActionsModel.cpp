@@ -40,12 +40,8 @@ KeyboardActionsModel::KeyboardActionsModel(FFI &session)
 
 bool KeyboardActionsModel::peerIsWayland() const
 {
-    if (!m_session)
-        return false;
-    const PeerInfo &peer = m_session->ffiModel().peerInfo();
-    const QJsonValue wayland = peer.platformAdditions.value("is_wayland"_L1);
-    return m_session->ffiModel().isPeerLinux()
-        && (wayland.toBool() || wayland.toString() == "true"_L1);
+    return m_session && m_session->ffiModel().isPeerLinux()
+        && m_session->ffiModel().peerInfo().isWayland();
 }
 
 QFuture<void> KeyboardActionsModel::sendClipboardKeystrokes()

@@ -3,10 +3,10 @@
 #include <QWidget>
 
 #include "models/session/FFI.h"
-#include "ui/dialogs/ConnectionDialogs.h"
 #include "models/session/OsPasswordDialogModel.h"
 #include "models/session/PrinterDialogModel.h"
 #include "models/session/WaylandConsentDialogModel.h"
+#include "ui/dialogs/ConnectionDialogs.h"
 #include "ui/dialogs/MsgBox.h"
 #include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/OverlayDialogManager.h"
@@ -114,6 +114,8 @@ void SessionDialogLayer::showWindowsSessionsDialog(
 {
     connectiondialogs::showWindowsSessionsDialog(
         *m_manager, session, title, text, sessions, closerOf(session));
+}
+
 void SessionDialogLayer::showScreenshotDialog(const ScreenshotDialogActions &actions)
 {
     ::showScreenshotDialog(*m_manager, actions);
