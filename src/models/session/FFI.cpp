@@ -14,6 +14,7 @@
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/input/InputModel.h"
+#include "models/input/MouseInput.h"
 #include "models/input/ShortcutModel.h"
 #include "models/services/CmFileLog.h"
 #include "models/services/SessionChat.h"
@@ -82,6 +83,7 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     // The elevation model comes here once this build has it; the incoming-side file log
     // attaches itself.
     m_textureModel = new TextureModel(context, *this);
+    m_mouseInput = new MouseInput(*this);
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
     m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);

@@ -31,6 +31,7 @@ class GroupModel;
 class ImageModel;
 class InputModel;
 class ModelContext;
+class MouseInput;
 class PeerTabModel;
 class Peers;
 class ServerModel;
@@ -73,6 +74,8 @@ public:
     CanvasModel &canvasModel() { return *m_canvasModel; }
     TextureModel &textureModel() { return *m_textureModel; }
     InputModel &inputModel() { return *m_inputModel; }
+    /// The mouse and wheel side of the session's input.
+    MouseInput &mouseInput() { return *m_mouseInput; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -158,6 +161,7 @@ private:
     CursorModel *m_cursorModel = nullptr;
     CanvasModel *m_canvasModel = nullptr;
     TextureModel *m_textureModel = nullptr;
+    MouseInput *m_mouseInput = nullptr;
     ServerModel *m_serverModel = nullptr;
     QPointer<SessionChat> m_chatModel;
     QPointer<SessionFiles> m_fileModel;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DemoPeerConfig.h"
+#include "DemoScreenInput.h"
 #include "PixelbufferTextures.h"
 #include "SessionTypes.h"
 #include "Uuid.h"
@@ -71,6 +72,9 @@ public:
     /// Stops the frames; the handed-out ones stay readable for a grace time.
     void stop();
 
+    /// The input the peer's user sees drawn over the screens.
+    DemoScreenInput &screenInput() { return *m_screenInput; }
+
     /// The textures the application draws displays through.
     PixelbufferTextures &textures() { return m_textures; }
 
@@ -111,6 +115,8 @@ private:
     std::chrono::steady_clock::time_point m_firstFrameAt; // guarded by m_mutex
     std::unique_ptr<DemoCursorMotion> m_cursorMotion; // guarded by m_mutex
     PixelbufferTextures m_textures;
+    // Shared with the frame threads, which may outlive a peer being replaced.
+    const std::shared_ptr<DemoScreenInput> m_screenInput = std::make_shared<DemoScreenInput>();
 };
 
 } // namespace quorvane::core
