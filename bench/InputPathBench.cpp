@@ -38,7 +38,7 @@ class InputPath
 public:
     InputPath()
         : m_services([]() -> CoreSymbolSource & { return *BenchCore::instance().library; },
-              PlatformFacts::create(), ScreenWakeLock::create(), nullptr)
+            PlatformFacts::create(), ScreenWakeLock::create(), nullptr)
         , m_context(m_services, {})
     {
         (void)m_context.initPlatform(u"remote"_s).result();
@@ -76,11 +76,12 @@ void report(benchmark::State &state, const char *kind, std::size_t events,
     std::chrono::nanoseconds cpu, std::chrono::duration<double> wall)
 {
     const double perSecond = double(events) / wall.count();
-    const double usPerEvent = std::chrono::duration<double, std::micro>(cpu).count() / double(events);
+    const double usPerEvent
+        = std::chrono::duration<double, std::micro>(cpu).count() / double(events);
     state.counters["events_per_s"] = perSecond;
     state.counters["ui_us_per_event"] = usPerEvent;
-    std::printf("input_path kind=%s events_per_s=%.0f ui_us_per_event=%.2f\n", kind, perSecond,
-        usPerEvent);
+    std::printf(
+        "input_path kind=%s events_per_s=%.0f ui_us_per_event=%.2f\n", kind, perSecond, usPerEvent);
 }
 
 void BM_MouseMoves(benchmark::State &state)

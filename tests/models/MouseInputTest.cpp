@@ -4,10 +4,12 @@
 #include "models/input/MouseInput.h"
 
 #include <QJsonObject>
+#include <QTest>
 
 #include "ModelTest.h"
 #include "models/input/MouseMessage.h"
 #include "models/input/PointerMapping.h"
+#include "models/input/TouchGestures.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
@@ -36,8 +38,9 @@ TEST(MouseMessageTest, EveryFormKeepsItsKeyOrderAndTextValues)
         MouseMessage message;
         const char *text;
     } cases[] = {
-        {"pointer move", MouseMessage {{u"buttons"_s, u""_s}, {u"type"_s, u""_s},
-                             {u"x"_s, truncatedText(12.9)}, {u"y"_s, truncatedText(-3.7)}},
+        {"pointer move",
+            MouseMessage {{u"buttons"_s, u""_s}, {u"type"_s, u""_s}, {u"x"_s, truncatedText(12.9)},
+                {u"y"_s, truncatedText(-3.7)}},
             R"({"buttons":"","type":"","x":"12","y":"-3"})"},
         {"pointer press with modifiers",
             MouseMessage {{u"buttons"_s, mouseButtonsName(1)}, {u"type"_s, u"down"_s},
@@ -124,28 +127,27 @@ TEST(PointerMappingTest, DisplayEdgesSnapAndClampByPlatformAndButton)
         {"5 px left still snaps", "Linux", "", 0, {1915, 5}, QPointF(1920, 5)},
         {"6 px left is outside", "Linux", "", 0, {1914, 5}, std::nullopt},
         {"5 px below snaps to the last row", "Linux", "", 0, {2000, 1084}, QPointF(2000, 1079)},
-        {"a primary release far outside still goes", "Linux", "up", 1, {1870, 5},
-            QPointF(1870, 5)},
+        {"a primary release far outside still goes", "Linux", "up", 1, {1870, 5}, QPointF(1870, 5)},
         {"a secondary release outside does not", "Linux", "up", 2, {1870, 5}, std::nullopt},
         {"a primary press outside does not", "Linux", "down", 1, {1870, 5}, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<QPointF> out = pointermapping::getPointInRemoteRect(true,
-            QString::fromLatin1(c.platform), u"mouse", QString::fromLatin1(c.type), second,
-            c.buttons, c.in.x(), c.in.y());
+        const std::optional<QPointF> out
+            = pointermapping::getPointInRemoteRect(true, QString::fromLatin1(c.platform), u"mouse",
+                QString::fromLatin1(c.type), second, c.buttons, c.in.x(), c.in.y());
         EXPECT_EQ(out, c.out);
     }
     // Touch points pass unchanged; the cursor model's points are clamped unless outside on
     // both axes.
-    EXPECT_EQ(pointermapping::getPointInRemoteRect(
-                  true, u"Linux"_s, u"touch", u"", second, 1, 100, 5000),
+    EXPECT_EQ(
+        pointermapping::getPointInRemoteRect(true, u"Linux"_s, u"touch", u"", second, 1, 100, 5000),
         QPointF(100, 5000));
     EXPECT_EQ(pointermapping::getPointInRemoteRect(
                   false, u"Linux"_s, u"touch", u"", second, 1, 100, 5000),
         std::nullopt);
-    EXPECT_EQ(pointermapping::getPointInRemoteRect(
-                  false, u"Linux"_s, u"touch", u"", second, 1, 100, 50),
+    EXPECT_EQ(
+        pointermapping::getPointInRemoteRect(false, u"Linux"_s, u"touch", u"", second, 1, 100, 50),
         QPointF(1920, 50));
 }
 
@@ -155,9 +157,7 @@ TEST(PointerMappingTest, LeavingLandsOnTheStrictlyNearestEdge)
         QPointF in;
         QPointF out;
     } cases[] = {
-        {{3, 500}, {0, 500}},
-        {{1917, 500}, {1919, 500}},
-        {{900, 2}, {900, 0}},
+        {{3, 500}, {0, 500}}, {{1917, 500}, {1919, 500}}, {{900, 2}, {900, 0}},
         {{900, 1077}, {900, 1079}},
         {{10, 10}, {10, 10}}, // as far from the left as from the top: a tie moves nothing
     };
@@ -387,9 +387,8 @@ TEST_F(MouseInputTest, WheelStepsDependOnTheTimeSinceTheLastTurnTowardAMac)
     clock().advance(10ms);
     input().onPointerSignalImage({0, 120});
     EXPECT_EQ(sent(),
-        Messages({R"({"type":"wheel","x":"0","y":"-1"})",
-            R"({"type":"wheel","x":"0","y":"-3"})", R"({"type":"wheel","x":"0","y":"2"})",
-            R"({"type":"wheel","x":"0","y":"-1"})"}));
+        Messages({R"({"type":"wheel","x":"0","y":"-1"})", R"({"type":"wheel","x":"0","y":"-3"})",
+            R"({"type":"wheel","x":"0","y":"2"})", R"({"type":"wheel","x":"0","y":"-1"})"}));
 }
 
 TEST_F(MouseInputTest, LeavingTheViewMovesThePeersPointerOntoTheNearestEdge)
@@ -411,4 +410,89 @@ TEST_F(MouseInputTest, TheSendersCarryTheHeldModifiers)
         Messages({R"({"x":"0","y":"0","ctrl":"true","command":"true"})",
             R"({"type":"down","buttons":"right","ctrl":"true","command":"true"})",
             R"({"id":"","type":"wheel","y":"-1","ctrl":"true","command":"true"})"}));
+}
+
+// --- Touch gestures ---
+
+class TouchGesturesTest : public MouseInputTest
+{
+protected:
+    void SetUp() override
+    {
+        MouseInputTest::SetUp();
+        // The display fills a view of its own size, one to one.
+        CanvasModel &canvas = ffi().canvasModel();
+        canvas.setWindowMetrics(QSizeF(1920, 1080)
+                + QSizeF(canvas.leftToEdge() + canvas.rightToEdge(),
+                    canvas.topToEdge() + canvas.bottomToEdge()),
+            1);
+        control().script("session_get_view_style", {{"value", "original"}});
+        testcore::resultOf(canvas.updateViewStyle(false));
+        sent();
+    }
+    /// The messages once `count` reached the core: a click's release waits for its press.
+    std::vector<std::string> sentOnce(std::size_t count)
+    {
+        (void)QTest::qWaitFor(
+            [this, count] { return control().calls("session_send_mouse").size() >= count; }, 5000);
+        return sent();
+    }
+};
+
+TEST_F(TouchGesturesTest, ALongPressRightClicksAndLiftingSendsNoStrayLeftUp)
+{
+    // The peer takes every mouse message, as a connected one does.
+    control().script("session_send_mouse", {{"value", nullptr}}, 20);
+    TouchGestures touch(ffi(), false);
+    touch.onLongPressDown(PointerKind::touch, {300, 200});
+    (void)touch.onLongPress();
+    (void)QTest::qWaitFor([this] { return control().calls("session_send_mouse").size() >= 3; });
+    (void)touch.onLongPressUp();
+    EXPECT_EQ(sentOnce(3),
+        Messages({R"({"x":"300","y":"200"})", R"({"type":"down","buttons":"right"})",
+            R"({"type":"up","buttons":"right"})"}))
+        << "no left up after the right click";
+
+    // An Android peer holds left through the long press and lets it go on lifting.
+    control().script("session_send_mouse", {{"value", nullptr}}, 20);
+    ffi().ffiModel().peerInfo().platform = u"Android"_s;
+    touch.onLongPressDown(PointerKind::touch, {300, 200});
+    (void)QTest::qWaitFor([this] { return control().calls("session_send_mouse").size() >= 2; });
+    (void)touch.onLongPressUp();
+    EXPECT_EQ(sentOnce(3),
+        Messages({R"({"x":"300","y":"200"})", R"({"type":"down","buttons":"left"})",
+            R"({"type":"up","buttons":"left"})"}));
+}
+
+TEST_F(TouchGesturesTest, AMouseTapDoesNothingHereAndPinchDeltasStartFromOne)
+{
+    TouchGestures touch(ffi(), false);
+    touch.onTapDown(PointerKind::mouse, {10, 10});
+    testcore::resultOf(touch.onTapUp({10, 10}));
+    EXPECT_TRUE(sent().empty()) << "the pointer layer handles the mouse";
+
+    touch.onTapDown(PointerKind::touch, {10, 10});
+    touch.onTwoFingerScaleStart();
+    touch.onTwoFingerScaleUpdate(1.5);
+    touch.onTwoFingerScaleUpdate(1.5001); // less than 0.001: nothing, and not carried over
+    touch.onTwoFingerScaleUpdate(1.75);
+    touch.onTwoFingerScaleStart(); // a second pinch starts from 1 again
+    touch.onTwoFingerScaleUpdate(1.25);
+    std::vector<std::string> pointers;
+    for (const auto &call : control().calls("session_send_pointer"))
+        pointers.push_back(call["args"]["msg"].get<std::string>());
+    EXPECT_EQ(pointers,
+        Messages({R"({"k":"touch","v":{"t":"scale","v":500}})",
+            R"({"k":"touch","v":{"t":"scale","v":249}})",
+            R"({"k":"touch","v":{"t":"scale","v":250}})"}));
+}
+
+TEST_F(TouchGesturesTest, ThreeFingersScrollOnceTheirDragAddsUpPastOneStep)
+{
+    TouchGestures touch(ffi(), false);
+    for (int i = 0; i < 4; ++i)
+        touch.onThreeFingerVerticalDragUpdate(3); // 0.75, 1.5 > 1, 0.75, 1.5
+    touch.onThreeFingerVerticalDragUpdate(4); // exactly 1: not past it
+    EXPECT_EQ(sent(),
+        Messages({R"({"id":"","type":"wheel","y":"1"})", R"({"id":"","type":"wheel","y":"1"})"}));
 }

@@ -1,13 +1,13 @@
 // How the remote page paints: the filtering by scale, the Linux display-scale rule, truncated
 // picture positions and where the peer's cursor goes.
 
-#include "ui/pages/CursorPaint.h"
-#include "ui/pages/ImagePainter.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+
+#include "ui/pages/CursorPaint.h"
+#include "ui/pages/ImagePainter.h"
 
 using namespace Qt::StringLiterals;
 

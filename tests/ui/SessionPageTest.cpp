@@ -191,7 +191,8 @@ TEST_F(SessionPageTest, TheImageTakesTheFocusOnlyWhenItsTabIsSelectedAndTheWindo
 TEST_F(SessionPageTest, SizeChangesWithinOneTurnMakeOneCanvasUpdateWithTheLastSize)
 {
     CanvasModel &canvas = session().ffi().canvasModel();
-    ViewStyleUpdater updater(clock(), canvas, [] { return true; }, nullptr);
+    ViewStyleUpdater updater(
+        clock(), canvas, [] { return true; }, nullptr);
     control().reset();
     updater.layout(QSizeF(800, 600), 1);
     updater.layout(QSizeF(1000, 700), 2);

@@ -173,8 +173,7 @@ std::optional<MouseMessage> MouseInput::processEventToPeer(
     const double y = std::max(position.y(), 0.0);
     if (checkPeerControlProtected(x, y) && !releaseOfSent)
         return std::nullopt;
-    if (event.type != "mousedown"_L1 && event.type != "mouseup"_L1
-        && event.type != "mousemove"_L1)
+    if (event.type != "mousedown"_L1 && event.type != "mouseup"_L1 && event.type != "mousemove"_L1)
         return std::nullopt;
     const QString type = typeToPeer(event.type);
     const bool isMove = event.type == "mousemove"_L1;
@@ -186,8 +185,8 @@ std::optional<MouseMessage> MouseInput::processEventToPeer(
         m_lastPointerPosition = QPointF(x, y);
         refreshMousePos();
     }
-    const std::optional<QPointF> remote = handlePointerDevicePos(
-        u"mouse", isMove, type, x, y, r, edgeScroll, moveCanvas, onExit);
+    const std::optional<QPointF> remote
+        = handlePointerDevicePos(u"mouse", isMove, type, x, y, r, edgeScroll, moveCanvas, onExit);
     if (!remote)
         return std::nullopt;
     if (releaseOfSent)
@@ -217,7 +216,8 @@ bool MouseInput::checkPeerControlProtected(double x, double y)
         return true;
     if (cursor.localControlRegained())
         return false;
-    if (std::abs(x - last.x()) > kRegainControlStep || std::abs(y - last.y()) > kRegainControlStep) {
+    if (std::abs(x - last.x()) > kRegainControlStep
+        || std::abs(y - last.y()) > kRegainControlStep) {
         cursor.setLocalControlRegained(true);
         return false;
     }
@@ -326,9 +326,8 @@ QFuture<void> MouseInput::sendMouse(const QString &type, MouseButton button)
 QFuture<void> MouseInput::tap(MouseButton button)
 {
     QPointer<MouseInput> self(this);
-    return async::then(sendMouse(u"down"_s, button), this, [self, button] {
-        return self ? self->sendMouse(u"up"_s, button) : async::done();
-    });
+    return async::then(sendMouse(u"down"_s, button), this,
+        [self, button] { return self ? self->sendMouse(u"up"_s, button) : async::done(); });
 }
 
 QFuture<void> MouseInput::tapDown(MouseButton button)

@@ -61,8 +61,8 @@ public:
     std::optional<MouseMessage> handleMouse(const MouseEventMap &event, QPointF position,
         bool edgeScroll = false, bool moveCanvas = true, bool onExit = false);
     /// The message for a mouse event, without the modifier keys; nothing when it is dropped.
-    std::optional<MouseMessage> processEventToPeer(
-        const MouseEventMap &event, QPointF position, bool moveCanvas, bool onExit, bool edgeScroll);
+    std::optional<MouseMessage> processEventToPeer(const MouseEventMap &event, QPointF position,
+        bool moveCanvas, bool onExit, bool edgeScroll);
     /// A window point on the peer's display, moving the canvas on the way; nothing outside.
     std::optional<QPointF> handlePointerDevicePos(QStringView kind, bool isMove,
         QStringView evtType, double x, double y, int buttons = 1, bool edgeScroll = false,

@@ -1,10 +1,8 @@
 #include "MouseMessage.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
-
-
 #include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +55,8 @@ std::optional<QString> MouseMessage::value(const QString &key) const
 
 MouseMessage &MouseMessage::addModifiers(const HeldModifiers &held)
 {
-    const std::pair<QString, bool> keys[]
-        = {{u"ctrl"_s, held.ctrl}, {u"shift"_s, held.shift}, {u"alt"_s, held.alt},
-            {u"command"_s, held.command}};
+    const std::pair<QString, bool> keys[] = {{u"ctrl"_s, held.ctrl}, {u"shift"_s, held.shift},
+        {u"alt"_s, held.alt}, {u"command"_s, held.command}};
     for (const auto &[key, on] : keys) {
         if (on)
             set(key, u"true"_s);

@@ -28,9 +28,8 @@ double displayPaintScale(
 {
     if (platform != u"Linux"_s)
         return canvasScale;
-    const double own = displayScale && std::isfinite(*displayScale) && *displayScale > 1
-        ? *displayScale
-        : 1;
+    const double own
+        = displayScale && std::isfinite(*displayScale) && *displayScale > 1 ? *displayScale : 1;
     return canvasScale / own;
 }
 

@@ -17,8 +17,8 @@ ImageFilter imageFilterFor(double scale);
 
 /// The scale that sizes a display's picture: for a Linux peer the canvas scale divided by the
 /// display's own scale (one that is not above 1, or not a number, counts as 1).
-double displayPaintScale(double canvasScale, std::optional<double> displayScale,
-    const std::optional<QString> &platform);
+double displayPaintScale(
+    double canvasScale, std::optional<double> displayScale, const std::optional<QString> &platform);
 
 /// Draws `image` with the painter scaled by `scale`, its top-left corner at (x, y) truncated
 /// toward zero in the scaled coordinates; nothing when x or y is not a number.

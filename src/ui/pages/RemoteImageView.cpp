@@ -33,8 +33,8 @@ PointerKind kindOf(const QMouseEvent &event)
 {
     if (event.source() != Qt::MouseEventNotSynthesized)
         return PointerKind::touch;
-    switch (event.pointingDevice() ? event.pointingDevice()->type()
-                                   : QInputDevice::DeviceType::Mouse) {
+    switch (
+        event.pointingDevice() ? event.pointingDevice()->type() : QInputDevice::DeviceType::Mouse) {
     case QInputDevice::DeviceType::Mouse:
         return PointerKind::mouse;
     case QInputDevice::DeviceType::TouchScreen:
@@ -62,8 +62,9 @@ RemoteImageView::RemoteImageView(
     , m_canvas(&ffi.canvasModel())
     , m_cursor(&ffi.cursorModel())
     , m_input(&ffi.mouseInput())
-    , m_viewStyle(new ViewStyleUpdater(context.clock(), ffi.canvasModel(),
-          [image = m_image] { return image && image->image(); }, this))
+    , m_viewStyle(new ViewStyleUpdater(
+          context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
+          this))
     , m_peerId(peerId)
 {
     setObjectName(u"remoteImage"_s);
@@ -73,7 +74,8 @@ RemoteImageView::RemoteImageView(
     connect(m_image, &ImageModel::useTextureRenderChanged, this, qOverload<>(&QWidget::update));
     connect(m_canvas, &CanvasModel::canvasChanged, this, qOverload<>(&QWidget::update));
     connect(m_cursor, &CursorModel::changed, this, qOverload<>(&QWidget::update));
-    connect(&ffi.textureModel(), &TextureModel::frameAvailable, this, qOverload<>(&QWidget::update));
+    connect(
+        &ffi.textureModel(), &TextureModel::frameAvailable, this, qOverload<>(&QWidget::update));
     connect(&ffi.ffiModel(), &FfiModel::changed, this, qOverload<>(&QWidget::update));
     const InstanceRegistry &registry = context.registry();
     watch(ShowRemoteCursorState::find(registry, peerId));
@@ -151,8 +153,7 @@ void RemoteImageView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.fillRect(rect(), Qt::black);
-    if (!m_ffi || !m_canvas || !m_ffi->ffiModel().peerInfo().isSet || width() <= 0
-        || height() <= 0)
+    if (!m_ffi || !m_canvas || !m_ffi->ffiModel().peerInfo().isSet || width() <= 0 || height() <= 0)
         return;
     paintPicture(painter);
     paintCursor(painter);

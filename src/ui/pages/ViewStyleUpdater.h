@@ -27,6 +27,7 @@ public:
     void layout(const QSizeF &size, double devicePixelRatio);
 
 private:
+    void applyMetrics();
     void update();
 
     Clock &m_clock;

@@ -178,7 +178,8 @@ void DemoPeer::startFrames()
             DemoScreenInput::Snapshot seen = input->snapshot();
             FrameSource::Overlay overlay {std::nullopt, std::move(seen.text)};
             if (seen.pointer)
-                overlay.pointer = std::make_pair(seen.pointer->first - originX, seen.pointer->second);
+                overlay.pointer
+                    = std::make_pair(seen.pointer->first - originX, seen.pointer->second);
             return overlay;
         });
         source->start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -186,7 +186,7 @@ void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size, const Ov
     buffer.box = FramePainter::boxOf(frame, size);
     FramePainter::paintBox(buffer.pixels.data(), size, buffer.box, frame);
     buffer.pointer = overlay.pointer ? OverlayPainter::paintPointer(buffer.pixels.data(), size,
-                                           overlay.pointer->first, overlay.pointer->second)
+                         overlay.pointer->first, overlay.pointer->second)
                                      : FrameRect {};
     buffer.text = OverlayPainter::paintText(buffer.pixels.data(), size, overlay.text);
 }

@@ -3,9 +3,9 @@
 // shows where the mouse was sent and what was typed on its screens. The OS password is kept
 // and logged as its length only.
 
-#include "SessionFamily.h"
-
 #include <charconv>
+
+#include "SessionFamily.h"
 
 namespace quorvane::core {
 
@@ -48,7 +48,8 @@ std::optional<int> integerText(const nlohmann::ordered_json &message, const char
 void showMouse(Session &s, const nlohmann::ordered_json &message)
 {
     const auto type = message.find("type");
-    if (type != message.end() && !(type->is_string() && type->get_ref<const std::string &>().empty()))
+    if (type != message.end()
+        && !(type->is_string() && type->get_ref<const std::string &>().empty()))
         return;
     const std::optional<int> x = integerText(message, "x");
     const std::optional<int> y = integerText(message, "y");

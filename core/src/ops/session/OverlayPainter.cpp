@@ -98,13 +98,15 @@ FrameRect paintPointer(uint8_t *pixels, FrameSize size, int x, int y)
         for (int dx = -kRingRadius; dx <= kRingRadius; ++dx) {
             const int d = dx * dx + dy * dy;
             if (d <= outer && d > inner)
-                put(pixels, size, x + dx, y + dy, 255, d > (kRingRadius - 1) * (kRingRadius - 1) ? 255 : 40,
+                put(pixels, size, x + dx, y + dy, 255,
+                    d > (kRingRadius - 1) * (kRingRadius - 1) ? 255 : 40,
                     d > (kRingRadius - 1) * (kRingRadius - 1) ? 255 : 40);
             else if (d <= 2)
                 put(pixels, size, x + dx, y + dy, 255, 40, 40);
         }
     }
-    return clipped({x - kRingRadius, y - kRingRadius, kRingRadius * 2 + 1, kRingRadius * 2 + 1}, size);
+    return clipped(
+        {x - kRingRadius, y - kRingRadius, kRingRadius * 2 + 1, kRingRadius * 2 + 1}, size);
 }
 
 FrameRect paintText(uint8_t *pixels, FrameSize size, const std::string &text)
@@ -113,8 +115,8 @@ FrameRect paintText(uint8_t *pixels, FrameSize size, const std::string &text)
         return {};
     const int advance = (kGlyphWidth + 1) * kTextScale;
     const int bandHeight = kGlyphHeight * kTextScale + 2 * kBandPadding;
-    const FrameRect band = clipped({0, size.height - bandHeight,
-                                       int(text.size()) * advance + 2 * kBandPadding, bandHeight},
+    const FrameRect band = clipped(
+        {0, size.height - bandHeight, int(text.size()) * advance + 2 * kBandPadding, bandHeight},
         size);
     for (int y = band.y; y < band.y + band.height; ++y) {
         for (int x = band.x; x < band.x + band.width; ++x)
