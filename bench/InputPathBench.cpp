@@ -1,5 +1,6 @@
 // The input path of a session window: Qt mouse events sent to the session's image view, through
-// the mouse input's mapping and message building, to the call the stand-in core records. Reports
+// the mouse input's mapping and message building, to the call the stand-in core's entry records
+// (the session is not connected, so nothing goes further). Reports
 // events a second and the cost of one event on the UI thread (thread CPU time), and ends with
 //   input_path kind=<move|press> events_per_s=<n> ui_us_per_event=<x>
 
@@ -16,6 +17,7 @@
 #include "app/WindowContext.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "platform/HostChannel.h"
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
 #include "ui/pages/RemoteImageView.h"
@@ -41,7 +43,8 @@ public:
             PlatformFacts::create(), ScreenWakeLock::create(), nullptr)
         , m_context(m_services, {})
     {
-        (void)m_context.initPlatform(u"remote"_s).result();
+        const QFuture<void> opened = m_context.initPlatform(u"remote"_s);
+        waitUntil([&opened] { return opened.isFinished(); });
         m_ffi = new FFI(m_context, std::nullopt, &m_context);
         PeerInfo &peer = m_ffi->ffiModel().peerInfo();
         peer.platform = u"Linux"_s;
@@ -57,12 +60,12 @@ public:
         QCoreApplication::sendEvent(m_view.get(), &event);
     }
 
-    /// Results the core posted so far: each mouse message is answered once it was recorded.
-    static std::size_t posted()
+    /// Mouse messages the core's entry recorded so far.
+    static std::size_t recorded()
     {
-        const nlohmann::json stats = BenchCore::instance().control({{"cmd", "stats"}});
-        const nlohmann::json &answer = stats.contains("result") ? stats["result"] : stats;
-        return answer.value("posts", std::size_t(0));
+        const nlohmann::json answer
+            = BenchCore::instance().control({{"cmd", "calls"}, {"op", "session_send_mouse"}});
+        return answer.contains("calls") ? answer["calls"].size() : 0;
     }
 
 private:
@@ -89,20 +92,20 @@ void BM_MouseMoves(benchmark::State &state)
     InputPath path;
     std::size_t events = 0;
     std::chrono::nanoseconds cpu {};
-    const std::size_t before = InputPath::posted();
+    const std::size_t before = InputPath::recorded();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        const auto before = threadCpuTime();
+        const auto began = threadCpuTime();
         for (int i = 0; i < 100; ++i, ++events)
             path.send(QEvent::MouseMove, QPointF(100 + (events % 1000), 200 + (events % 400)),
                 Qt::NoButton, Qt::NoButton);
-        cpu += threadCpuTime() - before;
+        cpu += threadCpuTime() - began;
     }
     // Until the core recorded every message.
-    waitUntil([events, before] { return InputPath::posted() >= before + events; });
+    waitUntil([events, before] { return InputPath::recorded() >= before + events; });
     report(state, "move", events, cpu, std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(BM_MouseMoves)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_MouseMoves)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_MouseClicks(benchmark::State &state)
 {
@@ -110,7 +113,7 @@ void BM_MouseClicks(benchmark::State &state)
     path.send(QEvent::MouseMove, QPointF(300, 300), Qt::NoButton, Qt::NoButton);
     std::size_t events = 0;
     std::chrono::nanoseconds cpu {};
-    const std::size_t before = InputPath::posted();
+    const std::size_t before = InputPath::recorded();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto began = threadCpuTime();
@@ -120,10 +123,10 @@ void BM_MouseClicks(benchmark::State &state)
         }
         cpu += threadCpuTime() - began;
     }
-    waitUntil([events, before] { return InputPath::posted() >= before + events; });
+    waitUntil([events, before] { return InputPath::recorded() >= before + events; });
     report(state, "press", events, cpu, std::chrono::steady_clock::now() - start);
 }
-BENCHMARK(BM_MouseClicks)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_MouseClicks)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTouchEvent>
 #include <QWheelEvent>
 
 #include "app/WindowContext.h"
@@ -20,6 +21,7 @@
 #include "models/session/WindowCursors.h"
 #include "ui/pages/CursorPaint.h"
 #include "ui/pages/ImagePainter.h"
+#include "ui/pages/TouchRegion.h"
 #include "ui/pages/ViewStyleUpdater.h"
 
 using namespace Qt::StringLiterals;
@@ -65,9 +67,11 @@ RemoteImageView::RemoteImageView(
     , m_viewStyle(new ViewStyleUpdater(
           context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
           this))
+    , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
     , m_peerId(peerId)
 {
     setObjectName(u"remoteImage"_s);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     connect(m_image, &ImageModel::imageChanged, this, &RemoteImageView::onImageChanged);
@@ -108,6 +112,24 @@ void RemoteImageView::changeEvent(QEvent *event)
     // Moving to another screen may change the pixel ratio.
     if (event->type() == QEvent::ScreenChangeInternal)
         m_viewStyle->layout(QSizeF(size()), devicePixelRatioF());
+}
+
+bool RemoteImageView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        if (m_touch->handle(*static_cast<QTouchEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 // --- Painting ---

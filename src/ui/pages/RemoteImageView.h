@@ -13,6 +13,7 @@ class FFI;
 class ImageModel;
 class MouseInput;
 class ObservableBool;
+class TouchRegion;
 class ViewStyleUpdater;
 class WindowContext;
 struct PointerEvent;
@@ -37,6 +38,8 @@ Q_SIGNALS:
     void pointerDown();
 
 protected:
+    /// Touch events go to the touch layer.
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -68,6 +71,7 @@ private:
     QPointer<CursorModel> m_cursor;
     QPointer<MouseInput> m_input;
     ViewStyleUpdater *m_viewStyle;
+    TouchRegion *m_touch;
     QPointF m_lastWindowPosition;
     const QString m_peerId;
 };
