@@ -41,6 +41,18 @@ public:
     QFuture<void> closeAllSubWindows() override { return QtFuture::makeReadyFuture(); }
     void closeWindow() override { }
     void windowOnTop() override { }
+    QFuture<QList<QRectF>> screenRects() override
+    {
+        return QtFuture::makeReadyFuture(QList<QRectF>());
+    }
+    QFuture<void> moveToScreenAndSetFullscreen(const QRectF &) override
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    void openMonitorInNewTabOrWindow(
+        int, const QString &, int, const std::optional<QRectF> &) override
+    {
+    }
 
 private:
     DialogServices m_services;

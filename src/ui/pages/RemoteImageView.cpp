@@ -194,7 +194,7 @@ void RemoteImageView::paintPicture(QPainter &painter)
     const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
     const double s = peer.displays.isEmpty()
         ? m_canvas->scale()
-        : displayPaintScale(m_canvas->scale(), std::nullopt, peer.platform);
+        : displayPaintScale(m_canvas->scale(), peer.displays.first().scale, peer.platform);
     paintScaledImage(painter, *image, offset.x() / s, offset.y() / s, s);
 }
 
@@ -207,8 +207,8 @@ void RemoteImageView::paintTextures(QPainter &painter, QPointF offset)
     const double s = m_canvas->scale();
     TextureModel &textures = m_ffi->textureModel();
     const auto paintDisplay = [&](int index, int textureIndex) {
-        const QRect display = peer.displays[index].rect;
-        const double e = displayPaintScale(s, std::nullopt, peer.platform);
+        const QRect display = peer.displays[index].rect();
+        const double e = displayPaintScale(s, peer.displays[index].scale, peer.platform);
         // Positions use the canvas scale; sizes the display's own.
         const QPointF at((display.x() - rect->left()) * s + offset.x(),
             (display.y() - rect->top()) * s + offset.y());
