@@ -74,8 +74,8 @@ TEST_F(SessionObject, ModelsAreMadeInTheirOrder)
         (QStringList {u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
             u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s, u"GroupModel"_s,
             u"QualityMonitorModel"_s, u"RecordingModel"_s, u"InputModel"_s, u"ElevationModel"_s,
-            u"TextureModel"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s,
-            u"SessionEventQueue"_s}));
+            u"TextureModel"_s, u"MouseInput"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s,
+            u"Peers"_s, u"SessionEventQueue"_s}));
     EXPECT_EQ(session.ffiModel().sessionId(), session.sessionId()) << "copied while it was made";
     EXPECT_EQ(session.ffiModel().ffi(), &session);
     EXPECT_EQ(session.recentPeersModel().loadEvent(), u"load_recent_peers"_s);

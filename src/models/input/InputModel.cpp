@@ -8,6 +8,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/input/MouseMessage.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/CoreQueries.h"
@@ -290,10 +291,10 @@ QFuture<void> InputModel::sendMouse(const QString &type, const QString &button)
 {
     if (!keyboardPerm() || isCamera())
         return async::done();
-    QJsonObject message {{u"type"_s, type}, {u"buttons"_s, button}};
-    modify(message);
-    const QString text = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    return m_context.platformFFI().sessionOps().sessionSendMouse(m_sessionId, text);
+    // The peer reads "type" before "buttons": the message keeps its keys in that order.
+    MouseMessage message {{u"type"_s, type}, {u"buttons"_s, button}};
+    message.addModifiers({m_ctrl, m_shift, m_alt, m_command});
+    return m_context.platformFFI().sessionOps().sessionSendMouse(m_sessionId, message.text());
 }
 
 QFuture<void> InputModel::tap(const QString &button)

@@ -9,6 +9,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/input/MouseInput.h"
 #include "models/session/CursorModel.h"
 #include "models/session/EdgeScrollFallback.h"
 #include "models/session/FFI.h"
@@ -161,8 +162,9 @@ QFuture<void> CanvasModel::finishViewStyle(
         m_scale /= m_devicePixelRatio;
     resetCanvasOffset(displayWidth, displayHeight);
     Q_EMIT canvasChanged();
-    // The input model sends the pointer's position again here once sessions have one.
-    Q_UNUSED(refreshMousePos);
+    // The same window point may now lie over another remote point: the peer learns it.
+    if (refreshMousePos && m_ffi)
+        m_ffi->mouseInput().refreshMousePos();
     return tryUpdateScrollStyle(std::chrono::milliseconds(0), style);
 }
 

@@ -63,6 +63,6 @@ public:
 class FFI;
 
 /// The links of a session object's own cursor model: its canvas and the peer's shared state of
-/// a moved cursor. The input model and the shown-cursor state are not part of the session yet:
-/// until they are, pointer moves are not sent and the remote cursor counts as not drawn.
+/// a moved cursor, and its mouse input for pointer moves. The shown-cursor state is not part of
+/// the session yet: until it is, the remote cursor counts as not drawn.
 std::unique_ptr<CursorLinks> makeSessionCursorLinks(FFI &ffi);

@@ -14,6 +14,7 @@
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/input/InputModel.h"
+#include "models/input/MouseInput.h"
 #include "models/input/ShortcutModel.h"
 #include "models/services/CmFileLog.h"
 #include "models/services/SessionChat.h"
@@ -86,6 +87,12 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_elevationModel = new ElevationModel(this);
     // The incoming-side file log attaches itself.
     m_textureModel = new TextureModel(context, *this);
+    m_mouseInput = new MouseInput(*this);
+    // Mouse messages carry the modifiers the keyboard side holds.
+    m_mouseInput->setModifierSource([keys = QPointer<InputModel>(m_inputModel)] {
+        return keys ? HeldModifiers {keys->ctrl(), keys->shift(), keys->alt(), keys->command()}
+                    : HeldModifiers {};
+    });
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
     m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);

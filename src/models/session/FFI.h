@@ -32,6 +32,7 @@ class GroupModel;
 class ImageModel;
 class InputModel;
 class ModelContext;
+class MouseInput;
 class PeerTabModel;
 class Peers;
 class QualityMonitorModel;
@@ -79,6 +80,8 @@ public:
     QualityMonitorModel &qualityMonitorModel() { return *m_qualityMonitorModel; }
     RecordingModel &recordingModel() { return *m_recordingModel; }
     ElevationModel &elevationModel() { return *m_elevationModel; }
+    /// The mouse and wheel side of the session's input.
+    MouseInput &mouseInput() { return *m_mouseInput; }
     ServerModel &serverModel() { return *m_serverModel; }
     AbModel &abModel() { return *m_abModel; }
     GroupModel &groupModel() { return *m_groupModel; }
@@ -164,6 +167,7 @@ private:
     CursorModel *m_cursorModel = nullptr;
     CanvasModel *m_canvasModel = nullptr;
     TextureModel *m_textureModel = nullptr;
+    MouseInput *m_mouseInput = nullptr;
     ServerModel *m_serverModel = nullptr;
     QPointer<SessionChat> m_chatModel;
     QPointer<SessionFiles> m_fileModel;

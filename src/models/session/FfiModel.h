@@ -93,7 +93,9 @@ public:
     std::optional<bool> secure() const { return m_secure; }
     std::optional<bool> direct() const { return m_direct; }
     bool viewOnly() const { return m_viewOnly; }
+    void setViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
     bool showMyCursor() const { return m_showMyCursor; }
+    void setShowMyCursor(bool show) { m_showMyCursor = show; }
     bool isPeerAndroid() const { return m_pi.platform == QStringLiteral("Android"); }
     bool isPeerLinux() const { return m_pi.platform == QStringLiteral("Linux"); }
 

@@ -4,6 +4,7 @@
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
+#include "models/input/MouseInput.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -44,7 +45,10 @@ public:
             m_ffi->canvasModel().resetOffset();
     }
 
-    QFuture<void> moveMouse(double, double) override { return async::done(); }
+    QFuture<void> moveMouse(double x, double y) override
+    {
+        return m_ffi ? m_ffi->mouseInput().moveMouse(x, y) : async::done();
+    }
 
     QFuture<std::optional<CursorShape>> fetchCursorShape(const QString &id) override
     {

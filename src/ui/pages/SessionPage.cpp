@@ -1,154 +1,369 @@
 #include "SessionPage.h"
 
+#include <QChildEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "app/WindowContext.h"
+#include "common/Clock.h"
+#include "common/Logging.h"
 #include "models/input/InputModel.h"
+#include "models/input/MouseInput.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
-#include "models/session/ImageModel.h"
+#include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
+#include "models/session/SharedStates.h"
+#include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
+#include "ui/pages/RemoteImageView.h"
 #include "ui/pages/SessionKeys.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A privacy-mode result dialog shown within this time survives the image becoming ready.
+constexpr std::chrono::milliseconds kPrivacyModeDialogGrace = 3000ms;
+constexpr int kToolbarTop = 0;
+
+bool isRemoteKind(WindowType kind)
+{
+    return kind == WindowType::RemoteDesktop || kind == WindowType::ViewCamera;
+}
+
+/// Stands where the session toolbar goes until it exists: the peer it shows.
+QWidget *makeToolbarPlaceholder(const QString &peerId, QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(u"remoteToolbar"_s);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(u"#remoteToolbar { background: rgba(32, 32, 32, 200); "
+                       "border-bottom-left-radius: 6px; border-bottom-right-radius: 6px; }"
+                       "#remoteToolbar QLabel { color: white; padding: 2px 10px; }"_s);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(new QLabel(peerId, bar));
+    bar->adjustSize();
+    return bar;
+}
+
+} // namespace
 
 SessionPage::SessionPage(WindowContext &context, SessionController &session, QWidget *parent)
     : QWidget(parent)
-    , m_image(&session.ffi().imageModel())
-    , m_canvas(&session.ffi().canvasModel())
-    , m_input(&session.ffi().inputModel())
+    , m_context(context)
+    , m_ffi(&session.ffi())
+    , m_peerId(session.peerId())
+    , m_remote(isRemoteKind(session.kind()))
     , m_waiting(new QLabel(this))
 {
     setObjectName(u"sessionPage"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     const SessionWindowKind *kind = sessionWindowKind(session.kind());
     const QString waiting = kind ? QLatin1StringView(kind->waitingText) : "Connecting to"_L1;
     m_waiting->setText(translate(context, waiting) + u" "_s + session.peerId() + u" …"_s);
     m_waiting->setAlignment(Qt::AlignCenter);
+    m_waiting->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = m_waiting->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_waiting->setPalette(palette);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_waiting);
-    connect(m_image, &ImageModel::imageChanged, this, &SessionPage::onImageChanged);
-    connect(m_canvas, &CanvasModel::canvasChanged, this, qOverload<>(&QWidget::update));
     // The session's dialogs show over its page rather than the whole window.
     if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&session.ffi().dialogManager()))
         dialogs->manager().setOverlayState(this);
+    if (!m_remote) {
+        layoutChildren();
+        return;
+    }
+
+    initSharedStates(context.registry(), m_peerId);
+    // The image area is the keyboard's focus scope: every key goes to the peer, Tab included.
+    setFocusPolicy(Qt::StrongFocus);
+    m_imageView = new RemoteImageView(context, session.ffi(), m_peerId, this);
+    m_imageView->setFocusProxy(this);
+    m_imageView->lower();
+    m_toolbar = makeToolbarPlaceholder(m_peerId, this);
+    connect(m_imageView, &RemoteImageView::entered, this, &SessionPage::enterView);
+    connect(m_imageView, &RemoteImageView::left, this, &SessionPage::leaveView);
+    connect(m_imageView, &RemoteImageView::pointerDown, this, &SessionPage::onPointerDown);
+    FfiModel &model = session.ffi().ffiModel();
+    connect(&model, &FfiModel::peerInfoChanged, this, &SessionPage::updatePhase);
+    connect(&model, &FfiModel::waitForFirstImageChanged, this, &SessionPage::updatePhase);
+    connect(&model, &FfiModel::changed, this, &SessionPage::updatePhase);
+    updatePhase();
+    layoutChildren();
 }
 
-void SessionPage::updateCanvasMetrics()
+SessionPage::~SessionPage()
 {
-    if (!m_canvas)
+    if (m_remote)
+        removeSharedStates(m_context.registry(), m_peerId);
+}
+
+FFI *SessionPage::ffi() const
+{
+    return m_ffi;
+}
+
+// --- Phases ---
+
+void SessionPage::updatePhase()
+{
+    if (!m_ffi)
         return;
-    // The canvas takes the window and subtracts its tab bar and borders; handing it this
-    // page's size with those edges added makes its view exactly this page.
-    const QSizeF edges(m_canvas->leftToEdge() + m_canvas->rightToEdge(),
-        m_canvas->topToEdge() + m_canvas->bottomToEdge());
-    m_canvas->setWindowMetrics(QSizeF(size()) + edges, devicePixelRatioF());
-    // Before the first picture the canvas is placed by the first frame itself.
-    if (m_image && m_image->image())
-        (void)m_canvas->updateViewStyle(false);
+    const FfiModel &model = m_ffi->ffiModel();
+    const Phase next = !model.peerInfo().isSet ? Phase::connecting
+        : model.waitForFirstImage()            ? Phase::waitingForImage
+                                               : Phase::imageReady;
+    if (next == m_phase)
+        return;
+    m_phase = next;
+    // Only reaching the image closes the dialogs of the way there (the password prompt, the
+    // "connecting" box), and not a privacy-mode result that has just opened.
+    if (next == Phase::imageReady) {
+        const bool recentToggle = m_privacyModeToggledAt
+            && m_context.clock().now() - *m_privacyModeToggledAt <= kPrivacyModeDialogGrace;
+        if (!recentToggle) {
+            if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&m_ffi->dialogManager()))
+                dialogs->manager().dismissAll();
+        }
+    }
+    m_waiting->setVisible(next != Phase::imageReady);
+    restack();
+    update();
+    Q_EMIT phaseChanged(next);
+}
+
+void SessionPage::notePrivacyModeToggled()
+{
+    m_privacyModeToggledAt = m_context.clock().now();
+}
+
+void SessionPage::restack()
+{
+    if (!m_imageView || m_restacking)
+        return;
+    m_restacking = true;
+    m_imageView->lower();
+    m_waiting->stackUnder(m_toolbar);
+    if (m_phase == Phase::waitingForImage) {
+        m_toolbar->raise();
+    } else {
+        // Dialogs are the page's other children: over the toolbar.
+        for (QObject *child : children()) {
+            auto *widget = qobject_cast<QWidget *>(child);
+            if (widget && widget != m_imageView && widget != m_toolbar && widget != m_waiting)
+                widget->raise();
+        }
+    }
+    m_restacking = false;
+}
+
+void SessionPage::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (event->type() == QEvent::ChildPolished)
+        restack();
+}
+
+void SessionPage::layoutChildren()
+{
+    m_waiting->setGeometry(rect());
+    if (m_imageView)
+        m_imageView->setGeometry(rect());
+    if (m_toolbar) {
+        m_toolbar->adjustSize();
+        m_toolbar->move((width() - m_toolbar->width()) / 2, kToolbarTop);
+    }
 }
 
 void SessionPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    updateCanvasMetrics();
+    layoutChildren();
 }
 
-void SessionPage::mouseMoveEvent(QMouseEvent *event)
+void SessionPage::paintEvent(QPaintEvent *)
 {
-    // A picture larger than the view follows the pointer, unless scroll views or edge
-    // scrolling move it.
-    if (m_canvas && m_image && m_image->image()
-        && m_canvas->scrollStyle() == ScrollStyle::scrollauto)
-        m_canvas->moveDesktopMouse(event->position().x(), event->position().y());
-    QWidget::mouseMoveEvent(event);
+    QPainter(this).fillRect(rect(), Qt::black);
 }
 
-QRectF SessionPage::pictureTarget() const
-{
-    if (!m_image || !m_image->image() || !m_canvas)
-        return {};
-    const QSizeF picture = m_image->image()->size();
-    return QRectF(QPointF(m_canvas->x(), m_canvas->y()), picture * m_canvas->scale());
-}
+// --- Pointer over the image ---
 
-void SessionPage::onImageChanged(const QRect &changed)
+void SessionPage::enterView()
 {
-    const bool waiting = !m_image || !m_image->image();
-    if (waiting || !m_waiting->isHidden()) {
-        m_waiting->setVisible(waiting);
-        update();
+    if (!m_ffi)
         return;
+    m_ffi->canvasModel().rearmEdgeScroll();
+    m_ffi->mouseInput().hostStopSystemKeyPropagate(false);
+    m_cursorOverImage = true;
+    callImageListener(true);
+    if (!m_windowBlurred && windowsCanFocusRemoteInput() && !hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void SessionPage::leaveView(QPointF windowPosition)
+{
+    if (!m_ffi)
+        return;
+    m_ffi->canvasModel().disableEdgeScroll();
+    m_ffi->mouseInput().hostStopSystemKeyPropagate(true);
+    if (m_ffi->ffiModel().keyboard())
+        m_ffi->mouseInput().tryMoveEdgeOnExit(windowPosition);
+    m_cursorOverImage = false;
+    callImageListener(false);
+}
+
+void SessionPage::callImageListener(bool entered)
+{
+    if (!m_imageListener)
+        return;
+    // The toolbar's trouble is its own: the page carries on.
+    try {
+        m_imageListener(entered);
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[RemotePage] the toolbar's image listener failed:" << error.what();
     }
-    // Only the part of the picture that changed, widened by a pixel for the smoothing.
-    const QRectF target = pictureTarget();
-    const double scale = m_canvas->scale();
-    const QRectF mapped(
-        target.topLeft() + QPointF(changed.topLeft()) * scale, QSizeF(changed.size()) * scale);
-    update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
-void SessionPage::paintEvent(QPaintEvent *event)
+void SessionPage::setImageListener(const QString &key, ImageListener listener)
 {
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
-    painter.fillRect(rect(), Qt::black);
-    const QRectF target = pictureTarget();
-    if (target.isEmpty())
+    m_imageListenerKey = key;
+    m_imageListener = std::move(listener);
+}
+
+void SessionPage::removeImageListener(const QString &key)
+{
+    if (key != m_imageListenerKey)
         return;
-    // One picture pixel per device pixel needs no smoothing (and draws fastest).
-    if (!qFuzzyCompare(m_canvas->scale() * devicePixelRatioF(), 1.0))
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, *m_image->image());
+    m_imageListenerKey.clear();
+    m_imageListener = nullptr;
+}
+
+void SessionPage::onPointerDown()
+{
+    if (m_windowBlurred) {
+        qCWarning(lcSession) << "Unexpected status: onPointerDown is triggered while the remote "
+                                "window is in blur status";
+        m_windowBlurred = false;
+    }
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+// --- Focus ---
+
+bool SessionPage::isSelectedTab() const
+{
+    const DesktopTabController *tabs = m_context.tabController();
+    if (!tabs)
+        return true;
+    const int index = tabs->selected();
+    return index >= 0 && index < tabs->length() && tabs->tabs().at(index).key == m_peerId;
+}
+
+bool SessionPage::windowsCanFocusRemoteInput() const
+{
+    return isSelectedTab() && !m_middleBlocked;
+}
+
+void SessionPage::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    onFocusChange(true);
+}
+
+void SessionPage::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    onFocusChange(false);
+}
+
+void SessionPage::onFocusChange(bool hasFocus)
+{
+    qCDebug(lcInput).nospace() << "onFocusChange(window active:" << !m_windowBlurred << ") "
+                               << hasFocus;
+    if (!m_ffi)
+        return;
+    if (m_windowBlurred) {
+        // The focus came while the window is not the active one: give it back next turn.
+        QPointer<SessionPage> self(this);
+        m_context.clock().singleShot(0ms, this, [self] {
+            if (self)
+                self->clearFocus();
+        });
+    }
+    m_ffi->inputModel().enterOrLeave(hasFocus && !m_windowBlurred);
+    m_ffi->mouseInput().enterOrLeave();
+}
+
+bool SessionPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow) {
+        if (event->type() == QEvent::WindowDeactivate)
+            m_windowBlurred = true;
+        else if (event->type() == QEvent::WindowActivate)
+            m_windowBlurred = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SessionPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window is known once the page is shown in it.
+    if (QWidget *top = window(); m_remote && top != this && top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
+}
+
+bool SessionPage::event(QEvent *event)
+{
+    if (m_remote && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void SessionPage::forwardKey(QKeyEvent *event)
 {
-    if (m_input) {
+    // Every key counts as handled, also one the input model sends nothing for.
+    if (m_ffi) {
         if (const std::optional<KeyEvent> key = sessionKeyEvent(*event))
-            m_input->handleKeyEvent(*key);
+            m_ffi->inputModel().handleKeyEvent(*key);
     }
     event->accept();
 }
 
 void SessionPage::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_remote) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     forwardKey(event);
 }
 
 void SessionPage::keyReleaseEvent(QKeyEvent *event)
 {
+    if (!m_remote) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
     forwardKey(event);
 }
 
-void SessionPage::focusInEvent(QFocusEvent *event)
+bool SessionPage::focusNextPrevChild(bool next)
 {
-    QWidget::focusInEvent(event);
-    if (m_input)
-        m_input->enterOrLeave(true);
-}
-
-void SessionPage::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    if (m_input)
-        m_input->enterOrLeave(false);
-}
-
-bool SessionPage::focusNextPrevChild(bool)
-{
-    return false; // Tab belongs to the peer
+    return m_remote ? false : QWidget::focusNextPrevChild(next);
 }

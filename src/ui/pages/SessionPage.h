@@ -1,16 +1,20 @@
-/// The page of one session tab until the session views of its kind exist: it says which peer it
-/// is reaching and, for remote-desktop and camera sessions, paints the peer's picture on black
-/// where the session's canvas places it (view style, scale, centring, panning), straight from
-/// the session's image model.
+/// The page of one session tab. For remote-desktop and camera sessions it is the remote page
+/// body: the peer's picture and cursor in an image area that takes the keyboard focus and hands
+/// pointer input to the session, a toolbar above it, and the session's dialogs, stacked by the
+/// phase of the session (connecting, waiting for the first image, image ready). Other kinds say
+/// which peer they are reaching until their own views exist. GUI thread.
 #pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QWidget>
 
-class CanvasModel;
-class ImageModel;
-class InputModel;
+class FFI;
 class QLabel;
+class RemoteImageView;
 class SessionController;
 class WindowContext;
 
@@ -19,30 +23,81 @@ class SessionPage : public QWidget
     Q_OBJECT
 
 public:
+    enum class Phase { connecting, waitingForImage, imageReady };
+    Q_ENUM(Phase)
+
+    using ImageListener = std::function<void(bool entered)>;
+
     SessionPage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
+    ~SessionPage() override;
+
+    FFI *ffi() const;
+    Phase phase() const { return m_phase; }
+    RemoteImageView *imageView() const { return m_imageView; }
+
+    /// The single listener (the toolbar's) told when the pointer enters or leaves the image;
+    /// registering replaces the one before, removing needs the key it was registered with.
+    void setImageListener(const QString &key, ImageListener listener);
+    void removeImageListener(const QString &key);
+
+    /// The tab of this page is the selected one (a window without tabs: always).
+    bool isSelectedTab() const;
+    /// The image may take the keyboard focus: its tab is selected and no chat window blocks it.
+    bool windowsCanFocusRemoteInput() const;
+    /// A chat window shown over the page blocks it.
+    void setMiddleBlocked(bool blocked) { m_middleBlocked = blocked; }
+    /// Privacy mode was toggled: its result dialog survives the next image-ready phase.
+    void notePrivacyModeToggled();
+
+    /// The window lost (true) or regained the focus.
+    void setWindowBlurred(bool blurred) { m_windowBlurred = blurred; }
+    bool windowBlurred() const { return m_windowBlurred; }
+
+Q_SIGNALS:
+    void phaseChanged(SessionPage::Phase phase);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    /// Keys go to the peer through the session's input model; every key counts as handled.
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    /// Every key belongs to the peer: window shortcuts do not take them first.
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    /// Tab belongs to the peer too.
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void onImageChanged(const QRect &changed);
-    /// Tells the canvas the view's size and pixel ratio and lets it place the picture again.
-    void updateCanvasMetrics();
-    /// Where the picture is drawn: placed by the canvas.
-    QRectF pictureTarget() const;
-
+    void updatePhase();
+    /// Dialogs over the connecting page, under the toolbar while the first image is awaited,
+    /// over everything once it is shown.
+    void restack();
+    void layoutChildren();
+    void enterView();
+    void leaveView(QPointF windowPosition);
+    void onPointerDown();
+    void onFocusChange(bool hasFocus);
+    void callImageListener(bool entered);
     void forwardKey(QKeyEvent *event);
 
-    QPointer<ImageModel> m_image;
-    QPointer<CanvasModel> m_canvas;
-    QPointer<InputModel> m_input;
+    WindowContext &m_context;
+    QPointer<FFI> m_ffi;
+    const QString m_peerId;
+    const bool m_remote; ///< a remote-desktop or camera session
+    RemoteImageView *m_imageView = nullptr;
+    QWidget *m_toolbar = nullptr;
     QLabel *m_waiting;
+    Phase m_phase = Phase::connecting;
+    bool m_windowBlurred = false;
+    bool m_middleBlocked = false;
+    bool m_cursorOverImage = false;
+    std::optional<std::chrono::milliseconds> m_privacyModeToggledAt;
+    QString m_imageListenerKey;
+    ImageListener m_imageListener;
+    bool m_restacking = false;
+    QPointer<QWidget> m_watchedWindow;
 };

@@ -39,6 +39,8 @@ struct SettingRow {
     std::function<QFuture<void>(QuorvaneImpl &, const QUuid &)> set;
     std::function<QString(QuorvaneImpl &, const QUuid &)> get;
     QString expected;
+    /// What the setting reads as before the peer ever set it: "(none)" or empty unless given.
+    QString unset = {};
 };
 
 using testcore::resultOf;
@@ -52,11 +54,11 @@ const std::vector<SettingRow> &settingRows()
             u"translate"_s},
         {"view style", [](auto &c, auto &id) { return c.sessionSetViewStyle(id, u"adaptive"_s); },
             [](auto &c, auto &id) { return text(resultOf(c.sessionGetViewStyle(id))); },
-            u"adaptive"_s},
+            u"adaptive"_s, u"original"_s},
         {"scroll style",
             [](auto &c, auto &id) { return c.sessionSetScrollStyle(id, u"scrolledge"_s); },
             [](auto &c, auto &id) { return text(resultOf(c.sessionGetScrollStyle(id))); },
-            u"scrolledge"_s},
+            u"scrolledge"_s, u"scrollauto"_s},
         {"edge-scroll thickness",
             [](auto &c, auto &id) { return c.sessionSetEdgeScrollEdgeThickness(id, 42); },
             [](auto &c, auto &id) {
@@ -136,7 +138,10 @@ TEST_F(SessionSettings, EachSettingReadsBackAsWrittenAndStaysWithThePeer)
     for (const SettingRow &row : settingRows()) {
         SCOPED_TRACE(row.name);
         const QString before = row.get(core(), first.id());
-        EXPECT_TRUE(before == u"(none)"_s || before.isEmpty()) << before.toStdString();
+        if (row.unset.isEmpty())
+            EXPECT_TRUE(before == u"(none)"_s || before.isEmpty()) << before.toStdString();
+        else
+            EXPECT_EQ(before, row.unset);
         EXPECT_EQ(failureOf(row.set(core(), first.id())), QString());
         EXPECT_EQ(row.get(core(), first.id()), row.expected);
     }

@@ -173,6 +173,18 @@ void DemoPeer::startFrames()
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
             [this](int d) { deliverFrame(d); });
+        // The user's input, as this display shows it (desktop to display coordinates).
+        int originX = 0;
+        for (int32_t i = 0; i < display; ++i)
+            originX += m_sizes[std::size_t(i)].width;
+        source->setOverlay([input = m_screenInput, originX] {
+            DemoScreenInput::Snapshot seen = input->snapshot();
+            FrameSource::Overlay overlay {std::nullopt, std::move(seen.text)};
+            if (seen.pointer)
+                overlay.pointer
+                    = std::make_pair(seen.pointer->first - originX, seen.pointer->second);
+            return overlay;
+        });
         source->start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    m_firstFrameAt - std::chrono::steady_clock::now()),
             std::chrono::milliseconds(0)));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DemoPeerConfig.h"
+#include "DemoScreenInput.h"
 #include "PixelbufferTextures.h"
 #include "SessionTypes.h"
 #include "Uuid.h"
@@ -78,6 +79,8 @@ public:
     void postPrintJob() const;
     /// The current frame of the shown display as a PNG file image; empty before the frames.
     std::vector<uint8_t> screenshotPng() const;
+    /// The input the peer's user sees drawn over the screens.
+    DemoScreenInput &screenInput() { return *m_screenInput; }
 
     /// The textures the application draws displays through.
     PixelbufferTextures &textures() { return m_textures; }
@@ -122,6 +125,8 @@ private:
     mutable std::atomic<int> m_printJobs {0};
     /// Frames to deliver before a configured print job is sent (0: none to send).
     std::atomic<int> m_framesUntilPrintJob {0};
+    // Shared with the frame threads, which may outlive a peer being replaced.
+    const std::shared_ptr<DemoScreenInput> m_screenInput = std::make_shared<DemoScreenInput>();
 };
 
 } // namespace quorvane::core

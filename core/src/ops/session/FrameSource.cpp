@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "CoreLog.h"
+#include "OverlayPainter.h"
 
 namespace quorvane::core {
 
@@ -167,17 +168,27 @@ FrameSize FrameSource::targetSize() const
     return m_size;
 }
 
-void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size)
+void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size) const
+{
+    paint(buffer, frame, size, m_overlay ? m_overlay() : Overlay {});
+}
+
+void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay)
 {
     if (buffer.size != size || buffer.pixels.size() != size.bytes()) {
         buffer.pixels.reset(size.bytes());
         buffer.size = size;
         FramePainter::paintBackground(buffer.pixels.data(), size, {0, 0, size.width, size.height});
     } else {
-        FramePainter::paintBackground(buffer.pixels.data(), size, buffer.box);
+        for (const FrameRect &painted : {buffer.box, buffer.pointer, buffer.text})
+            FramePainter::paintBackground(buffer.pixels.data(), size, painted);
     }
     buffer.box = FramePainter::boxOf(frame, size);
     FramePainter::paintBox(buffer.pixels.data(), size, buffer.box, frame);
+    buffer.pointer = overlay.pointer ? OverlayPainter::paintPointer(buffer.pixels.data(), size,
+                         overlay.pointer->first, overlay.pointer->second)
+                                     : FrameRect {};
+    buffer.text = OverlayPainter::paintText(buffer.pixels.data(), size, overlay.text);
 }
 
 void FrameSource::run()

@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "FramePainter.h"
@@ -20,6 +22,13 @@ class FrameSource
 public:
     /// Called from the source's thread when a frame is ready to read.
     using Notify = std::function<void(int display)>;
+    /// What is drawn over each frame: a pointer ring (display coordinates) and a line of text.
+    struct Overlay {
+        std::optional<std::pair<int, int>> pointer;
+        std::string text;
+    };
+    /// Asked from the source's thread for each frame.
+    using OverlaySource = std::function<Overlay()>;
 
     /// `fps` 0 hands over frames as fast as they are read (for benchmarks).
     FrameSource(int display, FrameSize size, int fps, Notify notify);
@@ -29,6 +38,8 @@ public:
 
     int display() const { return m_display; }
 
+    /// Set before start().
+    void setOverlay(OverlaySource overlay) { m_overlay = std::move(overlay); }
     /// Starts the thread; the first frame comes no sooner than `firstFrameDelay` from now.
     void start(std::chrono::milliseconds firstFrameDelay = std::chrono::milliseconds(0));
     /// Ends the thread. A frame still handed out stays readable while the object lives.
@@ -81,17 +92,21 @@ private:
         Pixels pixels;
         FrameSize size;
         FrameRect box; ///< where the box of the frame painted last stands
+        FrameRect pointer; ///< and the overlay's ring and text band
+        FrameRect text;
     };
 
     void run();
     /// Paints frame number `frame` into `buffer`, repainting only what changed when it can.
-    static void paint(Buffer &buffer, uint64_t frame, FrameSize size);
+    static void paint(Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay);
+    void paint(Buffer &buffer, uint64_t frame, FrameSize size) const;
     FrameSize targetSize() const;
 
     const int m_display;
     const std::chrono::nanoseconds m_interval;
     std::chrono::steady_clock::time_point m_notBefore; // set before the thread starts
     const Notify m_notify;
+    OverlaySource m_overlay;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

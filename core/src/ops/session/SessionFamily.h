@@ -7,6 +7,7 @@
 
 #include "Core.h"
 #include "FrameGraveyard.h"
+#include "InputLogFile.h"
 #include "PeerSettings.h"
 #include "SessionRegistry.h"
 
@@ -23,6 +24,7 @@ struct SessionFamily {
     SessionRegistry sessions;
     FrameGraveyard graveyard;
     PeerSettings settings;
+    InputLogFile inputLog;
 };
 
 using SessionHandler = std::function<Reply(Session &session, Call &call)>;

@@ -24,6 +24,8 @@ struct SettingRow {
     const char *argument; ///< of the set operation
     Form form;
     std::vector<std::string> choices = {};
+    /// What a peer never set reads as (a new peer's settings start from these).
+    const char *fallback = nullptr;
 };
 
 const std::vector<std::string> kKeyboardModes = {"map", "translate", "legacy"};
@@ -36,9 +38,9 @@ const SettingRow kSettings[] = {
     {OpId::session_get_trackpad_speed, OpId::session_set_trackpad_speed, "trackpad-speed", "value",
         Form::Number},
     {OpId::session_get_view_style, OpId::session_set_view_style, "view_style", "value",
-        Form::Choice, {"original", "adaptive", "custom"}},
+        Form::Choice, {"original", "adaptive", "custom"}, "original"},
     {OpId::session_get_scroll_style, OpId::session_set_scroll_style, "scroll_style", "value",
-        Form::Choice, {"scrollauto", "scrollbar", "scrolledge"}},
+        Form::Choice, {"scrollauto", "scrollbar", "scrolledge"}, "scrollauto"},
     {OpId::session_get_edge_scroll_edge_thickness, OpId::session_set_edge_scroll_edge_thickness,
         "edge-scroll-edge-thickness", "value", Form::Number},
     {OpId::session_get_image_quality, OpId::session_set_image_quality, "image_quality", "value",
@@ -75,8 +77,10 @@ std::optional<std::string> storedForm(const SettingRow &row, const Call &c)
     return std::nullopt;
 }
 
-Value readForm(const SettingRow &row, const std::optional<std::string> &stored)
+Value readForm(const SettingRow &row, std::optional<std::string> stored)
 {
+    if (!stored && row.fallback)
+        stored = row.fallback;
     if (!stored)
         return Value::null();
     if (row.form == Form::Choice || row.form == Form::Flag)

@@ -1,0 +1,349 @@
+#include "MouseInput.h"
+
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneSessionOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Clock.h"
+#include "common/Logging.h"
+#include "models/session/CanvasModel.h"
+#include "models/session/CursorModel.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/window/ModelContext.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// One local step larger than this, on either axis, takes the pointer back from the peer.
+constexpr double kRegainControlStep = 12;
+
+QString typeToPeer(const QString &type)
+{
+    if (type == "mousedown"_L1)
+        return u"down"_s;
+    if (type == "mouseup"_L1)
+        return u"up"_s;
+    return {};
+}
+
+} // namespace
+
+MouseInput::MouseInput(FFI &parent)
+    : QObject(&parent)
+    , m_ffi(&parent)
+{
+}
+
+std::optional<QString> MouseInput::peerPlatform() const
+{
+    if (!m_ffi)
+        return std::nullopt;
+    return m_ffi->ffiModel().peerInfo().platform;
+}
+
+bool MouseInput::useEdgeScroll() const
+{
+    return m_ffi && m_ffi->canvasModel().scrollStyle() == ScrollStyle::scrolledge;
+}
+
+bool MouseInput::isViewOnlyGated() const
+{
+    return m_ffi && m_ffi->ffiModel().viewOnly() && !m_ffi->ffiModel().showMyCursor();
+}
+
+bool MouseInput::isCamera() const
+{
+    return m_ffi && m_ffi->connType() == ConnType::viewCamera;
+}
+
+bool MouseInput::keyboardPerm() const
+{
+    return m_ffi && m_ffi->ffiModel().keyboard();
+}
+
+HeldModifiers MouseInput::modifiers() const
+{
+    return m_modifiers ? m_modifiers() : HeldModifiers {};
+}
+
+void MouseInput::setPhysicalMouse(bool physical)
+{
+    if (m_isPhysicalMouse == physical)
+        return;
+    m_isPhysicalMouse = physical;
+    Q_EMIT isPhysicalMouseChanged(physical);
+}
+
+// --- The image's pointer handlers ---
+
+void MouseInput::onPointDownImage(const PointerEvent &event)
+{
+    qCDebug(lcInput) << "onPointDownImage" << int(event.kind);
+    m_stopFling = true;
+    if (isViewOnlyGated() || isCamera())
+        return;
+    setPhysicalMouse(event.kind == PointerKind::mouse);
+    if (!m_isPhysicalMouse)
+        return;
+    handleMouse(getMouseEvent(event, u"mousedown"_s), event.position);
+}
+
+void MouseInput::onPointUpImage(const PointerEvent &event)
+{
+    if (isViewOnlyGated() || isCamera())
+        return;
+    if (event.kind != PointerKind::mouse || !m_isPhysicalMouse)
+        return;
+    handleMouse(getMouseEvent(event, u"mouseup"_s), event.position);
+}
+
+void MouseInput::onPointMoveImage(const PointerEvent &event)
+{
+    if (isViewOnlyGated() || isCamera() || event.kind != PointerKind::mouse)
+        return;
+    if (!m_isPhysicalMouse)
+        return;
+    handleMouse(getMouseEvent(event, u"mousemove"_s), event.position, useEdgeScroll());
+}
+
+void MouseInput::onPointHoverImage(const PointerEvent &event)
+{
+    m_stopFling = true;
+    if (isViewOnlyGated() || event.kind != PointerKind::mouse)
+        return;
+    setPhysicalMouse(true);
+    handleMouse(getMouseEvent(event, u"mousemove"_s), event.position, useEdgeScroll());
+}
+
+void MouseInput::onPointerSignalImage(QPointF delta)
+{
+    if (!m_ffi || m_ffi->ffiModel().viewOnly() || isCamera())
+        return;
+    const qint64 now = qint64(m_ffi->context().clock().now().count()) * 1000;
+    const qint64 since = m_lastWheelTimeUs ? now - *m_lastWheelTimeUs : 0;
+    m_lastWheelTimeUs = now;
+    const pointermapping::WheelSteps steps
+        = pointermapping::wheelSteps(delta, since, peerPlatform());
+    (void)send(mouseforms::wheel(steps.x, steps.y));
+}
+
+// --- From an event to the peer ---
+
+MouseEventMap MouseInput::getMouseEvent(const PointerEvent &event, const QString &type)
+{
+    const bool releasedAsSeen = type == "mouseup"_L1 && event.buttons == m_lastButtons;
+    MouseEventMap out {m_lastButtons, type};
+    if (type == "mousemove"_L1) {
+        // A button pressed or let go during a drag is a press or release of its own.
+        if (event.buttons != m_lastButtons) {
+            const int d = event.buttons - m_lastButtons;
+            out = d > 0 ? MouseEventMap {d, u"mousedown"_s} : MouseEventMap {-d, u"mouseup"_s};
+        }
+    } else {
+        // A release reports no buttons: it names the ones held before it.
+        out.buttons = event.buttons != 0 ? event.buttons : m_lastButtons;
+    }
+    m_lastButtons = releasedAsSeen ? 0 : event.buttons;
+    return out;
+}
+
+std::optional<MouseMessage> MouseInput::handleMouse(
+    const MouseEventMap &event, QPointF position, bool edgeScroll, bool moveCanvas, bool onExit)
+{
+    std::optional<MouseMessage> message
+        = processEventToPeer(event, position, moveCanvas, onExit, edgeScroll);
+    if (!message)
+        return std::nullopt;
+    message->addModifiers(modifiers());
+    (void)send(*message);
+    return message;
+}
+
+std::optional<MouseMessage> MouseInput::processEventToPeer(
+    const MouseEventMap &event, QPointF position, bool moveCanvas, bool onExit, bool edgeScroll)
+{
+    if (isCamera())
+        return std::nullopt;
+    const int r = event.buttons;
+    const bool releaseOfSent = event.type == "mouseup"_L1 && !mouseButtonsName(r).isEmpty()
+        && (r & m_buttonsSentDown) != 0;
+    const double x = position.x();
+    const double y = std::max(position.y(), 0.0);
+    if (checkPeerControlProtected(x, y) && !releaseOfSent)
+        return std::nullopt;
+    if (event.type != "mousedown"_L1 && event.type != "mouseup"_L1 && event.type != "mousemove"_L1)
+        return std::nullopt;
+    const QString type = typeToPeer(event.type);
+    const bool isMove = event.type == "mousemove"_L1;
+    if (isMove)
+        m_pointerMovedAfterEnter = true;
+    // The peer places a press where the pointer last moved: the first one after entering
+    // moves there first.
+    if (type == "down"_L1 && !m_pointerMovedAfterEnter) {
+        m_lastPointerPosition = QPointF(x, y);
+        refreshMousePos();
+    }
+    const std::optional<QPointF> remote
+        = handlePointerDevicePos(u"mouse", isMove, type, x, y, r, edgeScroll, moveCanvas, onExit);
+    if (!remote)
+        return std::nullopt;
+    if (releaseOfSent)
+        m_buttonsSentDown &= ~r;
+    MouseMessage message;
+    const QString name = mouseButtonsName(r);
+    message.set(u"buttons"_s, name);
+    message.set(u"type"_s, type);
+    message.set(u"x"_s, isMove ? truncatedText(remote->x()) : u"0"_s);
+    message.set(u"y"_s, isMove ? truncatedText(remote->y()) : u"0"_s);
+    if (type == "down"_L1 && !name.isEmpty())
+        m_buttonsSentDown |= r;
+    return message;
+}
+
+bool MouseInput::checkPeerControlProtected(double x, double y)
+{
+    const QPointF last = m_lastPointerPosition;
+    m_lastPointerPosition = QPointF(x, y);
+    if (!m_ffi)
+        return false;
+    const FfiModel &model = m_ffi->ffiModel();
+    if (model.viewOnly() && model.showMyCursor())
+        return false;
+    CursorModel &cursor = m_ffi->cursorModel();
+    if (cursor.isPeerControlProtected())
+        return true;
+    if (cursor.localControlRegained())
+        return false;
+    if (std::abs(x - last.x()) > kRegainControlStep
+        || std::abs(y - last.y()) > kRegainControlStep) {
+        cursor.setLocalControlRegained(true);
+        return false;
+    }
+    return true;
+}
+
+CanvasPlacement MouseInput::placement() const
+{
+    const CanvasModel &canvas = m_ffi->canvasModel();
+    return {canvas.scale(), canvas.size(), QPointF(canvas.x(), canvas.y()), canvas.scrollX(),
+        canvas.scrollY(), canvas.scrollStyle()};
+}
+
+std::optional<RemoteRect> MouseInput::remoteRect() const
+{
+    const std::optional<QRect> rect = m_ffi->canvasModel().displaysRect();
+    if (!rect)
+        return std::nullopt;
+    return RemoteRect {double(rect->left()), double(rect->top()),
+        double(rect->left()) + rect->width(), double(rect->top()) + rect->height()};
+}
+
+std::optional<QPointF> MouseInput::handlePointerDevicePos(QStringView kind, bool isMove,
+    QStringView evtType, double x, double y, int buttons, bool edgeScroll, bool moveCanvas,
+    bool onExit)
+{
+    if (!m_ffi)
+        return std::nullopt;
+    CanvasModel &canvas = m_ffi->canvasModel();
+    x -= canvas.leftToEdge();
+    y -= canvas.topToEdge();
+    if (isMove) {
+        if (edgeScroll)
+            (void)canvas.edgeScrollMouse(x, y);
+    } else if (moveCanvas) {
+        canvas.moveDesktopMouse(x, y);
+    }
+    canvas.updateLocalCursor();
+    const std::optional<RemoteRect> rect = remoteRect();
+    const std::optional<QPointF> remote
+        = pointermapping::viewToRemote(placement(), rect, x, y, onExit);
+    if (!remote || !rect)
+        return std::nullopt;
+    return pointermapping::getPointInRemoteRect(
+        true, peerPlatform(), kind, evtType, *rect, buttons, remote->x(), remote->y());
+}
+
+void MouseInput::refreshMousePos()
+{
+    handleMouse({0, u"mousemove"_s}, m_lastPointerPosition, useEdgeScroll());
+}
+
+void MouseInput::tryMoveEdgeOnExit(QPointF position)
+{
+    handleMouse({0, u"mousemove"_s}, position, false, true, true);
+}
+
+void MouseInput::enterOrLeave()
+{
+    m_pointerMovedAfterEnter = false;
+    m_lastWheelTimeUs.reset();
+}
+
+void MouseInput::hostStopSystemKeyPropagate(bool stopped)
+{
+    if (!m_ffi)
+        return;
+    try {
+        async::onFinished(
+            m_ffi->context().platformFFI().generalOps().hostStopSystemKeyPropagate(stopped), this,
+            [](const QFuture<void> &) {});
+    } catch (const std::exception &error) {
+        qCWarning(lcInput) << "[InputModel] hostStopSystemKeyPropagate failed:" << error.what();
+    }
+}
+
+// --- Senders ---
+
+QFuture<void> MouseInput::send(const MouseMessage &message)
+{
+    if (!m_ffi)
+        return async::done();
+    try {
+        return m_ffi->context().platformFFI().sessionOps().sessionSendMouse(
+            m_ffi->sessionId(), message.text());
+    } catch (const std::exception &error) {
+        qCWarning(lcInput) << "[InputModel] a mouse message could not be sent:" << error.what();
+        return async::done();
+    }
+}
+
+QFuture<void> MouseInput::moveMouse(double x, double y)
+{
+    if (!keyboardPerm() || isCamera())
+        return async::done();
+    return send(mouseforms::absoluteMove(x, y).addModifiers(modifiers()));
+}
+
+QFuture<void> MouseInput::sendMouse(const QString &type, MouseButton button)
+{
+    if (!keyboardPerm() || isCamera())
+        return async::done();
+    return send(mouseforms::button(type, button).addModifiers(modifiers()));
+}
+
+QFuture<void> MouseInput::tap(MouseButton button)
+{
+    QPointer<MouseInput> self(this);
+    return async::then(sendMouse(u"down"_s, button), this,
+        [self, button] { return self ? self->sendMouse(u"up"_s, button) : async::done(); });
+}
+
+QFuture<void> MouseInput::tapDown(MouseButton button)
+{
+    return sendMouse(u"down"_s, button);
+}
+
+QFuture<void> MouseInput::tapUp(MouseButton button)
+{
+    return sendMouse(u"up"_s, button);
+}
+
+QFuture<void> MouseInput::scroll(int y)
+{
+    if (isCamera())
+        return async::done();
+    const QString peerId = m_ffi ? m_ffi->id() : QString();
+    return send(mouseforms::wheelStep(peerId, y).addModifiers(modifiers()));
+}

@@ -1,0 +1,330 @@
+#include "RemoteImageView.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include "app/WindowContext.h"
+#include "common/Observable.h"
+#include "models/input/MouseInput.h"
+#include "models/session/CanvasModel.h"
+#include "models/session/CursorModel.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/session/ImageModel.h"
+#include "models/session/PixelbufferTexture.h"
+#include "models/session/SharedStates.h"
+#include "models/session/TextureModel.h"
+#include "models/session/ViewStyle.h"
+#include "models/session/WindowCursors.h"
+#include "ui/pages/CursorPaint.h"
+#include "ui/pages/ImagePainter.h"
+#include "ui/pages/TouchRegion.h"
+#include "ui/pages/ViewStyleUpdater.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The event bits of the buttons the remote image knows.
+constexpr int kPointerButtonBits = 0x1F;
+
+PointerKind kindOf(const QMouseEvent &event)
+{
+    if (event.source() != Qt::MouseEventNotSynthesized)
+        return PointerKind::touch;
+    switch (
+        event.pointingDevice() ? event.pointingDevice()->type() : QInputDevice::DeviceType::Mouse) {
+    case QInputDevice::DeviceType::Mouse:
+        return PointerKind::mouse;
+    case QInputDevice::DeviceType::TouchScreen:
+        return PointerKind::touch;
+    case QInputDevice::DeviceType::TouchPad:
+        return PointerKind::trackpad;
+    case QInputDevice::DeviceType::Stylus:
+    case QInputDevice::DeviceType::Airbrush:
+        return PointerKind::stylus;
+    case QInputDevice::DeviceType::Puck:
+        return PointerKind::mouse;
+    default:
+        return PointerKind::unknown;
+    }
+}
+
+} // namespace
+
+RemoteImageView::RemoteImageView(
+    WindowContext &context, FFI &ffi, const QString &peerId, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_ffi(&ffi)
+    , m_image(&ffi.imageModel())
+    , m_canvas(&ffi.canvasModel())
+    , m_cursor(&ffi.cursorModel())
+    , m_input(&ffi.mouseInput())
+    , m_viewStyle(new ViewStyleUpdater(
+          context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
+          this))
+    , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
+    , m_peerId(peerId)
+{
+    setObjectName(u"remoteImage"_s);
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    connect(m_image, &ImageModel::imageChanged, this, &RemoteImageView::onImageChanged);
+    connect(m_image, &ImageModel::useTextureRenderChanged, this, qOverload<>(&QWidget::update));
+    connect(m_canvas, &CanvasModel::canvasChanged, this, qOverload<>(&QWidget::update));
+    connect(m_cursor, &CursorModel::changed, this, qOverload<>(&QWidget::update));
+    connect(
+        &ffi.textureModel(), &TextureModel::frameAvailable, this, qOverload<>(&QWidget::update));
+    connect(&ffi.ffiModel(), &FfiModel::changed, this, qOverload<>(&QWidget::update));
+    const InstanceRegistry &registry = context.registry();
+    watch(ShowRemoteCursorState::find(registry, peerId));
+    watch(RemoteCursorMovedState::find(registry, peerId));
+    watch(PeerBoolOption::find(registry, peerId));
+}
+
+void RemoteImageView::watch(ObservableBool *state)
+{
+    if (state)
+        connect(state, &ObservableBool::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QPointF RemoteImageView::toWindow(QPointF local) const
+{
+    if (!m_canvas)
+        return local;
+    return local + QPointF(m_canvas->leftToEdge(), m_canvas->topToEdge());
+}
+
+void RemoteImageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_viewStyle->layout(QSizeF(size()), devicePixelRatioF());
+}
+
+void RemoteImageView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Moving to another screen may change the pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        m_viewStyle->layout(QSizeF(size()), devicePixelRatioF());
+}
+
+bool RemoteImageView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        if (m_touch->handle(*static_cast<QTouchEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+// --- Painting ---
+
+bool RemoteImageView::textureMode() const
+{
+    // All displays together are always drawn from their textures.
+    return (m_image && m_image->useTextureRender())
+        || (m_ffi && m_ffi->ffiModel().currentDisplay() == -1);
+}
+
+bool RemoteImageView::scrolledLayout() const
+{
+    return m_canvas && m_canvas->imageOverflow()
+        && m_canvas->scrollStyle() != ScrollStyle::scrollauto;
+}
+
+QPointF RemoteImageView::pictureOffset() const
+{
+    if (!scrolledLayout())
+        return {m_canvas->x(), m_canvas->y()};
+    const double s = m_canvas->scale();
+    const QSizeF paint(m_canvas->getDisplayWidth() * s, m_canvas->getDisplayHeight() * s);
+    return {-std::max(paint.width() - width(), 0.0) * m_canvas->scrollX(),
+        -std::max(paint.height() - height(), 0.0) * m_canvas->scrollY()};
+}
+
+void RemoteImageView::onImageChanged(const QRect &changed)
+{
+    if (!m_image || !m_image->image() || !m_canvas || textureMode()) {
+        update();
+        return;
+    }
+    // Only the part of the picture that changed, widened by a pixel for the smoothing.
+    const double scale = m_canvas->scale();
+    const QRectF mapped(
+        pictureOffset() + QPointF(changed.topLeft()) * scale, QSizeF(changed.size()) * scale);
+    update(mapped.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void RemoteImageView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), Qt::black);
+    if (!m_ffi || !m_canvas || !m_ffi->ffiModel().peerInfo().isSet || width() <= 0 || height() <= 0)
+        return;
+    paintPicture(painter);
+    paintCursor(painter);
+}
+
+void RemoteImageView::paintPicture(QPainter &painter)
+{
+    const QPointF offset = pictureOffset();
+    if (textureMode()) {
+        paintTextures(painter, offset);
+        return;
+    }
+    const QImage *image = m_image ? m_image->image() : nullptr;
+    if (!image)
+        return;
+    const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
+    const double s = peer.displays.isEmpty()
+        ? m_canvas->scale()
+        : displayPaintScale(m_canvas->scale(), peer.displays.first().scale, peer.platform);
+    paintScaledImage(painter, *image, offset.x() / s, offset.y() / s, s);
+}
+
+void RemoteImageView::paintTextures(QPainter &painter, QPointF offset)
+{
+    const std::optional<QRect> rect = m_canvas->displaysRect();
+    if (!rect)
+        return;
+    const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
+    const double s = m_canvas->scale();
+    TextureModel &textures = m_ffi->textureModel();
+    const auto paintDisplay = [&](int index, int textureIndex) {
+        const QRect display = peer.displays[index].rect();
+        const double e = displayPaintScale(s, peer.displays[index].scale, peer.platform);
+        // Positions use the canvas scale; sizes the display's own.
+        const QPointF at((display.x() - rect->left()) * s + offset.x(),
+            (display.y() - rect->top()) * s + offset.y());
+        const TextureModel::Control &control = textures.ensureControl(textureIndex);
+        if (const PixelbufferTexture *texture = textures.pixelbufferTexture(control.textureId)) {
+            texture->withFrame([&](const QImage &frame) {
+                painter.save();
+                painter.translate(at);
+                const bool original = m_canvas->lastViewStyle().style == ViewStyle::kOriginal;
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, !original);
+                painter.drawImage(QRectF(0, 0, display.width() * e, display.height() * e), frame);
+                painter.restore();
+            });
+        }
+    };
+    if (peer.currentDisplay == -1) {
+        for (int i = 0; i < peer.displays.size(); ++i)
+            paintDisplay(i, i);
+    } else if (peer.currentDisplay >= 0 && peer.currentDisplay < peer.displays.size()) {
+        paintDisplay(peer.currentDisplay, peer.currentDisplay);
+    }
+}
+
+void RemoteImageView::paintCursor(QPainter &painter)
+{
+    const InstanceRegistry &registry = m_context.registry();
+    const ObservableBool *show = ShowRemoteCursorState::find(registry, m_peerId);
+    const ObservableBool *moved = RemoteCursorMovedState::find(registry, m_peerId);
+    if (!m_cursor || !show || !moved || !show->value() || !moved->value())
+        return;
+    QImage image = m_cursor->image();
+    QPointF hotSpot(m_cursor->hotx(), m_cursor->hoty());
+    if (image.isNull()) {
+        image = WindowCursors::of(m_context).preDefaultCursor().image;
+        hotSpot = QPointF(image.width() / 2.0, image.height() / 2.0);
+    }
+    const ObservableBool *zoom = PeerBoolOption::find(registry, m_peerId);
+    CursorPaintInput in;
+    in.hotSpot = hotSpot;
+    in.position = QPointF(m_cursor->x(), m_cursor->y());
+    in.displayOrigin = QPointF(m_cursor->displayOriginX(), m_cursor->displayOriginY());
+    in.canvasOffset = QPointF(m_canvas->x(), m_canvas->y());
+    in.scale = m_canvas->scale();
+    in.zoomCursor = zoom && zoom->value();
+    in.originalStyle = m_canvas->lastViewStyle().style == ViewStyle::kOriginal;
+    in.scrollbar = m_canvas->scrollStyle() == ScrollStyle::scrollbar;
+    in.displaysRect = m_canvas->displaysRect();
+    in.scrollX = m_canvas->scrollX();
+    in.scrollY = m_canvas->scrollY();
+    if (const std::optional<CursorPaintPlacement> at = cursorPaintPlacement(in))
+        paintScaledImage(painter, image, at->x, at->y, at->scale);
+}
+
+// --- Pointer ---
+
+PointerEvent RemoteImageView::pointerEvent(const QMouseEvent &event) const
+{
+    return {kindOf(event), int(event.buttons().toInt()) & kPointerButtonBits,
+        toWindow(event.position())};
+}
+
+void RemoteImageView::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_lastWindowPosition = toWindow(event->position());
+    Q_EMIT pointerDown();
+    if (m_input)
+        m_input->onPointDownImage(pointerEvent(*event));
+}
+
+void RemoteImageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The peer counts its own double clicks: this is just the second press.
+    mousePressEvent(event);
+}
+
+void RemoteImageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_input)
+        m_input->onPointUpImage(pointerEvent(*event));
+}
+
+void RemoteImageView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_lastWindowPosition = toWindow(event->position());
+    if (!m_input)
+        return;
+    const PointerEvent pointer = pointerEvent(*event);
+    if (pointer.buttons != 0)
+        m_input->onPointMoveImage(pointer);
+    else
+        m_input->onPointHoverImage(pointer);
+}
+
+void RemoteImageView::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+    if (!m_input)
+        return;
+    // Turning the wheel toward the user scrolls down: a positive delta, as the peer reads it.
+    const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
+                                                        : QPointF(event->angleDelta());
+    m_input->onPointerSignalImage(-delta);
+}
+
+void RemoteImageView::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_lastWindowPosition = toWindow(event->position());
+    Q_EMIT entered();
+}
+
+void RemoteImageView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    Q_EMIT left(m_lastWindowPosition);
+}

@@ -1,0 +1,77 @@
+/// The image area of a remote session: paints the peer's picture where the canvas places it
+/// (from the decoded frame the image model holds, or from the displays' textures), the peer's
+/// cursor over it, and hands every pointer event over it to the session's mouse input. Owned by
+/// the session page; GUI thread.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class CanvasModel;
+class CursorModel;
+class FFI;
+class ImageModel;
+class MouseInput;
+class ObservableBool;
+class TouchRegion;
+class ViewStyleUpdater;
+class WindowContext;
+struct PointerEvent;
+
+class RemoteImageView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RemoteImageView(
+        WindowContext &context, FFI &ffi, const QString &peerId, QWidget *parent = nullptr);
+
+    /// A window point (what the mouse input maps) for a point of this view.
+    QPointF toWindow(QPointF local) const;
+
+Q_SIGNALS:
+    /// The local pointer entered the picture.
+    void entered();
+    /// It left, last seen at `windowPosition`.
+    void left(QPointF windowPosition);
+    /// A button went down over the picture; sent before the mouse input handles the press.
+    void pointerDown();
+
+protected:
+    /// Touch events go to the touch layer.
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void onImageChanged(const QRect &changed);
+    void paintPicture(QPainter &painter);
+    void paintTextures(QPainter &painter, QPointF offset);
+    void paintCursor(QPainter &painter);
+    /// Where the picture's top-left corner stands: the canvas offset, or for a scrolled layout
+    /// the scroll position.
+    QPointF pictureOffset() const;
+    bool scrolledLayout() const;
+    bool textureMode() const;
+    PointerEvent pointerEvent(const QMouseEvent &event) const;
+    void watch(ObservableBool *state);
+
+    WindowContext &m_context;
+    QPointer<FFI> m_ffi;
+    QPointer<ImageModel> m_image;
+    QPointer<CanvasModel> m_canvas;
+    QPointer<CursorModel> m_cursor;
+    QPointer<MouseInput> m_input;
+    ViewStyleUpdater *m_viewStyle;
+    TouchRegion *m_touch;
+    QPointF m_lastWindowPosition;
+    const QString m_peerId;
+};
