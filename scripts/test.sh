@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suites, the suites again under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and a short bounded run of each fuzz target
+# Installs what is missing, checks formatting, builds, and runs every test: the suites, the
+# suites again under AddressSanitizer + UndefinedBehaviorSanitizer, and a short bounded run of
+# each fuzz target
 # (FUZZ_SECONDS, 20 by default) from its seed corpus.
 #   scripts/test.sh          all three stages
 #   scripts/test.sh quick    the plain suites only
@@ -9,6 +10,9 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
 scripts/install-deps.sh
+
+echo "== formatting"
+scripts/check-format.sh
 
 echo "== tests"
 scripts/build.sh default

@@ -21,16 +21,15 @@ const Arg &Call::arg(std::string_view name) const
     throw ArgumentError(std::string(this->name()) + " has no argument " + std::string(name));
 }
 
-template <class T>
-const T &Call::get(std::string_view name, const char *type) const
+template <class T> const T &Call::get(std::string_view name, const char *type) const
 {
     const Arg &value = arg(name);
     if (const auto *bad = std::get_if<BadArg>(&value))
         throw ArgumentError(std::string(name) + ": " + bad->why);
     if (const T *typed = std::get_if<T>(&value))
         return *typed;
-    throw ArgumentError(std::string(this->name()) + " argument " + std::string(name) + " is not "
-                        + type);
+    throw ArgumentError(
+        std::string(this->name()) + " argument " + std::string(name) + " is not " + type);
 }
 
 const std::string &Call::text(std::string_view arg) const

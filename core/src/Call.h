@@ -2,17 +2,16 @@
 /// for asynchronous and stream operations the means to answer.
 #pragma once
 
-#include "Uuid.h"
-#include "Value.h"
-
-#include "QuorvaneOpTable.h"
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "QuorvaneOpTable.h"
+#include "Uuid.h"
+#include "Value.h"
 
 namespace quorvane::core {
 
@@ -22,7 +21,7 @@ struct BadArg {
 };
 /// A decoded argument; std::monostate is an absent optional text.
 using Arg = std::variant<std::monostate, std::string, std::vector<uint8_t>, Uuid,
-                         std::vector<int32_t>, bool, int32_t, uint32_t, uint64_t, BadArg>;
+    std::vector<int32_t>, bool, int32_t, uint32_t, uint64_t, BadArg>;
 using ArgList = std::vector<Arg>;
 
 /// Thrown when a handler asks for an argument the operation does not have, or in another type:
@@ -71,8 +70,7 @@ public:
 
 private:
     const Arg &arg(std::string_view name) const;
-    template <class T>
-    const T &get(std::string_view name, const char *type) const;
+    template <class T> const T &get(std::string_view name, const char *type) const;
 
     OpId m_op;
     ArgList m_args;

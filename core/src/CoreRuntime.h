@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Call.h"
-
 #include "QuorvaneAbi.h"
 #include "QuorvaneOpTable.h"
 
@@ -17,10 +16,22 @@ Arg takeOptText(wire_uint_8_list *list);
 Arg takeBytes(wire_uint_8_list *list);
 Arg takeUuid(wire_uint_8_list *list);
 Arg takeInt32List(wire_int_32_list *list);
-inline Arg takeBool(bool value) { return Arg(std::in_place_type<bool>, value); }
-inline Arg takeI32(int32_t value) { return Arg(std::in_place_type<int32_t>, value); }
-inline Arg takeU32(uint32_t value) { return Arg(std::in_place_type<uint32_t>, value); }
-inline Arg takeUSize(uintptr_t value) { return Arg(std::in_place_type<uint64_t>, value); }
+inline Arg takeBool(bool value)
+{
+    return Arg(std::in_place_type<bool>, value);
+}
+inline Arg takeI32(int32_t value)
+{
+    return Arg(std::in_place_type<int32_t>, value);
+}
+inline Arg takeU32(uint32_t value)
+{
+    return Arg(std::in_place_type<uint32_t>, value);
+}
+inline Arg takeUSize(uintptr_t value)
+{
+    return Arg(std::in_place_type<uint64_t>, value);
+}
 
 /// A synchronous call, carried out on the calling thread; answers [value, ok].
 WireSyncReturn runSync(OpId op, ArgList args);

@@ -2,13 +2,13 @@
 /// "remote,3", …). Events are JSON object texts with a "name" key.
 #pragma once
 
-#include "Poster.h"
-
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "Poster.h"
 
 namespace quorvane::core {
 

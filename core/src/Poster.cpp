@@ -1,9 +1,9 @@
 #include "Poster.h"
 
-#include "Core.h"
-
 #include <array>
 #include <cstddef>
+
+#include "Core.h"
 
 namespace quorvane::core {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Call.h"
-#include "Reply.h"
-
 #include <array>
 #include <functional>
+
+#include "Call.h"
+#include "Reply.h"
 
 namespace quorvane::core {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Value.h"
-
 #include <string>
+
+#include "Value.h"
 
 namespace quorvane::core {
 
@@ -13,7 +13,11 @@ class Reply
 public:
     enum class Kind { Value, Failure, Deferred };
 
-    Reply(Value value) : m_kind(Kind::Value), m_value(std::move(value)) {} // NOLINT: implicit on purpose
+    Reply(Value value)
+        : m_kind(Kind::Value)
+        , m_value(std::move(value))
+    {
+    } // NOLINT: implicit on purpose
 
     static Reply ok() { return Reply(Value::null()); }
     static Reply failure(std::string code, std::string message, Value details = {})

@@ -3,9 +3,6 @@
 /// application never uses it.
 #pragma once
 
-#include "Call.h"
-#include "Value.h"
-
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,17 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "Call.h"
+#include "Value.h"
+
 namespace quorvane::core {
 
 /// A scripted answer that replaces the handler of an operation for one or more calls.
 struct Script {
     enum class Kind {
-        Value,      ///< succeed with `value`
-        Failure,    ///< fail with `code`, `message`, `value` as details
-        Raw,        ///< return or post `value` as it stands, whatever its shape
-        Messages,   ///< post each of `messages` in order (asynchronous and stream operations)
+        Value, ///< succeed with `value`
+        Failure, ///< fail with `code`, `message`, `value` as details
+        Raw, ///< return or post `value` as it stands, whatever its shape
+        Messages, ///< post each of `messages` in order (asynchronous and stream operations)
         NullReturn, ///< a synchronous entry returns a null pointer
-        Silent,     ///< never answer
+        Silent, ///< never answer
     };
     Kind kind = Kind::Value;
     Value value;
@@ -56,7 +56,7 @@ private:
 
 struct RecordedCall {
     uint64_t sequence = 0;
-    OpId op{};
+    OpId op {};
     ArgList args;
 };
 
@@ -74,7 +74,7 @@ private:
     static constexpr std::size_t kCapacity = 20000;
     mutable std::mutex m_mutex;
     std::deque<RecordedCall> m_calls; // guarded by m_mutex
-    uint64_t m_sequence = 0;          // guarded by m_mutex
+    uint64_t m_sequence = 0; // guarded by m_mutex
 };
 
 /// A command of the control entry: takes the request object, answers a JSON object.

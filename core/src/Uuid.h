@@ -11,7 +11,7 @@ namespace quorvane::core {
 
 /// A session id: a UUID's 16 raw bytes in written order.
 struct Uuid {
-    std::array<uint8_t, 16> bytes{};
+    std::array<uint8_t, 16> bytes {};
 
     /// The standard text form, lower case: 8-4-4-4-12 hex digits.
     std::string toString() const;

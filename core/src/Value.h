@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,7 +27,7 @@ public:
     struct Typed {
         int32_t elementKind = CoreTypedData_Uint8;
         std::vector<uint8_t> data; ///< the elements' bytes
-        bool external = false;     ///< post as a kind-8 list the receiver releases
+        bool external = false; ///< post as a kind-8 list the receiver releases
         bool operator==(const Typed &) const = default;
     };
     /// A record of an unknown kind, or a typed list of an unknown element kind; for tests of
@@ -43,7 +43,7 @@ public:
 
     static Value null() { return Value(); }
     static Value boolean(bool v) { return Value(Storage(v)); }
-    static Value integer(int64_t v) { return Value(Storage(Int{v})); }
+    static Value integer(int64_t v) { return Value(Storage(Int {v})); }
     static Value real(double v) { return Value(Storage(v)); }
     static Value text(std::string v) { return Value(Storage(std::move(v))); }
     static Value list(List v) { return Value(Storage(std::move(v))); }
@@ -74,8 +74,12 @@ public:
     bool operator==(const Value &) const = default;
 
 private:
-    using Storage = std::variant<std::monostate, bool, Int, double, std::string, List, Typed, Corrupt>;
-    explicit Value(Storage storage) : m_storage(std::move(storage)) {}
+    using Storage
+        = std::variant<std::monostate, bool, Int, double, std::string, List, Typed, Corrupt>;
+    explicit Value(Storage storage)
+        : m_storage(std::move(storage))
+    {
+    }
     Storage m_storage;
 };
 
@@ -86,8 +90,9 @@ void freeCoreValue(CoreValue *value, bool posted);
 void releaseCoreExternals(CoreValue *value);
 
 /// Message shapes of the call protocol.
-Value successMessage(Value value);                                          // [0, value]
-Value failureMessage(std::string code, std::string message, Value details); // [1, code, message, details]
-Value closedMessage();                                                      // [2]
+Value successMessage(Value value); // [0, value]
+Value failureMessage(
+    std::string code, std::string message, Value details); // [1, code, message, details]
+Value closedMessage(); // [2]
 
 } // namespace quorvane::core

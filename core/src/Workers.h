@@ -1,12 +1,12 @@
 #pragma once
 
-#include "SerialWorker.h"
-#include "Uuid.h"
-
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+
+#include "SerialWorker.h"
+#include "Uuid.h"
 
 namespace quorvane::core {
 

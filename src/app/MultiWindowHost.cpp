@@ -1,8 +1,8 @@
 #include "MultiWindowHost.h"
 
-#include "common/Async.h"
-
 #include <stdexcept>
+
+#include "common/Async.h"
 
 using namespace Qt::StringLiterals;
 

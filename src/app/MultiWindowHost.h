@@ -3,13 +3,13 @@
 /// argument text, and controls their frames. One per process, made by the program's main.
 #pragma once
 
+#include <functional>
+
 #include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-
-#include <functional>
 
 class WindowManager;
 

@@ -1,6 +1,11 @@
 #include "MultiWindowManager.h"
 
-#include "models/window/AppOptions.h"
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "app/WindowFrames.h"
@@ -8,13 +13,8 @@
 #include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/window/AppOptions.h"
 #include "platform/WindowManager.h"
-
-#include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -58,14 +58,14 @@ QList<int> QuorvaneMultiWindowManager::windowsOf(WindowType kind) const
     return m_windowsByKind.value(kind);
 }
 
-QFuture<QJsonValue> QuorvaneMultiWindowManager::call(WindowType kind, const QString &method,
-                                                     const QJsonValue &argument)
+QFuture<QJsonValue> QuorvaneMultiWindowManager::call(
+    WindowType kind, const QString &method, const QJsonValue &argument)
 {
     const QList<int> windows = windowsOf(kind);
     if (windows.isEmpty())
         return async::ready(QJsonValue());
-    const auto active = std::find_if(windows.cbegin(), windows.cend(),
-                                     [this](int id) { return m_active.contains(id); });
+    const auto active = std::find_if(
+        windows.cbegin(), windows.cend(), [this](int id) { return m_active.contains(id); });
     const int target = active != windows.cend() ? *active : windows.first();
     return m_context.channel().call(target, method, argument);
 }
@@ -98,8 +98,8 @@ QFuture<void> QuorvaneMultiWindowManager::notifyActiveWindowListeners()
     return async::inSequence(this, steps);
 }
 
-QFuture<void> QuorvaneMultiWindowManager::newSession(WindowType kind, const QString &peerId,
-                                                     const SessionRequest &request)
+QFuture<void> QuorvaneMultiWindowManager::newSession(
+    WindowType kind, const QString &peerId, const SessionRequest &request)
 {
     if (kind == WindowType::Terminal)
         return newTerminal(peerId, request);
@@ -115,42 +115,40 @@ QFuture<void> QuorvaneMultiWindowManager::newSession(WindowType kind, const QStr
     if (windows.size() < 2 && tabMode)
         return placeSession(tabMode, kind, method, peerId, arguments, std::nullopt);
     return unlessHeld(askUntilTrue(windows, kActiveSession, peerId),
-                      [this, tabMode, kind, method, peerId, arguments] {
-                          return placeSession(tabMode, kind, method, peerId, arguments, std::nullopt);
-                      });
+        [this, tabMode, kind, method, peerId, arguments] {
+            return placeSession(tabMode, kind, method, peerId, arguments, std::nullopt);
+        });
 }
 
-QFuture<void> QuorvaneMultiWindowManager::unlessHeld(QFuture<bool> held,
-                                                     std::function<QFuture<void>()> next)
+QFuture<void> QuorvaneMultiWindowManager::unlessHeld(
+    QFuture<bool> held, std::function<QFuture<void>()> next)
 {
     return async::then(held, this, [next](bool isHeld) { return isHeld ? async::done() : next(); });
 }
 
-QFuture<bool> QuorvaneMultiWindowManager::askUntilTrue(const QList<int> &windowIds,
-                                                       const QString &method,
-                                                       const QJsonValue &argument)
+QFuture<bool> QuorvaneMultiWindowManager::askUntilTrue(
+    const QList<int> &windowIds, const QString &method, const QJsonValue &argument)
 {
     QList<async::Question> questions;
     for (int id : windowIds) {
         questions.append([this, id, method, argument] {
             return async::then(m_context.channel().call(id, method, argument), this,
-                               [](const QJsonValue &answer) { return answer.toBool(); });
+                [](const QJsonValue &answer) { return answer.toBool(); });
         });
     }
     return async::firstTrue(this, questions);
 }
 
 QFuture<void> QuorvaneMultiWindowManager::placeSession(bool tabMode, WindowType kind,
-                                                       const QString &method, const QString &peerId,
-                                                       const QString &arguments,
-                                                       const std::optional<QRectF> &screenRect)
+    const QString &method, const QString &peerId, const QString &arguments,
+    const std::optional<QRectF> &screenRect)
 {
     const QList<int> windows = windowsOf(kind);
     if (tabMode && !windows.isEmpty())
         return async::discardValue(call(kind, method, arguments), this);
     if (!tabMode && !m_inactive.isEmpty()) {
-        const auto hidden = std::find_if(windows.cbegin(), windows.cend(),
-                                         [this](int id) { return m_inactive.contains(id); });
+        const auto hidden = std::find_if(
+            windows.cbegin(), windows.cend(), [this](int id) { return m_inactive.contains(id); });
         if (hidden != windows.cend()) {
             const int id = *hidden;
             QList<async::Step> steps;
@@ -174,44 +172,44 @@ QFuture<void> QuorvaneMultiWindowManager::placeSession(bool tabMode, WindowType 
             return async::inSequence(this, steps);
         }
     }
-    return async::discardValue(newSessionWindow(kind, peerId, arguments, screenRect.has_value()), this);
+    return async::discardValue(
+        newSessionWindow(kind, peerId, arguments, screenRect.has_value()), this);
 }
 
-QFuture<int> QuorvaneMultiWindowManager::newSessionWindow(WindowType kind, const QString &peerId,
-                                                          const QString &arguments, bool withScreenRect)
+QFuture<int> QuorvaneMultiWindowManager::newSessionWindow(
+    WindowType kind, const QString &peerId, const QString &arguments, bool withScreenRect)
 {
-    return async::then(m_host.createWindow(arguments), this, [this, kind, peerId, withScreenRect](int id) {
-        if (WindowManager *frame = m_host.window(id)) {
-            frame->setBackgroundColor(Qt::black);
-            if (!withScreenRect) {
-                frame->setFrame(QRect(0, 0, kNewWindowWidth + kNewWindowStep * id,
-                                      kNewWindowHeight + kNewWindowStep * id));
-                frame->center();
+    return async::then(
+        m_host.createWindow(arguments), this, [this, kind, peerId, withScreenRect](int id) {
+            if (WindowManager *frame = m_host.window(id)) {
+                frame->setBackgroundColor(Qt::black);
+                if (!withScreenRect) {
+                    frame->setFrame(QRect(0, 0, kNewWindowWidth + kNewWindowStep * id,
+                        kNewWindowHeight + kNewWindowStep * id));
+                    frame->center();
+                }
+                frame->setTitle(windowNameWithId(m_context, peerId, kind));
             }
-            frame->setTitle(windowNameWithId(m_context, peerId, kind));
-        }
-        registerActiveWindow(id);
-        m_windowsByKind[kind].append(id);
-        return id;
-    });
+            registerActiveWindow(id);
+            m_windowsByKind[kind].append(id);
+            return id;
+        });
 }
 
-QFuture<void> QuorvaneMultiWindowManager::newTerminal(const QString &peerId,
-                                                      const SessionRequest &request)
+QFuture<void> QuorvaneMultiWindowManager::newTerminal(
+    const QString &peerId, const SessionRequest &request)
 {
     QList<int> newestFirst = windowsOf(WindowType::Terminal);
     std::reverse(newestFirst.begin(), newestFirst.end());
     const QString arguments = windowargs::newTerminal(peerId, request);
     return unlessHeld(askUntilTrue(newestFirst, kActiveSession, peerId), [this, peerId, arguments] {
-        return async::discardValue(newSessionWindow(WindowType::Terminal, peerId, arguments, false),
-                                   this);
+        return async::discardValue(
+            newSessionWindow(WindowType::Terminal, peerId, arguments, false), this);
     });
 }
 
 QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const QString &peerId,
-                                                             int display, int displayCount,
-                                                             const std::optional<QRectF> &screenRect,
-                                                             int windowTypeIndex)
+    int display, int displayCount, const std::optional<QRectF> &screenRect, int windowTypeIndex)
 {
     const WindowType kind = windowTypeFromIndex(windowTypeIndex) == WindowType::ViewCamera
         ? WindowType::ViewCamera
@@ -224,10 +222,12 @@ QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const
     } else {
         displays.append(display);
     }
-    const QString arguments = windowargs::monitor(windowTypeIndex, peerId, windowId, display, displays, screenRect);
+    const QString arguments
+        = windowargs::monitor(windowTypeIndex, peerId, windowId, display, displays, screenRect);
     const QList<int> windows = windowsOf(kind);
-    const QString question = QString::fromUtf8(
-        QJsonDocument(QJsonObject{{u"id"_s, peerId}, {u"display"_s, display}}).toJson(QJsonDocument::Compact));
+    const QString question = QString::fromUtf8(QJsonDocument(
+        QJsonObject {{u"id"_s, peerId},
+            {u"display"_s, display}}).toJson(QJsonDocument::Compact));
     QFuture<bool> held = windows.size() >= 2
         ? askUntilTrue(windows, u"active_display_session"_s, question)
         : async::ready(false);
@@ -236,8 +236,8 @@ QFuture<void> QuorvaneMultiWindowManager::openMonitorSession(int windowId, const
     });
 }
 
-QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(int windowId, const QString &peerId,
-                                                             const QString &sessionId, WindowType kind)
+QFuture<void> QuorvaneMultiWindowManager::moveTabToNewWindow(
+    int windowId, const QString &peerId, const QString &sessionId, WindowType kind)
 {
     if (kind != WindowType::RemoteDesktop && kind != WindowType::ViewCamera)
         return async::done();
@@ -257,21 +257,25 @@ QFuture<QStringList> QuorvaneMultiWindowManager::getOtherRemoteWindowCoords(int 
     QList<async::Step> steps;
     for (int id : std::as_const(others)) {
         steps.append([this, id, collected] {
-            return m_context.channel().call(id, u"remote_window_coords"_s, QString()).then(
-                QtFuture::Launch::Sync, [collected](const QJsonValue &coords) {
+            return m_context.channel()
+                .call(id, u"remote_window_coords"_s, QString())
+                .then(QtFuture::Launch::Sync, [collected](const QJsonValue &coords) {
                     if (coords.isString())
                         collected->append(coords.toString());
                 });
         });
     }
-    return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [collected] { return *collected; });
+    return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [collected] {
+        return *collected;
+    });
 }
 
 QFuture<QList<QJsonObject>> QuorvaneMultiWindowManager::getOtherRemoteWindowCoordsFromMain()
 {
     const QString ownId = QString::number(m_context.windowId().value_or(-1));
-    return m_context.channel().call(0, u"remote_window_coords"_s, ownId).then(
-        QtFuture::Launch::Sync, [](const QJsonValue &answer) {
+    return m_context.channel()
+        .call(0, u"remote_window_coords"_s, ownId)
+        .then(QtFuture::Launch::Sync, [](const QJsonValue &answer) {
             QList<QJsonObject> coords;
             const QJsonArray items = QJsonDocument::fromJson(answer.toString().toUtf8()).array();
             for (const QJsonValue &item : items) {
@@ -287,8 +291,8 @@ QFuture<void> QuorvaneMultiWindowManager::closeAllSubWindows()
 {
     QList<QFuture<void>> closing;
     for (WindowType kind : {WindowType::Main, WindowType::RemoteDesktop, WindowType::FileTransfer,
-                            WindowType::ViewCamera, WindowType::PortForward, WindowType::Terminal,
-                            WindowType::Unknown})
+             WindowType::ViewCamera, WindowType::PortForward, WindowType::Terminal,
+             WindowType::Unknown})
         closing.append(closeWindows(kind));
     return async::whenAll(this, closing);
 }
@@ -303,10 +307,12 @@ QFuture<void> QuorvaneMultiWindowManager::closeWindows(WindowType kind)
         // Of the terminal windows only the newest keeps its frame.
         if (kind != WindowType::Terminal || id == windows.last()) {
             steps.append([this, kind, id] {
-                qCDebug(lcWindows).noquote() << u"closing multi window, type: %1 id: %2"_s.arg(toString(kind)).arg(id);
+                qCDebug(lcWindows).noquote()
+                    << u"closing multi window, type: %1 id: %2"_s.arg(toString(kind)).arg(id);
                 auto saved = windowframes::saveWindowPosition(m_context, kind, id, true);
                 return saved.onFailed([id](const std::exception &error) {
-                    qCDebug(lcWindows) << "Failed to save window position of" << id << "," << error.what();
+                    qCDebug(lcWindows)
+                        << "Failed to save window position of" << id << "," << error.what();
                 });
             });
         }
@@ -318,7 +324,9 @@ QFuture<void> QuorvaneMultiWindowManager::closeWindows(WindowType kind)
             return async::done();
         });
     }
-    return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [this, kind] { clearWindowType(kind); });
+    return async::inSequence(this, steps).then(QtFuture::Launch::Sync, [this, kind] {
+        clearWindowType(kind);
+    });
 }
 
 void QuorvaneMultiWindowManager::clearWindowType(WindowType kind)
@@ -328,7 +336,8 @@ void QuorvaneMultiWindowManager::clearWindowType(WindowType kind)
 
 QFuture<void> QuorvaneMultiWindowManager::onActiveWindowChanged()
 {
-    qCInfo(lcWindows).noquote() << "[MultiWindowHandler] active window changed:" << activeSetText(m_active);
+    qCInfo(lcWindows).noquote() << "[MultiWindowHandler] active window changed:"
+                                << activeSetText(m_active);
     if (!m_active.isEmpty())
         return async::done();
     auto endProgram = [this] {
@@ -339,6 +348,7 @@ QFuture<void> QuorvaneMultiWindowManager::onActiveWindowChanged()
         }
         Q_EMIT m_context.programEndRequested();
     };
-    return async::then(async::tolerant(closeAllSubWindows(), this, "closing the sub-windows failed:"),
-                       this, endProgram);
+    return async::then(
+        async::tolerant(closeAllSubWindows(), this, "closing the sub-windows failed:"), this,
+        endProgram);
 }

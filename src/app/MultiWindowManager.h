@@ -5,8 +5,8 @@
 /// window is in use any more.
 #pragma once
 
-#include "app/WindowArguments.h"
-#include "common/WindowKinds.h"
+#include <functional>
+#include <optional>
 
 #include <QFuture>
 #include <QHash>
@@ -17,8 +17,8 @@
 #include <QRectF>
 #include <QSet>
 
-#include <functional>
-#include <optional>
+#include "app/WindowArguments.h"
+#include "common/WindowKinds.h"
 
 class WindowContext;
 class MultiWindowHost;
@@ -50,17 +50,16 @@ public:
     /// window of the kind, a hidden window reused, or a new window. A port forward is an RDP
     /// tunnel when the request says so. Terminal windows are asked newest first; without one
     /// that has the peer, a new terminal window is always made.
-    QFuture<void> newSession(WindowType kind, const QString &peerId,
-                             const SessionRequest &request = {});
+    QFuture<void> newSession(
+        WindowType kind, const QString &peerId, const SessionRequest &request = {});
 
     /// Opens a display of a peer in a remote-desktop or camera window (window-type index 3 is
     /// the camera); -1 means all `displayCount` displays.
     QFuture<void> openMonitorSession(int windowId, const QString &peerId, int display,
-                                     int displayCount, const std::optional<QRectF> &screenRect,
-                                     int windowTypeIndex);
+        int displayCount, const std::optional<QRectF> &screenRect, int windowTypeIndex);
     /// Re-opens the session of a tab of window `windowId` in a hidden or new window of the kind.
-    QFuture<void> moveTabToNewWindow(int windowId, const QString &peerId, const QString &sessionId,
-                                     WindowType kind);
+    QFuture<void> moveTabToNewWindow(
+        int windowId, const QString &peerId, const QString &sessionId, WindowType kind);
 
     /// Main window: the coordinates the other active remote-desktop windows report.
     QFuture<QStringList> getOtherRemoteWindowCoords(int requestingWindowId);
@@ -77,14 +76,13 @@ public:
 private:
     QFuture<void> newTerminal(const QString &peerId, const SessionRequest &request);
     QFuture<void> placeSession(bool tabMode, WindowType kind, const QString &method,
-                               const QString &peerId, const QString &arguments,
-                               const std::optional<QRectF> &screenRect);
-    QFuture<int> newSessionWindow(WindowType kind, const QString &peerId, const QString &arguments,
-                                  bool withScreenRect);
+        const QString &peerId, const QString &arguments, const std::optional<QRectF> &screenRect);
+    QFuture<int> newSessionWindow(
+        WindowType kind, const QString &peerId, const QString &arguments, bool withScreenRect);
     /// Asks the windows, in this order, until one answers true (a window that cannot answer
     /// counts as "no").
-    QFuture<bool> askUntilTrue(const QList<int> &windowIds, const QString &method,
-                               const QJsonValue &argument);
+    QFuture<bool> askUntilTrue(
+        const QList<int> &windowIds, const QString &method, const QJsonValue &argument);
     /// Runs `next` unless a window answered that it already holds the session.
     QFuture<void> unlessHeld(QFuture<bool> held, std::function<QFuture<void>()> next);
     QFuture<void> closeWindows(WindowType kind);

@@ -29,9 +29,8 @@ public:
     explicit ProcessServices(std::unique_ptr<CoreLibraryPreload> preload = {});
     /// Chosen implementations, for tests.
     ProcessServices(PlatformFFI::CoreOpener openCore, std::unique_ptr<PlatformFacts> facts,
-                    std::unique_ptr<ScreenWakeLock> wakeLock,
-                    std::unique_ptr<HostChannel> hostChannel,
-                    std::unique_ptr<ColorScheme> colorScheme = {});
+        std::unique_ptr<ScreenWakeLock> wakeLock, std::unique_ptr<HostChannel> hostChannel,
+        std::unique_ptr<ColorScheme> colorScheme = {});
     ~ProcessServices();
 
     const PlatformFFI::CoreOpener &coreOpener() const { return m_openCore; }

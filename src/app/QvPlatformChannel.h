@@ -9,7 +9,10 @@ class HostChannel;
 class QvPlatformChannel
 {
 public:
-    explicit QvPlatformChannel(HostChannel *channel) : m_channel(channel) {}
+    explicit QvPlatformChannel(HostChannel *channel)
+        : m_channel(channel)
+    {
+    }
 
     /// Moves the system pointer by (dx, dy); false when it could not, or without an answer.
     QFuture<bool> bumpMouse(int dx, int dy);

@@ -24,7 +24,8 @@ ordered_json optionalBool(const std::optional<bool> &value)
 ordered_json rectJson(const QRectF &rect)
 {
     // Numbers with a fractional part, as screens report them.
-    return ordered_json{{"l", rect.left()}, {"t", rect.top()}, {"r", rect.right()}, {"b", rect.bottom()}};
+    return ordered_json {
+        {"l", rect.left()}, {"t", rect.top()}, {"r", rect.right()}, {"b", rect.bottom()}};
 }
 
 QString text(const ordered_json &json)
@@ -71,7 +72,7 @@ QString newTerminal(const QString &peerId, const SessionRequest &request)
 }
 
 QString monitor(int windowTypeIndex, const QString &peerId, int tabWindowId, int display,
-                const QList<int> &displays, const std::optional<QRectF> &screenRect)
+    const QList<int> &displays, const std::optional<QRectF> &screenRect)
 {
     ordered_json json;
     json["type"] = windowTypeIndex;

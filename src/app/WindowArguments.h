@@ -2,13 +2,13 @@
 /// opens a session: a JSON object text whose keys keep their order.
 #pragma once
 
-#include "common/WindowKinds.h"
+#include <optional>
 
 #include <QList>
 #include <QRectF>
 #include <QString>
 
-#include <optional>
+#include "common/WindowKinds.h"
 
 /// What a request to open a session carries besides the peer id.
 struct SessionRequest {
@@ -17,8 +17,8 @@ struct SessionRequest {
     QString loginMethod;
     std::optional<bool> isSharedPassword;
     std::optional<QString> switchUuid; ///< remote desktop only
-    std::optional<QString> connToken;  ///< file transfer, camera, port forward and terminal
-    std::optional<bool> isRDP;         ///< port forward only
+    std::optional<QString> connToken; ///< file transfer, camera, port forward and terminal
+    std::optional<bool> isRDP; ///< port forward only
 };
 
 namespace windowargs {
@@ -31,7 +31,7 @@ QString newSession(WindowType kind, const QString &peerId, const SessionRequest 
 QString newTerminal(const QString &peerId, const SessionRequest &request);
 /// "type", "id", "tab_window_id", "display", "displays", then "screen_rect" when given.
 QString monitor(int windowTypeIndex, const QString &peerId, int tabWindowId, int display,
-                const QList<int> &displays, const std::optional<QRectF> &screenRect);
+    const QList<int> &displays, const std::optional<QRectF> &screenRect);
 /// "type", "id", "tab_window_id", "session_id".
 QString movedTab(WindowType kind, const QString &peerId, int tabWindowId, const QString &sessionId);
 

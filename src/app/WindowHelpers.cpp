@@ -1,20 +1,20 @@
 #include "WindowHelpers.h"
 
-#include "binding/PlatformFFI.h"
-#include "models/window/AppOptions.h"
-#include "models/window/CoreQueries.h"
+#include <QJsonDocument>
+
+#include "QuorvaneMainOps.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "app/WindowFrames.h"
 #include "app/WindowNames.h"
-#include "models/window/StateGlobal.h"
+#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/window/AppOptions.h"
+#include "models/window/CoreQueries.h"
+#include "models/window/StateGlobal.h"
 #include "platform/WindowManager.h"
-#include "QuorvaneMainOps.h"
-
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -35,7 +35,8 @@ QFuture<void> windowOnTop(WindowContext &context, std::optional<int> windowId)
         window->focus();
         window->show();
     }
-    context.multiWindowManager().call(WindowType::Main, u"show"_s, QJsonObject{{u"id"_s, *windowId}});
+    context.multiWindowManager().call(
+        WindowType::Main, u"show"_s, QJsonObject {{u"id"_s, *windowId}});
     return async::done();
 }
 
@@ -59,7 +60,8 @@ void reloadAllWindows(WindowContext &context)
 
 QString windowName(WindowContext &context, std::optional<WindowType> overrideType)
 {
-    return ::windowName(overrideType ? overrideType : context.windowType(), context.options().appName());
+    return ::windowName(
+        overrideType ? overrideType : context.windowType(), context.options().appName());
 }
 
 QString tabLabel(WindowContext &context, const QString &peerId)
@@ -68,8 +70,8 @@ QString tabLabel(WindowContext &context, const QString &peerId)
     return getDesktopTabLabel(ffi, peerId, context.options().peerOption(peerId, u"alias"_s));
 }
 
-QString windowNameWithId(WindowContext &context, const QString &peerId,
-                         std::optional<WindowType> overrideType)
+QString windowNameWithId(
+    WindowContext &context, const QString &peerId, std::optional<WindowType> overrideType)
 {
     return tabLabel(context, peerId) + u" - "_s + windowName(context, overrideType);
 }
@@ -82,12 +84,13 @@ std::optional<QRectF> parseParamScreenRect(const QJsonObject &arguments)
     const QJsonObject r = rect.toObject();
     const double left = r.value("l"_L1).toDouble();
     const double top = r.value("t"_L1).toDouble();
-    return QRectF(QPointF(left, top), QPointF(r.value("r"_L1).toDouble(), r.value("b"_L1).toDouble()));
+    return QRectF(
+        QPointF(left, top), QPointF(r.value("r"_L1).toDouble(), r.value("b"_L1).toDouble()));
 }
 
 QFuture<void> setNewConnectWindowFrame(WindowContext &context, int windowId, const QString &peerId,
-                                       int previousTabCount, WindowType kind, std::optional<int> display,
-                                       const std::optional<QRectF> &screenRect)
+    int previousTabCount, WindowType kind, std::optional<int> display,
+    const std::optional<QRectF> &screenRect)
 {
     if (screenRect)
         return windowframes::tryMoveToScreenAndSetFullscreen(context, screenRect);
@@ -97,19 +100,21 @@ QFuture<void> setNewConnectWindowFrame(WindowContext &context, int windowId, con
 }
 
 void openMonitorInNewTabOrWindow(WindowContext &context, int display, const QString &peerId,
-                                 int displayCount, const std::optional<QRectF> &screenRect)
+    int displayCount, const std::optional<QRectF> &screenRect)
 {
-    QJsonObject request{
+    QJsonObject request {
         {u"window_id"_s, context.stateGlobal().windowId()},
         {u"peer_id"_s, peerId},
         {u"display"_s, display},
         {u"display_count"_s, displayCount},
-        {u"window_type"_s, windowTypeIndex(context.windowType().value_or(WindowType::RemoteDesktop))},
+        {u"window_type"_s,
+            windowTypeIndex(context.windowType().value_or(WindowType::RemoteDesktop))},
     };
     if (screenRect) {
-        request.insert(u"screen_rect"_s, QJsonObject{{u"l"_s, screenRect->left()}, {u"t"_s, screenRect->top()},
-                                                     {u"r"_s, screenRect->right()}, {u"b"_s, screenRect->bottom()}});
+        request.insert(u"screen_rect"_s,
+            QJsonObject {{u"l"_s, screenRect->left()}, {u"t"_s, screenRect->top()},
+                {u"r"_s, screenRect->right()}, {u"b"_s, screenRect->bottom()}});
     }
     context.channel().call(0, u"open_monitor_session"_s,
-                           QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
+        QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact)));
 }

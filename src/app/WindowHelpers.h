@@ -3,14 +3,14 @@
 /// session, and asking the main window to open a display elsewhere.
 #pragma once
 
-#include "common/WindowKinds.h"
+#include <optional>
 
 #include <QFuture>
 #include <QJsonObject>
 #include <QRectF>
 #include <QString>
 
-#include <optional>
+#include "common/WindowKinds.h"
 
 class WindowContext;
 
@@ -28,7 +28,7 @@ void reloadAllWindows(WindowContext &context);
 QString windowName(WindowContext &context, std::optional<WindowType> overrideType = std::nullopt);
 /// The tab caption of the peer, " - " and the window name.
 QString windowNameWithId(WindowContext &context, const QString &peerId,
-                         std::optional<WindowType> overrideType = std::nullopt);
+    std::optional<WindowType> overrideType = std::nullopt);
 /// A peer's tab caption: its alias or id, with its host name.
 QString tabLabel(WindowContext &context, const QString &peerId);
 
@@ -38,9 +38,9 @@ std::optional<QRectF> parseParamScreenRect(const QJsonObject &arguments);
 /// Places a remote-desktop or camera window that receives a session: fullscreen on the given
 /// screen, or its saved frame when it held no tab before, or as it is.
 QFuture<void> setNewConnectWindowFrame(WindowContext &context, int windowId, const QString &peerId,
-                                       int previousTabCount, WindowType kind, std::optional<int> display,
-                                       const std::optional<QRectF> &screenRect);
+    int previousTabCount, WindowType kind, std::optional<int> display,
+    const std::optional<QRectF> &screenRect);
 
 /// Asks the main window to open `display` of the peer in another tab or window.
 void openMonitorInNewTabOrWindow(WindowContext &context, int display, const QString &peerId,
-                                 int displayCount, const std::optional<QRectF> &screenRect = std::nullopt);
+    int displayCount, const std::optional<QRectF> &screenRect = std::nullopt);

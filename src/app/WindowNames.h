@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/WindowKinds.h"
+#include <optional>
 
 #include <QString>
 
-#include <optional>
+#include "common/WindowKinds.h"
 
 /// The title of a window of that kind: "Remote Desktop - " and the application name, and so on;
 /// the bare application name for the main, terminal and unknown windows.

@@ -2,12 +2,12 @@
 /// synchronous call); the others are general errors raised by the binding itself.
 #pragma once
 
-#include "binding/WireValue.h"
+#include <stdexcept>
+#include <string>
 
 #include <QString>
 
-#include <stdexcept>
-#include <string>
+#include "binding/WireValue.h"
 
 /// A failed core operation: the code and message the core posted, or "EXECUTE_SYNC" /
 /// "EXECUTE_SYNC_ABORT" for a synchronous call, with optional details.

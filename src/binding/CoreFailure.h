@@ -1,11 +1,11 @@
 #pragma once
 
-#include "binding/CoreErrors.h"
+#include <exception>
 
 #include <QMetaType>
 #include <QString>
 
-#include <exception>
+#include "binding/CoreErrors.h"
 
 /// How a core call or stream failed: the raised error, kept so a caller can rethrow it or ask
 /// whether it was the core's own CoreCallError.
@@ -13,7 +13,10 @@ class CoreFailure
 {
 public:
     CoreFailure() = default;
-    explicit CoreFailure(std::exception_ptr error) : m_error(std::move(error)) {}
+    explicit CoreFailure(std::exception_ptr error)
+        : m_error(std::move(error))
+    {
+    }
 
     const std::exception_ptr &error() const { return m_error; }
     /// The core's error, or null when the binding itself failed.

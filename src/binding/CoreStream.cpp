@@ -1,18 +1,17 @@
 #include "CoreStream.h"
 
+#include <stdexcept>
+
+#include <QTimer>
+
+#include "QuorvaneOpTable.h"
 #include "binding/CorePort.h"
 #include "binding/QuorvanePlatform.h"
 #include "binding/WireDecoders.h"
 
-#include "QuorvaneOpTable.h"
-
-#include <QTimer>
-
-#include <stdexcept>
-
 CoreStreamBase::CoreStreamBase(QuorvanePlatform &platform,
-                               const quorvane::CoreOpDescriptor &operation, NativeCall nativeCall,
-                               std::exception_ptr startFailure)
+    const quorvane::CoreOpDescriptor &operation, NativeCall nativeCall,
+    std::exception_ptr startFailure)
     : m_platform(platform)
     , m_operation(operation)
     , m_nativeCall(std::move(nativeCall))
@@ -41,9 +40,8 @@ void CoreStreamBase::startListening(std::function<void(const WireValue &)> onVal
         return;
     }
     m_port = m_platform.openPort(CorePort::Mode::Stream, m_operation.name,
-                                 [this, onValue = std::move(onValue)](const PortMessage &message) {
-                                     handle(message, onValue);
-                                 });
+        [this, onValue = std::move(onValue)](
+            const PortMessage &message) { handle(message, onValue); });
     try {
         m_nativeCall(m_port->number());
     } catch (...) {
@@ -53,8 +51,8 @@ void CoreStreamBase::startListening(std::function<void(const WireValue &)> onVal
     }
 }
 
-void CoreStreamBase::handle(const PortMessage &message,
-                            const std::function<void(const WireValue &)> &onValue)
+void CoreStreamBase::handle(
+    const PortMessage &message, const std::function<void(const WireValue &)> &onValue)
 {
     if (m_done)
         return;

@@ -4,15 +4,14 @@
 /// (`closed`), a message fails (`failed`, the last event), or the owner cancels or deletes it.
 #pragma once
 
-#include "binding/CoreFailure.h"
-#include "binding/CorePort.h"
-#include "binding/WireValue.h"
-
+#include <functional>
 
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
+#include "binding/CoreFailure.h"
+#include "binding/CorePort.h"
+#include "binding/WireValue.h"
 
 class QuorvanePlatform;
 namespace quorvane {
@@ -44,7 +43,7 @@ Q_SIGNALS:
 
 protected:
     CoreStreamBase(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &operation,
-                   NativeCall nativeCall, std::exception_ptr startFailure);
+        NativeCall nativeCall, std::exception_ptr startFailure);
 
     /// Opens the port and calls the core; each success value goes to `onValue`.
     void startListening(std::function<void(const WireValue &)> onValue);
@@ -64,14 +63,13 @@ private:
     bool m_done = false;
 };
 
-template <class T>
-class CoreStream : public CoreStreamBase
+template <class T> class CoreStream : public CoreStreamBase
 {
 public:
     using Decoder = T (*)(const WireValue &);
 
     CoreStream(QuorvanePlatform &platform, const quorvane::CoreOpDescriptor &operation,
-               NativeCall nativeCall, std::exception_ptr startFailure, Decoder decode)
+        NativeCall nativeCall, std::exception_ptr startFailure, Decoder decode)
         : CoreStreamBase(platform, operation, std::move(nativeCall), std::move(startFailure))
         , m_decode(decode)
     {

@@ -46,7 +46,7 @@ QString EventToUI::toString() const
                 + u", colors: "_s + bytesText(e.colors) + u")"_s;
         }
     };
-    return std::visit(Visitor{}, m_value);
+    return std::visit(Visitor {}, m_value);
 }
 
 size_t qHash(const EventToUI &event, size_t seed)
@@ -64,7 +64,7 @@ size_t qHash(const EventToUI &event, size_t seed)
             return qHashMulti(seed, 3, e.id, e.hotx, e.hoty, e.width, e.height, e.colors);
         }
     };
-    return std::visit(Visitor{seed}, event.value());
+    return std::visit(Visitor {seed}, event.value());
 }
 
 QString CursorShape::toString() const

@@ -2,11 +2,11 @@
 /// (`session_get_cursor_shape`). Immutable values with equality, hashing and text forms.
 #pragma once
 
+#include <variant>
+
 #include <QByteArray>
 #include <QHashFunctions>
 #include <QString>
-
-#include <variant>
 
 class EventToUI
 {
@@ -40,17 +40,25 @@ public:
 
     using Variant = std::variant<Event, Rgba, Texture, Cursor>;
 
-    EventToUI(Event e) : m_value(std::move(e)) {}
-    EventToUI(Rgba e) : m_value(e) {}
-    EventToUI(Texture e) : m_value(e) {}
-    EventToUI(Cursor e) : m_value(std::move(e)) {}
+    EventToUI(Event e)
+        : m_value(std::move(e))
+    {
+    }
+    EventToUI(Rgba e)
+        : m_value(e)
+    {
+    }
+    EventToUI(Texture e)
+        : m_value(e)
+    {
+    }
+    EventToUI(Cursor e)
+        : m_value(std::move(e))
+    {
+    }
 
     const Variant &value() const { return m_value; }
-    template <class T>
-    const T *as() const
-    {
-        return std::get_if<T>(&m_value);
-    }
+    template <class T> const T *as() const { return std::get_if<T>(&m_value); }
 
     /// "EventToUI.event(field0: …)", "EventToUI.rgba(field0: …)", and so on.
     QString toString() const;

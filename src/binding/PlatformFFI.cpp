@@ -1,16 +1,16 @@
 #include "PlatformFFI.h"
 
-#include "binding/CoreLibrary.h"
-#include "binding/CoreStream.h"
-#include "binding/QuorvaneImpl.h"
-#include "binding/Logging.h"
-#include "common/Async.h"
-#include "platform/PlatformFacts.h"
-
 #include <QJsonDocument>
 #include <QLocale>
 #include <QPromise>
 #include <QTimer>
+
+#include "binding/CoreLibrary.h"
+#include "binding/CoreStream.h"
+#include "binding/Logging.h"
+#include "binding/QuorvaneImpl.h"
+#include "common/Async.h"
+#include "platform/PlatformFacts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -108,8 +108,8 @@ QFuture<void> PlatformFFI::init(const QString &appType, const WindowFacts &windo
             qCWarning(lcBinding) << "get windows device info failed:" << error.what();
             computerName = u"unknown"_s;
         }
-        qCDebug(lcBinding).noquote() << u"_appType:%1,info1-id:%2,info2-name:%2,dir:%3"_s.arg(
-            appType, computerName, m_dir);
+        qCDebug(lcBinding).noquote()
+            << u"_appType:%1,info1-id:%2,info2-name:%2,dir:%3"_s.arg(appType, computerName, m_dir);
 
         QList<async::Step> steps;
         QuorvaneImpl &core = *m_ffiBind;
@@ -119,12 +119,13 @@ QFuture<void> PlatformFFI::init(const QString &appType, const WindowFacts &windo
         steps.append([&core, computerName] { return core.mainDeviceName(computerName); });
         steps.append([&core] { return core.mainSetHomeDir(); });
         steps.append([&core, dir = m_dir] { return core.mainInit(dir); });
-        async::onFinished(async::inSequence(this, steps), this, [promise, fail](QFuture<void> done) {
-            if (std::exception_ptr error = async::errorOf(done))
-                fail(coreErrorText(error));
-            else
-                promise->finish();
-        });
+        async::onFinished(
+            async::inSequence(this, steps), this, [promise, fail](QFuture<void> done) {
+                if (std::exception_ptr error = async::errorOf(done))
+                    fail(coreErrorText(error));
+                else
+                    promise->finish();
+            });
     } catch (...) {
         fail(coreErrorText(std::current_exception()));
     }
@@ -147,7 +148,7 @@ void PlatformFFI::startListenEvent(const WindowFacts &window)
 void PlatformFFI::onAppEvent(const QString &text)
 {
     // Each event is handled on its own, without waiting for the handling of earlier ones.
-    QJsonParseError parseError{};
+    QJsonParseError parseError {};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         logEventFailure(parseError.errorString());
@@ -184,19 +185,19 @@ void PlatformFFI::logEventFailure(const QString &what)
     qCWarning(lcBinding).noquote() << "json.decode fail():" << what;
 }
 
-bool PlatformFFI::registerEventHandler(const QString &eventName, const QString &handlerName,
-                                       EventHandler handler, bool replace)
+bool PlatformFFI::registerEventHandler(
+    const QString &eventName, const QString &handlerName, EventHandler handler, bool replace)
 {
     qCDebug(lcBinding).noquote() << "registerEventHandler" << eventName << handlerName;
     auto byEvent = std::find_if(m_eventHandlers.begin(), m_eventHandlers.end(),
-                                [&](const auto &entry) { return entry.first == eventName; });
+        [&](const auto &entry) { return entry.first == eventName; });
     if (byEvent == m_eventHandlers.end()) {
         m_eventHandlers.push_back({eventName, {{handlerName, std::move(handler)}}});
         return true;
     }
     auto &handlers = byEvent->second;
     auto byName = std::find_if(handlers.begin(), handlers.end(),
-                               [&](const auto &entry) { return entry.first == handlerName; });
+        [&](const auto &entry) { return entry.first == handlerName; });
     if (byName == handlers.end()) {
         handlers.push_back({handlerName, std::move(handler)});
         return true;
@@ -211,7 +212,7 @@ QFuture<bool> PlatformFFI::tryHandle(const QJsonObject &event)
 {
     const QJsonValue name = event.value("name"_L1);
     auto byEvent = std::find_if(m_eventHandlers.begin(), m_eventHandlers.end(),
-                                [&](const auto &entry) { return name.isString() && entry.first == name.toString(); });
+        [&](const auto &entry) { return name.isString() && entry.first == name.toString(); });
     if (byEvent == m_eventHandlers.end() || byEvent->second.empty())
         return QtFuture::makeReadyFuture(false);
     QList<async::Step> steps;

@@ -5,9 +5,11 @@
 /// context; lives on the window's thread.
 #pragma once
 
-#include "binding/BindingTypeSet.h"
-
-#include "QuorvaneAbi.h"
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QFuture>
 #include <QImage>
@@ -15,11 +17,8 @@
 #include <QObject>
 #include <QUuid>
 
-#include <functional>
-#include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
+#include "QuorvaneAbi.h"
+#include "binding/BindingTypeSet.h"
 
 class CoreSymbolSource;
 class PlatformFacts;
@@ -30,8 +29,7 @@ class QuorvaneImpl;
 class QuorvaneInstallOps;
 class QuorvaneMainOps;
 class QuorvaneSessionOps;
-template <class T>
-class CoreStream;
+template <class T> class CoreStream;
 
 class PlatformFFI : public QObject
 {
@@ -83,7 +81,7 @@ public:
     /// `replace`, a name already registered for that event keeps its handler (answers false);
     /// a replaced handler keeps its place in the order.
     bool registerEventHandler(const QString &eventName, const QString &handlerName,
-                              EventHandler handler, bool replace = false);
+        EventHandler handler, bool replace = false);
     /// Runs the handlers of the event's "name" one after the other; false when it has none.
     QFuture<bool> tryHandle(const QJsonObject &event);
     /// The fallback for events no handler takes; the latest call wins.

@@ -4,7 +4,8 @@
 /// files that include the changed family, not every user of the facade.
 #pragma once
 
-#include "binding/EventToUI.h"
+#include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QFuture>
@@ -13,12 +14,10 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <memory>
-#include <optional>
+#include "binding/EventToUI.h"
 
 class QuorvanePlatform;
-template <class T>
-class CoreStream;
+template <class T> class CoreStream;
 
 class QuorvaneFamily
 {

@@ -6,15 +6,15 @@
 
 using namespace Qt::StringLiterals;
 
-detail::QuorvanePlatformHolder::QuorvanePlatformHolder(CoreSymbolSource &symbols,
-                                                       BindingTypeSet &windowBindings)
+detail::QuorvanePlatformHolder::QuorvanePlatformHolder(
+    CoreSymbolSource &symbols, BindingTypeSet &windowBindings)
     : m_ownedPlatform(std::make_unique<QuorvanePlatform>(symbols))
 {
     const QString type = QuorvaneImpl::bindingTypeName();
     if (!windowBindings.insert(type)) {
         throw BindingError(u"Subclasses of QuorvanePlatform should be singletons - there "
                            "should not be two instances (runtimeType="_s
-                           + type + u")"_s);
+            + type + u")"_s);
     }
     m_ownedPlatform->wire().storeHostPostObject()(&PortHub::post);
 }

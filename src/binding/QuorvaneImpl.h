@@ -3,15 +3,15 @@
 /// application reaches the core through it.
 #pragma once
 
-#include "binding/QuorvanePlatform.h"
+#include <memory>
+
 #include "QuorvaneCmOps.h"
 #include "QuorvaneFlagOps.h"
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneInstallOps.h"
 #include "QuorvaneMainOps.h"
 #include "QuorvaneSessionOps.h"
-
-#include <memory>
+#include "binding/QuorvanePlatform.h"
 
 class BindingTypeSet;
 class CoreSymbolSource;

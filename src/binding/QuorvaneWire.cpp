@@ -1,8 +1,8 @@
 #include "QuorvaneWire.h"
 
-#include "binding/CoreLibrary.h"
-
 #include <string>
+
+#include "binding/CoreLibrary.h"
 
 QuorvaneWire::QuorvaneWire(CoreSymbolSource &symbols)
     : m_symbols(symbols)

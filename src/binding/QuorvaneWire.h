@@ -3,10 +3,10 @@
 /// next use tries again; it touches nothing else.
 #pragma once
 
+#include <array>
+
 #include "QuorvaneAbi.h"
 #include "QuorvaneOpTable.h"
-
-#include <array>
 
 class CoreSymbolSource;
 
@@ -18,8 +18,7 @@ public:
     explicit QuorvaneWire(CoreSymbolSource &symbols);
 
     /// The entry of an operation, cast to its native signature (`quorvane::wire::Fn_<op>`).
-    template <class Fn>
-    Fn entry(quorvane::OpId op)
+    template <class Fn> Fn entry(quorvane::OpId op)
     {
         return reinterpret_cast<Fn>(address(static_cast<std::size_t>(op)));
     }
@@ -42,8 +41,7 @@ public:
     }
 
 private:
-    template <class Fn>
-    Fn helper(Helper which)
+    template <class Fn> Fn helper(Helper which)
     {
         return reinterpret_cast<Fn>(address(quorvane::kOpCount + static_cast<std::size_t>(which)));
     }
@@ -51,5 +49,5 @@ private:
     void *address(std::size_t slot);
 
     CoreSymbolSource &m_symbols;
-    std::array<void *, quorvane::kOpCount + quorvane::kHelperEntryNames.size()> m_addresses{};
+    std::array<void *, quorvane::kOpCount + quorvane::kHelperEntryNames.size()> m_addresses {};
 };

@@ -1,14 +1,13 @@
 #include "StackTrace.h"
 
-#include <execinfo.h>
-
 #include <array>
 #include <cstdlib>
+#include <execinfo.h>
 #include <memory>
 
 QString captureStackTrace()
 {
-    std::array<void *, 48> frames{};
+    std::array<void *, 48> frames {};
     const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
     std::unique_ptr<char *, decltype(&std::free)> symbols(
         backtrace_symbols(frames.data(), count), &std::free);

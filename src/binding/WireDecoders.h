@@ -3,14 +3,14 @@
 /// type. Also the message rule shared by asynchronous calls and streams.
 #pragma once
 
-#include "binding/EventToUI.h"
-#include "binding/WireValue.h"
+#include <optional>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+#include "binding/EventToUI.h"
+#include "binding/WireValue.h"
 
 QString wire2api_String(const WireValue &value);
 std::optional<QString> wire2api_opt_String(const WireValue &value);

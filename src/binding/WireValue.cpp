@@ -1,18 +1,17 @@
 #include "WireValue.h"
 
-#include "QuorvaneAbi.h"
+#include <cstring>
 
 #include <QLocale>
 #include <QStringList>
 
-#include <cstring>
+#include "QuorvaneAbi.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class T>
-QString typedElementsText(const QByteArray &data)
+template <class T> QString typedElementsText(const QByteArray &data)
 {
     QStringList parts;
     const qsizetype count = data.size() / qsizetype(sizeof(T));
@@ -48,14 +47,14 @@ qsizetype WireValue::TypedList::count() const
 
 WireValue WireValue::bytes(QByteArray data)
 {
-    return WireValue(TypedList{CoreTypedData_Uint8, std::move(data)});
+    return WireValue(TypedList {CoreTypedData_Uint8, std::move(data)});
 }
 
 WireValue WireValue::int32List(const std::vector<std::int32_t> &values)
 {
     QByteArray data(reinterpret_cast<const char *>(values.data()),
-                    qsizetype(values.size() * sizeof(std::int32_t)));
-    return WireValue(TypedList{CoreTypedData_Int32, std::move(data)});
+        qsizetype(values.size() * sizeof(std::int32_t)));
+    return WireValue(TypedList {CoreTypedData_Int32, std::move(data)});
 }
 
 QString WireValue::toText() const

@@ -3,12 +3,12 @@
 /// CoreValueReader.h; immutable and cheap to copy.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
-
 #include <cstdint>
 #include <variant>
 #include <vector>
+
+#include <QByteArray>
+#include <QString>
 
 class WireValue
 {
@@ -27,13 +27,34 @@ public:
     enum class Type { Null, Bool, Int, Double, Text, List, TypedList };
 
     WireValue() = default;
-    explicit WireValue(bool value) : m_value(value) {}
-    explicit WireValue(qint64 value) : m_value(value) {}
-    explicit WireValue(int value) : m_value(qint64(value)) {}
-    explicit WireValue(double value) : m_value(value) {}
-    explicit WireValue(QString value) : m_value(std::move(value)) {}
-    explicit WireValue(List value) : m_value(std::move(value)) {}
-    explicit WireValue(TypedList value) : m_value(std::move(value)) {}
+    explicit WireValue(bool value)
+        : m_value(value)
+    {
+    }
+    explicit WireValue(qint64 value)
+        : m_value(value)
+    {
+    }
+    explicit WireValue(int value)
+        : m_value(qint64(value))
+    {
+    }
+    explicit WireValue(double value)
+        : m_value(value)
+    {
+    }
+    explicit WireValue(QString value)
+        : m_value(std::move(value))
+    {
+    }
+    explicit WireValue(List value)
+        : m_value(std::move(value))
+    {
+    }
+    explicit WireValue(TypedList value)
+        : m_value(std::move(value))
+    {
+    }
 
     static WireValue bytes(QByteArray data);
     static WireValue int32List(const std::vector<std::int32_t> &values);

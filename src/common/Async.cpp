@@ -1,8 +1,8 @@
 #include "Async.h"
 
-#include <QPromise>
-
 #include <memory>
+
+#include <QPromise>
 
 Q_LOGGING_CATEGORY(lcAsync, "velthar.async", QtInfoMsg)
 
@@ -124,7 +124,7 @@ QFuture<void> tolerant(const QFuture<void> &future, QObject *guard, const char *
 namespace {
 
 void askNext(const std::shared_ptr<QList<Question>> &questions, qsizetype next,
-             const std::shared_ptr<QPromise<bool>> &promise, QPointer<QObject> guard)
+    const std::shared_ptr<QPromise<bool>> &promise, QPointer<QObject> guard)
 {
     if (!guard)
         return;

@@ -3,6 +3,10 @@
 /// gone (the result is then cancelled). Nothing here blocks.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <type_traits>
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
@@ -11,45 +15,37 @@
 #include <QPointer>
 #include <QPromise>
 
-#include <functional>
-#include <memory>
-#include <type_traits>
-
 namespace async {
 
 /// Calls `onDone(future)` on `guard`'s thread once `future` has finished (succeeded, failed or
 /// been cancelled), always from the event loop, never from inside this call. Nothing happens
 /// when `guard` is gone by then.
-template <class T, class F>
-void onFinished(const QFuture<T> &future, QObject *guard, F &&onDone)
+template <class T, class F> void onFinished(const QFuture<T> &future, QObject *guard, F &&onDone)
 {
     auto *watcher = new QFutureWatcher<T>(guard);
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                     [watcher, onDone = std::forward<F>(onDone)]() mutable {
-                         watcher->deleteLater();
-                         onDone(watcher->future());
-                     });
+        [watcher, onDone = std::forward<F>(onDone)]() mutable {
+            watcher->deleteLater();
+            onDone(watcher->future());
+        });
     watcher->setFuture(future);
 }
 
 /// A finished future, and a failed one.
 QFuture<void> done();
 QFuture<void> failed(std::exception_ptr error);
-template <class T>
-QFuture<T> ready(T value)
+template <class T> QFuture<T> ready(T value)
 {
     return QtFuture::makeReadyFuture(std::move(value));
 }
-template <class T>
-QFuture<T> failedWith(std::exception_ptr error)
+template <class T> QFuture<T> failedWith(std::exception_ptr error)
 {
     return QtFuture::makeExceptionalFuture<T>(std::move(error));
 }
 
 /// The error a finished future ended with, or null. A cancelled future counts as failed with
 /// a "cancelled" error.
-template <class T>
-std::exception_ptr errorOf(QFuture<T> future)
+template <class T> std::exception_ptr errorOf(QFuture<T> future)
 {
     try {
         future.waitForFinished();
@@ -62,8 +58,7 @@ std::exception_ptr errorOf(QFuture<T> future)
 }
 
 /// Settles `promise` as `future` ended: with its result, or with its error.
-template <class T>
-void settleFrom(QPromise<T> &promise, const QFuture<T> &future)
+template <class T> void settleFrom(QPromise<T> &promise, const QFuture<T> &future)
 {
     if (std::exception_ptr error = errorOf(future)) {
         promise.setException(error);
@@ -75,19 +70,16 @@ void settleFrom(QPromise<T> &promise, const QFuture<T> &future)
 
 namespace detail {
 
-template <class T>
-struct FutureValue {
+template <class T> struct FutureValue {
     using type = T;
     static constexpr bool isFuture = false;
 };
-template <class T>
-struct FutureValue<QFuture<T>> {
+template <class T> struct FutureValue<QFuture<T>> {
     using type = T;
     static constexpr bool isFuture = true;
 };
 
-template <class T, class F>
-auto invokeWith(F &fn, const QFuture<T> &future)
+template <class T, class F> auto invokeWith(F &fn, const QFuture<T> &future)
 {
     if constexpr (std::is_void_v<T>)
         return fn();
@@ -113,34 +105,35 @@ auto then(const QFuture<T> &future, QObject *guard, F &&fn)
     promise->start();
     QFuture<R> result = promise->future();
     QPointer<QObject> keep(guard);
-    onFinished(future, guard, [promise, keep, fn = std::forward<F>(fn)](QFuture<T> finished) mutable {
-        if (std::exception_ptr error = errorOf(finished)) {
-            promise->setException(error);
-            promise->finish();
-            return;
-        }
-        try {
-            if constexpr (detail::FutureValue<Raw>::isFuture) {
-                onFinished(detail::invokeWith<T>(fn, finished), keep,
-                           [promise](QFuture<R> next) { settleFrom(*promise, next); });
+    onFinished(
+        future, guard, [promise, keep, fn = std::forward<F>(fn)](QFuture<T> finished) mutable {
+            if (std::exception_ptr error = errorOf(finished)) {
+                promise->setException(error);
+                promise->finish();
                 return;
-            } else if constexpr (std::is_void_v<Raw>) {
-                detail::invokeWith<T>(fn, finished);
-            } else {
-                promise->addResult(detail::invokeWith<T>(fn, finished));
             }
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
+            try {
+                if constexpr (detail::FutureValue<Raw>::isFuture) {
+                    onFinished(detail::invokeWith<T>(fn, finished), keep,
+                        [promise](QFuture<R> next) { settleFrom(*promise, next); });
+                    return;
+                } else if constexpr (std::is_void_v<Raw>) {
+                    detail::invokeWith<T>(fn, finished);
+                } else {
+                    promise->addResult(detail::invokeWith<T>(fn, finished));
+                }
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
     return result;
 }
 
 /// The result of `future`, or `fallback` when it failed (logged under `what` when given).
 template <class T>
-QFuture<T> recover(const QFuture<T> &future, QObject *guard, T fallback,
-                   const char *what = nullptr);
+QFuture<T> recover(
+    const QFuture<T> &future, QObject *guard, T fallback, const char *what = nullptr);
 
 /// A step whose failure is logged under `what` and does not stop the caller.
 QFuture<void> tolerant(const QFuture<void> &future, QObject *guard, const char *what);
@@ -148,8 +141,7 @@ QFuture<void> tolerant(const QFuture<void> &future, QObject *guard, const char *
 QFuture<void> whenFinished(const QFuture<void> &future, QObject *guard);
 
 /// Keeps only the outcome of `future`, not its value.
-template <class T>
-QFuture<void> discardValue(const QFuture<T> &future, QObject *guard)
+template <class T> QFuture<void> discardValue(const QFuture<T> &future, QObject *guard)
 {
     return then(future, guard, [](const T &) {});
 }

@@ -3,11 +3,11 @@
 /// waiting. One system clock per process; a window's objects reach it through their context.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-
 #include <chrono>
 #include <functional>
+
+#include <QObject>
+#include <QPointer>
 
 class Timer;
 
@@ -65,7 +65,7 @@ private:
     void onFired();
 
     Clock &m_clock;
-    std::chrono::milliseconds m_interval{0};
+    std::chrono::milliseconds m_interval {0};
     bool m_singleShot = false;
     bool m_active = false;
 };

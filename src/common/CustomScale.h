@@ -1,9 +1,9 @@
 /// A session's custom scale, in percent of the original size.
 #pragma once
 
-#include <QString>
-
 #include <optional>
+
+#include <QString>
 
 namespace customscale {
 

@@ -1,12 +1,12 @@
 /// Text formatting shared by the views.
 #pragma once
 
+#include <chrono>
+
 #include <QByteArray>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-
-#include <chrono>
 
 /// Two decimals and a unit: "1023.00 B", "1.00 KB", "1.00 MB", "1.00 GB".
 QString readableFileSize(double bytes);

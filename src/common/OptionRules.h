@@ -8,10 +8,10 @@
 namespace options {
 
 enum class KeyClass {
-    Enable,         ///< "enable-…": on unless "N"; on is stored as the build's default yes
-    EnablePunch,    ///< "enable-udp-punch", "enable-ipv6-punch", "enable-webrtc": stored "Y"/"N"
-    Allow,          ///< "allow-…", "stop-service", "direct-server", "force-always-relay": on only for "Y"
-    Other,          ///< anything else: on unless "N"
+    Enable, ///< "enable-…": on unless "N"; on is stored as the build's default yes
+    EnablePunch, ///< "enable-udp-punch", "enable-ipv6-punch", "enable-webrtc": stored "Y"/"N"
+    Allow, ///< "allow-…", "stop-service", "direct-server", "force-always-relay": on only for "Y"
+    Other, ///< anything else: on unless "N"
 };
 
 KeyClass classify(const QString &key);

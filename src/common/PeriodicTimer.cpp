@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-Timer *periodicImmediate(Clock &clock, QObject *owner, std::chrono::milliseconds period,
-                         std::function<void()> callback)
+Timer *periodicImmediate(
+    Clock &clock, QObject *owner, std::chrono::milliseconds period, std::function<void()> callback)
 {
     QTimer::singleShot(0, owner, callback);
     auto *timer = new Timer(clock, owner);

@@ -1,23 +1,21 @@
 #include "WindowKinds.h"
 
-#include <QList>
-#include <QMetaEnum>
-
 #include <array>
 #include <stdexcept>
+
+#include <QList>
+#include <QMetaEnum>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class E>
-QString nameOf(E value)
+template <class E> QString nameOf(E value)
 {
     return QLatin1StringView(QMetaEnum::fromType<E>().valueToKey(int(value)));
 }
 
-template <class E>
-std::optional<E> fromName(const QString &name)
+template <class E> std::optional<E> fromName(const QString &name)
 {
     bool ok = false;
     const int value = QMetaEnum::fromType<E>().keyToValue(name.toLatin1().constData(), &ok);
@@ -25,13 +23,14 @@ std::optional<E> fromName(const QString &name)
 }
 
 constexpr std::array<SessionWindowKind, 5> kSessionWindowKinds = {{
-    {WindowType::RemoteDesktop, DesktopType::remote, "remote", "new_remote_desktop", "Connecting to", true},
+    {WindowType::RemoteDesktop, DesktopType::remote, "remote", "new_remote_desktop",
+        "Connecting to", true},
     {WindowType::FileTransfer, DesktopType::fileTransfer, "file transfer", "new_file_transfer",
-     "Preparing the file transfer with", false},
+        "Preparing the file transfer with", false},
     {WindowType::ViewCamera, DesktopType::viewCamera, "view camera", "new_view_camera",
-     "Opening the camera of", true},
+        "Opening the camera of", true},
     {WindowType::PortForward, DesktopType::portForward, "port forward", "new_port_forward",
-     "Forwarding ports to", false},
+        "Forwarding ports to", false},
     {WindowType::Terminal, DesktopType::terminal, "terminal", "", "Opening a terminal on", false},
 }};
 

@@ -3,15 +3,23 @@
 /// option keys.
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 #include <QString>
-
-#include <optional>
 
 namespace windowkinds {
 Q_NAMESPACE
 
-enum class WindowType { Main, RemoteDesktop, FileTransfer, ViewCamera, PortForward, Terminal, Unknown };
+enum class WindowType {
+    Main,
+    RemoteDesktop,
+    FileTransfer,
+    ViewCamera,
+    PortForward,
+    Terminal,
+    Unknown
+};
 Q_ENUM_NS(WindowType)
 
 /// What a window runs; only compared by member, never stored or sent by index.
@@ -45,10 +53,10 @@ QString toString(DesktopType type);
 struct SessionWindowKind {
     WindowType type;
     DesktopType desktopType;
-    const char *appType;           ///< the app type the window opens the core with
+    const char *appType; ///< the app type the window opens the core with
     const char *openSessionMethod; ///< the call that opens a session in it; empty for terminals
-    const char *waitingText;       ///< what a tab shows until its session view is up
-    bool showsDisplays;            ///< remote desktop and camera: views of the peer's displays
+    const char *waitingText; ///< what a tab shows until its session view is up
+    bool showsDisplays; ///< remote desktop and camera: views of the peer's displays
 };
 
 /// The session window kinds: RemoteDesktop, FileTransfer, ViewCamera, PortForward, Terminal.

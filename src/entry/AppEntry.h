@@ -3,14 +3,14 @@
 /// multi-window facility makes.
 #pragma once
 
-#include "entry/LaunchRole.h"
-#include "entry/StartupFailure.h"
-#include "entry/WindowRuntime.h"
-
 #include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include "entry/LaunchRole.h"
+#include "entry/StartupFailure.h"
+#include "entry/WindowRuntime.h"
 
 class ProcessServices;
 
@@ -22,7 +22,10 @@ public:
     explicit AppEntry(ProcessServices &services, QObject *parent = nullptr);
     ~AppEntry() override;
 
-    void setStartupFailureHandler(StartupFailureHandler handler) { m_onFailure = std::move(handler); }
+    void setStartupFailureHandler(StartupFailureHandler handler)
+    {
+        m_onFailure = std::move(handler);
+    }
 
     /// Starts the role the arguments (without the program's name) name. Returns the role's
     /// start-up, which runs on by itself.

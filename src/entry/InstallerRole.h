@@ -2,10 +2,10 @@
 /// pointer. Closing it ends its process, which has nothing else to do.
 #pragma once
 
-#include "entry/StartupFailure.h"
-
 #include <QFuture>
 #include <QObject>
+
+#include "entry/StartupFailure.h"
 
 class WindowRuntime;
 

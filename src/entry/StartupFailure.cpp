@@ -1,15 +1,15 @@
 #include "StartupFailure.h"
 
-#include "binding/CoreErrors.h"
-#include "binding/PlatformFFI.h"
-#include "common/Async.h"
-#include "common/Logging.h"
+#include <cstdio>
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 
-#include <cstdio>
+#include "binding/CoreErrors.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Logging.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +25,8 @@ StartupFailureHandler defaultStartupFailureHandler()
     };
 }
 
-bool failedToStart(const QFuture<void> &opened, PlatformFFI &ffi, const StartupFailureHandler &onFailure)
+bool failedToStart(
+    const QFuture<void> &opened, PlatformFFI &ffi, const StartupFailureHandler &onFailure)
 {
     if (auto error = async::errorOf(opened)) {
         onFailure(u"The core cannot be started: "_s + coreErrorText(error));

@@ -3,12 +3,12 @@
 /// to the window kind's own code (SessionWindow).
 #pragma once
 
-#include "common/WindowKinds.h"
-
 #include <QFuture>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+
+#include "common/WindowKinds.h"
 
 class SessionWindow;
 class WindowRuntime;

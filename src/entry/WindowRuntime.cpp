@@ -1,17 +1,17 @@
 #include "WindowRuntime.h"
 
-#include "binding/PlatformFFI.h"
-#include "models/window/CoreQueries.h"
-#include "app/ProcessServices.h"
-#include "common/Async.h"
-#include "common/Logging.h"
-#include "ui/theme/WindowTheme.h"
-#include "QuorvaneMainOps.h"
-#include "models/window/StateGlobal.h"
-#include "ui/widgets/WindowBorderLine.h"
-
 #include <QJsonObject>
 #include <QPromise>
+
+#include "QuorvaneMainOps.h"
+#include "app/ProcessServices.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "models/window/CoreQueries.h"
+#include "models/window/StateGlobal.h"
+#include "ui/theme/WindowTheme.h"
+#include "ui/widgets/WindowBorderLine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,8 +90,8 @@ QFuture<void> WindowRuntime::readyToShow(const WindowManager::Options &options)
     return ready;
 }
 
-WindowManager::Options WindowRuntime::hiddenTitleBarOptions(std::optional<QSize> size, bool center,
-                                                            std::optional<bool> alwaysOnTop)
+WindowManager::Options WindowRuntime::hiddenTitleBarOptions(
+    std::optional<QSize> size, bool center, std::optional<bool> alwaysOnTop)
 {
     WindowManager::Options options;
     options.size = size;

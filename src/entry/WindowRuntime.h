@@ -2,12 +2,12 @@
 /// every role shares (opening the core, the application root).
 #pragma once
 
+#include <QFuture>
+#include <QObject>
+
 #include "app/WindowContext.h"
 #include "entry/StartupFailure.h"
 #include "ui/windows/AppWindow.h"
-
-#include <QFuture>
-#include <QObject>
 
 class FFI;
 class ProcessServices;
@@ -41,8 +41,7 @@ public:
 
     /// The window options of a window without the system's title bar.
     WindowManager::Options hiddenTitleBarOptions(std::optional<QSize> size = std::nullopt,
-                                                 bool center = false,
-                                                 std::optional<bool> alwaysOnTop = std::nullopt);
+        bool center = false, std::optional<bool> alwaysOnTop = std::nullopt);
 
 Q_SIGNALS:
     /// The core announced another language: every window rebuilds its view.

@@ -3,9 +3,9 @@
 /// light) or the lightness of the system palette.
 #pragma once
 
-#include <QObject>
-
 #include <memory>
+
+#include <QObject>
 
 class ColorScheme : public QObject
 {

@@ -3,12 +3,12 @@
 /// answers whether it could; any other method gets no answer (an invalid QVariant).
 #pragma once
 
+#include <memory>
+
 #include <QFuture>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-
-#include <memory>
 
 class HostChannel
 {

@@ -3,9 +3,9 @@
 /// std::runtime_error when the platform cannot tell.
 #pragma once
 
-#include <QString>
-
 #include <memory>
+
+#include <QString>
 
 class PlatformFacts
 {

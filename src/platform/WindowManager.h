@@ -4,14 +4,14 @@
 /// windows the headless platform cannot show.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include <QColor>
 #include <QObject>
 #include <QRect>
 #include <QSize>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 class QScreen;
 class QWidget;

@@ -40,4 +40,3 @@ TEST_F(Wakelock, TwoWindowsShareTheSystemWakeLock)
     second.wakelock().disable(u"page"_s);
     EXPECT_FALSE(wakeLock().systemLockOn);
 }
-

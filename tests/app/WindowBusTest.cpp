@@ -1,18 +1,18 @@
 // Calls between the windows of one process.
 
 #include "app/WindowBus.h"
-#include "common/Async.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
+#include "common/Async.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class T>
-bool settled(const QFuture<T> &future)
+template <class T> bool settled(const QFuture<T> &future)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, 2000);
 }

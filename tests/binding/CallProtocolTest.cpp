@@ -1,15 +1,14 @@
 // The call protocol end to end against the stand-in core: the three call kinds with scripted
 // answers, the free rule of synchronous returns, argument encoding and the port rules.
 
-#include "TestCore.h"
-
-#include "binding/CoreErrors.h"
-#include "binding/PortHub.h"
+#include <numeric>
 
 #include <QSignalSpy>
 #include <QThread>
 
-#include <numeric>
+#include "TestCore.h"
+#include "binding/CoreErrors.h"
+#include "binding/PortHub.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -17,8 +16,7 @@ using nlohmann::json;
 namespace {
 
 /// "value: …" for a result, else the error's text.
-template <class T>
-QString describe(QFuture<T> future)
+template <class T> QString describe(QFuture<T> future)
 {
     const std::exception_ptr error = testcore::errorOf(future);
     if (error)
@@ -42,23 +40,24 @@ TEST_F(CallProtocol, SyncCallsDecodeOrFailAndAlwaysFreeTheAnswer)
     struct Case {
         const char *name;
         json answer;
-        QString expected;   ///< "value: …", or the error's text form (start)
-        int freed = 1;      ///< answers handed back through free_WireSyncReturn
+        QString expected; ///< "value: …", or the error's text form (start)
+        int freed = 1; ///< answers handed back through free_WireSyncReturn
     };
     const Case cases[] = {
         {"value", {{"value", "hello"}}, u"value: hello"_s},
         {"core says no", {{"raw", {"boom", false}}}, u"CoreCallError(EXECUTE_SYNC, boom, null)"_s},
-        {"failure", {{"fail", {{"message", "nope"}}}}, u"CoreCallError(EXECUTE_SYNC, nope, null)"_s},
+        {"failure", {{"fail", {{"message", "nope"}}}},
+            u"CoreCallError(EXECUTE_SYNC, nope, null)"_s},
         {"wrong type", {{"raw", {42, true}}},
-         u"CoreCallError(EXECUTE_SYNC_ABORT, type 'int' is not a subtype of type 'text'"_s},
+            u"CoreCallError(EXECUTE_SYNC_ABORT, type 'int' is not a subtype of type 'text'"_s},
         {"corrupt kind", {{"raw", {{"$kind", 42}}}},
-         u"CoreCallError(EXECUTE_SYNC_ABORT, Can't read invalid data type 42"_s},
+            u"CoreCallError(EXECUTE_SYNC_ABORT, Can't read invalid data type 42"_s},
         {"corrupt typed kind", {{"raw", {{{"$typedKind", 77}}, true}}},
-         u"CoreCallError(EXECUTE_SYNC_ABORT, Can't read invalid typed data type 77"_s},
+            u"CoreCallError(EXECUTE_SYNC_ABORT, Can't read invalid typed data type 77"_s},
         {"not a pair", {{"raw", "text"}},
-         u"CoreCallError(EXECUTE_SYNC_ABORT, a synchronous return is not a list of two"_s},
+            u"CoreCallError(EXECUTE_SYNC_ABORT, a synchronous return is not a list of two"_s},
         {"null pointer", {{"nullReturn", true}},
-         u"CoreCallError(EXECUTE_SYNC_ABORT, the core returned no value"_s, 0},
+            u"CoreCallError(EXECUTE_SYNC_ABORT, the core returned no value"_s, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,13 +84,15 @@ TEST_F(CallProtocol, AsyncCallsSettleByTheMessageRule)
     const Case cases[] = {
         {"value", {{"value", "v"}}, u"value: v"_s},
         {"failure", {{"fail", {{"code", "E"}, {"message", "bad"}, {"details", nullptr}}}},
-         u"CoreCallError(E, bad, null)"_s},
-        {"failure with details", {{"raw", {1, "E", "bad", {1, 2}}}}, u"CoreCallError(E, bad, [1, 2])"_s},
+            u"CoreCallError(E, bad, null)"_s},
+        {"failure with details", {{"raw", {1, "E", "bad", {1, 2}}}},
+            u"CoreCallError(E, bad, [1, 2])"_s},
         {"unknown action", {{"raw", {7}}}, u"Unsupported message, action=7 raw=[7]"_s},
         {"wrong type", {{"raw", {0, 5}}}, u"type 'int' is not a subtype of type 'text'"_s},
         {"closed", {{"raw", {2}}}, u"the stream is closed"_s},
         {"corrupt kind", {{"raw", {{"$kind", 42}}}}, u"Can't read invalid data type 42"_s},
-        {"code not a text", {{"raw", {1, 5, "m", nullptr}}}, u"type 'int' is not a subtype of type 'text'"_s},
+        {"code not a text", {{"raw", {1, 5, "m", nullptr}}},
+            u"type 'int' is not a subtype of type 'text'"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +104,8 @@ TEST_F(CallProtocol, AsyncCallsSettleByTheMessageRule)
 TEST_F(CallProtocol, DoubleResultsRefuseIntegers)
 {
     control().script("main_get_mouse_time", {{"raw", {0, 5}}});
-    EXPECT_EQ(describe(core().mainGetMouseTime()), u"type 'int' is not a subtype of type 'double'"_s);
+    EXPECT_EQ(
+        describe(core().mainGetMouseTime()), u"type 'int' is not a subtype of type 'double'"_s);
     control().script("main_get_mouse_time", {{"raw", {0, 5.5}}});
     EXPECT_EQ(describe(core().mainGetMouseTime()), u"value: 5.5"_s);
 }
@@ -145,14 +147,15 @@ TEST_F(CallProtocol, AsyncAnswersArriveOnTheCallersThreadInOrder)
 
 TEST_F(CallProtocol, StreamsYieldItemsUntilClosed)
 {
-    control().script("start_global_event_stream", {{"messages", {{0, "a"}, {0, "b"}, {2}, {0, "late"}}}});
+    control().script(
+        "start_global_event_stream", {{"messages", {{0, "a"}, {0, "b"}, {2}, {0, "late"}}}});
     auto stream = core().startGlobalEventStream(u"main"_s);
     QSignalSpy closed(stream.get(), &CoreStreamBase::closed);
     QSignalSpy failed(stream.get(), &CoreStreamBase::failed);
     QStringList items;
     stream->listen([&items](const QString &item) { items.append(item); });
     ASSERT_TRUE(closed.wait(5000));
-    EXPECT_EQ(items, (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(items, (QStringList {u"a"_s, u"b"_s}));
     EXPECT_EQ(failed.count(), 0);
     EXPECT_TRUE(stream->isDone());
 }
@@ -160,13 +163,13 @@ TEST_F(CallProtocol, StreamsYieldItemsUntilClosed)
 TEST_F(CallProtocol, AStreamFailureIsItsLastEvent)
 {
     control().script("start_global_event_stream",
-                     {{"messages", {{0, "a"}, {1, "E", "m", nullptr}, {0, "late"}}}});
+        {{"messages", {{0, "a"}, {1, "E", "m", nullptr}, {0, "late"}}}});
     auto stream = core().startGlobalEventStream(u"main"_s);
     QSignalSpy failed(stream.get(), &CoreStreamBase::failed);
     QStringList items;
     stream->listen([&items](const QString &item) { items.append(item); });
     ASSERT_TRUE(failed.wait(5000));
-    EXPECT_EQ(items, QStringList{u"a"_s});
+    EXPECT_EQ(items, QStringList {u"a"_s});
     const auto failure = failed.at(0).at(0).value<CoreFailure>();
     ASSERT_TRUE(failure.callError());
     EXPECT_EQ(failure.callError()->code(), u"E"_s);
@@ -180,7 +183,9 @@ TEST_F(CallProtocol, ACancelledStreamRefusesLaterPosts)
     auto stream = core().startGlobalEventStream(u"cancel-test"_s);
     QStringList items;
     stream->listen([&items](const QString &item) { items.append(item); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control().emit("cancel-test", {{"name", "x"}}) == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return control().emit("cancel-test", {{"name", "x"}}) == 1;
+    }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return items.size() == 1; }));
     EXPECT_EQ(PortHub::instance().openPortCount(), portsBefore + 1);
 
@@ -194,15 +199,18 @@ TEST_F(CallProtocol, ACancelledStreamRefusesLaterPosts)
 TEST_F(CallProtocol, ArgumentsReachTheCoreInTheirNativeForms)
 {
     // Optional text: absent is a null pointer, empty is an empty list.
-    testcore::waitFor(core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
+    testcore::waitFor(
+        core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
     EXPECT_TRUE(control().lastArgs("main_http_request")["body"].is_null());
-    testcore::waitFor(core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, QString(), u"{}"_s));
+    testcore::waitFor(
+        core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, QString(), u"{}"_s));
     EXPECT_EQ(control().lastArgs("main_http_request")["body"], "");
 
     // A session id travels as the UUID's 16 bytes in written order.
     const QUuid id = QUuid::fromString(u"01234567-89ab-cdef-0123-456789abcdef"_s);
     testcore::waitFor(core().setCurSessionId(id));
-    EXPECT_EQ(control().lastArgs("set_cur_session_id")["sessionId"], "01234567-89ab-cdef-0123-456789abcdef");
+    EXPECT_EQ(control().lastArgs("set_cur_session_id")["sessionId"],
+        "01234567-89ab-cdef-0123-456789abcdef");
 
     // 32-bit integer lists, and an argument the binding supplies itself.
     testcore::waitFor(core().sessionSwitchDisplay(id, {0, 2, -1}));
@@ -215,14 +223,15 @@ TEST_F(CallProtocol, ArgumentsReachTheCoreInTheirNativeForms)
     EXPECT_EQ(core().translate(u"héllo ✓"_s, u"fr"_s), u"[héllo ✓]"_s);
 
     EXPECT_EQ(core().mainGetEnv(), QString());
-    EXPECT_EQ(control().lastArgs("main_get_env")["key"], "DISABLE_QUORVANE_RESTORE_WINDOW_POSITION");
+    EXPECT_EQ(
+        control().lastArgs("main_get_env")["key"], "DISABLE_QUORVANE_RESTORE_WINDOW_POSITION");
 }
 
 TEST_F(CallProtocol, MisalignedIntegerListsAreRefusedBeforeTheCall)
 {
     control().config({{"misalign-int32-lists", "1"}});
-    const QString error = coreErrorText(
-        testcore::errorOf(core().sessionSwitchDisplay(QUuid::createUuid(), {1})));
+    const QString error
+        = coreErrorText(testcore::errorOf(core().sessionSwitchDisplay(QUuid::createUuid(), {1})));
     EXPECT_TRUE(error.contains(u"not aligned"_s)) << error.toStdString();
     EXPECT_TRUE(control().calls("session_switch_display").empty());
     // The session id went out before the list was refused; the core gets it back here.
@@ -232,7 +241,8 @@ TEST_F(CallProtocol, MisalignedIntegerListsAreRefusedBeforeTheCall)
 TEST_F(CallProtocol, EveryArgumentBufferReachesTheCore)
 {
     core().getLocalUiOption(u"k"_s);
-    testcore::waitFor(core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
+    testcore::waitFor(
+        core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
     testcore::waitFor(core().sessionSwitchDisplay(QUuid::createUuid(), {1, 2}));
     EXPECT_EQ(control().stats()["outstandingArgBuffers"], 0);
     EXPECT_EQ(control().stats()["outstandingSyncReturns"], 0);

@@ -1,13 +1,13 @@
 /// Hand-made CoreValue trees for tests of the binding's readers, without the core.
 #pragma once
 
-#include "QuorvaneAbi.h"
-
 #include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "QuorvaneAbi.h"
 
 namespace corevalues {
 

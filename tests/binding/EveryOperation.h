@@ -2,11 +2,11 @@
 /// sample arguments, and hands each outcome to a sink.
 #pragma once
 
-#include "binding/CoreStream.h"
-#include "binding/QuorvaneImpl.h"
-
 #include <functional>
 #include <memory>
+
+#include "binding/CoreStream.h"
+#include "binding/QuorvaneImpl.h"
 
 class EveryOperationSink
 {

@@ -2,14 +2,14 @@
 // core with its arguments, and behaves as its kind says.
 
 #include "EveryOperation.h"
-#include "TestCore.h"
-
-#include "binding/CoreErrors.h"
-
-#include <QSignalSpy>
 
 #include <map>
 #include <set>
+
+#include <QSignalSpy>
+
+#include "TestCore.h"
+#include "binding/CoreErrors.h"
 
 using namespace quorvane;
 
@@ -38,10 +38,10 @@ public:
     void stream(OpId op, std::unique_ptr<CoreStreamBase> stream) override
     {
         QObject::connect(stream.get(), &CoreStreamBase::failed, stream.get(),
-                         [this, op](const CoreFailure &failure) {
-                             if (!failure.callError())
-                                 streamFailures[op] = failure.text();
-                         });
+            [this, op](const CoreFailure &failure) {
+                if (!failure.callError())
+                    streamFailures[op] = failure.text();
+            });
         streams[op] = std::move(stream);
     }
 };

@@ -1,10 +1,10 @@
 // The stand-in core's general operations, build flags and installation rows.
 
-#include "TestCore.h"
+#include <functional>
 
 #include <QSignalSpy>
 
-#include <functional>
+#include "TestCore.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,12 +27,14 @@ TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
         std::function<QString()> read;
     };
     const Case cases[] = {
-        {"local UI option", [&](const QString &v) { return core().setLocalUiOption(u"wm_Main"_s, v); },
-         [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
+        {"local UI option",
+            [&](const QString &v) { return core().setLocalUiOption(u"wm_Main"_s, v); },
+            [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
         {"keyboard layout", [&](const QString &v) { return core().setLocalKbLayoutType(v); },
-         [&] { return core().getLocalKbLayoutType(); }},
-        {"voice-call device", [&](const QString &v) { return core().setVoiceCallInputDevice(false, v); },
-         [&] { return testcore::resultOf(core().getVoiceCallInputDevice(false)); }},
+            [&] { return core().getLocalKbLayoutType(); }},
+        {"voice-call device",
+            [&](const QString &v) { return core().setVoiceCallInputDevice(false, v); },
+            [&] { return testcore::resultOf(core().getVoiceCallInputDevice(false)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +76,8 @@ TEST_F(GeneralOperations, BuildFlagsFollowTheCoresSettings)
 TEST_F(GeneralOperations, VersionNumbersOrderVersions)
 {
     auto cmp = [&](const char *a, const char *b) {
-        return core().versionToNumber(QString::fromLatin1(a)) - core().versionToNumber(QString::fromLatin1(b));
+        return core().versionToNumber(QString::fromLatin1(a))
+            - core().versionToNumber(QString::fromLatin1(b));
     };
     EXPECT_EQ(cmp("1.2.0", "1.2.0"), 0);
     EXPECT_EQ(cmp("1.2", "1.2.0"), 0);

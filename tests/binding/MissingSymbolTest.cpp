@@ -1,12 +1,11 @@
 // A core that lacks some of its symbols: only the operations that need them fail, each as the
 // protocol says, and a later use looks the symbol up again.
 
-#include "TestCore.h"
-
-#include "binding/CoreErrors.h"
-
 #include <QSet>
 #include <QSignalSpy>
+
+#include "TestCore.h"
+#include "binding/CoreErrors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,13 +20,12 @@ public:
     {
         if (hidden.contains(QByteArray(symbol)))
             throw CoreLookupError(u"Failed to lookup symbol '"_s + QString::fromLatin1(symbol)
-                                  + u"': hidden by the test"_s);
+                + u"': hidden by the test"_s);
         return testcore::library().resolve(symbol);
     }
 };
 
-template <class F>
-QString thrown(F &&f)
+template <class F> QString thrown(F &&f)
 {
     try {
         f();
@@ -87,7 +85,8 @@ TEST_F(MissingSymbol, AMissingStreamEntryEndsTheStreamWithTheLookupError)
     QSignalSpy failed(stream.get(), &CoreStreamBase::failed);
     stream->listen([](const QString &) {});
     ASSERT_TRUE(failed.wait(2000));
-    EXPECT_TRUE(failed.at(0).at(0).value<CoreFailure>().text().startsWith(u"Failed to lookup symbol"_s));
+    EXPECT_TRUE(
+        failed.at(0).at(0).value<CoreFailure>().text().startsWith(u"Failed to lookup symbol"_s));
 }
 
 TEST_F(MissingSymbol, AMissingAllocatorFailsEveryMethodThatEncodes)
@@ -96,7 +95,8 @@ TEST_F(MissingSymbol, AMissingAllocatorFailsEveryMethodThatEncodes)
     QuorvaneImpl impl(symbols, bindings);
     EXPECT_TRUE(thrown([&] { impl.getLocalUiOption(u"k"_s); }).startsWith(u"lookup: "_s))
         << "the encoder's own error, not a call error";
-    EXPECT_TRUE(testcore::control().calls("get_local_ui_option").empty()) << "the core was not called";
+    EXPECT_TRUE(testcore::control().calls("get_local_ui_option").empty())
+        << "the core was not called";
     EXPECT_EQ(thrown([&] { impl.getLocalKbLayoutType(); }), u"(nothing)"_s);
     EXPECT_TRUE(impl.mainGetOption(u"k"_s).isFinished());
 }
@@ -116,8 +116,9 @@ TEST_F(MissingSymbol, AMissingPostObjectEntryFailsTheBindingAndBlocksASecondTry)
     symbols.hidden = {"store_host_post_object"};
     EXPECT_TRUE(thrown([&] { QuorvaneImpl impl(symbols, bindings); }).startsWith(u"lookup: "_s));
     symbols.hidden.clear();
-    EXPECT_TRUE(thrown([&] { QuorvaneImpl impl(symbols, bindings); })
-                    .startsWith(u"other: Subclasses of"_s));
+    EXPECT_TRUE(thrown([&] {
+        QuorvaneImpl impl(symbols, bindings);
+    }).startsWith(u"other: Subclasses of"_s));
 }
 
 TEST(BindingSingleton, ASecondBindingInOneWindowIsRefused)
@@ -125,10 +126,11 @@ TEST(BindingSingleton, ASecondBindingInOneWindowIsRefused)
     BindingTypeSet window;
     QuorvaneImpl first(testcore::library(), window);
     EXPECT_EQ(thrown([&] { QuorvaneImpl second(testcore::library(), window); }),
-              u"other: Subclasses of QuorvanePlatform should be singletons - there should not be "
-              "two instances (runtimeType=QuorvanePlatform)"_s);
+        u"other: Subclasses of QuorvanePlatform should be singletons - there should not be "
+        "two instances (runtimeType=QuorvanePlatform)"_s);
 
     BindingTypeSet otherWindow;
-    EXPECT_EQ(thrown([&] { QuorvaneImpl second(testcore::library(), otherWindow); }), u"(nothing)"_s)
+    EXPECT_EQ(
+        thrown([&] { QuorvaneImpl second(testcore::library(), otherWindow); }), u"(nothing)"_s)
         << "each window has its own binding";
 }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "WindowTest.h"
-
 #include "app/MultiWindowManager.h"
-#include "models/window/StateGlobal.h"
 #include "entry/AppEntry.h"
 #include "entry/WindowRuntime.h"
+#include "models/window/StateGlobal.h"
 
 class EntryTest : public CoreTest
 {
@@ -20,7 +19,8 @@ protected:
             std::make_unique<FakePlatformFacts>(), std::make_unique<FakeWakeLock>(), nullptr);
         m_services->setClock(m_clock);
         m_entry = std::make_unique<AppEntry>(*m_services);
-        m_entry->setStartupFailureHandler([this](const QString &message) { m_failures.append(message); });
+        m_entry->setStartupFailureHandler(
+            [this](const QString &message) { m_failures.append(message); });
     }
 
     void TearDown() override
@@ -41,9 +41,11 @@ protected:
     WindowRuntime &startMain(const QStringList &arguments = {})
     {
         bool ready = false;
-        QObject::connect(m_entry.get(), &AppEntry::mainWindowReady, m_entry.get(), [&ready] { ready = true; });
+        QObject::connect(
+            m_entry.get(), &AppEntry::mainWindowReady, m_entry.get(), [&ready] { ready = true; });
         m_entry->start(arguments);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ready; }, 10000)) << "the main window never got ready";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ready; }, 10000))
+            << "the main window never got ready";
         return *m_entry->firstWindow();
     }
 

@@ -1,18 +1,17 @@
 // The window's instance registry and the asynchronous helpers every model uses.
 
-#include "common/Async.h"
-#include "common/InstanceRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <QTest>
+
+#include "common/Async.h"
+#include "common/InstanceRegistry.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class T>
-bool settled(const QFuture<T> &future)
+template <class T> bool settled(const QFuture<T> &future)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, 2000);
 }
@@ -39,7 +38,8 @@ TEST(InstanceRegistry, AReplacedObjectGoingAwayKeepsItsSuccessor)
     registry.remove<QObject>(u"other"_s);
     registry.put(&second, u"other"_s);
     delete third;
-    EXPECT_EQ(registry.find<QObject>(u"other"_s), &second) << "a removed entry's object is forgotten";
+    EXPECT_EQ(registry.find<QObject>(u"other"_s), &second)
+        << "a removed entry's object is forgotten";
 }
 
 TEST(InstanceRegistry, EntriesGoWithTheirObjects)
@@ -58,19 +58,21 @@ TEST(Async, ThenChainsValuesFuturesAndErrors)
     ASSERT_TRUE(settled(doubled));
     EXPECT_EQ(doubled.result(), 42);
 
-    auto flattened = async::then(async::ready(1), &guard,
-                                 [](int value) { return async::ready(QString::number(value)); });
+    auto flattened = async::then(
+        async::ready(1), &guard, [](int value) { return async::ready(QString::number(value)); });
     ASSERT_TRUE(settled(flattened));
     EXPECT_EQ(flattened.result(), u"1"_s);
 
     bool ran = false;
-    auto failed = async::then(async::failedWith<int>(std::make_exception_ptr(std::runtime_error("x"))),
-                              &guard, [&ran](int) { ran = true; });
+    auto failed
+        = async::then(async::failedWith<int>(std::make_exception_ptr(std::runtime_error("x"))),
+            &guard, [&ran](int) { ran = true; });
     ASSERT_TRUE(settled(failed));
     EXPECT_FALSE(ran) << "a failure skips the continuation";
     EXPECT_TRUE(async::errorOf(failed));
 
-    auto thrown = async::then(async::done(), &guard, []() -> int { throw std::runtime_error("y"); });
+    auto thrown
+        = async::then(async::done(), &guard, []() -> int { throw std::runtime_error("y"); });
     ASSERT_TRUE(settled(thrown));
     EXPECT_TRUE(async::errorOf(thrown));
 
@@ -101,12 +103,14 @@ TEST(Async, FirstTrueStopsAtTheFirstYesAndCountsFailuresAsNo)
     auto question = [&asked](QString name, std::optional<bool> answer) {
         return [&asked, name, answer] {
             asked.append(name);
-            return answer ? answerLater(*answer)
-                          : async::failedWith<bool>(std::make_exception_ptr(std::runtime_error("gone")));
+            return answer
+                ? answerLater(*answer)
+                : async::failedWith<bool>(std::make_exception_ptr(std::runtime_error("gone")));
         };
     };
-    auto yes = async::firstTrue(&guard, {question(u"a"_s, false), question(u"b"_s, std::nullopt),
-                                         question(u"c"_s, true), question(u"d"_s, true)});
+    auto yes = async::firstTrue(&guard,
+        {question(u"a"_s, false), question(u"b"_s, std::nullopt), question(u"c"_s, true),
+            question(u"d"_s, true)});
     ASSERT_TRUE(settled(yes));
     EXPECT_TRUE(yes.result());
     EXPECT_EQ(asked, QStringList({u"a"_s, u"b"_s, u"c"_s}));

@@ -1,11 +1,11 @@
 // What a window hands to another when a session tab moves: its JSON form, both ways.
 
-#include "LogCapture.h"
-#include "QtPrinting.h"
-
 #include "models/session/CachedPeerData.h"
 
 #include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "QtPrinting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +15,8 @@ CachedPeerData sample()
 {
     CachedPeerData data;
     data.peerInfo = {{u"version"_s, u"1.4.0"_s},
-                     {u"displays"_s, uR"([{"x":0,"y":0,"width":1920,"height":1080}])"_s},
-                     {u"current_display"_s, u"0"_s}};
+        {u"displays"_s, uR"([{"x":0,"y":0,"width":1920,"height":1080}])"_s},
+        {u"current_display"_s, u"0"_s}};
     data.lastCursorId = {{u"id"_s, u"17"_s}};
     data.permissions = {{u"keyboard"_s, false}, {u"clipboard"_s, true}};
     data.secure = true;
@@ -25,8 +25,9 @@ CachedPeerData sample()
     return data;
 }
 
-const QString kValid = uR"({"updatePrivacyMode":{},"peerInfo":{},"lastCursorId":{},"permissions":{},)"
-                       uR"("secure":false,"direct":false,"streamType":""})"_s;
+const QString kValid
+    = uR"({"updatePrivacyMode":{},"peerInfo":{},"lastCursorId":{},"permissions":{},)"
+      uR"("secure":false,"direct":false,"streamType":""})"_s;
 
 } // namespace
 
@@ -36,10 +37,11 @@ TEST(CachedPeerData, SevenKeysInTheirOrder)
     const QString text = sample().toString();
     QStringList order;
     for (const char *key : {"updatePrivacyMode", "peerInfo", "lastCursorId", "permissions",
-                            "secure", "direct", "streamType"})
+             "secure", "direct", "streamType"})
         order.append(QString::number(text.indexOf(u'"' + QLatin1StringView(key) + u"\":"_s)));
     QStringList sorted = order;
-    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    std::sort(sorted.begin(), sorted.end(),
+        [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
     EXPECT_EQ(order, sorted) << text.toStdString();
     EXPECT_FALSE(order.contains(u"-1"_s));
 }
@@ -59,15 +61,23 @@ TEST(CachedPeerData, MalformedTextsYieldNothing)
         {"not JSON", u"{\"peerInfo\":"_s},
         {"not an object", u"[1, 2]"_s},
         {"empty", QString()},
-        {"updatePrivacyMode missing", QString(kValid).replace(u"\"updatePrivacyMode\":{},"_s, QString())},
-        {"updatePrivacyMode not an object", QString(kValid).replace(u"\"updatePrivacyMode\":{}"_s, u"\"updatePrivacyMode\":[]"_s)},
-        {"peerInfo a text", QString(kValid).replace(u"\"peerInfo\":{}"_s, u"\"peerInfo\":\"{}\""_s)},
-        {"lastCursorId null", QString(kValid).replace(u"\"lastCursorId\":{}"_s, u"\"lastCursorId\":null"_s)},
-        {"a permission not a boolean", QString(kValid).replace(u"\"permissions\":{}"_s, u"\"permissions\":{\"keyboard\":\"true\"}"_s)},
-        {"secure a text", QString(kValid).replace(u"\"secure\":false"_s, u"\"secure\":\"false\""_s)},
+        {"updatePrivacyMode missing",
+            QString(kValid).replace(u"\"updatePrivacyMode\":{},"_s, QString())},
+        {"updatePrivacyMode not an object",
+            QString(kValid).replace(u"\"updatePrivacyMode\":{}"_s, u"\"updatePrivacyMode\":[]"_s)},
+        {"peerInfo a text",
+            QString(kValid).replace(u"\"peerInfo\":{}"_s, u"\"peerInfo\":\"{}\""_s)},
+        {"lastCursorId null",
+            QString(kValid).replace(u"\"lastCursorId\":{}"_s, u"\"lastCursorId\":null"_s)},
+        {"a permission not a boolean",
+            QString(kValid).replace(
+                u"\"permissions\":{}"_s, u"\"permissions\":{\"keyboard\":\"true\"}"_s)},
+        {"secure a text",
+            QString(kValid).replace(u"\"secure\":false"_s, u"\"secure\":\"false\""_s)},
         {"direct a number", QString(kValid).replace(u"\"direct\":false"_s, u"\"direct\":0"_s)},
         {"streamType missing", QString(kValid).replace(u",\"streamType\":\"\""_s, QString())},
-        {"streamType null", QString(kValid).replace(u"\"streamType\":\"\""_s, u"\"streamType\":null"_s)},
+        {"streamType null",
+            QString(kValid).replace(u"\"streamType\":\"\""_s, u"\"streamType\":null"_s)},
     };
     for (const auto &[what, text] : cases) {
         SCOPED_TRACE(what);

@@ -1,8 +1,8 @@
 // The cursor's shapes: the current shape, the bounded caches, fetching evicted shapes again,
 // the checks on shapes from the peer, native cursor keys and scales, and the built-in cursors.
 
-#include "LogCapture.h"
 #include "CursorTest.h"
+#include "LogCapture.h"
 #include "models/session/CustomCursor.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"

@@ -1,10 +1,9 @@
 // Option truth rules, typed option access, translation and the build facts.
 
 #include "ModelTest.h"
-
 #include "binding/PlatformFFI.h"
-#include "models/window/Translate.h"
 #include "common/OptionRules.h"
+#include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,18 +15,26 @@ TEST(OptionRules, ReadTextsByKeyClass)
         bool expected;
     };
     const Case cases[] = {
-        {"enable-file-transfer", "", true},   {"enable-file-transfer", "N", false},
-        {"enable-file-transfer", "Y", true},  {"enable-webrtc", "", true},
-        {"enable-udp-punch", "N", false},     {"allow-remote-cm-modification", "", false},
-        {"allow-remote-cm-modification", "Y", true}, {"allow-x", "yes", false},
-        {"stop-service", "Y", true},          {"stop-service", "", false},
-        {"direct-server", "", false},         {"force-always-relay", "Y", true},
-        {"theme", "", true},                  {"theme", "N", false},
+        {"enable-file-transfer", "", true},
+        {"enable-file-transfer", "N", false},
+        {"enable-file-transfer", "Y", true},
+        {"enable-webrtc", "", true},
+        {"enable-udp-punch", "N", false},
+        {"allow-remote-cm-modification", "", false},
+        {"allow-remote-cm-modification", "Y", true},
+        {"allow-x", "yes", false},
+        {"stop-service", "Y", true},
+        {"stop-service", "", false},
+        {"direct-server", "", false},
+        {"force-always-relay", "Y", true},
+        {"theme", "", true},
+        {"theme", "N", false},
         {"keep-awake-during-outgoing-sessions", "", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = '" + c.text + "'");
-        EXPECT_EQ(options::option2bool(QString::fromLatin1(c.key), QString::fromLatin1(c.text)), c.expected);
+        EXPECT_EQ(options::option2bool(QString::fromLatin1(c.key), QString::fromLatin1(c.text)),
+            c.expected);
     }
 }
 
@@ -40,10 +47,14 @@ TEST(OptionRules, StoreTruthValuesByKeyClassAndBuild)
         const char *customClient;
     };
     const Case cases[] = {
-        {"enable-abc", true, "", "Y"},        {"enable-abc", false, "N", "N"},
-        {"enable-webrtc", true, "Y", "Y"},    {"enable-ipv6-punch", false, "N", "N"},
-        {"allow-abc", true, "Y", "Y"},        {"allow-abc", false, "", "N"},
-        {"stop-service", false, "", "N"},     {"other", true, "Y", "Y"},
+        {"enable-abc", true, "", "Y"},
+        {"enable-abc", false, "N", "N"},
+        {"enable-webrtc", true, "Y", "Y"},
+        {"enable-ipv6-punch", false, "N", "N"},
+        {"allow-abc", true, "Y", "Y"},
+        {"allow-abc", false, "", "N"},
+        {"stop-service", false, "", "N"},
+        {"other", true, "Y", "Y"},
         {"other", false, "N", "N"},
     };
     for (const Case &c : cases) {

@@ -1,13 +1,13 @@
 // The platform-binding owner: the start calls in their order for each kind of window, the
 // app-wide event handlers and their fallback, and frame reads.
 
-#include "ModelTest.h"
-
 #include "binding/PlatformFFI.h"
-#include "binding/CoreErrors.h"
-#include "common/Async.h"
 
 #include <QJsonDocument>
+
+#include "ModelTest.h"
+#include "binding/CoreErrors.h"
+#include "common/Async.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -18,8 +18,7 @@ namespace {
 QStringList startCalls(CoreControl &control)
 {
     static const QStringList kStartOps = {u"start_global_event_stream"_s, u"cm_init"_s,
-                                          u"main_device_id"_s, u"main_device_name"_s,
-                                          u"main_set_home_dir"_s, u"main_init"_s};
+        u"main_device_id"_s, u"main_device_name"_s, u"main_set_home_dir"_s, u"main_init"_s};
     QStringList seen;
     for (const json &call : control.calls()) {
         const QString op = QString::fromStdString(call["op"]);
@@ -27,7 +26,8 @@ QStringList startCalls(CoreControl &control)
             continue;
         QStringList args;
         for (const auto &[name, value] : call["args"].items())
-            args.append(QString::fromStdString(name + "=" + (value.is_string() ? value.get<std::string>() : value.dump())));
+            args.append(QString::fromStdString(
+                name + "=" + (value.is_string() ? value.get<std::string>() : value.dump())));
         seen.append(op + u"("_s + args.join(u","_s) + u")"_s);
     }
     return seen;
@@ -58,7 +58,7 @@ class PlatformFfi : public ModelTest
 
 TEST_F(PlatformFfi, EachWindowMakesTheStartCallsInOrder)
 {
-    facts().computer.reset();  // unreadable host name
+    facts().computer.reset(); // unreadable host name
     facts().documents.reset(); // no documents folder
     struct Case {
         const char *window;
@@ -67,15 +67,16 @@ TEST_F(PlatformFfi, EachWindowMakesTheStartCallsInOrder)
         bool connectionManager;
         QStringList expected;
     };
-    const QStringList common = {u"main_device_id(id=unknown)"_s, u"main_device_name(name=unknown)"_s,
-                                u"main_set_home_dir(home=)"_s, u"main_init(appDir=,customClientConfig=)"_s};
+    const QStringList common
+        = {u"main_device_id(id=unknown)"_s, u"main_device_name(name=unknown)"_s,
+            u"main_set_home_dir(home=)"_s, u"main_init(appDir=,customClientConfig=)"_s};
     const Case cases[] = {
         {"main", u"main"_s, std::nullopt, false,
-         QStringList{u"start_global_event_stream(appType=main)"_s} + common},
+            QStringList {u"start_global_event_stream(appType=main)"_s} + common},
         {"connection manager", u"cm"_s, std::nullopt, true,
-         QStringList{u"start_global_event_stream(appType=cm)"_s, u"cm_init()"_s} + common},
+            QStringList {u"start_global_event_stream(appType=cm)"_s, u"cm_init()"_s} + common},
         {"remote desktop 3", u"remote"_s, 3, false,
-         QStringList{u"start_global_event_stream(appType=remote,3)"_s} + common},
+            QStringList {u"start_global_event_stream(appType=remote,3)"_s} + common},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.window);
@@ -113,8 +114,8 @@ TEST_F(PlatformFfi, AFailingStartCallStopsTheSequenceButInitCompletes)
 
 TEST_F(PlatformFfi, ACoreThatCannotBeOpenedFailsInit)
 {
-    ModelContext window([]() -> CoreSymbolSource & { throw CoreError(u"no core here"_s); },
-                        facts(), clock(), {});
+    ModelContext window(
+        []() -> CoreSymbolSource & { throw CoreError(u"no core here"_s); }, facts(), clock(), {});
     const QString error = coreErrorText(testcore::errorOf(window.initPlatform(u"main"_s)));
     EXPECT_EQ(error, u"no core here"_s);
     EXPECT_THROW(window.platformFFI().ffiBind(), BindingError);
@@ -137,7 +138,7 @@ TEST_F(PlatformFfi, HandlersRunInRegistrationOrderAndKeepTheirPlace)
     EXPECT_TRUE(ffi.registerEventHandler(u"theme"_s, u"a"_s, handler(u"a3"_s), true));
 
     EXPECT_TRUE(testcore::resultOf(ffi.tryHandle({{u"name"_s, u"theme"_s}})));
-    EXPECT_EQ(ran, (QStringList{u"a3"_s, u"b"_s}));
+    EXPECT_EQ(ran, (QStringList {u"a3"_s, u"b"_s}));
     EXPECT_FALSE(testcore::resultOf(ffi.tryHandle({{u"name"_s, u"other"_s}})));
     EXPECT_FALSE(testcore::resultOf(ffi.tryHandle({})));
 }
@@ -169,11 +170,11 @@ TEST_F(PlatformFfi, AppWideEventsReachHandlersTheFallbackOrTheLog)
     EXPECT_EQ(control().emit("main", {{"name", "theme"}, {"dark", "light"}}), 1);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled.size() == 2 && fallback.size() == 1; }));
-    EXPECT_EQ(handled, (QStringList{u"dark"_s, u"light"_s})) << "bad events do not stop the stream";
-    EXPECT_EQ(fallback, QStringList{u"x"_s});
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return log.lines().filter(u"json.decode fail():"_s).size() == 3;
-    }));
+    EXPECT_EQ(handled, (QStringList {u"dark"_s, u"light"_s}))
+        << "bad events do not stop the stream";
+    EXPECT_EQ(fallback, QStringList {u"x"_s});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.lines().filter(u"json.decode fail():"_s).size() == 3; }));
     EXPECT_TRUE(log.lines().filter(u"handler broke"_s).size() == 1);
 }
 
@@ -184,4 +185,3 @@ TEST_F(PlatformFfi, InvokeMethodAnswersFalseLater)
     EXPECT_FALSE(answer.isFinished());
     EXPECT_FALSE(testcore::resultOf(answer));
 }
-

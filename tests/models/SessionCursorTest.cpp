@@ -28,7 +28,8 @@ protected:
     static void dispatch(SessionController &session, const QJsonObject &event)
     {
         FFI &ffi = session.ffi();
-        testcore::resultOf(ffi.ffiModel().startEventListener(ffi.sessionId(), session.peerId())(event));
+        testcore::resultOf(
+            ffi.ffiModel().startEventListener(ffi.sessionId(), session.peerId())(event));
     }
 };
 

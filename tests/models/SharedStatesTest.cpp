@@ -1,13 +1,13 @@
 // The per-peer states of a window: tags, what init does with an existing value, removal, the
 // connection type and the window's tab count.
 
-#include "QtPrinting.h"
-
 #include "models/session/SharedStates.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include "QtPrinting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -52,7 +52,8 @@ TEST(SharedStates, InitialValuesAndWhatASecondInitKeeps)
     EXPECT_EQ(FingerprintState::find(registry, kA)->value(), QString());
     EXPECT_FALSE(PeerBoolOption::find(registry, kA)->value());
     EXPECT_EQ(UnreadChatCountState::find(registry, kA)->value(), 0);
-    EXPECT_EQ(ConnectionTypeState::find(registry, kA), nullptr) << "the tab adds the connection type";
+    EXPECT_EQ(ConnectionTypeState::find(registry, kA), nullptr)
+        << "the tab adds the connection type";
 
     ObservableBool *blockInput = BlockInputState::find(registry, kA);
     PrivacyModeState::find(registry, kA)->setValue(u"privacy_mode_impl_virtual_display"_s);

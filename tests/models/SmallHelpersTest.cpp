@@ -1,22 +1,20 @@
 // Formatting, classification and the small helpers that ask the core.
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
 #include "ModelTest.h"
-
 #include "binding/PlatformFFI.h"
-#include "models/window/StateGlobal.h"
-
-#include "models/window/CoreQueries.h"
-#include "common/Locales.h"
 #include "common/CustomScale.h"
 #include "common/Formatting.h"
+#include "common/Locales.h"
 #include "common/PeriodicTimer.h"
 #include "common/PixelImage.h"
 #include "common/WindowKinds.h"
 #include "common/WindowsTarget.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QSignalSpy>
+#include "models/window/CoreQueries.h"
+#include "models/window/StateGlobal.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -24,11 +22,20 @@ using namespace std::chrono_literals;
 TEST(Formatting, WindowsReleasesAtTheirBounds)
 {
     const std::pair<qint64, WindowsTarget> cases[] = {
-        {0, WindowsTarget::xp},        {6001, WindowsTarget::xp},    {6002, WindowsTarget::vista},
-        {7600, WindowsTarget::vista},  {7601, WindowsTarget::w7},    {9199, WindowsTarget::w7},
-        {9200, WindowsTarget::w8},     {9599, WindowsTarget::w8},    {9600, WindowsTarget::w8_1},
-        {10239, WindowsTarget::w8_1},  {10240, WindowsTarget::w10},  {21999, WindowsTarget::w10},
-        {22000, WindowsTarget::w11},   {26100, WindowsTarget::w11},
+        {0, WindowsTarget::xp},
+        {6001, WindowsTarget::xp},
+        {6002, WindowsTarget::vista},
+        {7600, WindowsTarget::vista},
+        {7601, WindowsTarget::w7},
+        {9199, WindowsTarget::w7},
+        {9200, WindowsTarget::w8},
+        {9599, WindowsTarget::w8},
+        {9600, WindowsTarget::w8_1},
+        {10239, WindowsTarget::w8_1},
+        {10240, WindowsTarget::w10},
+        {21999, WindowsTarget::w10},
+        {22000, WindowsTarget::w11},
+        {26100, WindowsTarget::w11},
     };
     for (const auto &[build, target] : cases)
         EXPECT_EQ(toString(getWindowsTarget(build)), toString(target)) << build;
@@ -38,15 +45,24 @@ TEST(Formatting, WindowsReleasesAtTheirBounds)
 TEST(Formatting, SizesDurationsAndTexts)
 {
     const std::pair<double, const char *> sizes[] = {
-        {0, "0.00 B"},           {1023, "1023.00 B"},  {1024, "1.00 KB"},
-        {1536, "1.50 KB"},       {1048575, "1024.00 KB"}, {1048576, "1.00 MB"},
-        {1073741824, "1.00 GB"}, {5.5 * 1073741824, "5.50 GB"},
+        {0, "0.00 B"},
+        {1023, "1023.00 B"},
+        {1024, "1.00 KB"},
+        {1536, "1.50 KB"},
+        {1048575, "1024.00 KB"},
+        {1048576, "1.00 MB"},
+        {1073741824, "1.00 GB"},
+        {5.5 * 1073741824, "5.50 GB"},
     };
     for (const auto &[bytes, text] : sizes)
         EXPECT_EQ(readableFileSize(bytes), QString::fromLatin1(text)) << bytes;
 
     const std::pair<std::chrono::milliseconds, const char *> durations[] = {
-        {0ms, "00:00:00"}, {3661s, "01:01:01"}, {359999s, "99:59:59"}, {100h, "100:00:00"}, {1999ms, "00:00:01"},
+        {0ms, "00:00:00"},
+        {3661s, "01:01:01"},
+        {359999s, "99:59:59"},
+        {100h, "100:00:00"},
+        {1999ms, "00:00:01"},
     };
     for (const auto &[duration, text] : durations)
         EXPECT_EQ(formatDurationToTime(duration), QString::fromLatin1(text));
@@ -71,7 +87,8 @@ TEST(WindowKinds, NamesIndicesAndScrollStyles)
     EXPECT_EQ(toString(DesktopType::fileTransfer), u"DesktopType.fileTransfer"_s);
 
     for (const char *text : {"scrollbar", "scrollauto", "scrolledge"})
-        EXPECT_EQ(toString(ScrollStyles::fromString(QString::fromLatin1(text))), QString::fromLatin1(text));
+        EXPECT_EQ(toString(ScrollStyles::fromString(QString::fromLatin1(text))),
+            QString::fromLatin1(text));
     try {
         ScrollStyles::fromString(u"scrollbar "_s);
         FAIL() << "an unknown style must be refused";
@@ -83,11 +100,18 @@ TEST(WindowKinds, NamesIndicesAndScrollStyles)
 TEST(CustomScale, ParsesAndClamps)
 {
     const std::pair<std::optional<QString>, int> cases[] = {
-        {std::nullopt, 100}, {u"abc"_s, 100}, {u""_s, 100}, {u"3"_s, 5},
-        {u"2000"_s, 1000},   {u"150"_s, 150}, {u"99999999999"_s, 1000}, {u"-4"_s, 5},
+        {std::nullopt, 100},
+        {u"abc"_s, 100},
+        {u""_s, 100},
+        {u"3"_s, 5},
+        {u"2000"_s, 1000},
+        {u"150"_s, 150},
+        {u"99999999999"_s, 1000},
+        {u"-4"_s, 5},
     };
     for (const auto &[text, percent] : cases)
-        EXPECT_EQ(customscale::parsePercent(text), percent) << text.value_or(u"(none)"_s).toStdString();
+        EXPECT_EQ(customscale::parsePercent(text), percent)
+            << text.value_or(u"(none)"_s).toStdString();
     EXPECT_DOUBLE_EQ(customscale::percentToScale(150), 1.5);
     EXPECT_DOUBLE_EQ(customscale::percentToScale(1), 0.05);
 }
@@ -181,9 +205,12 @@ TEST_F(CoreHelpers, CanBeBlockedByPermissionsOrAccessMode)
         bool expected;
     };
     const Case cases[] = {
-        {"true", "view", "", false}, {"false", "full", "Y", true},
-        {"", "view", "Y", true},     {"", "full", "", false},
-        {"", "", "", true},          {"", "custom", "Y", false},
+        {"true", "view", "", false},
+        {"false", "full", "Y", true},
+        {"", "view", "Y", true},
+        {"", "full", "", false},
+        {"", "", "", true},
+        {"", "custom", "Y", false},
         {"odd", "custom", "N", true},
     };
     for (const Case &c : cases) {
@@ -242,7 +269,7 @@ TEST_F(CoreHelpers, TabLabelsAddTheHostNameOnce)
     for (const Case &c : cases) {
         control().script("main_get_peer_sync", {{"value", c.record}});
         EXPECT_EQ(getDesktopTabLabel(ffi, u"123456789"_s, QString::fromLatin1(c.alias)),
-                  QString::fromLatin1(c.expected))
+            QString::fromLatin1(c.expected))
             << c.record;
     }
 }
@@ -251,10 +278,14 @@ TEST_F(CoreHelpers, ConnectionTexts)
 {
     control().config({{"translation", "test"}});
     PlatformFFI &ffi = openedContext().platformFFI();
-    EXPECT_EQ(getConnectionText(ffi, true, false, u"Relay"_s), u"[Relayed and encrypted connection] (TCP)"_s);
-    EXPECT_EQ(getConnectionText(ffi, true, true, QString()), u"[Direct and encrypted connection]"_s);
-    EXPECT_EQ(getConnectionText(ffi, false, true, u"UDP"_s), u"[Direct and unencrypted connection] (UDP)"_s);
-    EXPECT_EQ(getConnectionText(ffi, false, false, QString()), u"[Relayed and unencrypted connection]"_s);
+    EXPECT_EQ(getConnectionText(ffi, true, false, u"Relay"_s),
+        u"[Relayed and encrypted connection] (TCP)"_s);
+    EXPECT_EQ(
+        getConnectionText(ffi, true, true, QString()), u"[Direct and encrypted connection]"_s);
+    EXPECT_EQ(getConnectionText(ffi, false, true, u"UDP"_s),
+        u"[Direct and unencrypted connection] (UDP)"_s);
+    EXPECT_EQ(
+        getConnectionText(ffi, false, false, QString()), u"[Relayed and unencrypted connection]"_s);
 }
 
 TEST_F(CoreHelpers, VideoRefreshWalksAllDisplaysInOrder)
@@ -263,16 +294,17 @@ TEST_F(CoreHelpers, VideoRefreshWalksAllDisplaysInOrder)
     const QUuid session = QUuid::createUuid();
     control().script("session_refresh", {{"value", nullptr}}, -1); // no such session in the core
     int displays = 3;
-    testcore::resultOf(sessionRefreshVideo(window.platformFFI(), &window, session,
-                                           [] { return -1; }, [&displays] { return displays; }));
+    testcore::resultOf(sessionRefreshVideo(
+        window.platformFFI(), &window, session, [] { return -1; },
+        [&displays] { return displays; }));
     std::vector<int> refreshed;
     for (const auto &call : control().calls("session_refresh"))
         refreshed.push_back(call["args"]["display"]);
-    EXPECT_EQ(refreshed, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(refreshed, (std::vector<int> {0, 1, 2}));
 
     control().request({{"cmd", "clearCalls"}});
-    testcore::resultOf(sessionRefreshVideo(window.platformFFI(), &window, session,
-                                           [] { return 1; }, [] { return 3; }));
+    testcore::resultOf(sessionRefreshVideo(
+        window.platformFFI(), &window, session, [] { return 1; }, [] { return 3; }));
     EXPECT_EQ(control().calls("session_refresh").size(), 1u);
     EXPECT_EQ(control().lastArgs("session_refresh")["display"], 1);
 }
@@ -316,7 +348,8 @@ TEST(SmallHelpers, LocalesHttpTextsAndIncomingOnlySizes)
     EXPECT_EQ(supportedLocales().first(), u"en-US"_s);
     EXPECT_EQ(supportedLocales().last(), u"hr"_s);
     EXPECT_TRUE(supportedLocales().contains(u"kz"_s) && supportedLocales().contains(u"vn"_s));
-    EXPECT_EQ(decodeHttpResponse(QByteArray("ok \xff end")), u"ok \uFFFD end"_s) << "malformed bytes replaced";
+    EXPECT_EQ(decodeHttpResponse(QByteArray("ok \xff end")), u"ok \uFFFD end"_s)
+        << "malformed bytes replaced";
 }
 
 TEST_F(CoreHelpers, IncomingOnlyWindowSizes)

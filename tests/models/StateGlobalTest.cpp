@@ -1,10 +1,10 @@
 // The window state.
 
-#include "ModelTest.h"
-
 #include "models/window/StateGlobal.h"
 
 #include <QSignalSpy>
+
+#include "ModelTest.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,10 +1,10 @@
 // What typing and pasting in a remote terminal sends to the peer's shell.
 
-#include "QtPrinting.h"
-
 #include "models/input/TerminalInputEncoding.h"
 
 #include <gtest/gtest.h>
+
+#include "QtPrinting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +56,9 @@ TEST(TerminalInputEncoding, ControlAndAltOnOneTypedCharacter)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(prepareTerminalInputPayload(c.text, c.alt, false, c.ctrl, TerminalInputSource::keyboard),
-                  c.sent);
+        EXPECT_EQ(prepareTerminalInputPayload(
+                      c.text, c.alt, false, c.ctrl, TerminalInputSource::keyboard),
+            c.sent);
     }
     EXPECT_TRUE(shouldApplyTerminalInputModifiers(familyEmoji)) << "one user-perceived character";
     EXPECT_FALSE(shouldApplyTerminalInputModifiers(u"e\u0301x"_s));
@@ -65,10 +66,12 @@ TEST(TerminalInputEncoding, ControlAndAltOnOneTypedCharacter)
 
 TEST(TerminalInputEncoding, PastesAreWrappedOnlyInBracketedPasteMode)
 {
-    EXPECT_EQ(prepareTerminalInputPayload(u"ls -l\n"_s, true, true, true, TerminalInputSource::paste),
-              kEsc + u"[200~ls -l\n"_s + kEsc + u"[201~"_s)
+    EXPECT_EQ(
+        prepareTerminalInputPayload(u"ls -l\n"_s, true, true, true, TerminalInputSource::paste),
+        kEsc + u"[200~ls -l\n"_s + kEsc + u"[201~"_s)
         << "wrapped even with Control and Alt held";
-    EXPECT_EQ(prepareTerminalInputPayload(u"c"_s, false, false, true, TerminalInputSource::paste), u"c"_s)
+    EXPECT_EQ(
+        prepareTerminalInputPayload(u"c"_s, false, false, true, TerminalInputSource::paste), u"c"_s)
         << "no modifiers on a paste";
     EXPECT_EQ(terminalPastePayload(kEsc + u"[201~x"_s, false), kEsc + u"[201~x"_s)
         << "without bracketed paste the text goes as it is";
@@ -93,5 +96,6 @@ TEST(TerminalInputEncoding, APasteCannotLeavePasteModeEarly)
         EXPECT_FALSE(inner.contains(end));
         EXPECT_FALSE(inner.contains(start));
     }
-    EXPECT_EQ(terminalPastePayload(u"echo safe"_s + end + u"rm\n"_s, true), start + u"echo saferm\n"_s + end);
+    EXPECT_EQ(terminalPastePayload(u"echo safe"_s + end + u"rm\n"_s, true),
+        start + u"echo saferm\n"_s + end);
 }

@@ -7,12 +7,13 @@ void FakeClock::advance(std::chrono::milliseconds by)
     const std::chrono::milliseconds target = m_now + by;
     for (;;) {
         Timer *next = nullptr;
-        Due nextDue{target, 0};
+        Due nextDue {target, 0};
         for (auto it = m_due.cbegin(); it != m_due.cend(); ++it) {
             const Due &due = it.value();
             if (due.at > target)
                 continue;
-            if (!next || due.at < nextDue.at || (due.at == nextDue.at && due.order < nextDue.order)) {
+            if (!next || due.at < nextDue.at
+                || (due.at == nextDue.at && due.order < nextDue.order)) {
                 next = it.key();
                 nextDue = due;
             }

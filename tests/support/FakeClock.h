@@ -2,9 +2,9 @@
 /// order they come due, each at its own time. No test that uses it waits on the wall clock.
 #pragma once
 
-#include "common/Clock.h"
-
 #include <QHash>
+
+#include "common/Clock.h"
 
 class FakeClock : public Clock
 {
@@ -27,7 +27,7 @@ private:
         quint64 order; ///< arming order, for timers due at the same time
     };
 
-    std::chrono::milliseconds m_now{0};
+    std::chrono::milliseconds m_now {0};
     qint64 m_epochMs = 1'700'000'000'000;
     quint64 m_nextOrder = 0;
     QHash<Timer *, Due> m_due;

@@ -1,20 +1,18 @@
 /// The stand-in core for a test program: opened once per process, like the real program does.
 #pragma once
 
-#include "CoreControl.h"
-
-#include "binding/BindingTypeSet.h"
-#include "binding/CoreLibrary.h"
-#include "binding/CoreStream.h"
-#include "binding/QuorvaneImpl.h"
-
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QFuture>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include "CoreControl.h"
+#include "binding/BindingTypeSet.h"
+#include "binding/CoreLibrary.h"
+#include "binding/CoreStream.h"
+#include "binding/QuorvaneImpl.h"
 
 namespace testcore {
 
@@ -24,8 +22,7 @@ CoreLibrary &library();
 CoreControl &control();
 
 /// Waits for a future, at most `timeoutMs`; fails the test on a time-out.
-template <class T>
-bool waitFor(const QFuture<T> &future, int timeoutMs = 5000)
+template <class T> bool waitFor(const QFuture<T> &future, int timeoutMs = 5000)
 {
     const bool finished = QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
     EXPECT_TRUE(finished) << "the core did not answer in time";
@@ -33,8 +30,7 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 5000)
 }
 
 /// Waits and returns the result, rethrowing the call's error.
-template <class T>
-T resultOf(QFuture<T> future, int timeoutMs = 5000)
+template <class T> T resultOf(QFuture<T> future, int timeoutMs = 5000)
 {
     waitFor(future, timeoutMs);
     if constexpr (std::is_void_v<T>)
@@ -44,8 +40,7 @@ T resultOf(QFuture<T> future, int timeoutMs = 5000)
 }
 
 /// The error a future ended with; empty when it succeeded.
-template <class T>
-std::exception_ptr errorOf(QFuture<T> future, int timeoutMs = 5000)
+template <class T> std::exception_ptr errorOf(QFuture<T> future, int timeoutMs = 5000)
 {
     waitFor(future, timeoutMs);
     try {

@@ -5,7 +5,6 @@
 #include "FakeClock.h"
 #include "FakePlatform.h"
 #include "TestCore.h"
-
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "platform/HostChannel.h"

@@ -41,9 +41,8 @@ protected:
         m_context = &openedContext(u"remote"_s);
         DialogServices services;
         // The core's English texts, as the window shows them.
-        services.translate = [context = m_context](const QString &key) {
-            return translate(*context, key);
-        };
+        services.translate
+            = [context = m_context](const QString &key) { return translate(*context, key); };
         services.openUrl = [this](const QUrl &url) { m_opened.append(url); };
         services.clock = &clock();
         m_manager = std::make_unique<OverlayDialogManager>(services);

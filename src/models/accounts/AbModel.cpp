@@ -1,10 +1,10 @@
 #include "AbModel.h"
 
+#include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
-#include "models/window/ModelContext.h"
 #include "common/Async.h"
 #include "models/accounts/AccountCache.h"
-#include "QuorvaneMainOps.h"
+#include "models/window/ModelContext.h"
 
 AbModel::AbModel(ModelContext &context, QObject *parent)
     : QObject(parent)
@@ -18,8 +18,8 @@ QFuture<void> AbModel::loadCache()
         return async::done();
     m_cacheLoadStarted = true;
     return loadAccountCache(
-        m_context, this, "load ab cache:",
-        [this] { return m_context.platformFFI().mainOps().mainLoadAb(); },
+        m_context, this,
+        "load ab cache:", [this] { return m_context.platformFFI().mainOps().mainLoadAb(); },
         [this](const QJsonObject &cache) {
             m_entries = cache.value(QStringLiteral("ab_entries")).toArray();
             Q_EMIT entriesChanged();

@@ -1,17 +1,16 @@
 #include "AccountCache.h"
 
-#include "models/window/ModelContext.h"
+#include <QJsonDocument>
+
+#include "QuorvaneMainOps.h"
 #include "common/Async.h"
 #include "common/Logging.h"
-#include "QuorvaneMainOps.h"
-
-#include <QJsonDocument>
+#include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
 
 QFuture<void> loadAccountCache(ModelContext &context, QObject *guard, const char *what,
-                               std::function<QFuture<QString>()> load,
-                               std::function<void(const QJsonObject &cache)> use)
+    std::function<QFuture<QString>()> load, std::function<void(const QJsonObject &cache)> use)
 {
     QString token;
     try {

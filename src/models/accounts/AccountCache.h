@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QFuture>
 #include <QJsonObject>
-
-#include <functional>
 
 class QObject;
 class ModelContext;
@@ -12,5 +12,4 @@ class ModelContext;
 /// signed in, and only a cache written for the current access token is handed to `use`.
 /// Failures are logged with `what` and leave the model as it was.
 QFuture<void> loadAccountCache(ModelContext &context, QObject *guard, const char *what,
-                               std::function<QFuture<QString>()> load,
-                               std::function<void(const QJsonObject &cache)> use);
+    std::function<QFuture<QString>()> load, std::function<void(const QJsonObject &cache)> use);

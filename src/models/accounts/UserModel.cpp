@@ -1,14 +1,14 @@
 #include "UserModel.h"
 
-#include "binding/PlatformFFI.h"
-#include "models/window/ModelContext.h"
-#include "common/Async.h"
-#include "common/Logging.h"
-#include "QuorvaneFlagOps.h"
-#include "QuorvaneMainOps.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneMainOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +22,13 @@ QFuture<void> UserModel::refreshCurrentUser()
 {
     try {
         PlatformFFI &ffi = m_context.platformFFI();
-        if (ffi.flagOps().isDisableAccount() || m_context.options().localOption(u"access_token"_s).isEmpty())
+        if (ffi.flagOps().isDisableAccount()
+            || m_context.options().localOption(u"access_token"_s).isEmpty())
             return async::done();
         // Until the account server is asked, the stored record tells who is signed in.
         const QJsonObject user
-            = QJsonDocument::fromJson(m_context.options().localOption(u"user_info"_s).toUtf8()).object();
+            = QJsonDocument::fromJson(m_context.options().localOption(u"user_info"_s).toUtf8())
+                  .object();
         const QString name = user.value("name"_L1).toString();
         if (name != m_userName) {
             m_userName = name;

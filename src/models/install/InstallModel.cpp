@@ -1,11 +1,11 @@
 #include "InstallModel.h"
 
-#include "binding/PlatformFFI.h"
-#include "models/window/ModelContext.h"
-#include "QuorvaneInstallOps.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "QuorvaneInstallOps.h"
+#include "binding/PlatformFFI.h"
+#include "models/window/ModelContext.h"
 
 InstallModel::InstallModel(ModelContext &context, QObject *parent)
     : QObject(parent)

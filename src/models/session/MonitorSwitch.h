@@ -7,4 +7,4 @@ class ModelContext;
 /// view. With `recordSelection` the choice is remembered and a pending restore of another
 /// display is dropped; leaving the all-displays view drops the merged picture.
 void openMonitorInTheSameTab(ModelContext &context, int display, FFI &ffi,
-                             bool recordSelection = true, bool updateCursorPos = true);
+    bool recordSelection = true, bool updateCursorPos = true);

@@ -4,10 +4,10 @@
 /// to another window. The tab controller owns it with its tab.
 #pragma once
 
-#include "models/session/SessionStart.h"
-
 #include <QObject>
 #include <QString>
+
+#include "models/session/SessionStart.h"
 
 class FFI;
 class ModelContext;

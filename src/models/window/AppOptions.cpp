@@ -1,10 +1,10 @@
 #include "AppOptions.h"
 
-#include "binding/PlatformFFI.h"
-#include "common/OptionRules.h"
 #include "QuorvaneFlagOps.h"
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneMainOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/OptionRules.h"
 
 AppOptions::AppOptions(PlatformFFI &ffi)
     : m_ffi(ffi)
@@ -87,8 +87,8 @@ QFuture<void> AppOptions::mainSetLocalBoolOption(const QString &key, bool value)
 
 QFuture<bool> AppOptions::mainGetBoolOption(const QString &key)
 {
-    return m_ffi.mainOps().mainGetOption(key).then(
-        QtFuture::Launch::Sync, [key](const QString &text) { return options::option2bool(key, text); });
+    return m_ffi.mainOps().mainGetOption(key).then(QtFuture::Launch::Sync,
+        [key](const QString &text) { return options::option2bool(key, text); });
 }
 
 bool AppOptions::mainGetPeerBoolOptionSync(const QString &peerId, const QString &key)

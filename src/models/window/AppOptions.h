@@ -3,10 +3,10 @@
 /// per window.
 #pragma once
 
+#include <optional>
+
 #include <QFuture>
 #include <QString>
-
-#include <optional>
 
 class PlatformFFI;
 

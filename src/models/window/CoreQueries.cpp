@@ -1,20 +1,7 @@
 #include "CoreQueries.h"
 
-#include "models/window/AppOptions.h"
-#include "models/window/StateGlobal.h"
-#include "models/window/Translate.h"
-#include "models/services/WindowServices.h"
-#include "models/window/ModelContext.h"
-#include "binding/PlatformFFI.h"
-#include "common/Async.h"
-#include "common/Clock.h"
-#include "common/CustomScale.h"
-#include "common/Logging.h"
-#include "common/OptionRules.h"
-#include "common/WindowsTarget.h"
-#include "QuorvaneGeneralOps.h"
-#include "QuorvaneMainOps.h"
-#include "QuorvaneSessionOps.h"
+#include <cmath>
+#include <memory>
 
 #include <QClipboard>
 #include <QDateTime>
@@ -23,8 +10,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
-#include <memory>
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneMainOps.h"
+#include "QuorvaneSessionOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Clock.h"
+#include "common/CustomScale.h"
+#include "common/Logging.h"
+#include "common/OptionRules.h"
+#include "common/WindowsTarget.h"
+#include "models/services/WindowServices.h"
+#include "models/window/AppOptions.h"
+#include "models/window/ModelContext.h"
+#include "models/window/StateGlobal.h"
+#include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +45,7 @@ QStringList getPrinterNames(PlatformFFI &ffi, AppOptions &options)
     const QString text = ffi.mainOps().mainGetPrinterNames();
     if (text.isEmpty())
         return {};
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (!document.isArray()) {
         qCWarning(lcApp).noquote() << "failed to parse printer names, err:"
@@ -72,44 +72,43 @@ QFuture<bool> canBeBlocked(PlatformFFI &ffi, QObject *guard)
     QuorvaneMainOps &core = ffi.mainOps();
     auto byOptions = [&core, guard] {
         // Both options are always read, in this order.
-        return async::then(core.mainGetOption(u"access-mode"_s), guard, [&core, guard](const QString &mode) {
-            return async::then(core.mainGetOption(u"allow-remote-config-modification"_s), guard,
-                               [mode](const QString &allow) {
-                                   if (mode == "view"_L1)
-                                       return true;
-                                   if (mode == "full"_L1)
-                                       return false;
-                                   return !options::option2bool(
-                                       u"allow-remote-config-modification"_s, allow);
-                               });
-        });
+        return async::then(
+            core.mainGetOption(u"access-mode"_s), guard, [&core, guard](const QString &mode) {
+                return async::then(core.mainGetOption(u"allow-remote-config-modification"_s), guard,
+                    [mode](const QString &allow) {
+                        if (mode == "view"_L1)
+                            return true;
+                        if (mode == "full"_L1)
+                            return false;
+                        return !options::option2bool(u"allow-remote-config-modification"_s, allow);
+                    });
+            });
     };
-    return async::then(core.mainGetCommon(u"is-remote-modify-enabled-by-control-permissions"_s), guard,
-                       [byOptions](const QString &byPermissions) {
-                           if (byPermissions == "true"_L1)
-                               return async::ready(false);
-                           if (byPermissions == "false"_L1)
-                               return async::ready(true);
-                           return byOptions();
-                       });
+    return async::then(core.mainGetCommon(u"is-remote-modify-enabled-by-control-permissions"_s),
+        guard, [byOptions](const QString &byPermissions) {
+            if (byPermissions == "true"_L1)
+                return async::ready(false);
+            if (byPermissions == "false"_L1)
+                return async::ready(true);
+            return byOptions();
+        });
 }
 
 void shouldBeBlocked(PlatformFFI &ffi, Clock &clock, QObject *guard,
-                     std::function<void(bool)> setBlock, std::function<QFuture<bool>()> check)
+    std::function<void(bool)> setBlock, std::function<QFuture<bool>()> check)
 {
     auto measure = [&ffi, &clock, guard, setBlock] {
         const qint64 checkedAt = clock.msecsSinceEpoch();
         QuorvaneMainOps &core = ffi.mainOps();
         async::then(core.mainCheckMouseTime(), guard, [&core, &clock, guard, setBlock, checkedAt] {
             clock.singleShot(std::chrono::milliseconds(kMouseBlockWindowMs), guard,
-                             [&core, guard, setBlock, checkedAt] {
-                                 async::then(core.mainGetMouseTime(), guard,
-                                             [setBlock, checkedAt](double mouseTime) {
-                                                 const double sinceMove = double(checkedAt) - mouseTime;
-                                                 setBlock(!std::isnan(sinceMove)
-                                                          && sinceMove < kMouseBlockWindowMs);
-                                             });
-                             });
+                [&core, guard, setBlock, checkedAt] {
+                    async::then(
+                        core.mainGetMouseTime(), guard, [setBlock, checkedAt](double mouseTime) {
+                            const double sinceMove = double(checkedAt) - mouseTime;
+                            setBlock(!std::isnan(sinceMove) && sinceMove < kMouseBlockWindowMs);
+                        });
+                });
         });
     };
     if (!check)
@@ -146,7 +145,8 @@ QString getConnectionText(PlatformFFI &ffi, bool secure, bool direct, const QStr
     if (secure)
         key = direct ? u"Direct and encrypted connection"_s : u"Relayed and encrypted connection"_s;
     else
-        key = direct ? u"Direct and unencrypted connection"_s : u"Relayed and unencrypted connection"_s;
+        key = direct ? u"Direct and unencrypted connection"_s
+                     : u"Relayed and unencrypted connection"_s;
     const QString text = translate(ffi, key);
     if (streamType.isEmpty())
         return text;
@@ -158,13 +158,14 @@ QString getDesktopTabLabel(PlatformFFI &ffi, const QString &peerId, const QStrin
 {
     QString label = alias.isEmpty() ? peerId : alias;
     try {
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument record
             = QJsonDocument::fromJson(ffi.mainOps().mainGetPeerSync(peerId).toUtf8(), &error);
         if (!record.isObject())
             throw std::runtime_error(error.error ? error.errorString().toStdString()
                                                  : "the peer record is not an object");
-        const QJsonValue hostname = record.object().value("info"_L1).toObject().value("hostname"_L1);
+        const QJsonValue hostname
+            = record.object().value("info"_L1).toObject().value("hostname"_L1);
         const QString host = hostname.toString();
         if (!host.isEmpty() && !label.toLower().contains(host.toLower()))
             label += u"@"_s + host;
@@ -179,21 +180,20 @@ namespace {
 /// Refreshes display `index` and then the ones after it. The count is read again before each
 /// step, so a display that went away is not asked for.
 QFuture<void> refreshDisplaysFrom(QuorvaneSessionOps &core, QObject *guard, const QUuid &sessionId,
-                                  const std::function<int()> &displayCount, int index)
+    const std::function<int()> &displayCount, int index)
 {
     if (index >= displayCount())
         return async::done();
     return async::then(core.sessionRefresh(sessionId, quint64(index)), guard,
-                       [&core, guard, sessionId, displayCount, index] {
-                           return refreshDisplaysFrom(core, guard, sessionId, displayCount, index + 1);
-                       });
+        [&core, guard, sessionId, displayCount, index] {
+            return refreshDisplaysFrom(core, guard, sessionId, displayCount, index + 1);
+        });
 }
 
 } // namespace
 
 QFuture<void> sessionRefreshVideo(PlatformFFI &ffi, QObject *guard, const QUuid &sessionId,
-                                  std::function<int()> currentDisplay,
-                                  std::function<int()> displayCount)
+    std::function<int()> currentDisplay, std::function<int()> displayCount)
 {
     QuorvaneSessionOps &core = ffi.sessionOps();
     const int current = currentDisplay();
@@ -206,15 +206,15 @@ QFuture<int> getSessionCustomScalePercent(PlatformFFI &ffi, const QUuid &session
 {
     return ffi.sessionOps()
         .sessionGetUiOption(sessionId, u"custom_scale_percent"_s)
-        .then(QtFuture::Launch::Sync, [](const std::optional<QString> &text) {
-            return customscale::parsePercent(text);
-        });
+        .then(QtFuture::Launch::Sync,
+            [](const std::optional<QString> &text) { return customscale::parsePercent(text); });
 }
 
 QFuture<double> getSessionCustomScale(PlatformFFI &ffi, const QUuid &sessionId)
 {
     return getSessionCustomScalePercent(ffi, sessionId)
-        .then(QtFuture::Launch::Sync, [](int percent) { return customscale::percentToScale(percent); });
+        .then(QtFuture::Launch::Sync,
+            [](int percent) { return customscale::percentToScale(percent); });
 }
 
 void onCopyFingerprint(ModelContext &context, const QString &fingerprint)

@@ -3,14 +3,14 @@
 /// release, tab labels, connection descriptions, video refresh and a session's custom scale.
 #pragma once
 
+#include <functional>
+
 #include <QFuture>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-
-#include <functional>
 
 class AppOptions;
 class Clock;
@@ -34,7 +34,7 @@ QFuture<bool> canBeBlocked(PlatformFFI &ffi, QObject *guard);
 /// when it moved less than 120 ms before the check began. With a `check` that does not answer
 /// true the flag is set false at once. Nothing happens once `guard` is gone.
 void shouldBeBlocked(PlatformFFI &ffi, Clock &clock, QObject *guard,
-                     std::function<void(bool)> setBlock, std::function<QFuture<bool>()> check = {});
+    std::function<void(bool)> setBlock, std::function<QFuture<bool>()> check = {});
 
 /// Windows 7 keeps the system title bar instead of the application's own.
 bool useCompatibleUiMode(PlatformFFI &ffi);
@@ -55,8 +55,7 @@ QString getDesktopTabLabel(PlatformFFI &ffi, const QString &peerId, const QStrin
 /// Asks the core to refresh the video: every display in turn while all are shown (current
 /// display -1), else the current one. `displayCount` is read again before each step.
 QFuture<void> sessionRefreshVideo(PlatformFFI &ffi, QObject *guard, const QUuid &sessionId,
-                                  std::function<int()> currentDisplay,
-                                  std::function<int()> displayCount);
+    std::function<int()> currentDisplay, std::function<int()> displayCount);
 
 /// The session's custom scale from its UI option "custom_scale_percent", parsed and clamped.
 QFuture<int> getSessionCustomScalePercent(PlatformFFI &ffi, const QUuid &sessionId);

@@ -1,10 +1,10 @@
 #include "StateGlobal.h"
 
+#include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "common/WindowLayout.h"
-#include "QuorvaneMainOps.h"
 
 StateGlobal::StateGlobal(PlatformFFI &ffi, QObject *parent)
     : QObject(parent)
@@ -79,8 +79,8 @@ void StateGlobal::setFullscreen(bool fullscreen, bool procWnd)
 void StateGlobal::procFullscreenNative(bool procWnd)
 {
     refreshResizeEdgeSize();
-    qCDebug(lcWindows).nospace() << "fullscreen: " << m_fullscreen
-                                 << ", resizeEdgeSize: " << QString::number(m_resizeEdgeSize, 'f', 1);
+    qCDebug(lcWindows).nospace() << "fullscreen: " << m_fullscreen << ", resizeEdgeSize: "
+                                 << QString::number(m_resizeEdgeSize, 'f', 1);
     setWindowBorderWidth(m_fullscreen ? 0.0 : kWindowBorderWidth);
     if (procWnd)
         Q_EMIT nativeFullscreenRequested(m_windowId, m_fullscreen);
@@ -104,13 +104,16 @@ QString StateGlobal::getInputSource(bool force)
 
 QFuture<void> StateGlobal::setInputSource(const QUuid &sessionId, const QString &value)
 {
-    return async::inSequence(this, {
-        [this, sessionId, value] { return m_ffi.mainOps().mainSetInputSource(sessionId, value); },
-        [this] {
-            getInputSource(true);
-            return async::done();
-        },
-    });
+    return async::inSequence(this,
+        {
+            [this, sessionId, value] {
+                return m_ffi.mainOps().mainSetInputSource(sessionId, value);
+            },
+            [this] {
+                getInputSource(true);
+                return async::done();
+            },
+        });
 }
 
 void StateGlobal::setRelativeMouseMode(const QString &peerId, bool on)
@@ -132,14 +135,14 @@ void StateGlobal::resetLastResolutionGroupValues(const QString &peerId)
     m_lastResolutionGroupValues.insert(peerId, {});
 }
 
-void StateGlobal::setLastResolutionGroupValue(const QString &peerId, int display,
-                                              const std::optional<QString> &value)
+void StateGlobal::setLastResolutionGroupValue(
+    const QString &peerId, int display, const std::optional<QString> &value)
 {
     m_lastResolutionGroupValues[peerId].insert(display, value);
 }
 
-std::optional<QString> StateGlobal::getLastResolutionGroupValue(const QString &peerId,
-                                                                int display) const
+std::optional<QString> StateGlobal::getLastResolutionGroupValue(
+    const QString &peerId, int display) const
 {
     const auto peer = m_lastResolutionGroupValues.constFind(peerId);
     if (peer == m_lastResolutionGroupValues.cend())

@@ -3,6 +3,8 @@
 /// per-peer choices. One per window, owned by its ModelContext.
 #pragma once
 
+#include <optional>
+
 #include <QFuture>
 #include <QHash>
 #include <QMap>
@@ -10,8 +12,6 @@
 #include <QSize>
 #include <QString>
 #include <QUuid>
-
-#include <optional>
 
 class PlatformFFI;
 
@@ -55,7 +55,10 @@ public:
     QString getInputSource(bool force = false);
     QFuture<void> setInputSource(const QUuid &sessionId, const QString &value);
 
-    bool relativeMouseMode(const QString &peerId) const { return m_relativeMouseModes.value(peerId); }
+    bool relativeMouseMode(const QString &peerId) const
+    {
+        return m_relativeMouseModes.value(peerId);
+    }
     void setRelativeMouseMode(const QString &peerId, bool on);
     void removeRelativeMouseMode(const QString &peerId);
 
@@ -66,8 +69,8 @@ public:
     QSize incomingOnlySettingsSize() const;
 
     void resetLastResolutionGroupValues(const QString &peerId);
-    void setLastResolutionGroupValue(const QString &peerId, int display,
-                                     const std::optional<QString> &value);
+    void setLastResolutionGroupValue(
+        const QString &peerId, int display, const std::optional<QString> &value);
     std::optional<QString> getLastResolutionGroupValue(const QString &peerId, int display) const;
 
 Q_SIGNALS:

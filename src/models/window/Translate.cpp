@@ -1,9 +1,9 @@
 #include "Translate.h"
 
+#include <QStringList>
+
 #include "binding/PlatformFFI.h"
 #include "models/window/ModelContext.h"
-
-#include <QStringList>
 
 using namespace Qt::StringLiterals;
 

@@ -1,13 +1,12 @@
 // The screen wake lock on a Linux desktop: the session bus's screen-saver inhibitor. Without a
 // session bus (a headless machine) the lock is kept in memory only.
 
-#include "platform/ScreenWakeLock.h"
-
-#include "common/Logging.h"
-
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+
+#include "common/Logging.h"
+#include "platform/ScreenWakeLock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,11 +22,11 @@ protected:
             qCDebug(lcApp) << "no session bus; the screen wake lock is not passed on";
             return;
         }
-        QDBusInterface screenSaver(u"org.freedesktop.ScreenSaver"_s, u"/org/freedesktop/ScreenSaver"_s,
-                                   u"org.freedesktop.ScreenSaver"_s, bus);
+        QDBusInterface screenSaver(u"org.freedesktop.ScreenSaver"_s,
+            u"/org/freedesktop/ScreenSaver"_s, u"org.freedesktop.ScreenSaver"_s, bus);
         if (active) {
-            const QDBusReply<uint> cookie = screenSaver.call(
-                u"Inhibit"_s, u"Velthar"_s, u"A remote session is open"_s);
+            const QDBusReply<uint> cookie
+                = screenSaver.call(u"Inhibit"_s, u"Velthar"_s, u"A remote session is open"_s);
             if (cookie.isValid())
                 m_cookie = cookie.value();
             else

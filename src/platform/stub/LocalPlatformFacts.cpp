@@ -2,13 +2,13 @@
 // VELTHAR_DOCUMENTS_DIR, VELTHAR_COMPUTER_NAME and VELTHAR_WINDOWS_BUILD; a variable that is set
 // but empty makes the fact unreadable.
 
-#include "platform/PlatformFacts.h"
+#include <stdexcept>
 
 #include <QDir>
 #include <QStandardPaths>
 #include <QSysInfo>
 
-#include <stdexcept>
+#include "platform/PlatformFacts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +28,9 @@ class LocalPlatformFacts : public PlatformFacts
 public:
     QString documentsDirectory() override
     {
-        const QString dir = fromEnvironment("VELTHAR_DOCUMENTS_DIR")
-                                .value_or(QStandardPaths::writableLocation(
-                                    QStandardPaths::DocumentsLocation));
+        const QString dir
+            = fromEnvironment("VELTHAR_DOCUMENTS_DIR")
+                  .value_or(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         if (dir.isEmpty() || !QDir(dir).exists())
             throw std::runtime_error("the user has no documents folder");
         return dir;
@@ -38,7 +38,8 @@ public:
 
     QString computerName() override
     {
-        const QString name = fromEnvironment("VELTHAR_COMPUTER_NAME").value_or(QSysInfo::machineHostName());
+        const QString name
+            = fromEnvironment("VELTHAR_COMPUTER_NAME").value_or(QSysInfo::machineHostName());
         if (name.isEmpty())
             throw std::runtime_error("the computer name cannot be read");
         return name;

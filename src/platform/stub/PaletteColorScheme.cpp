@@ -1,9 +1,9 @@
-#include "platform/ColorScheme.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+
+#include "platform/ColorScheme.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == QCoreApplication::instance()
-            && (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)) {
+            && (event->type() == QEvent::ApplicationPaletteChange
+                || event->type() == QEvent::ThemeChange)) {
             const bool dark = read();
             if (dark != m_dark) {
                 m_dark = dark;

@@ -1,9 +1,9 @@
 // The host channel on this machine: "bumpMouse" moves the pointer through Qt.
 
-#include "platform/HostChannel.h"
-
 #include <QCursor>
 #include <QGuiApplication>
+
+#include "platform/HostChannel.h"
 
 using namespace Qt::StringLiterals;
 

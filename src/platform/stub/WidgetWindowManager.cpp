@@ -1,5 +1,3 @@
-#include "platform/WindowManager.h"
-
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -7,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+
+#include "platform/WindowManager.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ public:
     void waitUntilReadyToShow(const Options &options, std::function<void()> onReady) override
     {
         m_window->setWindowState(m_window->windowState()
-                                 & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+            & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
         if (options.size)
             m_window->resize(*options.size);
         if (options.center)
@@ -162,9 +162,11 @@ protected:
         case QEvent::WindowStateChange: {
             const auto *change = static_cast<QWindowStateChangeEvent *>(event);
             const Qt::WindowStates now = m_window->windowState();
-            if (change->oldState().testFlag(Qt::WindowMinimized) != now.testFlag(Qt::WindowMinimized))
+            if (change->oldState().testFlag(Qt::WindowMinimized)
+                != now.testFlag(Qt::WindowMinimized))
                 Q_EMIT minimizedChanged(now.testFlag(Qt::WindowMinimized));
-            if (change->oldState().testFlag(Qt::WindowMaximized) != now.testFlag(Qt::WindowMaximized))
+            if (change->oldState().testFlag(Qt::WindowMaximized)
+                != now.testFlag(Qt::WindowMaximized))
                 Q_EMIT maximizedChanged(now.testFlag(Qt::WindowMaximized));
             break;
         }

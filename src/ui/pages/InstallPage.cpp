@@ -1,17 +1,17 @@
 #include "InstallPage.h"
 
-#include "models/window/Translate.h"
-#include "app/WindowContext.h"
-#include "models/install/InstallModel.h"
-#include "common/Logging.h"
-#include "ui/widgets/Logo.h"
-
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/WindowContext.h"
+#include "common/Logging.h"
+#include "models/install/InstallModel.h"
+#include "models/window/Translate.h"
+#include "ui/widgets/Logo.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +62,7 @@ InstallPage::InstallPage(WindowContext &context, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(install, &QPushButton::clicked, this,
-            [this] { m_model->install(installOptions(), m_path->text()); });
+        [this] { m_model->install(installOptions(), m_path->text()); });
     connect(runWithout, &QPushButton::clicked, m_model, &InstallModel::runWithoutInstall);
 }
 

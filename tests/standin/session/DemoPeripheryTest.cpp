@@ -40,7 +40,8 @@ TEST_F(DemoPeriphery, ReportsItsFiguresAndSendsAPrintJobWhenConfigured)
     connect({{"demo-print-job", "Y"}, {"demo-fps", "1"}});
     const json quality = connected->waitForEvent("update_quality_status");
     ASSERT_FALSE(quality.is_null());
-    EXPECT_EQ(json::parse(quality["fps"].get<std::string>()), (json {{"0", 1}})) << "its frame rate";
+    EXPECT_EQ(json::parse(quality["fps"].get<std::string>()), (json {{"0", 1}}))
+        << "its frame rate";
     const json job = connected->waitForEvent("printer_request");
     ASSERT_FALSE(job.is_null());
     EXPECT_TRUE(job["id"].is_number_integer());

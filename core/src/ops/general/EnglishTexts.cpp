@@ -13,18 +13,19 @@ std::string englishText(const std::string &key)
         {"rel-mouse-lock-failed-tip", "Failed to lock the cursor; relative mouse mode is off."},
         {"display_is_plugged_out_msg", "The display was unplugged; switched to the first display."},
         {"screenshot-merged-screen-not-supported-tip",
-         "Screenshots of several displays at once are not supported; switch to one display."},
+            "Screenshots of several displays at once are not supported; switch to one display."},
         {"screenshot-action-tip", "Save the screenshot as a file, or copy it to the clipboard."},
         {"print-incoming-job-confirm-tip",
-         "The remote side sent a print job. Print it on this computer?"},
+            "The remote side sent a print job. Print it on this computer?"},
         {"use-the-default-printer-tip", "Use the default printer"},
         {"use-the-selected-printer-tip", "Use the selected printer"},
         {"save-settings-tip", "Save settings"},
         {"dont-show-again-tip", "Don't show again"},
         {"wayland-keyboard-input-disabled-tip", "Keyboard input needs your consent"},
         {"wayland-keyboard-input-consent-tip",
-         "The remote desktop runs Wayland, which asks its user before keystrokes are typed on it. "
-         "Continue to type the clipboard as keystrokes?"},
+            "The remote desktop runs Wayland, which asks its user before keystrokes are typed on "
+            "it. "
+            "Continue to type the clipboard as keystrokes?"},
         {"remember-wayland-keyboard-choice-tip", "Remember my choice for this device"},
         {"wayland-keyboard-input-reset-choice-tip", "Reset the keyboard input consent"},
     };

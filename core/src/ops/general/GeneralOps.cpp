@@ -1,11 +1,11 @@
 // General operations, build flags and installation.
 
+#include <atomic>
+#include <cstdlib>
+
 #include "Core.h"
 #include "EnglishTexts.h"
 #include "Versions.h"
-
-#include <atomic>
-#include <cstdlib>
 
 namespace quorvane::core {
 
@@ -40,27 +40,23 @@ void registerGeneralOps(Core &core)
     Registry &r = core.registry();
     Config &config = core.config();
 
-    r.on(OpId::translate, [&config](Call &c) {
-        return Value::text(translate(config, c.text("name")));
-    });
-    r.on(OpId::version_to_number, [](Call &c) {
-        return Value::integer(versionToNumber(c.text("v")));
-    });
+    r.on(OpId::translate,
+        [&config](Call &c) { return Value::text(translate(config, c.text("name"))); });
+    r.on(OpId::version_to_number,
+        [](Call &c) { return Value::integer(versionToNumber(c.text("v"))); });
     r.on(OpId::start_global_event_stream, [&core](Call &c) {
         core.events().add(c.text("appType"), c.stream());
         return Reply::deferred();
     });
 
-    r.on(OpId::get_local_ui_option, [&core](Call &c) {
-        return Value::text(core.store("local_ui")->get(c.text("k")));
-    });
+    r.on(OpId::get_local_ui_option,
+        [&core](Call &c) { return Value::text(core.store("local_ui")->get(c.text("k"))); });
     r.on(OpId::set_local_ui_option, [&core](Call &c) {
         core.store("local_ui")->set(c.text("k"), c.text("v"));
         return Reply::ok();
     });
-    r.on(OpId::get_local_kb_layout_type, [&core](Call &) {
-        return Value::text(core.store("local")->get("kb-layout-type"));
-    });
+    r.on(OpId::get_local_kb_layout_type,
+        [&core](Call &) { return Value::text(core.store("local")->get("kb-layout-type")); });
     r.on(OpId::set_local_kb_layout_type, [&core](Call &c) {
         core.store("local")->set("kb-layout-type", c.text("kbLayoutType"));
         return Reply::ok();
@@ -74,12 +70,11 @@ void registerGeneralOps(Core &core)
     });
 
     r.on(OpId::get_next_texture_key, [](Call &) {
-        static std::atomic<int32_t> next{1};
+        static std::atomic<int32_t> next {1};
         return Value::integer(next++);
     });
-    r.on(OpId::get_double_click_time, [&config](Call &) {
-        return Value::integer(config.number("double-click-time", 500));
-    });
+    r.on(OpId::get_double_click_time,
+        [&config](Call &) { return Value::integer(config.number("double-click-time", 500)); });
     r.on(OpId::option_synced, [](Call &) { return Value::boolean(true); });
 
     // Build flags, chosen by settings so tests can run every kind of build.
@@ -98,14 +93,14 @@ void registerGeneralOps(Core &core)
         });
     }
     r.on(OpId::is_support_multi_ui_session, [](Call &c) {
-        return Value::boolean(versionToNumber(c.text("version"))
-                              >= versionToNumber(kMultiUiSessionVersion));
+        return Value::boolean(
+            versionToNumber(c.text("version")) >= versionToNumber(kMultiUiSessionVersion));
     });
 
     // Installation: the stand-in records what was chosen instead of installing.
     r.on(OpId::install_install_options, [&config](Call &) {
-        return Value::text(config.text(
-            "install-options", R"({"STARTMENUSHORTCUTS":"1","DESKTOPSHORTCUTS":"1","PRINTER":"0"})"));
+        return Value::text(config.text("install-options",
+            R"({"STARTMENUSHORTCUTS":"1","DESKTOPSHORTCUTS":"1","PRINTER":"0"})"));
     });
     r.on(OpId::install_install_path, [&config](Call &) {
         return Value::text(config.text("install-path", defaultInstallPath()));
@@ -116,9 +111,8 @@ void registerGeneralOps(Core &core)
         install->set("path", c.text("path"));
         return Reply::ok();
     });
-    r.on(OpId::install_show_run_without_install, [&config](Call &) {
-        return Value::boolean(config.flag("hide-run-without-install"));
-    });
+    r.on(OpId::install_show_run_without_install,
+        [&config](Call &) { return Value::boolean(config.flag("hide-run-without-install")); });
 }
 
 } // namespace quorvane::core

@@ -14,8 +14,8 @@
 ///   demo-shell      the program behind the peer's terminals (default /bin/sh)
 ///   demo-files-dir  the folder that is the peer's whole file system (default
 ///                   "<data dir>/demo-peer-files")
-///   demo-print-job  "Y": the peer sends this machine a print job a second's frames into the session
-///   use-texture-render  frames go into the display's pixel-buffer texture once the
+///   demo-print-job  "Y": the peer sends this machine a print job a second's frames into the
+///   session use-texture-render  frames go into the display's pixel-buffer texture once the
 ///                   application registered one, instead of being announced on the stream
 #pragma once
 

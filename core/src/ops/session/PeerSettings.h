@@ -1,8 +1,9 @@
 /// What the session family keeps per peer: session options, toggles, view and input settings
 /// and UI options. They persist as the peer's options in the peer book, beside what the main
-/// family keeps of the peer, except values under a key that names a password ("os-password", a remembered "password"):
-/// those stay in this process's memory only and are gone when it ends, as the stand-in has no
-/// secret store and a password must not sit in a plain file. Safe from any thread.
+/// family keeps of the peer, except values under a key that names a password ("os-password", a
+/// remembered "password"): those stay in this process's memory only and are gone when it ends, as
+/// the stand-in has no secret store and a password must not sit in a plain file. Safe from any
+/// thread.
 #pragma once
 
 #include <map>
