@@ -1,5 +1,7 @@
 #include "CustomAlertDialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,12 +20,19 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-/// A scroll area as tall as its content wants (up to what the dialog is given), so a short
-/// dialog is not padded out and a long one scrolls.
+/// A scroll area as tall as its content wants at the width it is given (up to what the dialog
+/// is given), so a short dialog is not padded out and a long one scrolls. Layouts only ask a
+/// widget for height-for-width when its size policy says so, hence the policy below.
 class DialogScrollArea : public QScrollArea
 {
 public:
-    using QScrollArea::QScrollArea;
+    explicit DialogScrollArea(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        QSizePolicy policy = sizePolicy();
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
 
     QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QSize(); }
     QSize minimumSizeHint() const override
@@ -34,7 +43,41 @@ public:
     bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
     int heightForWidth(int width) const override
     {
-        return widget() ? widget()->heightForWidth(width) : -1;
+        if (!widget())
+            return -1;
+        // The content is never wider than its limit nor narrower than its minimum, whatever
+        // room the scroll area has: ask for its height at the width it will really get.
+        const int least = widget()->minimumSizeHint().width();
+        return widget()->heightForWidth(std::min(std::max(width, least), widget()->maximumWidth()));
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            updateScrollBarPolicy();
+        return QScrollArea::event(event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        updateScrollBarPolicy();
+        QScrollArea::resizeEvent(event);
+    }
+
+private:
+    /// The scroll bar shows only when the content, at the full width, is taller than the area.
+    /// Left to itself the area keeps a bar it once needed (at a passing smaller size): the bar
+    /// narrows the content, which then wraps and is too tall to lose it.
+    void updateScrollBarPolicy()
+    {
+        if (!widget())
+            return;
+        const QSize room = maximumViewportSize();
+        const int height
+            = hasHeightForWidth() ? heightForWidth(room.width()) : widget()->sizeHint().height();
+        setVerticalScrollBarPolicy(
+            height > room.height() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
 };
 

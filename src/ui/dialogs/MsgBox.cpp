@@ -151,14 +151,16 @@ QWidget *messageBox(const DialogServices &services, const BoxActions &box)
     return dialog;
 }
 
-QLabel *selectableLabel(const QString &text, int pixelSize)
+/// A title sized like the dialog's text: it asks for its width on one line, so the dialog is
+/// made wide enough and a short title does not wrap; a long one wraps at the dialog's limit.
+QLabel *titleLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = new DialogTextLabel;
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    label->setText(text);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont font = label->font();
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(kTitlePixelSize);
     label->setFont(font);
     return label;
 }
@@ -180,7 +182,7 @@ void msgBox(OverlayDialogManager &manager, const MsgBoxRequest &request, MsgBoxA
 
 QWidget *dialogTitle(const DialogServices &services, const QString &title)
 {
-    QLabel *label = selectableLabel(services.tr(title), kTitlePixelSize);
+    QLabel *label = titleLabel(services.tr(title));
     label->setObjectName(u"dialogTitle"_s);
     return label;
 }
