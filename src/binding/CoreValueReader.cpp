@@ -66,7 +66,7 @@ typename Sink::Result walk(
         const auto &ext = value->value.as_external_typed_data;
         // Once copied, a posted list goes back to the core; one that could not be read stays.
         struct ReleaseOnceCopied {
-            const decltype(ext) &list;
+            decltype(ext) list; // a reference to the core's list
             bool release;
             int failuresBefore = std::uncaught_exceptions();
             ~ReleaseOnceCopied()

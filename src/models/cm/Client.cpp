@@ -74,19 +74,29 @@ std::optional<Client> Client::fromJson(const QJsonObject &record, QString *error
 {
     Client c;
     RecordReader r(record);
-    // Every key is read, so the error names the first bad one in the record's order.
-    const bool ok = r.requiredInt("id", c.id) & r.required("authorized", c.authorized)
-        & r.required("is_file_transfer", c.isFileTransfer)
-        & r.required("is_view_camera", c.isViewCamera) & r.optional("is_terminal", c.isTerminal)
-        & r.required("port_forward", c.portForward) & r.required("name", c.name)
-        & r.optional("avatar", c.avatar) & r.required("peer_id", c.peerId)
-        & r.required("keyboard", c.keyboard) & r.required("clipboard", c.clipboard)
-        & r.required("audio", c.audio) & r.required("file", c.file)
-        & r.required("restart", c.restart) & r.required("recording", c.recording)
-        & r.required("block_input", c.blockInput) & r.optional("privacy_mode", c.privacyMode)
-        & r.required("disconnected", c.disconnected) & r.required("from_switch", c.fromSwitch)
-        & r.required("in_voice_call", c.inVoiceCall)
-        & r.required("incoming_voice_call", c.incomingVoiceCall);
+    // Every key is read in the record's order, so the error names the first bad one.
+    r.requiredInt("id", c.id);
+    r.required("authorized", c.authorized);
+    r.required("is_file_transfer", c.isFileTransfer);
+    r.required("is_view_camera", c.isViewCamera);
+    r.optional("is_terminal", c.isTerminal);
+    r.required("port_forward", c.portForward);
+    r.required("name", c.name);
+    r.optional("avatar", c.avatar);
+    r.required("peer_id", c.peerId);
+    r.required("keyboard", c.keyboard);
+    r.required("clipboard", c.clipboard);
+    r.required("audio", c.audio);
+    r.required("file", c.file);
+    r.required("restart", c.restart);
+    r.required("recording", c.recording);
+    r.required("block_input", c.blockInput);
+    r.optional("privacy_mode", c.privacyMode);
+    r.required("disconnected", c.disconnected);
+    r.required("from_switch", c.fromSwitch);
+    r.required("in_voice_call", c.inVoiceCall);
+    r.required("incoming_voice_call", c.incomingVoiceCall);
+    const bool ok = r.error().isEmpty();
     if (!ok) {
         if (error)
             *error = r.error();
