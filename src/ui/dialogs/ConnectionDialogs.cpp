@@ -109,15 +109,15 @@ void showClosingBox(OverlayDialogManager &manager, FFI &session, const MsgBoxReq
 
 } // namespace
 
-void showSessionDialog(OverlayDialogManager &manager, const SessionDialog &spec)
+void showSessionDialog(OverlayDialogManager &manager, const SessionDialog &dialogRequest)
 {
     const DialogServices services = manager.services();
     manager.show(
-        [services, spec](const DialogCloser &) {
-            auto *dialog
-                = new CustomAlertDialog(msgboxContent(services, spec.type, spec.title, spec.text));
+        [services, dialogRequest](const DialogCloser &) {
+            auto *dialog = new CustomAlertDialog(msgboxContent(
+                services, dialogRequest.type, dialogRequest.title, dialogRequest.text));
             QList<QWidget *> buttons;
-            for (const SessionDialog::Button &each : spec.buttons) {
+            for (const SessionDialog::Button &each : dialogRequest.buttons) {
                 DialogButtonOptions options;
                 options.isOutline = each.outlined;
                 if (each.background)
@@ -129,14 +129,14 @@ void showSessionDialog(OverlayDialogManager &manager, const SessionDialog &spec)
                 buttons.append(made);
             }
             dialog->setActions(buttons);
-            dialog->setContentMaxWidth(spec.contentMaxWidth);
-            if (spec.onCancel)
-                dialog->setOnCancel(spec.onCancel);
-            if (spec.onSubmit)
-                dialog->setOnSubmit(spec.onSubmit);
+            dialog->setContentMaxWidth(dialogRequest.contentMaxWidth);
+            if (dialogRequest.onCancel)
+                dialog->setOnCancel(dialogRequest.onCancel);
+            if (dialogRequest.onSubmit)
+                dialog->setOnSubmit(dialogRequest.onSubmit);
             return dialog;
         },
-        DialogShowOptions::tagged(spec.tag));
+        DialogShowOptions::tagged(dialogRequest.tag));
 }
 
 void enterPasswordDialog(OverlayDialogManager &manager, FFI &session, Close closeConnection)
