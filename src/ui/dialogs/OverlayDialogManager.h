@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <QWidget>
 
 #include "ui/dialogs/DialogServices.h"
 
