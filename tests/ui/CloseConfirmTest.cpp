@@ -84,10 +84,10 @@ TEST_F(CloseConfirmTest, TheOptionIsStoredOnlyOnOk)
         return [which](QWidget *dialog) { QTest::keyClick(dialog, which); };
     };
     const Case cases[] = {
-        {"Cancel", false, press("cancel"), false, false},
+        {"Cancel", false, press("closeConfirmCancel"), false, false},
         {"Escape", true, key(Qt::Key_Escape), false, false},
-        {"OK", false, press("ok"), true, true},
-        {"OK unticked", true, press("ok"), true, true},
+        {"OK", false, press("closeConfirmOk"), true, true},
+        {"OK unticked", true, press("closeConfirmOk"), true, true},
         {"Enter", false, key(Qt::Key_Return), true, true},
     };
     int id = 30;
@@ -121,7 +121,7 @@ TEST_F(CloseConfirmTest, SeveralTabsAskWhileTheOptionIsOn)
     QFuture<bool> answer = session.handleWindowCloseButton(app().dialogManager());
     QWidget *dialog = openDialog();
     ASSERT_NE(dialog, nullptr) << "two tabs, the option on by default";
-    dialog->findChild<QPushButton *>(u"cancel"_s)->click();
+    dialog->findChild<QPushButton *>(u"closeConfirmCancel"_s)->click();
     ASSERT_TRUE(testcore::waitFor(answer));
     EXPECT_FALSE(answer.result());
     EXPECT_EQ(session.tabs().length(), 2) << "cancelled: the tabs stay";
@@ -130,7 +130,7 @@ TEST_F(CloseConfirmTest, SeveralTabsAskWhileTheOptionIsOn)
     dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QCheckBox *>(u"confirmClosingTabs"_s)->setChecked(false);
-    dialog->findChild<QPushButton *>(u"ok"_s)->click();
+    dialog->findChild<QPushButton *>(u"closeConfirmOk"_s)->click();
     ASSERT_TRUE(testcore::waitFor(answer));
     EXPECT_TRUE(answer.result());
     EXPECT_EQ(session.tabs().length(), 0) << "confirmed: every tab closes";

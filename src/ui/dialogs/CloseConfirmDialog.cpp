@@ -5,13 +5,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/Async.h"
 #include "models/window/AppOptions.h"
 #include "ui/dialogs/CustomAlertDialog.h"
-#include "ui/dialogs/DialogButton.h"
+#include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
 using namespace Qt::StringLiterals;
@@ -89,14 +88,7 @@ QFuture<bool> closeConfirmDialog(OverlayDialogManager &dialogs, AppOptions &opti
         auto cancel = [close] { close(); };
         auto *dialog = new CustomAlertDialog(content);
         dialog->setTitle(title);
-        QPushButton *cancelButton
-            = dialogButton(services, u"Cancel"_s, cancel, DialogButtonOptions::outlined());
-        cancelButton->setObjectName(u"cancel"_s);
-        QPushButton *okButton = dialogButton(services, u"OK"_s, submit);
-        okButton->setObjectName(u"ok"_s);
-        dialog->setActions({cancelButton, okButton});
-        dialog->setOnSubmit(submit);
-        dialog->setOnCancel(cancel);
+        setOkCancelActions(*dialog, services, u"closeConfirm"_s, submit, cancel);
         return dialog;
     });
     return async::recover(

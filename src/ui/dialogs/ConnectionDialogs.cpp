@@ -15,6 +15,7 @@
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
 using namespace Qt::StringLiterals;
@@ -26,16 +27,6 @@ namespace {
 QString tagOf(FFI &session, const QString &purpose)
 {
     return session.sessionIdText() + u'-' + purpose;
-}
-
-QPushButton *button(const DialogServices &services, const QString &label,
-    std::function<void()> onPressed, bool outlined, const QString &name)
-{
-    DialogButtonOptions options;
-    options.isOutline = outlined;
-    QPushButton *made = dialogButton(services, label, std::move(onPressed), options);
-    made->setObjectName(name);
-    return made;
 }
 
 QLineEdit *field(
@@ -74,10 +65,7 @@ void formDialog(OverlayDialogManager &manager, const QString &tag, const QString
                 close();
                 cancel();
             };
-            dialog->setActions({button(services, u"Cancel"_s, no, true, u"dialogCancel"_s),
-                button(services, u"OK"_s, ok, false, u"dialogOk"_s)});
-            dialog->setOnSubmit(ok);
-            dialog->setOnCancel(no);
+            setOkCancelActions(*dialog, services, u"dialog"_s, ok, no);
             if (!fields.isEmpty())
                 dialog->setInitialFocus(fields.first());
             return dialog;
