@@ -99,7 +99,7 @@ TEST_F(PeripheryDialogsTest, TheScreenshotDialogOffersThreeChoicesAndNoKeys)
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTest::keyClick(dialog, Qt::Key_Return);
     EXPECT_TRUE(chosen.isEmpty()) << "neither Escape nor Enter answers";
-    press(dialog, u"screenshotCopy"_s);
+    press(dialog, u"dialogButton Copy to clipboard"_s);
     EXPECT_EQ(chosen, QStringList {u"copy"_s});
 }
 

@@ -1,34 +1,23 @@
 #include "ScreenshotDialog.h"
 
-#include <QPushButton>
-
-#include "ui/dialogs/CustomAlertDialog.h"
-#include "ui/dialogs/DialogButton.h"
-#include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/ConnectionDialogs.h"
+#include "ui/dialogs/DialogServices.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 
 using namespace Qt::StringLiterals;
 
 void showScreenshotDialog(OverlayDialogManager &manager, const ScreenshotDialogActions &actions)
 {
-    const DialogServices services = manager.services();
-    manager.show(
-        [services, actions](const DialogCloser &) {
-            auto *dialog
-                = new CustomAlertDialog(msgboxContent(services, u"custom-nook-nocancel-hasclose"_s,
-                    u"Take screenshot"_s, u"screenshot-action-tip"_s));
-            dialog->setContentMaxWidth(CustomAlertDialog::kDefaultContentMaxWidth);
-            QPushButton *saveAs
-                = dialogButton(services, services.tr(u"Save as"_s) + u"..."_s, actions.saveAs);
-            saveAs->setObjectName(u"screenshotSaveAs"_s);
-            QPushButton *copy
-                = dialogButton(services, u"Copy to clipboard"_s, actions.copyToClipboard);
-            copy->setObjectName(u"screenshotCopy"_s);
-            QPushButton *cancel = dialogButton(
-                services, u"Cancel"_s, actions.cancel, DialogButtonOptions::outlined());
-            cancel->setObjectName(u"screenshotCancel"_s);
-            dialog->setActions({saveAs, copy, cancel});
-            return dialog;
-        },
-        DialogShowOptions::tagged(actions.tag));
+    SessionDialog dialog;
+    dialog.tag = actions.tag;
+    dialog.type = u"custom-nook-nocancel-hasclose"_s;
+    dialog.title = u"Take screenshot"_s;
+    dialog.text = u"screenshot-action-tip"_s;
+    // No Enter or Escape action: only a deliberate choice answers the core.
+    dialog.buttons = {
+        {manager.services().tr(u"Save as"_s) + u"..."_s, false, {}, actions.saveAs},
+        {u"Copy to clipboard"_s, false, {}, actions.copyToClipboard},
+        {u"Cancel"_s, true, {}, actions.cancel},
+    };
+    connectiondialogs::showSessionDialog(manager, dialog);
 }
