@@ -68,7 +68,6 @@ RemoteImageView::RemoteImageView(
           context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
           this))
     , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
-    , m_peerId(peerId)
 {
     setObjectName(u"remoteImage"_s);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -81,16 +80,18 @@ RemoteImageView::RemoteImageView(
     connect(
         &ffi.textureModel(), &TextureModel::frameAvailable, this, qOverload<>(&QWidget::update));
     connect(&ffi.ffiModel(), &FfiModel::changed, this, qOverload<>(&QWidget::update));
+    // The page registers the peer's states before it makes this view and removes them after.
     const InstanceRegistry &registry = context.registry();
-    watch(ShowRemoteCursorState::find(registry, peerId));
-    watch(RemoteCursorMovedState::find(registry, peerId));
-    watch(PeerBoolOption::find(registry, peerId));
+    m_showCursor = watch(ShowRemoteCursorState::find(registry, peerId));
+    m_cursorMoved = watch(RemoteCursorMovedState::find(registry, peerId));
+    m_zoomCursor = watch(PeerBoolOption::find(registry, peerId));
 }
 
-void RemoteImageView::watch(ObservableBool *state)
+ObservableBool *RemoteImageView::watch(ObservableBool *state)
 {
     if (state)
         connect(state, &ObservableBool::valueChanged, this, qOverload<>(&QWidget::update));
+    return state;
 }
 
 QPointF RemoteImageView::toWindow(QPointF local) const
@@ -234,10 +235,8 @@ void RemoteImageView::paintTextures(QPainter &painter, QPointF offset)
 
 void RemoteImageView::paintCursor(QPainter &painter)
 {
-    const InstanceRegistry &registry = m_context.registry();
-    const ObservableBool *show = ShowRemoteCursorState::find(registry, m_peerId);
-    const ObservableBool *moved = RemoteCursorMovedState::find(registry, m_peerId);
-    if (!m_cursor || !show || !moved || !show->value() || !moved->value())
+    if (!m_cursor || !m_showCursor || !m_cursorMoved || !m_showCursor->value()
+        || !m_cursorMoved->value())
         return;
     QImage image = m_cursor->image();
     QPointF hotSpot(m_cursor->hotx(), m_cursor->hoty());
@@ -245,14 +244,13 @@ void RemoteImageView::paintCursor(QPainter &painter)
         image = WindowCursors::of(m_context).preDefaultCursor().image;
         hotSpot = QPointF(image.width() / 2.0, image.height() / 2.0);
     }
-    const ObservableBool *zoom = PeerBoolOption::find(registry, m_peerId);
     CursorPaintInput in;
     in.hotSpot = hotSpot;
     in.position = QPointF(m_cursor->x(), m_cursor->y());
     in.displayOrigin = QPointF(m_cursor->displayOriginX(), m_cursor->displayOriginY());
     in.canvasOffset = QPointF(m_canvas->x(), m_canvas->y());
     in.scale = m_canvas->scale();
-    in.zoomCursor = zoom && zoom->value();
+    in.zoomCursor = m_zoomCursor && m_zoomCursor->value();
     in.originalStyle = m_canvas->lastViewStyle().style == ViewStyle::kOriginal;
     in.scrollbar = m_canvas->scrollStyle() == ScrollStyle::scrollbar;
     in.displaysRect = m_canvas->displaysRect();

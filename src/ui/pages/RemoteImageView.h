@@ -62,7 +62,8 @@ private:
     bool scrolledLayout() const;
     bool textureMode() const;
     PointerEvent pointerEvent(const QMouseEvent &event) const;
-    void watch(ObservableBool *state);
+    /// Repaints as `state` changes; returns it.
+    ObservableBool *watch(ObservableBool *state);
 
     WindowContext &m_context;
     QPointer<FFI> m_ffi;
@@ -70,8 +71,10 @@ private:
     QPointer<CanvasModel> m_canvas;
     QPointer<CursorModel> m_cursor;
     QPointer<MouseInput> m_input;
+    QPointer<ObservableBool> m_showCursor;
+    QPointer<ObservableBool> m_cursorMoved;
+    QPointer<ObservableBool> m_zoomCursor;
     ViewStyleUpdater *m_viewStyle;
     TouchRegion *m_touch;
     QPointF m_lastWindowPosition;
-    const QString m_peerId;
 };
