@@ -4,6 +4,7 @@
 #include "models/cm/ServerModel.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -322,9 +323,11 @@ TEST_F(IncomingModel, ThePasswordIsHiddenWhileItMayNotBeUsed)
         setOption(QString::fromLatin1(key), QString::fromLatin1(value));
         testcore::resultOf(model().updatePasswordModel());
         EXPECT_EQ(model().serverPasswd(), u"-"_s);
+        EXPECT_EQ(model().serviceStopped(), std::string_view(key) == "stop-service");
         setOption(QString::fromLatin1(key), QString());
         testcore::resultOf(model().updatePasswordModel());
         EXPECT_EQ(model().serverPasswd(), temporary);
+        EXPECT_FALSE(model().serviceStopped());
     }
 }
 

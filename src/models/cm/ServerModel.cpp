@@ -223,6 +223,10 @@ void ServerModel::applyPasswordState(const PasswordState &state)
         m_allowNumericOneTimePassword = state.allowNumeric;
         update = true;
     }
+    if (state.serviceStopped != m_serviceStopped) {
+        m_serviceStopped = state.serviceStopped;
+        update = true;
+    }
     if (update)
         Q_EMIT changed();
 }

@@ -64,6 +64,8 @@ public:
     const QString &temporaryPasswordLength() const { return m_temporaryPasswordLength; }
     bool allowNumericOneTimePassword() const { return m_allowNumericOneTimePassword; }
     const QString &approveMode() const { return m_approveMode; }
+    /// The "stop-service" option as the last tick read it.
+    bool serviceStopped() const { return m_serviceStopped; }
     int zeroClientLengthCounter() const { return m_zeroClientLengthCounter; }
 
     /// This machine's ID as shown (grouped); "Generating ..." until the core gave one.
@@ -135,6 +137,7 @@ private:
     QString m_temporaryPasswordLength;
     bool m_allowNumericOneTimePassword = false;
     QString m_approveMode;
+    bool m_serviceStopped = false;
     int m_zeroClientLengthCounter = 0;
     IdTextController *m_serverId; // child
     QString m_serverPasswd;

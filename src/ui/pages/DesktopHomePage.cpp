@@ -6,7 +6,6 @@
 #include "app/ConnectHelper.h"
 #include "app/ServerConfig.h"
 #include "app/WindowContext.h"
-#include "common/Async.h"
 #include "common/Observable.h"
 #include "common/PeriodicTimer.h"
 #include "models/cm/ServerModel.h"
@@ -54,6 +53,9 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     layout->addWidget(m_block);
 
     periodicImmediate(context.clock(), this, kRefreshPeriod, [this] { refresh(); });
+    // The server model reads the option on its own tick.
+    connect(&server, &ServerModel::changed, m_serviceStopped,
+        [this, &server] { m_serviceStopped->setValue(server.serviceStopped()); });
     // The flag leaves the registry with the page.
     context.registry().put(m_serviceStopped, QString::fromLatin1(kServiceStoppedTag));
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -96,8 +98,6 @@ void DesktopHomePage::refresh()
     ServerModel &server = m_context.globalFfi()->serverModel();
     server.fetchID();
     server.updateMainError();
-    async::then(m_context.options().mainGetBoolOption(QString::fromLatin1(kServiceStoppedTag)),
-        this, [this](bool stopped) { m_serviceStopped->setValue(stopped); });
 }
 
 void DesktopHomePage::connectTo(const QString &id, const QString &password)
