@@ -229,6 +229,20 @@ TEST_F(HomeView, TheStatusShowsAnOpenSession)
     EXPECT_EQ(shown("statusText"), vetexts::kSessionOpen);
 }
 
+TEST_F(HomeView, TheMainErrorShowsAsPlainTextAndGoesWhenTheCoreClearsIt)
+{
+    auto &line = find<QLabel>("mainError");
+    EXPECT_TRUE(line.isHidden()) << "nothing wrong at start";
+    control().script("main_get_error", {{"value", "Cannot write <config>"}});
+    testcore::resultOf(model().updateMainError());
+    EXPECT_FALSE(line.isHidden());
+    EXPECT_TRUE(line.text().contains(u"Cannot write &lt;config&gt;"_s))
+        << line.text().toStdString();
+    control().script("main_get_error", {{"value", ""}});
+    testcore::resultOf(model().updateMainError());
+    EXPECT_TRUE(line.isHidden());
+}
+
 TEST(HomeLayout, BothBodiesSwitchAtTheirThresholds)
 {
     struct Case {

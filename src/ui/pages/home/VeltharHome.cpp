@@ -249,8 +249,8 @@ void VeltharHome::rebuild()
     ve::setWrappedText(m_subtitle, device ? vetexts::kSubtitleDevice : vetexts::kSubtitleConnect,
         ve::style::subtitle);
     m_device->showValues(shown, m_showPassword, m_copied);
+    // The label holds the text as markup; it ignores a text it already shows.
     const QString &error = m_server.mainError();
-    if (error != m_mainError->text())
-        ve::setWrappedText(m_mainError, error, ve::style::mainError);
+    ve::setWrappedText(m_mainError, error, ve::style::mainError);
     m_mainError->setVisible(!error.isEmpty());
 }
