@@ -305,7 +305,7 @@ TEST(ViewHelpers, PendingValuesShowWhenTheyArrive)
     QPromise<QString> pending;
     pending.start();
     std::unique_ptr<QWidget> view(futureBuilder<QString>(pending.future(), build));
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(view->findChildren<QLabel *>().isEmpty()) << "empty while pending";
     pending.addResult(u"ready"_s);
     pending.finish();
@@ -318,7 +318,8 @@ TEST(ViewHelpers, PendingValuesShowWhenTheyArrive)
     std::unique_ptr<QWidget> none(
         futureBuilder<std::optional<QString>>(QtFuture::makeReadyFuture(std::optional<QString>()),
             [](const std::optional<QString> &text) -> QWidget * { return new QLabel(*text); }));
-    QTest::qWait(20);
+    // Both futures are finished already: their answers are the events posted so far.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(failed->findChildren<QLabel *>().isEmpty());
     EXPECT_TRUE(none->findChildren<QLabel *>().isEmpty());
 }
