@@ -216,8 +216,7 @@ void OptionStore::change(const std::function<bool(nlohmann::json &values)> &edit
     try {
         // NB: a value that is not UTF-8 would make the whole store unwritable; its bad bytes
         // are replaced in the file instead.
-        writeFileAtomically(
-            m_file, values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        writeFileAtomically(m_file, jsonText(values, 2));
     } catch (const std::exception &error) {
         throw StoreError(error.what());
     }
