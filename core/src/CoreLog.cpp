@@ -36,12 +36,8 @@ std::string escapeControls(std::string_view text)
             ++at;
             continue;
         }
-        // The longest valid character here, if any; a C1 control is U+0080 … U+009F.
-        std::size_t length = 0;
-        for (std::size_t n = 2; n <= 4 && at + n <= text.size() && length == 0; ++n) {
-            if (isValidUtf8(text.substr(at, n)))
-                length = n;
-        }
+        // The valid character here, if any; a C1 control is U+0080 … U+009F.
+        std::size_t length = utf8CharacterLength(text, at);
         if (length == 2 && byte == 0xC2 && uint8_t(text[at + 1]) < 0xA0) {
             appendEscape(out, uint8_t(text[at + 1])); // the control's code point
         } else if (length == 0) {

@@ -67,6 +67,12 @@ bool setText(nlohmann::json &values, const std::string &key, const std::string &
 
 } // namespace
 
+OptionStore::FileStamp OptionStore::stampOf(const struct stat &info)
+{
+    return {true, (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
+        (unsigned long long)info.st_size, (unsigned long long)info.st_ino};
+}
+
 OptionStore::OptionStore(fs::path file, Clock clock)
     : m_file(std::move(file))
     , m_clock(clock ? std::move(clock) : Clock(&std::chrono::steady_clock::now))
@@ -82,8 +88,7 @@ OptionStore::FileStamp OptionStore::stamp() const
     };
     if (::stat(m_file.c_str(), &info) != 0)
         return {};
-    return {true, (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
-        (unsigned long long)info.st_size, (unsigned long long)info.st_ino};
+    return stampOf(info);
 }
 
 OptionStore::Content OptionStore::read() const
@@ -115,8 +120,7 @@ OptionStore::Content OptionStore::read() const
     struct stat info {
     };
     if (::fstat(fd.get(), &info) == 0)
-        content.stamp = {true, (long long)info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
-            (unsigned long long)info.st_size, (unsigned long long)info.st_ino};
+        content.stamp = stampOf(info);
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (!json.is_object()) {
         content.found = Found::Corrupt;
@@ -216,8 +220,7 @@ void OptionStore::change(const std::function<bool(nlohmann::json &values)> &edit
     try {
         // NB: a value that is not UTF-8 would make the whole store unwritable; its bad bytes
         // are replaced in the file instead.
-        writeFileAtomically(
-            m_file, values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+        writeFileAtomically(m_file, jsonText(values, 2));
     } catch (const std::exception &error) {
         throw StoreError(error.what());
     }

@@ -24,6 +24,8 @@
 #include <stdexcept>
 #include <string>
 
+struct stat;
+
 namespace quorvane::core {
 
 /// A change that did not reach the file, with the reason a user can act on.
@@ -74,6 +76,7 @@ private:
     };
     class FileLock;
 
+    static FileStamp stampOf(const struct stat &info);
     FileStamp stamp() const;
     Content read() const;
     // The members below run with m_mutex held.

@@ -85,6 +85,12 @@ template <class Visit> void forEachCharacter(std::string_view text, Visit &&visi
 
 } // namespace
 
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at)
+{
+    char32_t code = 0;
+    return decodeOne(text, at, code);
+}
+
 bool isValidUtf8(std::string_view text)
 {
     bool valid = true;
@@ -147,14 +153,14 @@ std::string validUtf8(std::string_view text)
     return out;
 }
 
-std::string jsonText(const nlohmann::json &json)
+std::string jsonText(const nlohmann::json &json, int indent)
 {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string jsonText(const nlohmann::ordered_json &json)
+std::string jsonText(const nlohmann::ordered_json &json, int indent)
 {
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace quorvane::core

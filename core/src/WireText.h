@@ -12,6 +12,9 @@
 namespace quorvane::core {
 
 bool isValidUtf8(std::string_view text);
+/// The byte length of the valid character at `at` (which is inside the text); 0 when the bytes
+/// there are not one (overlong forms, surrogates and values past U+10FFFF are not).
+std::size_t utf8CharacterLength(std::string_view text, std::size_t at);
 
 /// Bytes as wire text: valid UTF-8 without escape characters comes back unchanged.
 std::string toWireText(std::string_view bytes);
@@ -26,8 +29,9 @@ std::string validUtf8(std::string_view text);
 std::size_t validUtf8Size(std::string_view text);
 char *writeValidUtf8(std::string_view text, char *out);
 
-/// JSON text that never throws: texts that are not UTF-8 have their bad bytes replaced.
-std::string jsonText(const nlohmann::json &json);
-std::string jsonText(const nlohmann::ordered_json &json);
+/// JSON text that never throws: texts that are not UTF-8 have their bad bytes replaced. An
+/// `indent` of 0 or more writes one member a line, indented by that many spaces a level.
+std::string jsonText(const nlohmann::json &json, int indent = -1);
+std::string jsonText(const nlohmann::ordered_json &json, int indent = -1);
 
 } // namespace quorvane::core

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QFuture>
-#include <QImage>
 #include <QJsonObject>
 #include <QObject>
 #include <QUuid>

@@ -186,6 +186,12 @@ std::optional<UriParts> parseUri(const QString &text)
     return uri;
 }
 
+bool isSecretLinkCommand(QStringView command)
+{
+    return command.compare("password"_L1, Qt::CaseInsensitive) == 0
+        || command.compare("config"_L1, Qt::CaseInsensitive) == 0;
+}
+
 std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri)
 {
     const QString &authority = uri.authority;
@@ -201,7 +207,7 @@ std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri)
     if (command == "connection"_L1 && path.startsWith("/new/"_L1)) {
         flag = u"--connect"_s;
         id = path.mid(5);
-    } else if (command == "config"_L1 || command == "password"_L1) {
+    } else if (isSecretLinkCommand(command)) {
         return std::nullopt;
     } else if (kindNamed(command)) {
         if (path.size() < 2)
@@ -320,8 +326,7 @@ QString linkForLog(const QString &link)
     const auto uri = parseUri(link);
     if (!uri)
         return u"(not a link)"_s;
-    const QString command = uri->authority.toLower();
-    const bool secretPath = command == "password"_L1 || command == "config"_L1;
     return uri->scheme + u"://"_s + peerIdForLog(uri->authority)
-        + (secretPath ? QString() : uri->path) + (uri->query.isEmpty() ? QString() : u"?…"_s);
+        + (isSecretLinkCommand(uri->authority) ? QString() : uri->path)
+        + (uri->query.isEmpty() ? QString() : u"?…"_s);
 }

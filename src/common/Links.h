@@ -50,6 +50,10 @@ struct UriParts {
 /// character, a broken percent escape).
 std::optional<UriParts> parseUri(const QString &text);
 
+/// Whether links with this command ("password", "config", in any case) carry a secret in their
+/// path; they open no session, and logs never show that path.
+bool isSecretLinkCommand(QStringView command);
+
 /// The flags a link asks for: the empty list for a bare link (bring the window to the front), or
 /// none when it asks for nothing a window can do.
 std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri);

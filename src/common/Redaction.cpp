@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "common/Links.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -137,6 +139,33 @@ const QRegularExpression &urlUserPart()
     return pattern;
 }
 
+/// A link's authority (after any user part) and its path.
+const QRegularExpression &linkPath()
+{
+    static const QRegularExpression pattern(
+        uR"re(\b[A-Za-z][A-Za-z0-9+.\-]*://(?:[^/?#@\s"']*@)?([^/?#@\s"']*)(/[^\s"']*))re"_s);
+    return pattern;
+}
+
+/// The path of the links that carry a secret there ("velthar://password/…") masked.
+QString maskSecretLinkPaths(const QString &text)
+{
+    QString result;
+    qsizetype done = 0;
+    for (auto it = linkPath().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (!isSecretLinkCommand(match.capturedView(1)))
+            continue;
+        result += QStringView(text).mid(done, match.capturedStart(2) - done);
+        result += u"/"_s + kMask;
+        done = match.capturedEnd(2);
+    }
+    if (done == 0)
+        return text;
+    result += QStringView(text).mid(done);
+    return result;
+}
+
 bool needsEscape(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029
@@ -149,7 +178,7 @@ QString redactSecrets(const QString &text)
 {
     QString result = text;
     result.replace(urlUserPart(), u"\\1"_s + kMask + u"@"_s);
-    return maskSecretValues(result);
+    return maskSecretValues(maskSecretLinkPaths(result));
 }
 
 QStringList redactArguments(const QStringList &arguments)

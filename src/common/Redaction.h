@@ -10,7 +10,8 @@
 /// hold "password", "passwd", "token" or "secret" ("connToken", "access_token", "os-password"),
 /// and parameters named "key" or "pwd"; matched without regard to case, '-' or '_', also when
 /// spelt with JSON or percent escapes ("pass%77ord"). And the user part of URLs
-/// ("scheme://user:pw@host").
+/// ("scheme://user:pw@host") and the path of links that carry a secret there
+/// ("velthar://password/…", see isSecretLinkCommand).
 QString redactSecrets(const QString &text);
 
 /// A command line with the value after "--password" (or of "--password=…") replaced, and every

@@ -41,6 +41,9 @@ TEST(LogHygiene, SecretsAreMaskedHoweverTheyAreSpelt)
         uR"({"args":"{\"password\":\"hunter2\"}"})"_s,
         u"{'password': 'hunter2', 'type': 1}"_s,
         u"--password=hunter2"_s,
+        u"velthar://password/hunter2"_s,
+        u"launch args: VELTHAR://Config/host=a,hunter2 --cm"_s,
+        u"velthar://x:y@password/hunter2"_s,
     };
     for (const QString &text : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -54,6 +57,9 @@ TEST(LogHygiene, SecretsAreMaskedHoweverTheyAreSpelt)
     EXPECT_EQ(redactArguments({u"--connect"_s, u"1"_s, u"--Password"_s, u"hunter2"_s}),
         (QStringList {u"--connect"_s, u"1"_s, u"--Password"_s, u"***"_s}));
     EXPECT_EQ(redactArguments({u"--password=hunter2"_s}), QStringList {u"--password=***"_s});
+    EXPECT_EQ(redactArguments({u"velthar://password/hunter2"_s}),
+        QStringList {u"velthar://password/***"_s});
+    EXPECT_EQ(redactSecrets(u"velthar://connect/123/r"_s), u"velthar://connect/123/r"_s);
 }
 
 TEST(LogHygiene, ControlCharactersAreEscaped)

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CurlLibrary.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -120,8 +121,8 @@ std::string HttpResponse::toJson() const
     }
     const nlohmann::ordered_json json
         = {{"status_code", statusCode}, {"headers", fields}, {"body", body}};
-    // NB: a body that is not UTF-8 would make the dump throw; its bad bytes are replaced.
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    // NB: a body that is not UTF-8 would make a plain dump throw; its bad bytes are replaced.
+    return jsonText(json);
 }
 
 HttpResponse fetch(const HttpRequest &request)

@@ -8,6 +8,7 @@
 
 #include "CoreLog.h"
 #include "PrivateFiles.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -51,8 +52,7 @@ void TokenCache::save(const std::string &json) const
         *token = ""; // keeps the key's place, so a load answers the keys in their order
     }
     stored[kCacheKey] = std::move(cache);
-    writeFileAtomically(
-        m_file, stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    writeFileAtomically(m_file, jsonText(stored));
 }
 
 std::string TokenCache::load(const std::string &currentToken) const

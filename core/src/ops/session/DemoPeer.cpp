@@ -337,9 +337,7 @@ std::string DemoPeer::requestInitMessages(uint64_t display)
 {
     if (display != kAllDisplays && display >= uint64_t(displayCount()))
         return "the peer has no display " + std::to_string(display);
-    nlohmann::ordered_json sync = namedEvent("sync_peer_info");
-    sync["displays"] = jsonText(displayList());
-    m_events.postEvent(sync);
+    m_events.postEvent(syncPeerInfoEvent());
     if (showsDisplays(m_kind))
         postCursor();
     return refresh(display);
@@ -350,9 +348,7 @@ bool DemoPeer::announce(const std::string &event, int display)
     if (event == "peer_info") {
         m_events.postEvent(peerInfo());
     } else if (event == "sync_peer_info") {
-        nlohmann::ordered_json sync = namedEvent("sync_peer_info");
-        sync["displays"] = displayList().dump();
-        m_events.postEvent(sync);
+        m_events.postEvent(syncPeerInfoEvent());
     } else if (event == "switch_display" && display >= 0 && display < displayCount()) {
         m_events.postEvent(switchDisplayEvent(display));
     } else {
@@ -404,6 +400,13 @@ nlohmann::ordered_json DemoPeer::displayList() const
         x += size.width;
     }
     return list;
+}
+
+nlohmann::ordered_json DemoPeer::syncPeerInfoEvent() const
+{
+    nlohmann::ordered_json sync = namedEvent("sync_peer_info");
+    sync["displays"] = jsonText(displayList());
+    return sync;
 }
 
 std::string DemoPeer::resolutionsOf(int display) const

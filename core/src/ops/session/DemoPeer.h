@@ -104,6 +104,8 @@ private:
 
     nlohmann::ordered_json peerInfo() const;
     nlohmann::ordered_json displayList() const;
+    /// "sync_peer_info" with the display list as its JSON text.
+    nlohmann::ordered_json syncPeerInfoEvent() const;
     nlohmann::ordered_json switchDisplayEvent(int display) const;
     std::string resolutionsOf(int display) const;
 

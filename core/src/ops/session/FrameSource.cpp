@@ -93,7 +93,7 @@ uint8_t *FrameSource::frame()
 {
     std::lock_guard lock(m_mutex);
     // A stopped source lends nothing more: the graveyard decides on what was lent before.
-    if (!m_handedOut || m_stopping)
+    if (!readableLocked())
         return nullptr;
     m_lent = true;
     return m_front.pixels.data();
@@ -102,7 +102,7 @@ uint8_t *FrameSource::frame()
 std::size_t FrameSource::frameSize() const
 {
     std::lock_guard lock(m_mutex);
-    return m_handedOut && !m_stopping ? m_front.pixels.size() : 0;
+    return readableLocked() ? m_front.pixels.size() : 0;
 }
 
 void FrameSource::release()
@@ -150,7 +150,7 @@ void FrameSource::renotify()
     bool handedOut = false;
     {
         std::lock_guard lock(m_mutex);
-        handedOut = m_handedOut && !m_stopping;
+        handedOut = readableLocked();
     }
     if (handedOut)
         m_notify(m_display);

@@ -101,6 +101,9 @@ private:
     static void paint(Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay);
     void paint(Buffer &buffer, uint64_t frame, FrameSize size) const;
     FrameSize targetSize() const;
+    /// Whether a frame is handed out and may be read: not once the source was stopped. Runs
+    /// with m_mutex held.
+    bool readableLocked() const { return m_handedOut && !m_stopping; }
 
     const int m_display;
     const std::chrono::nanoseconds m_interval;

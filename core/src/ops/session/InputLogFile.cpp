@@ -1,11 +1,12 @@
 #include "InputLogFile.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "Call.h"
 #include "Config.h"
+#include "CoreLog.h"
 #include "TestHooks.h"
+#include "WireText.h"
 
 namespace quorvane::core {
 
@@ -33,13 +34,14 @@ void InputLogFile::append(
     nlohmann::ordered_json line;
     line["op"] = std::string(call.name());
     line["args"] = std::move(args);
-    const std::string text = line.dump() + "\n";
+    // The arguments come from outside and need not be UTF-8; a plain dump would throw on them.
+    const std::string text = jsonText(line) + "\n";
 
     std::lock_guard lock(m_mutex);
     // Opened for each line: the file may be moved away or removed between two inputs.
     std::FILE *file = std::fopen(path.c_str(), "a");
     if (!file) {
-        std::cerr << "quorvane: cannot append to the input log " << path << '\n';
+        logLine("cannot append to the input log " + path);
         return;
     }
     std::fwrite(text.data(), 1, text.size(), file);
