@@ -8,6 +8,7 @@
 #include "TestCore.h"
 #include "common/ScanCodes.h"
 #include "models/input/InputModel.h"
+#include "models/input/MouseInput.h"
 #include "models/window/StateGlobal.h"
 
 using namespace Qt::StringLiterals;
@@ -213,9 +214,9 @@ TEST_F(KeyboardInput, MouseMessagesCarryTheHeldModifiers)
     startSession();
     input().handleKeyEvent(down(kLeftControl, Logical::controlLeft));
     input().handleKeyEvent(down(kRightAlt, Logical::altRight));
-    QJsonObject message {{u"type"_s, u"down"_s}};
-    EXPECT_EQ(input().modify(message),
-        (QJsonObject {{u"type"_s, u"down"_s}, {u"ctrl"_s, u"true"_s}, {u"alt"_s, u"true"_s}}))
+    testcore::resultOf(ffi().mouseInput().sendMouse(u"down"_s, MouseButton::left));
+    EXPECT_EQ(json::parse(control().lastArgs("session_send_mouse")["msg"].get<std::string>()),
+        json({{"type", "down"}, {"buttons", "left"}, {"ctrl", "true"}, {"alt", "true"}}))
         << "modifiers not held are left out";
 }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "ModelTest.h"
+#include "models/input/InputModel.h"
 #include "models/input/MouseMessage.h"
 #include "models/input/PointerMapping.h"
 #include "models/input/TouchGestures.h"
@@ -389,6 +390,23 @@ TEST_F(MouseInputTest, WheelStepsDependOnTheTimeSinceTheLastTurnTowardAMac)
     EXPECT_EQ(sent(),
         Messages({R"({"type":"wheel","x":"0","y":"-1"})", R"({"type":"wheel","x":"0","y":"-3"})",
             R"({"type":"wheel","x":"0","y":"2"})", R"({"type":"wheel","x":"0","y":"-1"})"}));
+}
+
+TEST_F(MouseInputTest, TheViewsFocusChangeStartsThePointerAfresh)
+{
+    input().onPointHoverImage(mouse(0, 100, 50));
+    input().onPointDownImage(mouse(1, 100, 50));
+    input().onPointUpImage(mouse(0, 100, 50));
+    sent();
+    // The keyboard side hears of the focus change and hands it on.
+    ffi().inputModel().enterOrLeave(true);
+    input().onPointDownImage(mouse(1, 120, 70));
+    EXPECT_EQ(sent(),
+        Messages({
+            R"({"buttons":"","type":"","x":"120","y":"70"})",
+            R"({"buttons":"left","type":"down","x":"0","y":"0"})",
+        }))
+        << "the first press after entering moves there first";
 }
 
 TEST_F(MouseInputTest, LeavingTheViewMovesThePeersPointerOntoTheNearestEdge)

@@ -178,7 +178,7 @@ TEST_F(PeripheryDialogsTest, TheOsPasswordDialogStoresWhatIsTyped)
     bool closed = false;
     showSetOSPassword(*m_manager,
         std::make_unique<OsPasswordDialogModel>(
-            *m_context, QUuid::createUuid(), false, QString(), [&closed] { closed = true; }));
+            *m_context, QUuid::createUuid(), nullptr, QString(), [&closed] { closed = true; }));
     QWidget *dialog = shown();
     ASSERT_NE(dialog, nullptr);
     auto *field = dialog->findChild<QLineEdit *>(u"osPasswordField"_s);

@@ -1,14 +1,12 @@
 #include "InputModel.h"
 
-#include <QJsonDocument>
-
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
-#include "models/input/MouseMessage.h"
+#include "models/input/MouseInput.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/CoreQueries.h"
@@ -199,9 +197,8 @@ QFuture<void> InputModel::updateKeyboardMode()
 void InputModel::enterOrLeave(bool enter)
 {
     m_toReleaseKeys.release([this](const KeyEvent &event) { handleKeyEvent(event); });
-    m_pointerMovedAfterEnter = false;
-    m_pointerInsideImage = enter;
-    m_lastWheelTimeUs = 0;
+    if (m_ffi)
+        m_ffi->mouseInput().enterOrLeave();
     if (!enter)
         resetModifiers();
     // The relative mouse mode and the trackpad fling hear of it here once they exist.
@@ -225,15 +222,20 @@ void InputModel::resetModifiers()
     // A closed session's local shortcut dispatcher is cleared here once this build has one.
 }
 
-QJsonObject &InputModel::modify(QJsonObject &message) const
+QFuture<void> InputModel::inputString(const QString &text)
 {
-    const std::pair<QLatin1StringView, bool> held[] = {
-        {"ctrl"_L1, m_ctrl}, {"shift"_L1, m_shift}, {"alt"_L1, m_alt}, {"command"_L1, m_command}};
-    for (const auto &[key, on] : held) {
-        if (on)
-            message.insert(key, u"true"_s);
+    return m_context.platformFFI().sessionOps().sessionInputString(m_sessionId, text);
+}
+
+void InputModel::inputOsPassword(const QString &password)
+{
+    try {
+        async::onFinished(
+            m_context.platformFFI().sessionOps().sessionInputOsPassword(m_sessionId, password),
+            this, ignoreOutcome);
+    } catch (const std::exception &error) {
+        qCDebug(lcInput) << "typing the OS password failed:" << error.what();
     }
-    return message;
 }
 
 QFuture<void> InputModel::tapHidKey(quint32 usage)
@@ -267,39 +269,26 @@ QFuture<void> InputModel::onMobileVolumeUp()
 
 void InputModel::onMobileApps()
 {
-    async::onFinished(sendMouse(u"down"_s, u"wheel"_s), this, ignoreOutcome);
-    QPointer<InputModel> self(this);
-    m_context.clock().singleShot(kAppsHold, this, [self] {
-        if (self)
-            async::onFinished(self->sendMouse(u"up"_s, u"wheel"_s), self.data(), ignoreOutcome);
+    if (!m_ffi)
+        return;
+    async::onFinished(m_ffi->mouseInput().tapDown(MouseButton::wheel), this, ignoreOutcome);
+    QPointer<FFI> ffi = m_ffi;
+    m_context.clock().singleShot(kAppsHold, this, [ffi] {
+        if (ffi)
+            async::onFinished(
+                ffi->mouseInput().tapUp(MouseButton::wheel), ffi.data(), ignoreOutcome);
     });
 }
 
 QFuture<void> InputModel::onMobileHome()
 {
-    return tap(u"wheel"_s);
+    return m_ffi ? m_ffi->mouseInput().tap(MouseButton::wheel) : async::done();
 }
 
 QFuture<void> InputModel::onMobileBack()
 {
-    const QString version = m_ffi ? peerVersion() : QString(kBackButtonVersion);
-    const bool old = versionCmp(m_context.platformFFI(), version, kBackButtonVersion) < 0;
-    return tap(old ? u"right"_s : u"back"_s);
-}
-
-QFuture<void> InputModel::sendMouse(const QString &type, const QString &button)
-{
-    if (!keyboardPerm() || isCamera())
+    if (!m_ffi)
         return async::done();
-    // The peer reads "type" before "buttons": the message keeps its keys in that order.
-    MouseMessage message {{u"type"_s, type}, {u"buttons"_s, button}};
-    message.addModifiers({m_ctrl, m_shift, m_alt, m_command});
-    return m_context.platformFFI().sessionOps().sessionSendMouse(m_sessionId, message.text());
-}
-
-QFuture<void> InputModel::tap(const QString &button)
-{
-    QPointer<InputModel> self(this);
-    return async::then(sendMouse(u"down"_s, button), this,
-        [self, button] { return self ? self->sendMouse(u"up"_s, button) : async::done(); });
+    const bool old = versionCmp(m_context.platformFFI(), peerVersion(), kBackButtonVersion) < 0;
+    return m_ffi->mouseInput().tap(old ? MouseButton::right : MouseButton::back);
 }

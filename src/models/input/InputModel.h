@@ -1,15 +1,14 @@
 /// The input state of one session, through which its view's keyboard input reaches the peer:
 /// the key pipeline, the held modifiers and the key-ups that release them, the lock keys,
-/// the session's keyboard mode, entering and leaving the view, and the key and button taps of
-/// the actions for mobile peers. Owned by the session's FFI, which it refers back to without
-/// keeping it alive. GUI thread.
+/// the session's keyboard mode, entering and leaving the view, text typed on the peer, and the
+/// key and button taps of the actions for mobile peers. Owned by the session's FFI, which it refers
+/// back to without keeping it alive. GUI thread.
 #pragma once
 
 #include <array>
 #include <optional>
 
 #include <QFuture>
-#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -17,6 +16,7 @@
 #include <QUuid>
 
 #include "models/input/KeyEvent.h"
+#include "models/input/MouseMessage.h"
 
 class FFI;
 class ModelContext;
@@ -90,11 +90,16 @@ public:
     /// Caps lock 2, num lock 4, scroll lock 8.
     int buildLockModes() const;
     QFuture<void> updateKeyboardMode();
-    /// The view gained (true) or lost the input focus.
+    /// The view gained (true) or lost the input focus; the mouse side starts afresh too.
     void enterOrLeave(bool enter);
     void resetModifiers();
-    /// Adds "ctrl", "shift", "alt" and "command" ("true") for each modifier held.
-    QJsonObject &modify(QJsonObject &message) const;
+    /// The modifiers held, as the session's mouse messages carry them.
+    HeldModifiers heldModifiers() const { return {m_ctrl, m_shift, m_alt, m_command}; }
+
+    /// Types `text` on the peer as keystrokes.
+    QFuture<void> inputString(const QString &text);
+    /// Types the peer's operating-system login password; not awaited.
+    void inputOsPassword(const QString &password);
 
     /// Press, then 100 ms later release, of a usage as it stands.
     QFuture<void> tapHidKey(quint32 usage);
@@ -104,11 +109,6 @@ public:
     void onMobileApps();
     QFuture<void> onMobileHome();
     QFuture<void> onMobileBack();
-
-    /// A button ("left", "right", "wheel", "back", "forward") going "down" or "up"; only with
-    /// the keyboard permission and not in a camera session.
-    QFuture<void> sendMouse(const QString &type, const QString &button);
-    QFuture<void> tap(const QString &button);
 
 Q_SIGNALS:
     void relativeMouseModeChanged(bool on);
@@ -126,9 +126,6 @@ private:
     bool m_alt = false;
     bool m_command = false;
     ToReleaseKeys m_toReleaseKeys;
-    bool m_pointerMovedAfterEnter = false;
-    bool m_pointerInsideImage = false;
-    qint64 m_lastWheelTimeUs = 0;
     bool m_relativeMouseMode = false;
     QUuid m_sessionId;
 };

@@ -90,8 +90,7 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_mouseInput = new MouseInput(*this);
     // Mouse messages carry the modifiers the keyboard side holds.
     m_mouseInput->setModifierSource([keys = QPointer<InputModel>(m_inputModel)] {
-        return keys ? HeldModifiers {keys->ctrl(), keys->shift(), keys->alt(), keys->command()}
-                    : HeldModifiers {};
+        return keys ? keys->heldModifiers() : HeldModifiers {};
     });
     m_shortcutModel = new ShortcutModel(*this);
     m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);

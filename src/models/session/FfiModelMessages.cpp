@@ -189,13 +189,8 @@ void FfiModel::onWaitForImageTimeout()
         return;
     // Some peers wait at their login screen until a password is typed, even an empty one.
     qCInfo(lcSession) << "[FFI] no frame yet: typing an empty OS password on the peer";
-    try {
-        async::onFinished(
-            m_context.platformFFI().sessionOps().sessionInputOsPassword(m_sessionId, QString()),
-            this, [](const QFuture<void> &) {});
-    } catch (const std::exception &error) {
-        qCDebug(lcSession) << "sessionInputOsPassword failed:" << error.what();
-    }
+    if (m_ffi)
+        m_ffi->inputModel().inputOsPassword(QString());
 }
 
 void FfiModel::handleToast(const QJsonObject &event)

@@ -10,13 +10,13 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/input/InputModel.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/WindowServices.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/KeyboardActionsState.h"
 #include "models/session/OsPasswordDialogModel.h"
-#include "models/session/PeerTyping.h"
 #include "models/session/WaylandConsentDialogModel.h"
 #include "models/window/AppOptions.h"
 #include "models/window/ModelContext.h"
@@ -74,8 +74,7 @@ QFuture<void> KeyboardActionsModel::typeClipboard()
     const QMimeData *data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data || !data->hasText() || data->text().isEmpty())
         return async::done();
-    return peertyping::typeString(
-        m_session->context().platformFFI(), m_session->sessionId(), data->text());
+    return m_session->inputModel().inputString(data->text());
 }
 
 QFuture<void> KeyboardActionsModel::resetWaylandKeyboardChoice()
@@ -111,11 +110,13 @@ QFuture<void> KeyboardActionsModel::osPassword()
         return async::done();
     }
     const QUuid sessionId = m_session->sessionId();
-    PlatformFFI &ffi = context.platformFFI();
-    return async::then(ffi.sessionOps().sessionGetOption(sessionId, u"os-password"_s), this,
-        [this, &ffi, sessionId](const std::optional<QString> &password) {
+    return async::then(
+        context.platformFFI().sessionOps().sessionGetOption(sessionId, u"os-password"_s), this,
+        [this](const std::optional<QString> &password) {
+            if (!m_session)
+                return;
             if (!password.value_or(QString()).isEmpty())
-                peertyping::typeOsPassword(ffi, sessionId, *password);
+                m_session->inputModel().inputOsPassword(*password);
             else
                 showPasswordDialog(true);
         });
@@ -136,10 +137,17 @@ void KeyboardActionsModel::showPasswordDialog(bool sending)
     const QPointer<KeyboardActionsState> state
         = &KeyboardActionsState::of(context.registry(), &context);
     std::optional<QString> preset;
-    if (sending)
+    OsPasswordDialogModel::TypeOnPeer typeOnPeer;
+    if (sending) {
         preset = QString();
+        typeOnPeer
+            = [input = QPointer<InputModel>(&m_session->inputModel())](const QString &password) {
+                  if (input)
+                      input->inputOsPassword(password);
+              };
+    }
     m_session->dialogManager().showSetOSPassword(std::make_unique<OsPasswordDialogModel>(
-        context, m_session->sessionId(), sending, preset, [state] {
+        context, m_session->sessionId(), std::move(typeOnPeer), preset, [state] {
             if (state)
                 state->setOsPasswordEditIcon(false);
         }));

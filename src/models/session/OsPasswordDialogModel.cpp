@@ -3,7 +3,6 @@
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
-#include "models/session/PeerTyping.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -16,11 +15,12 @@ const QString kAutoLogin = u"auto-login"_s;
 } // namespace
 
 OsPasswordDialogModel::OsPasswordDialogModel(ModelContext &context, const QUuid &sessionId,
-    bool sending, std::optional<QString> preset, std::function<void()> onClose, QObject *parent)
+    TypeOnPeer typeOnPeer, std::optional<QString> preset, std::function<void()> onClose,
+    QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_sessionId(sessionId)
-    , m_sending(sending)
+    , m_typeOnPeer(std::move(typeOnPeer))
     , m_password(preset.value_or(QString()))
     , m_onClose(std::move(onClose))
 {
@@ -51,7 +51,7 @@ void OsPasswordDialogModel::submit(const QString &password, bool autoLogin)
     QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
     core.sessionPeerOption(m_sessionId, kOsPassword, password);
     core.sessionPeerOption(m_sessionId, kAutoLogin, autoLogin ? u"Y"_s : QString());
-    if (m_sending && !password.isEmpty())
-        peertyping::typeOsPassword(m_context.platformFFI(), m_sessionId, password);
+    if (m_typeOnPeer && !password.isEmpty())
+        m_typeOnPeer(password);
     Q_EMIT closeRequested();
 }

@@ -19,14 +19,18 @@ class OsPasswordDialogModel : public QObject
     Q_OBJECT
 
 public:
+    /// Types a password on the peer (the session's input model).
+    using TypeOnPeer = std::function<void(const QString &password)>;
+
+    /// With `typeOnPeer` the dialog sends the password it stores; without, it only stores it.
     /// Without a preset the stored password is loaded (`loaded` once it is there).
-    OsPasswordDialogModel(ModelContext &context, const QUuid &sessionId, bool sending,
+    OsPasswordDialogModel(ModelContext &context, const QUuid &sessionId, TypeOnPeer typeOnPeer,
         std::optional<QString> preset, std::function<void()> onClose, QObject *parent = nullptr);
     ~OsPasswordDialogModel() override;
 
     const QString &password() const { return m_password; }
     bool autoLogin() const { return m_autoLogin; }
-    bool sending() const { return m_sending; }
+    bool sending() const { return bool(m_typeOnPeer); }
 
     /// Stores the password and the auto-login choice; types the password when sending and not
     /// empty. Then closeRequested.
@@ -39,7 +43,7 @@ Q_SIGNALS:
 private:
     ModelContext &m_context;
     const QUuid m_sessionId;
-    const bool m_sending;
+    const TypeOnPeer m_typeOnPeer;
     QString m_password;
     bool m_autoLogin = false;
     std::function<void()> m_onClose;

@@ -62,30 +62,46 @@ ObservableInt *RemoteCountState::find(const InstanceRegistry &registry)
     return registry.find<ObservableInt>(tag());
 }
 
+namespace {
+
+/// How one per-peer value of a page is registered and removed.
+struct PageState {
+    void (*init)(InstanceRegistry &registry, const QString &peerId);
+    void (*remove)(InstanceRegistry &registry, const QString &peerId);
+};
+
+template <class State> constexpr PageState pageState()
+{
+    return {&State::init, &State::remove};
+}
+
+/// The values a remote-desktop or camera page keeps per peer, in the order they are registered.
+constexpr PageState kPageStates[] = {
+    pageState<PrivacyModeState>(),
+    pageState<BlockInputState>(),
+    pageState<CurrentDisplayState>(),
+    pageState<KeyboardEnabledState>(),
+    pageState<ShowRemoteCursorState>(),
+    pageState<ShowRemoteCursorLockState>(),
+    pageState<RemoteCursorMovedState>(),
+    pageState<FingerprintState>(),
+    {[](InstanceRegistry &registry, const QString &peerId) {
+         PeerBoolOption::init(registry, peerId, [] { return false; });
+     },
+        &PeerBoolOption::remove},
+    pageState<UnreadChatCountState>(),
+};
+
+} // namespace
+
 void initSharedStates(InstanceRegistry &registry, const QString &peerId)
 {
-    PrivacyModeState::init(registry, peerId);
-    BlockInputState::init(registry, peerId);
-    CurrentDisplayState::init(registry, peerId);
-    KeyboardEnabledState::init(registry, peerId);
-    ShowRemoteCursorState::init(registry, peerId);
-    ShowRemoteCursorLockState::init(registry, peerId);
-    RemoteCursorMovedState::init(registry, peerId);
-    FingerprintState::init(registry, peerId);
-    PeerBoolOption::init(registry, peerId, [] { return false; });
-    UnreadChatCountState::init(registry, peerId);
+    for (const PageState &state : kPageStates)
+        state.init(registry, peerId);
 }
 
 void removeSharedStates(InstanceRegistry &registry, const QString &peerId)
 {
-    PrivacyModeState::remove(registry, peerId);
-    BlockInputState::remove(registry, peerId);
-    CurrentDisplayState::remove(registry, peerId);
-    ShowRemoteCursorState::remove(registry, peerId);
-    ShowRemoteCursorLockState::remove(registry, peerId);
-    KeyboardEnabledState::remove(registry, peerId);
-    RemoteCursorMovedState::remove(registry, peerId);
-    FingerprintState::remove(registry, peerId);
-    PeerBoolOption::remove(registry, peerId);
-    UnreadChatCountState::remove(registry, peerId);
+    for (const PageState &state : kPageStates)
+        state.remove(registry, peerId);
 }

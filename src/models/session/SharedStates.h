@@ -188,8 +188,8 @@ public:
     static ObservableInt *find(const InstanceRegistry &registry);
 };
 
-/// Registers the ten per-peer values a remote-desktop or camera page shows, in a fixed order;
+/// Registers the per-peer values a remote-desktop or camera page shows, in a fixed order;
 /// values left from an earlier page of the peer are reset, except the privacy-mode key.
 void initSharedStates(InstanceRegistry &registry, const QString &peerId);
-/// Removes those ten values when the page goes (the connection type stays with the tab).
+/// Removes those values when the page goes (the connection type stays with the tab).
 void removeSharedStates(InstanceRegistry &registry, const QString &peerId);

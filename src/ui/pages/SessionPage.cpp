@@ -300,7 +300,6 @@ void SessionPage::onFocusChange(bool hasFocus)
         });
     }
     m_ffi->inputModel().enterOrLeave(hasFocus && !m_windowBlurred);
-    m_ffi->mouseInput().enterOrLeave();
 }
 
 bool SessionPage::eventFilter(QObject *watched, QEvent *event)
