@@ -16,7 +16,7 @@
 #include "models/window/StateGlobal.h"
 #include "platform/WindowManager.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
-#include "ui/pages/SessionPage.h"
+#include "ui/pages/RemotePage.h"
 #include "ui/widgets/AddButton.h"
 #include "ui/widgets/DesktopTab.h"
 #include "ui/widgets/DesktopTabState.h"
@@ -146,7 +146,7 @@ void SessionWindow::addSession(const QJsonObject &arguments)
     tab.key = session->tabKey();
     // The peer id: the title bar makes the caption from it.
     tab.label = session->peerId();
-    tab.page = new SessionPage(m_context, *session);
+    tab.page = new RemotePage(m_context, *session);
     tab.session = session;
     m_tabs->add(std::move(tab));
     session->start();

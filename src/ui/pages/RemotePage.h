@@ -1,8 +1,8 @@
-/// The page of one session tab. For remote-desktop and camera sessions it is the remote page
-/// body: the peer's picture and cursor in an image area that takes the keyboard focus and hands
-/// pointer input to the session, a toolbar above it, and the session's dialogs, stacked by the
-/// phase of the session (connecting, waiting for the first image, image ready). Other kinds say
-/// which peer they are reaching until their own views exist. GUI thread.
+/// The page of one session tab. For remote-desktop and camera sessions it is the
+/// remote page body: the peer's picture and cursor in an image area that takes the keyboard focus
+/// and hands pointer input to the session, a toolbar above it, and the session's dialogs, stacked
+/// by the phase of the session (connecting, waiting for the first image, image ready). Other kinds
+/// say which peer they are reaching until their own views exist. GUI thread.
 #pragma once
 
 #include <chrono>
@@ -18,7 +18,7 @@ class RemoteImageView;
 class SessionController;
 class WindowContext;
 
-class SessionPage : public QWidget
+class RemotePage : public QWidget
 {
     Q_OBJECT
 
@@ -28,8 +28,8 @@ public:
 
     using ImageListener = std::function<void(bool entered)>;
 
-    SessionPage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
-    ~SessionPage() override;
+    RemotePage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
+    ~RemotePage() override;
 
     FFI *ffi() const;
     Phase phase() const { return m_phase; }
@@ -54,7 +54,7 @@ public:
     bool windowBlurred() const { return m_windowBlurred; }
 
 Q_SIGNALS:
-    void phaseChanged(SessionPage::Phase phase);
+    void phaseChanged(RemotePage::Phase phase);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,7 @@
 // The remote page body: its phases and what they stack, the dialogs closed on reaching the
 // image, the focus rules and the coalesced view-size updates.
 
-#include "ui/pages/SessionPage.h"
+#include "ui/pages/RemotePage.h"
 
 #include <QLabel>
 #include <QTest>
@@ -59,7 +59,7 @@ private:
     QWidget *m_overlay;
 };
 
-class SessionPageTest : public WindowTest
+class RemotePageTest : public WindowTest
 {
 protected:
     void SetUp() override
@@ -76,7 +76,7 @@ protected:
         SessionStart start;
         start.peerId = u"123456789"_s;
         m_session = new SessionController(*m_context, start, m_context);
-        m_page = new SessionPage(*m_context, *m_session, m_top.get());
+        m_page = new RemotePage(*m_context, *m_session, m_top.get());
         m_page->setGeometry(0, 0, 1000, 700);
         m_top->show();
     }
@@ -89,7 +89,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    SessionPage &page() { return *m_page; }
+    RemotePage &page() { return *m_page; }
     FfiModel &model() { return m_session->ffi().ffiModel(); }
     SessionDialogLayer &dialogs()
     {
@@ -124,27 +124,27 @@ private:
     std::unique_ptr<QWidget> m_top;
     std::unique_ptr<TestSessionWindow> m_sessionWindow;
     SessionController *m_session = nullptr;
-    SessionPage *m_page = nullptr;
+    RemotePage *m_page = nullptr;
 };
 
 } // namespace
 
-TEST_F(SessionPageTest, PhasesStackTheDialogsAndCloseThemOnReachingTheImage)
+TEST_F(RemotePageTest, PhasesStackTheDialogsAndCloseThemOnReachingTheImage)
 {
     auto *waiting = page().findChild<QLabel *>();
     ASSERT_TRUE(toolbar());
-    EXPECT_EQ(page().phase(), SessionPage::Phase::connecting);
+    EXPECT_EQ(page().phase(), RemotePage::Phase::connecting);
     const QString connecting = dialogs().showLoading(u"Connecting..."_s);
     ASSERT_TRUE(dialogEntry(connecting)) << "the session's dialogs show on its page";
     EXPECT_TRUE(stackedOver(dialogEntry(connecting), toolbar())) << "connecting: over the toolbar";
 
     peerInfoArrives();
-    EXPECT_EQ(page().phase(), SessionPage::Phase::waitingForImage);
+    EXPECT_EQ(page().phase(), RemotePage::Phase::waitingForImage);
     EXPECT_TRUE(stackedOver(toolbar(), dialogEntry(connecting))) << "waiting: under the toolbar";
     EXPECT_TRUE(waiting->isVisible());
 
     model().setWaitForFirstImage(false);
-    EXPECT_EQ(page().phase(), SessionPage::Phase::imageReady);
+    EXPECT_EQ(page().phase(), RemotePage::Phase::imageReady);
     EXPECT_FALSE(dialogs().existing(connecting)) << "reaching the image closes the dialogs";
     EXPECT_FALSE(waiting->isVisible());
 
@@ -168,7 +168,7 @@ TEST_F(SessionPageTest, PhasesStackTheDialogsAndCloseThemOnReachingTheImage)
     EXPECT_FALSE(dialogs().existing(later));
 }
 
-TEST_F(SessionPageTest, TheImageTakesTheFocusOnlyWhenItsTabIsSelectedAndTheWindowActive)
+TEST_F(RemotePageTest, TheImageTakesTheFocusOnlyWhenItsTabIsSelectedAndTheWindowActive)
 {
     EXPECT_TRUE(page().isSelectedTab()) << "a window without tabs";
     auto *tabs = new DesktopTabController(DesktopTabType::remoteScreen, context(), &context());
@@ -200,7 +200,7 @@ TEST_F(SessionPageTest, TheImageTakesTheFocusOnlyWhenItsTabIsSelectedAndTheWindo
     EXPECT_TRUE(QTest::qWaitFor([this] { return page().hasFocus(); }, 2000));
 }
 
-TEST_F(SessionPageTest, SizeChangesWithinOneTurnMakeOneCanvasUpdateWithTheLastSize)
+TEST_F(RemotePageTest, SizeChangesWithinOneTurnMakeOneCanvasUpdateWithTheLastSize)
 {
     CanvasModel &canvas = session().ffi().canvasModel();
     ViewStyleUpdater updater(

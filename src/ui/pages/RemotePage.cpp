@@ -1,4 +1,4 @@
-#include "SessionPage.h"
+#include "RemotePage.h"
 
 #include <QChildEvent>
 #include <QFocusEvent>
@@ -56,7 +56,7 @@ QWidget *makeToolbarPlaceholder(const QString &peerId, QWidget *parent)
 
 } // namespace
 
-SessionPage::SessionPage(WindowContext &context, SessionController &session, QWidget *parent)
+RemotePage::RemotePage(WindowContext &context, SessionController &session, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_ffi(&session.ffi())
@@ -89,31 +89,31 @@ SessionPage::SessionPage(WindowContext &context, SessionController &session, QWi
     m_imageView->setFocusProxy(this);
     m_imageView->lower();
     m_toolbar = makeToolbarPlaceholder(m_peerId, this);
-    connect(m_imageView, &RemoteImageView::entered, this, &SessionPage::enterView);
-    connect(m_imageView, &RemoteImageView::left, this, &SessionPage::leaveView);
-    connect(m_imageView, &RemoteImageView::pointerDown, this, &SessionPage::onPointerDown);
+    connect(m_imageView, &RemoteImageView::entered, this, &RemotePage::enterView);
+    connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
+    connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
     FfiModel &model = session.ffi().ffiModel();
-    connect(&model, &FfiModel::peerInfoChanged, this, &SessionPage::updatePhase);
-    connect(&model, &FfiModel::waitForFirstImageChanged, this, &SessionPage::updatePhase);
-    connect(&model, &FfiModel::changed, this, &SessionPage::updatePhase);
+    connect(&model, &FfiModel::peerInfoChanged, this, &RemotePage::updatePhase);
+    connect(&model, &FfiModel::waitForFirstImageChanged, this, &RemotePage::updatePhase);
+    connect(&model, &FfiModel::changed, this, &RemotePage::updatePhase);
     updatePhase();
     layoutChildren();
 }
 
-SessionPage::~SessionPage()
+RemotePage::~RemotePage()
 {
     if (m_remote)
         removeSharedStates(m_context.registry(), m_peerId);
 }
 
-FFI *SessionPage::ffi() const
+FFI *RemotePage::ffi() const
 {
     return m_ffi;
 }
 
 // --- Phases ---
 
-void SessionPage::updatePhase()
+void RemotePage::updatePhase()
 {
     if (!m_ffi)
         return;
@@ -140,12 +140,12 @@ void SessionPage::updatePhase()
     Q_EMIT phaseChanged(next);
 }
 
-void SessionPage::notePrivacyModeToggled()
+void RemotePage::notePrivacyModeToggled()
 {
     m_privacyModeToggledAt = m_context.clock().now();
 }
 
-void SessionPage::restack()
+void RemotePage::restack()
 {
     if (!m_imageView || m_restacking)
         return;
@@ -165,14 +165,14 @@ void SessionPage::restack()
     m_restacking = false;
 }
 
-void SessionPage::childEvent(QChildEvent *event)
+void RemotePage::childEvent(QChildEvent *event)
 {
     QWidget::childEvent(event);
     if (event->type() == QEvent::ChildPolished)
         restack();
 }
 
-void SessionPage::layoutChildren()
+void RemotePage::layoutChildren()
 {
     m_waiting->setGeometry(rect());
     if (m_imageView)
@@ -183,20 +183,20 @@ void SessionPage::layoutChildren()
     }
 }
 
-void SessionPage::resizeEvent(QResizeEvent *event)
+void RemotePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutChildren();
 }
 
-void SessionPage::paintEvent(QPaintEvent *)
+void RemotePage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), Qt::black);
 }
 
 // --- Pointer over the image ---
 
-void SessionPage::enterView()
+void RemotePage::enterView()
 {
     if (!m_ffi)
         return;
@@ -208,7 +208,7 @@ void SessionPage::enterView()
         setFocus(Qt::MouseFocusReason);
 }
 
-void SessionPage::leaveView(QPointF windowPosition)
+void RemotePage::leaveView(QPointF windowPosition)
 {
     if (!m_ffi)
         return;
@@ -220,7 +220,7 @@ void SessionPage::leaveView(QPointF windowPosition)
     callImageListener(false);
 }
 
-void SessionPage::callImageListener(bool entered)
+void RemotePage::callImageListener(bool entered)
 {
     if (!m_imageListener)
         return;
@@ -232,13 +232,13 @@ void SessionPage::callImageListener(bool entered)
     }
 }
 
-void SessionPage::setImageListener(const QString &key, ImageListener listener)
+void RemotePage::setImageListener(const QString &key, ImageListener listener)
 {
     m_imageListenerKey = key;
     m_imageListener = std::move(listener);
 }
 
-void SessionPage::removeImageListener(const QString &key)
+void RemotePage::removeImageListener(const QString &key)
 {
     if (key != m_imageListenerKey)
         return;
@@ -246,7 +246,7 @@ void SessionPage::removeImageListener(const QString &key)
     m_imageListener = nullptr;
 }
 
-void SessionPage::onPointerDown()
+void RemotePage::onPointerDown()
 {
     if (m_windowBlurred) {
         qCWarning(lcSession) << "Unexpected status: onPointerDown is triggered while the remote "
@@ -259,7 +259,7 @@ void SessionPage::onPointerDown()
 
 // --- Focus ---
 
-bool SessionPage::isSelectedTab() const
+bool RemotePage::isSelectedTab() const
 {
     const DesktopTabController *tabs = m_context.tabController();
     if (!tabs)
@@ -268,24 +268,24 @@ bool SessionPage::isSelectedTab() const
     return index >= 0 && index < tabs->length() && tabs->tabs().at(index).key == m_peerId;
 }
 
-bool SessionPage::windowsCanFocusRemoteInput() const
+bool RemotePage::windowsCanFocusRemoteInput() const
 {
     return isSelectedTab() && !m_middleBlocked;
 }
 
-void SessionPage::focusInEvent(QFocusEvent *event)
+void RemotePage::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     onFocusChange(true);
 }
 
-void SessionPage::focusOutEvent(QFocusEvent *event)
+void RemotePage::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
     onFocusChange(false);
 }
 
-void SessionPage::onFocusChange(bool hasFocus)
+void RemotePage::onFocusChange(bool hasFocus)
 {
     qCDebug(lcInput).nospace() << "onFocusChange(window active:" << !m_windowBlurred << ") "
                                << hasFocus;
@@ -293,7 +293,7 @@ void SessionPage::onFocusChange(bool hasFocus)
         return;
     if (m_windowBlurred) {
         // The focus came while the window is not the active one: give it back next turn.
-        QPointer<SessionPage> self(this);
+        QPointer<RemotePage> self(this);
         m_context.clock().singleShot(0ms, this, [self] {
             if (self)
                 self->clearFocus();
@@ -302,7 +302,7 @@ void SessionPage::onFocusChange(bool hasFocus)
     m_ffi->inputModel().enterOrLeave(hasFocus && !m_windowBlurred);
 }
 
-bool SessionPage::eventFilter(QObject *watched, QEvent *event)
+bool RemotePage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow) {
         if (event->type() == QEvent::WindowDeactivate)
@@ -313,7 +313,7 @@ bool SessionPage::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SessionPage::showEvent(QShowEvent *event)
+void RemotePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The window is known once the page is shown in it.
@@ -325,7 +325,7 @@ void SessionPage::showEvent(QShowEvent *event)
     }
 }
 
-bool SessionPage::event(QEvent *event)
+bool RemotePage::event(QEvent *event)
 {
     if (m_remote && event->type() == QEvent::ShortcutOverride) {
         event->accept();
@@ -334,7 +334,7 @@ bool SessionPage::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void SessionPage::forwardKey(QKeyEvent *event)
+void RemotePage::forwardKey(QKeyEvent *event)
 {
     // Every key counts as handled, also one the input model sends nothing for.
     if (m_ffi) {
@@ -344,7 +344,7 @@ void SessionPage::forwardKey(QKeyEvent *event)
     event->accept();
 }
 
-void SessionPage::keyPressEvent(QKeyEvent *event)
+void RemotePage::keyPressEvent(QKeyEvent *event)
 {
     if (!m_remote) {
         QWidget::keyPressEvent(event);
@@ -353,7 +353,7 @@ void SessionPage::keyPressEvent(QKeyEvent *event)
     forwardKey(event);
 }
 
-void SessionPage::keyReleaseEvent(QKeyEvent *event)
+void RemotePage::keyReleaseEvent(QKeyEvent *event)
 {
     if (!m_remote) {
         QWidget::keyReleaseEvent(event);
@@ -362,7 +362,7 @@ void SessionPage::keyReleaseEvent(QKeyEvent *event)
     forwardKey(event);
 }
 
-bool SessionPage::focusNextPrevChild(bool next)
+bool RemotePage::focusNextPrevChild(bool next)
 {
     return m_remote ? false : QWidget::focusNextPrevChild(next);
 }
