@@ -35,6 +35,15 @@ public:
     void onVoiceCallStarted() override { calls.append(QStringLiteral("onVoiceCallStarted")); }
     void onVoiceCallClosed() override { calls.append(QStringLiteral("onVoiceCallClosed")); }
     void onVoiceCallIncoming() override { calls.append(QStringLiteral("onVoiceCallIncoming")); }
+    void changeCurrentKey(const MessageKey &key) override
+    {
+        calls.append(QStringLiteral("changeCurrentKey(%1, %2)").arg(key.peerId).arg(key.connId));
+    }
+    void toggleChatOverlay(std::optional<QPoint> at, bool) override
+    {
+        calls.append(at ? QStringLiteral("toggleChatOverlay(%1, %2)").arg(at->x()).arg(at->y())
+                        : QStringLiteral("toggleChatOverlay()"));
+    }
 };
 
 class RecordingFiles : public SessionFiles

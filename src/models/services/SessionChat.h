@@ -1,10 +1,23 @@
-/// The chat and voice-call side of a session as its events reach it: the session's chat model
-/// attaches itself to its session object under this face, and the dispatcher hands it the chat
-/// and voice-call events. GUI thread.
+/// The chat and voice-call side of a session as its events and its toolbar reach it: the
+/// session's chat model attaches itself to its session object under this face, the dispatcher
+/// hands it the chat and voice-call events and the toolbar's chat menu opens the conversation.
+/// GUI thread.
 #pragma once
 
+#include <optional>
+
 #include <QObject>
+#include <QPoint>
 #include <QString>
+
+/// One conversation: the peer and the connection (`SessionChat::clientModeID` inside a remote
+/// session).
+struct MessageKey {
+    QString peerId;
+    int connId = 0;
+
+    friend bool operator==(const MessageKey &, const MessageKey &) = default;
+};
 
 class SessionChat : public QObject
 {
@@ -26,4 +39,12 @@ public:
     virtual void onVoiceCallStarted() = 0;
     virtual void onVoiceCallClosed() = 0;
     virtual void onVoiceCallIncoming() = 0;
+
+    /// Makes that conversation the current one, with an empty history when it is new.
+    virtual void changeCurrentKey(const MessageKey &key) = 0;
+    /// Shows the chat window (at `chatInitPos`, global, when given) while it is hidden, hides it
+    /// otherwise.
+    virtual void toggleChatOverlay(
+        std::optional<QPoint> chatInitPos = std::nullopt, bool requestSoftKeyboard = true)
+        = 0;
 };

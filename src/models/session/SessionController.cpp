@@ -1,5 +1,6 @@
 #include "SessionController.h"
 
+#include "common/Async.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
 
@@ -16,7 +17,15 @@ SessionController::SessionController(ModelContext &context, SessionStart start, 
 
 SessionController::~SessionController()
 {
-    m_ffi->close(m_closeSessionOnDispose);
+    close();
+}
+
+QFuture<void> SessionController::close()
+{
+    if (m_closed)
+        return async::done();
+    m_closed = true;
+    return m_ffi->close(m_closeSessionOnDispose);
 }
 
 QString SessionController::registryTag(WindowType kind, const QString &peerId)

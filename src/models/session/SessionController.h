@@ -4,6 +4,7 @@
 /// to another window. The tab controller owns it with its tab.
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -37,10 +38,15 @@ public:
     /// A tab that moves to another window leaves its core session open for the new window.
     void setCloseSessionOnDispose(bool close) { m_closeSessionOnDispose = close; }
     bool closeSessionOnDispose() const { return m_closeSessionOnDispose; }
+    /// Ends the session object's work now (closing the core session unless the tab moved), once;
+    /// finishes when the core has closed it. Otherwise the controller does it when it goes.
+    QFuture<void> close();
+    bool isClosed() const { return m_closed; }
 
 private:
     ModelContext &m_context;
     SessionStart m_start;
     FFI *m_ffi; // child
     bool m_closeSessionOnDispose = true;
+    bool m_closed = false;
 };

@@ -17,6 +17,7 @@ public:
         std::function<void()> onPressed, QMargins padding = {}, QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
+    QMargins padding() const { return m_padding; }
     QSize sizeHint() const override;
 
 protected:

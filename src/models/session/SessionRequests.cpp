@@ -1,0 +1,90 @@
+#include "SessionRequests.h"
+
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneSessionOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/Logging.h"
+#include "models/session/FFI.h"
+#include "models/window/ModelContext.h"
+
+namespace sessionrequests {
+
+namespace {
+
+QuorvaneSessionOps &core(FFI &session)
+{
+    return session.context().platformFFI().sessionOps();
+}
+
+/// Sends a request nobody waits for; its failure only reaches the log.
+template <class Request> void fireAndLog(FFI &session, const char *what, Request request)
+{
+    QFuture<void> sent;
+    try {
+        sent = request(core(session), session.sessionId());
+    } catch (...) {
+        sent = async::failed(std::current_exception());
+    }
+    (void)async::tolerant(sent, &session, what);
+}
+
+template <class Read>
+auto syncOr(const char *what, decltype(std::declval<Read>()()) fallback, Read read)
+{
+    try {
+        return read();
+    } catch (const std::exception &e) {
+        qCWarning(lcSession).noquote() << what << e.what();
+        return fallback;
+    }
+}
+
+} // namespace
+
+bool toggleOption(FFI &session, const QString &key)
+{
+    return syncOr("[Session] a toggle could not be read:", false,
+        [&] { return core(session).sessionGetToggleOptionSync(session.sessionId(), key); });
+}
+
+bool isRecording(FFI &session)
+{
+    return syncOr("[Session] the recording flag could not be read:", false,
+        [&] { return core(session).sessionGetIsRecording(session.sessionId()); });
+}
+
+void sendCtrlAltDel(FFI &session)
+{
+    fireAndLog(session, "[Session] Ctrl+Alt+Del was not sent:",
+        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionCtrlAltDel(id); });
+}
+
+void lockScreen(FFI &session)
+{
+    fireAndLog(session, "[Session] the lock was not sent:",
+        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionLockScreen(id); });
+}
+
+void requestVoiceCall(FFI &session)
+{
+    fireAndLog(session, "[Session] the voice call was not requested:",
+        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionRequestVoiceCall(id); });
+}
+
+QString localKbLayoutType(ModelContext &context)
+{
+    return syncOr("[Session] the keyboard layout type could not be read:", QString(),
+        [&] { return context.platformFFI().generalOps().getLocalKbLayoutType(); });
+}
+
+QFuture<void> setLocalKbLayoutType(ModelContext &context, const QString &type)
+{
+    try {
+        return context.platformFFI().generalOps().setLocalKbLayoutType(type);
+    } catch (...) {
+        return async::failed(std::current_exception());
+    }
+}
+
+} // namespace sessionrequests
