@@ -1,22 +1,30 @@
 // The remote page body: its phases and what they stack, the dialogs closed on reaching the
-// image, the focus rules and the coalesced view-size updates.
+// image, the focus rules and the coalesced view-size updates; its start order, its dispose with
+// and without a hand-over, and the debounced lock centre.
 
 #include "ui/pages/RemotePage.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "DialogTest.h"
 #include "WindowTest.h"
+#include "models/input/InputModel.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"
 #include "models/window/DesktopTabController.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemoteImageView.h"
+#include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/ViewStyleUpdater.h"
+#include "ui/pages/lifecycle/LockCenterDebounce.h"
+#include "ui/pages/lifecycle/SessionPageDisposal.h"
+#include "ui/pages/lifecycle/WindowEventListeners.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -73,12 +81,19 @@ protected:
         services.clock = &clock();
         m_sessionWindow = std::make_unique<TestSessionWindow>(services, m_top.get());
         m_context->setSessionWindow(m_sessionWindow.get());
+        // The page starts its session: the demo peer answers only long after the test.
+        control().config({{"demo-connect-ms", 3600000}});
         SessionStart start;
         start.peerId = u"123456789"_s;
         m_session = new SessionController(*m_context, start, m_context);
         m_page = new RemotePage(*m_context, *m_session, m_top.get());
         m_page->setGeometry(0, 0, 1000, 700);
         m_top->show();
+        clock().advance(0ms); // the start's work put off until after the first frame
+        // The demo peer's first answer (its connecting box) arrives, then nothing for an hour.
+        const QStringList loading = dialogs().manager().tags();
+        (void)QTest::qWaitFor([&] { return dialogs().manager().tags() != loading; }, 2000);
+        dialogs().dismissAll();
     }
     void TearDown() override
     {
@@ -191,6 +206,7 @@ TEST_F(RemotePageTest, TheImageTakesTheFocusOnlyWhenItsTabIsSelectedAndTheWindow
 
     // Entering the picture of a blurred window takes no focus; a press repairs the flag and
     // takes it.
+    page().clearFocus();
     page().setWindowBlurred(true);
     Q_EMIT page().imageView()->entered();
     EXPECT_FALSE(page().hasFocus());
@@ -215,4 +231,79 @@ TEST_F(RemotePageTest, SizeChangesWithinOneTurnMakeOneCanvasUpdateWithTheLastSiz
     updater.layout(QSizeF(1000, 700), 2);
     clock().advance(0ms);
     EXPECT_EQ(control().calls("session_get_view_style").size(), 1u) << "nothing changed";
+}
+
+TEST_F(RemotePageTest, TheStartPutsOffTheFrameWorkAndTheSessionGoesOnlyWhenItWasNotHandedOver)
+{
+    auto *tabs = new DesktopTabController(DesktopTabType::remoteScreen, context(), &context());
+    context().registry().put(tabs);
+    QSignalSpy selected(tabs, &DesktopTabController::tabSelected);
+    control().reset();
+    struct Case {
+        const char *peer;
+        bool handedOver;
+        size_t closes;
+    };
+    for (const Case &c : {Case {"222333444", false, 1}, Case {"555666777", true, 0}}) {
+        SCOPED_TRACE(c.peer);
+        const QString peer = QString::fromLatin1(c.peer);
+        SessionStart start;
+        start.peerId = peer;
+        auto *session = new SessionController(context(), start, &context());
+        auto *other = new RemotePage(context(), *session);
+        FFI &ffi = session->ffi();
+        EXPECT_TRUE(ffi.isStarted());
+        EXPECT_EQ(context().registry().find<FFI>(peer), &ffi);
+        EXPECT_EQ(ffi.imageModel().callbacksOnFirstImage().size(), 1);
+        EXPECT_TRUE(WindowEventListeners::of(context().registry(), &context()).contains(other));
+        // The work that needs a frame waits for it, in the order it was put off.
+        selected.clear();
+        control().reset();
+        EXPECT_TRUE(control().calls("session_get_toggle_option_sync").empty());
+        clock().advance(0ms);
+        EXPECT_FALSE(control().calls("session_get_toggle_option_sync").empty());
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.first().first().toString(), peer);
+
+        if (c.handedOver) {
+            CloseSessionOnDispose::of(context().registry(), &context(), WindowType::RemoteDesktop)
+                .set(peer, false);
+        }
+        control().reset();
+        delete other;
+        EXPECT_FALSE(WindowEventListeners::of(context().registry(), &context()).contains(other));
+        delete session;
+        EXPECT_EQ(control().calls("session_close").size(), c.closes);
+        EXPECT_FALSE(
+            CloseSessionOnDispose::of(context().registry(), &context(), WindowType::RemoteDesktop)
+                .contains(peer))
+            << "dispose takes the entry";
+    }
+}
+
+TEST_F(RemotePageTest, ABurstOfWindowMovesInRelativeModeGivesOneLockCentreUpdate)
+{
+    RemotePageLifecycle &lifecycle = *page().lifecycle();
+    QSignalSpy updates(&lifecycle, &RemotePageLifecycle::pointerLockCenterUpdateRequested);
+    WindowEventListeners &events = WindowEventListeners::of(context().registry(), &context());
+    events.dispatch(WindowEvent::move);
+    EXPECT_FALSE(lifecycle.lockCenter().isPending()) << "no timer without relative mode";
+
+    session().ffi().inputModel().setRelativeMouseMode(true);
+    for (WindowEvent event : {WindowEvent::move, WindowEvent::resize, WindowEvent::move,
+             WindowEvent::maximize, WindowEvent::restore}) {
+        events.dispatch(event);
+        clock().advance(50ms);
+    }
+    EXPECT_EQ(updates.size(), 0);
+    clock().advance(50ms);
+    EXPECT_EQ(updates.size(), 1) << "100 ms after the last event";
+
+    // Full screen changes nothing; relative mode ending cancels a pending update.
+    events.dispatch(WindowEvent::enterFullScreen);
+    EXPECT_FALSE(lifecycle.lockCenter().isPending());
+    events.dispatch(WindowEvent::move);
+    session().ffi().inputModel().setRelativeMouseMode(false);
+    clock().advance(200ms);
+    EXPECT_EQ(updates.size(), 1);
 }

@@ -48,5 +48,8 @@ QString SessionController::registryTag(WindowType kind, const QString &peerId)
 
 void SessionController::start()
 {
+    // The page of a remote tab starts its session itself; the window's later call is a no-op.
+    if (m_ffi->isStarted() || m_closed)
+        return;
     m_ffi->start(m_start);
 }

@@ -33,7 +33,7 @@ public:
     /// camera, "ft_", "pf_" or "terminal_" and the peer id for the others.
     static QString registryTag(WindowType kind, const QString &peerId);
 
-    /// Starts the session in the core.
+    /// Starts the session in the core, once.
     void start();
     /// A tab that moves to another window leaves its core session open for the new window.
     void setCloseSessionOnDispose(bool close) { m_closeSessionOnDispose = close; }

@@ -17,11 +17,13 @@
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemoteImageView.h"
+#include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/SessionKeys.h"
 
 using namespace Qt::StringLiterals;
@@ -56,7 +58,8 @@ QWidget *makeToolbarPlaceholder(const QString &peerId, QWidget *parent)
 
 } // namespace
 
-RemotePage::RemotePage(WindowContext &context, SessionController &session, QWidget *parent)
+RemotePage::RemotePage(
+    WindowContext &context, SessionController &session, QWidget *parent, ToolbarState *toolbarState)
     : QWidget(parent)
     , m_context(context)
     , m_ffi(&session.ffi())
@@ -98,12 +101,27 @@ RemotePage::RemotePage(WindowContext &context, SessionController &session, QWidg
     connect(&model, &FfiModel::changed, this, &RemotePage::updatePhase);
     updatePhase();
     layoutChildren();
+
+    m_toolbarState = toolbarState ? toolbarState : new ToolbarState(context, &session);
+    (void)m_toolbarState->init(session.ffi().sessionId());
+    RemotePageLifecycle::PageFacts facts;
+    facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
+    facts.cursorOverImage = [this] { return m_cursorOverImage; };
+    facts.setWindowBlurred = [this](bool blurred) { m_windowBlurred = blurred; };
+    facts.requestFocus = [this] { setFocus(Qt::ActiveWindowFocusReason); };
+    facts.releaseFocus = [this] {
+        if (hasFocus())
+            clearFocus();
+    };
+    facts.hasFocus = [this] { return hasFocus(); };
+    m_lifecycle = new RemotePageLifecycle(*this, context, session, std::move(facts));
+    m_lifecycle->init();
 }
 
 RemotePage::~RemotePage()
 {
-    if (m_remote)
-        removeSharedStates(m_context.registry(), m_peerId);
+    if (m_lifecycle)
+        m_lifecycle->dispose();
 }
 
 FFI *RemotePage::ffi() const
@@ -302,27 +320,12 @@ void RemotePage::onFocusChange(bool hasFocus)
     m_ffi->inputModel().enterOrLeave(hasFocus && !m_windowBlurred);
 }
 
-bool RemotePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow) {
-        if (event->type() == QEvent::WindowDeactivate)
-            m_windowBlurred = true;
-        else if (event->type() == QEvent::WindowActivate)
-            m_windowBlurred = false;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void RemotePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The window is known once the page is shown in it.
-    if (QWidget *top = window(); m_remote && top != this && top != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = top;
-        top->installEventFilter(this);
-    }
+    if (QWidget *top = window(); m_lifecycle && top != this)
+        m_lifecycle->watchWindow(top);
 }
 
 bool RemotePage::event(QEvent *event)

@@ -15,7 +15,9 @@
 class FFI;
 class QLabel;
 class RemoteImageView;
+class RemotePageLifecycle;
 class SessionController;
+class ToolbarState;
 class WindowContext;
 
 class RemotePage : public QWidget
@@ -28,12 +30,18 @@ public:
 
     using ImageListener = std::function<void(bool entered)>;
 
-    RemotePage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
+    /// A remote-desktop or camera page starts its session; without a toolbar state of the tab
+    /// it makes one that lives with the tab's session home.
+    RemotePage(WindowContext &context, SessionController &session, QWidget *parent = nullptr,
+        ToolbarState *toolbarState = nullptr);
     ~RemotePage() override;
 
     FFI *ffi() const;
     Phase phase() const { return m_phase; }
     RemoteImageView *imageView() const { return m_imageView; }
+    /// Null for pages of other kinds.
+    ToolbarState *toolbarState() const { return m_toolbarState; }
+    RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
 
     /// The single listener (the toolbar's) told when the pointer enters or leaves the image;
     /// registering replaces the one before, removing needs the key it was registered with.
@@ -62,7 +70,6 @@ protected:
     void childEvent(QChildEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     /// Every key belongs to the peer: window shortcuts do not take them first.
     bool event(QEvent *event) override;
@@ -99,5 +106,6 @@ private:
     QString m_imageListenerKey;
     ImageListener m_imageListener;
     bool m_restacking = false;
-    QPointer<QWidget> m_watchedWindow;
+    ToolbarState *m_toolbarState = nullptr; // the tab's, lives with its session home
+    RemotePageLifecycle *m_lifecycle = nullptr; // child
 };
