@@ -1,0 +1,32 @@
+#include "TabSessionActions.h"
+
+#include "binding/PlatformFFI.h"
+#include "binding/QuorvaneGeneralOps.h"
+#include "binding/QuorvaneSessionOps.h"
+#include "common/Async.h"
+#include "models/session/FFI.h"
+#include "models/window/ModelContext.h"
+
+namespace tabsession {
+
+void setCurrent(FFI &ffi)
+{
+    (void)async::tolerant(ffi.context().platformFFI().generalOps().setCurSessionId(ffi.sessionId()),
+        &ffi, "[Remote Page] the current session could not be set:");
+}
+
+void lockScreen(FFI &ffi)
+{
+    (void)async::tolerant(
+        ffi.context().platformFFI().sessionOps().sessionLockScreen(ffi.sessionId()), &ffi,
+        "[Remote Page] locking the peer's screen:");
+}
+
+void ctrlAltDel(FFI &ffi)
+{
+    (void)async::tolerant(
+        ffi.context().platformFFI().sessionOps().sessionCtrlAltDel(ffi.sessionId()), &ffi,
+        "[Remote Page] sending Ctrl+Alt+Del:");
+}
+
+} // namespace tabsession
