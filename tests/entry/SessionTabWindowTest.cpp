@@ -91,23 +91,27 @@ TEST_F(SessionTabWindow, ListsAndUnknownMethodsAnswerAndKeepTheCountRight)
 
 TEST_F(SessionTabWindow, AMovedTabKeepsItsSessionRunningInTheNewWindow)
 {
-    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
-    run(windows().newSession(WindowType::RemoteDesktop, u"222"_s));
-    const QString moved = ffiOf(1, u"222"_s)->sessionIdText();
-    ASSERT_TRUE(receivesFrames(1, u"222"_s));
+    for (WindowType kind : {WindowType::RemoteDesktop, WindowType::ViewCamera}) {
+        SCOPED_TRACE(int(kind));
+        run(windows().newSession(kind, u"111"_s));
+        run(windows().newSession(kind, u"222"_s));
+        const int from = windows().windowsOf(kind).constFirst();
+        const QString moved = ffiOf(from, u"222"_s)->sessionIdText();
+        ASSERT_TRUE(receivesFrames(from, u"222"_s));
 
-    testcore::waitFor(sessionWindow(1).moveTabToNewWindow(u"222"_s), 10000);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return windows().windowsOf(WindowType::RemoteDesktop).size() == 2; }, 10000));
-    settle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tabsOf(1) == QStringList {u"111"_s}; }, 10000))
-        << "the old window let the tab go once the new one asked for its data";
-    EXPECT_EQ(tabsOf(2), QStringList {u"222"_s});
-    EXPECT_EQ(ffiOf(2, u"222"_s)->sessionIdText(), moved);
-    EXPECT_EQ(remoteCount(1), 1);
-    for (const auto &call : control().calls("session_close"))
-        EXPECT_NE(QString::fromStdString(call["args"]["sessionId"].get<std::string>()), moved);
-    EXPECT_TRUE(receivesFrames(2, u"222"_s));
+        testcore::waitFor(sessionWindow(from).moveTabToNewWindow(u"222"_s), 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windows().windowsOf(kind).size() == 2; }, 10000));
+        settle();
+        const int to = windows().windowsOf(kind).constLast();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tabsOf(from) == QStringList {u"111"_s}; }, 10000))
+            << "the old window let the tab go once the new one asked for its data";
+        EXPECT_EQ(tabsOf(to), QStringList {u"222"_s});
+        EXPECT_EQ(ffiOf(to, u"222"_s)->sessionIdText(), moved);
+        EXPECT_EQ(remoteCount(from), 1);
+        for (const auto &call : control().calls("session_close"))
+            EXPECT_NE(QString::fromStdString(call["args"]["sessionId"].get<std::string>()), moved);
+        EXPECT_TRUE(receivesFrames(to, u"222"_s));
+    }
 }
 
 TEST_F(SessionTabWindow, TheLastTabClosedHidesTheWindowButOnDestroyDoesNot)

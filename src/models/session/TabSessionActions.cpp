@@ -4,7 +4,9 @@
 #include "binding/QuorvaneGeneralOps.h"
 #include "binding/QuorvaneSessionOps.h"
 #include "common/Async.h"
+#include "common/Logging.h"
 #include "models/session/FFI.h"
+#include "models/session/RecordingModel.h"
 #include "models/window/ModelContext.h"
 
 namespace tabsession {
@@ -27,6 +29,16 @@ void ctrlAltDel(FFI &ffi)
     (void)async::tolerant(
         ffi.context().platformFFI().sessionOps().sessionCtrlAltDel(ffi.sessionId()), &ffi,
         "[Remote Page] sending Ctrl+Alt+Del:");
+}
+
+void refreshRecordingStatus(FFI &ffi)
+{
+    try {
+        ffi.recordingModel().updateStatus(
+            ffi.context().platformFFI().sessionOps().sessionGetIsRecording(ffi.sessionId()));
+    } catch (const std::exception &error) {
+        qCWarning(lcSession) << "[FFI] the recording status could not be read:" << error.what();
+    }
 }
 
 } // namespace tabsession

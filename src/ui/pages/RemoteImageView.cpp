@@ -389,12 +389,18 @@ PointerEvent RemoteImageView::pointerEvent(const QMouseEvent &event) const
         toWindow(event.position())};
 }
 
+QPointF RemoteImageView::cameraHoverPoint(QPointF windowPosition)
+{
+    return {windowPosition.x(), std::max(windowPosition.y(), 0.0)};
+}
+
 void RemoteImageView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     m_lastWindowPosition = toWindow(event->position());
     Q_EMIT pointerDown();
-    if (m_input)
+    // A camera takes no clicks: the press only tells the page.
+    if (m_input && !isCamera())
         m_input->onPointDownImage(pointerEvent(*event));
 }
 
@@ -407,7 +413,7 @@ void RemoteImageView::mouseDoubleClickEvent(QMouseEvent *event)
 void RemoteImageView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (m_input)
+    if (m_input && !isCamera())
         m_input->onPointUpImage(pointerEvent(*event));
 }
 
@@ -424,6 +430,14 @@ void RemoteImageView::mouseMoveEvent(QMouseEvent *event)
     if (!m_input)
         return;
     const PointerEvent pointer = pointerEvent(*event);
+    if (isCamera()) {
+        // Hover only: a move with a button held is no drag on a camera.
+        if (pointer.buttons == 0 && pointer.kind == PointerKind::mouse) {
+            const QPointF at = cameraHoverPoint(pointer.position);
+            m_input->handlePointerDevicePos(u"mouse", true, u"", at.x(), at.y());
+        }
+        return;
+    }
     if (pointer.buttons != 0)
         m_input->onPointMoveImage(pointer);
     else
@@ -443,7 +457,7 @@ void RemoteImageView::wheelEvent(QWheelEvent *event)
             QCoreApplication::sendEvent(bar, event);
         return;
     }
-    if (!m_input)
+    if (!m_input || isCamera())
         return;
     // Turning the wheel toward the user scrolls down: a positive delta, as the peer reads it.
     const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())

@@ -35,6 +35,9 @@ public:
 
     /// The pointer is over the picture itself (not its centring margins).
     bool cursorOverImage() const;
+    /// A camera view reports a hovering pointer to the input model at this window point: the
+    /// event's, with a y above the top raised to 0.
+    static QPointF cameraHoverPoint(QPointF windowPosition);
     /// The scroll bars of a picture larger than the view.
     ImageScrollBars &scrollBars() const { return *m_scrollBars; }
     /// Where the picture's top-left corner stands: the canvas offset, or for a scrolled layout

@@ -24,6 +24,7 @@
 #include "platform/WindowManager.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/pages/RemotePage.h"
+#include "ui/pages/ViewCameraPage.h"
 #include "ui/widgets/AddButton.h"
 #include "ui/widgets/DesktopTab.h"
 #include "ui/widgets/DesktopTabState.h"
@@ -230,7 +231,10 @@ void SessionWindow::addSession(const QJsonObject &arguments)
     tab.key = session->tabKey();
     // The peer id: the title bar makes the caption from it.
     tab.label = session->peerId();
-    tab.page = new RemotePage(m_context, *session);
+    if (m_kind == WindowType::ViewCamera)
+        tab.page = new ViewCameraPage(m_context, *session);
+    else
+        tab.page = new RemotePage(m_context, *session);
     tab.session = session;
     if (showsDisplays()) {
         tab.selectedIcon = stripIcon(StripIcon::monitorFilled);
