@@ -1,8 +1,8 @@
 #include "TabSessionActions.h"
 
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
-#include "binding/QuorvaneGeneralOps.h"
-#include "binding/QuorvaneSessionOps.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/session/FFI.h"

@@ -94,11 +94,11 @@ private:
     QPointer<ObservableBool> m_cursorMoved;
     QPointer<ObservableBool> m_zoomCursor;
     QPointer<ObservableBool> m_keyboardEnabled;
-    ImageScrollBars *m_scrollBars;
     bool m_hovered = false;
     QPointF m_lastLocal;
     double m_cursorDisplayScale = 1;
     ViewStyleUpdater *m_viewStyle;
     TouchRegion *m_touch;
+    ImageScrollBars *m_scrollBars;
     QPointF m_lastWindowPosition;
 };

@@ -176,7 +176,7 @@ void ViewCameraPage::enterView()
 {
     // No edge scrolling and no keyboard focus: the camera only shows.
     m_cursorOverImage = true;
-    callImageListener(true);
+    m_imageListener.call(true, "[View Camera Page]");
 }
 
 void ViewCameraPage::leaveView(QPointF windowPosition)
@@ -184,33 +184,7 @@ void ViewCameraPage::leaveView(QPointF windowPosition)
     if (m_ffi && m_ffi->ffiModel().keyboard())
         m_ffi->mouseInput().tryMoveEdgeOnExit(windowPosition);
     m_cursorOverImage = false;
-    callImageListener(false);
-}
-
-void ViewCameraPage::callImageListener(bool entered)
-{
-    if (!m_imageListener)
-        return;
-    try {
-        m_imageListener(entered);
-    } catch (const std::exception &error) {
-        qCWarning(lcSession) << "[View Camera Page] the toolbar's image listener failed:"
-                             << error.what();
-    }
-}
-
-void ViewCameraPage::setImageListener(const QString &key, ImageListener listener)
-{
-    m_imageListenerKey = key;
-    m_imageListener = std::move(listener);
-}
-
-void ViewCameraPage::removeImageListener(const QString &key)
-{
-    if (key != m_imageListenerKey)
-        return;
-    m_imageListenerKey.clear();
-    m_imageListener = nullptr;
+    m_imageListener.call(false, "[View Camera Page]");
 }
 
 void ViewCameraPage::onPointerDown()

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/pages/ImageListenerSlot.h"
 #include "ui/pages/SessionPhaseTracker.h"
 
 class FFI;
@@ -26,7 +27,7 @@ class ViewCameraPage : public QWidget
 
 public:
     using Phase = SessionPhaseTracker::Phase;
-    using ImageListener = std::function<void(bool entered)>;
+    using ImageListener = ImageListenerSlot::Listener;
 
     ViewCameraPage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
     ~ViewCameraPage() override;
@@ -38,8 +39,11 @@ public:
     bool windowBlurred() const { return m_windowBlurred; }
 
     /// The single listener (the toolbar's) told when the pointer enters or leaves the image.
-    void setImageListener(const QString &key, ImageListener listener);
-    void removeImageListener(const QString &key);
+    void setImageListener(const QString &key, ImageListener listener)
+    {
+        m_imageListener.set(key, std::move(listener));
+    }
+    void removeImageListener(const QString &key) { m_imageListener.remove(key); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,7 +57,6 @@ private:
     void enterView();
     void leaveView(QPointF windowPosition);
     void onPointerDown();
-    void callImageListener(bool entered);
     void onFirstImage();
     QString wakeLockKey() const;
 
@@ -68,6 +71,5 @@ private:
     bool m_windowBlurred = false;
     bool m_cursorOverImage = false;
     bool m_restacking = false;
-    QString m_imageListenerKey;
-    ImageListener m_imageListener;
+    ImageListenerSlot m_imageListener;
 };
