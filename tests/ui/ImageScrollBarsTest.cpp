@@ -56,7 +56,8 @@ TEST_F(ImageScrollBarsWidget, TheWheelScrollsOnlyWhileThePointerIsOffThePicture)
     m_overImage = false;
     wheel(bar);
     EXPECT_GT(bar->value(), 0);
-    EXPECT_DOUBLE_EQ(canvas().scrollX(), bar->value() / 200.0);
+    // The canvas keeps the offset as a share of the whole content width.
+    EXPECT_DOUBLE_EQ(canvas().scrollX(), bar->value() / 1000.0);
     EXPECT_DOUBLE_EQ(m_bars->contentOffset().x(), -bar->value());
 }
 
@@ -65,7 +66,7 @@ TEST_F(ImageScrollBarsWidget, TheCanvasMovesTheBarsThroughItsControllers)
     m_overImage = true;
     canvas().pushScrollPositionToUI(150, 0);
     EXPECT_EQ(m_bars->horizontalBar()->value(), 150) << "blocking the wheel never blocks this";
-    EXPECT_DOUBLE_EQ(canvas().scrollX(), 0.75);
+    EXPECT_DOUBLE_EQ(canvas().scrollX(), 0.15);
 
     m_bars->layout(QSizeF(700, 500), true);
     EXPECT_FALSE(canvas().horizontal().isAttached()) << "a picture that fits is centred";

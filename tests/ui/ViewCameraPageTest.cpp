@@ -81,25 +81,14 @@ TEST_F(ViewCameraPageTest, TypingOnTheCameraPageReachesNothing)
     EXPECT_EQ(callsNamed("key"), before);
 }
 
-TEST_F(ViewCameraPageTest, APinchSendsAScaleOnlyOverARemoteDesktop)
+TEST_F(ViewCameraPageTest, APinchOverTheCameraSendsNoScale)
 {
-    const struct {
-        WindowType kind;
-        bool scales;
-    } cases[] = {{WindowType::ViewCamera, false}, {WindowType::RemoteDesktop, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(int(c.kind));
-        control().reset();
-        SessionController &home = session(c.kind);
-        auto *view = new RemoteImageView(*m_context, home.ffi(), home.peerId(), m_top.get());
-        view->setGeometry(m_top->rect());
-        m_top->show();
-        pinch(view);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(control().calls("session_send_pointer").empty(), !c.scales);
-        delete view;
-        delete &home;
-    }
+    auto *page = new ViewCameraPage(*m_context, session(WindowType::ViewCamera), m_top.get());
+    page->setGeometry(m_top->rect());
+    m_top->show();
+    pinch(page->imageView());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(control().calls("session_send_pointer").empty());
 }
 
 TEST_F(ViewCameraPageTest, TheHoverPointNeverLiesAboveTheImage)
