@@ -135,7 +135,8 @@ TEST_F(SessionTabWindow, TheLastTabClosedHidesTheWindowButOnDestroyDoesNot)
             return !frameOf(1).isVisible();
         },
         5000));
-    EXPECT_TRUE(windows().inactiveWindows().contains(1));
+    // The main window hears of it on a later turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows().inactiveWindows().contains(1); }, 5000));
 }
 
 TEST_F(SessionTabWindow, CallsAreLoggedUnderThePagesNameWithoutSecrets)
