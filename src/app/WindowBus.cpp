@@ -116,7 +116,9 @@ QFuture<QJsonValue> WindowChannel::answerNow(
             std::make_exception_ptr(std::runtime_error("no handler of " + method.toStdString())));
     }
     if (isLogged(method)) {
-        const QString window = m_windowId == 0 ? u"Main"_s : u"window %1"_s.arg(m_windowId);
+        const QString window = !m_logTag.isEmpty() ? m_logTag
+            : m_windowId == 0                      ? u"Main"_s
+                                                   : u"window %1"_s.arg(m_windowId);
         qCDebug(lcWindows).noquote() << u"[%1] call %2 with args %3 from window %4"_s.arg(
             window, method, redactSecrets(argumentText(argument)), QString::number(sender));
     }

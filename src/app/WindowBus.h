@@ -67,6 +67,9 @@ public:
 
     /// Whether calls of this method are written to the log (all but the frequent "bump_mouse").
     static bool isLogged(const QString &method);
+    /// The bracketed name the window's call log lines begin with ("Remote Page"); by default
+    /// "Main" or "window N". Secrets in the arguments are redacted either way.
+    void setLogTag(const QString &tag) { m_logTag = tag; }
 
 private:
     struct WaitingCall {
@@ -83,6 +86,7 @@ private:
     QHash<QString, Handler> m_handlers;
     Handler m_fallback;
     QList<WaitingCall> m_waiting;
+    QString m_logTag;
 };
 
 /// A finished future with that answer.

@@ -8,6 +8,7 @@
 
 #include "ui/pages/CursorPaint.h"
 #include "ui/pages/ImagePainter.h"
+#include "ui/pages/ImageScrollBars.h"
 
 using namespace Qt::StringLiterals;
 
@@ -104,4 +105,82 @@ TEST(CursorPaintTest, TheCursorFollowsTheCanvasOrItsScrollPosition)
 
     scrolled.displaysRect.reset();
     EXPECT_FALSE(cursorPaintPlacement(scrolled)) << "no displays rectangle: nothing drawn";
+}
+
+TEST(CursorPaintTest, PointerShapeFollowsHoverEmbeddingModeAndPermission)
+{
+    using S = PointerShape;
+    const struct {
+        const char *name;
+        PointerShapeInput in;
+        PointerShape shape;
+    } cases[] = {
+        {"outside the image", {false, true, true, false, true}, S::inherit},
+        {"embedded cursor without permission", {true, true, false, false, false}, S::hidden},
+        {"relative mode without permission", {true, false, true, false, false}, S::hidden},
+        {"permitted, remote cursor moved", {true, false, false, true, true}, S::hidden},
+        {"permitted", {true, false, false, true, false}, S::custom},
+        {"not permitted", {true, false, false, false, true}, S::forbidden},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pointerShape(c.in), c.shape);
+    }
+}
+
+TEST(CursorPaintTest, CursorScaleFollowsPlatformViewStyleAndDisplays)
+{
+    const auto input = [](const char *platform, bool zoom, const char *style) {
+        CursorScaleInput in;
+        in.platform = QString::fromLatin1(platform);
+        in.zoomCursor = zoom;
+        in.viewStyle = QString::fromLatin1(style);
+        in.canvasScale = 0.5;
+        in.devicePixelRatio = 3;
+        in.currentDisplayScales = {1};
+        return in;
+    };
+    CursorScaleInput linuxScaled = input("Linux", false, "adaptive");
+    linuxScaled.currentDisplayScales = {2};
+    CursorScaleInput macScaled = input("Mac OS", true, "adaptive");
+    macScaled.currentDisplayScales = {2};
+    CursorScaleInput linuxAll = input("Linux", true, "adaptive");
+    linuxAll.allDisplays = true;
+    linuxAll.cursorDisplayScale = 2;
+    CursorScaleInput linuxAllOriginal = linuxAll;
+    linuxAllOriginal.viewStyle = u"original"_s;
+    const struct {
+        const char *name;
+        CursorScaleInput in;
+        double scale;
+    } cases[] = {
+        {"Windows, original, zoom on", input("Windows", true, "original"), 1},
+        {"Windows, adaptive, zoom on: s x dpr", input("Windows", true, "adaptive"), 1.5},
+        {"Windows, adaptive, zoom off", input("Windows", false, "adaptive"), 1},
+        {"Mac OS, adaptive, no zoom: dpr", input("Mac OS", false, "adaptive"), 3},
+        {"Mac OS, custom, no zoom: dpr", input("Mac OS", false, "custom"), 3},
+        {"Mac OS display of scale 2, zoom", macScaled, 0.5 * 2 * 3},
+        {"Linux display of scale 2, no zoom", linuxScaled, 0.5},
+        {"Linux, all displays, zoom", linuxAll, 0.5 / 2 * 3},
+        {"Linux, all displays, original", linuxAllOriginal, 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(desktopCursorScale(c.in), c.scale);
+    }
+}
+
+TEST(ImageScrollBarsTest, CentresWhatFitsAndScrollsWhatOverflows)
+{
+    CrossScrollLayout layout = crossScrollLayout(QSizeF(1101, 700), QSizeF(1000, 900));
+    EXPECT_EQ(layout.left, 50) << "101 pixels to spare: a left spacer of 50";
+    EXPECT_FALSE(layout.horizontal);
+    EXPECT_TRUE(layout.vertical) << "only the overflowing dimension gets a bar";
+    EXPECT_EQ(layout.top, 0);
+    EXPECT_DOUBLE_EQ(layout.maxY, 200);
+
+    layout = crossScrollLayout(QSizeF(800, 600), QSizeF(1000, 900));
+    EXPECT_TRUE(layout.horizontal && layout.vertical);
+    EXPECT_DOUBLE_EQ(layout.maxX, 200);
+    EXPECT_EQ(layout.left, 0);
 }

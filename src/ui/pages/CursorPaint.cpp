@@ -1,6 +1,10 @@
 #include "CursorPaint.h"
 
+#include <algorithm>
+
 #include "common/Logging.h"
+
+using namespace Qt::StringLiterals;
 
 std::optional<CursorPaintPlacement> cursorPaintPlacement(const CursorPaintInput &in)
 {
@@ -25,4 +29,43 @@ std::optional<CursorPaintPlacement> cursorPaintPlacement(const CursorPaintInput 
         return CursorPaintPlacement {at.x() + cx / s, at.y() + cy / s, s};
     }
     return CursorPaintPlacement {at.x() * s + cx, at.y() * s + cy, 1};
+}
+
+PointerShape pointerShape(const PointerShapeInput &in)
+{
+    if (!in.cursorOverImage)
+        return PointerShape::inherit;
+    if (in.cursorEmbedded || in.relativeMouseMode)
+        return PointerShape::hidden;
+    if (!in.keyboardEnabled)
+        return PointerShape::forbidden;
+    // A moved remote cursor is drawn over the image; the local one would stand beside it.
+    return in.remoteCursorMoved ? PointerShape::hidden : PointerShape::custom;
+}
+
+double cursorScaleForDisplay(double base, const CursorScaleInput &in)
+{
+    if (in.allDisplays || in.currentDisplayScales.isEmpty())
+        return base;
+    const double d = std::max(in.currentDisplayScales.first(), 1.0);
+    if (in.platform == "Mac OS"_L1)
+        return base * d;
+    if (in.platform == "Linux"_L1)
+        return base / d;
+    return base;
+}
+
+double desktopCursorScale(const CursorScaleInput &in)
+{
+    const bool zoomsWithImage = in.zoomCursor && in.viewStyle != "original"_L1;
+    if (!in.zoomCursor && in.platform == "Mac OS"_L1
+        && (in.viewStyle == "adaptive"_L1 || in.viewStyle == "custom"_L1))
+        return in.devicePixelRatio;
+    if (in.platform == "Linux"_L1 && in.allDisplays) {
+        const double d = in.cursorDisplayScale > 0 ? in.cursorDisplayScale : 1;
+        return zoomsWithImage ? in.canvasScale / d * in.devicePixelRatio : 1 / d;
+    }
+    if (zoomsWithImage)
+        return cursorScaleForDisplay(in.canvasScale, in) * in.devicePixelRatio;
+    return cursorScaleForDisplay(1, in);
 }

@@ -1,16 +1,20 @@
 #include "RemoteImageView.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
 #include "app/WindowContext.h"
 #include "common/Observable.h"
+#include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
+#include "models/session/CustomCursor.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
@@ -21,6 +25,7 @@
 #include "models/session/WindowCursors.h"
 #include "ui/pages/CursorPaint.h"
 #include "ui/pages/ImagePainter.h"
+#include "ui/pages/ImageScrollBars.h"
 #include "ui/pages/TouchRegion.h"
 #include "ui/pages/ViewStyleUpdater.h"
 
@@ -68,6 +73,8 @@ RemoteImageView::RemoteImageView(
           context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
           this))
     , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
+    , m_scrollBars(
+          new ImageScrollBars(*this, ffi.canvasModel(), [this] { return cursorOverImage(); }))
 {
     setObjectName(u"remoteImage"_s);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -75,22 +82,46 @@ RemoteImageView::RemoteImageView(
     setMouseTracking(true);
     connect(m_image, &ImageModel::imageChanged, this, &RemoteImageView::onImageChanged);
     connect(m_image, &ImageModel::useTextureRenderChanged, this, qOverload<>(&QWidget::update));
-    connect(m_canvas, &CanvasModel::canvasChanged, this, qOverload<>(&QWidget::update));
-    connect(m_cursor, &CursorModel::changed, this, qOverload<>(&QWidget::update));
+    connect(m_canvas, &CanvasModel::canvasChanged, this, [this] {
+        updateScrollLayout();
+        updatePointerShape();
+        update();
+    });
+    connect(m_cursor, &CursorModel::changed, this, [this] {
+        updatePointerShape();
+        update();
+    });
     connect(
         &ffi.textureModel(), &TextureModel::frameAvailable, this, qOverload<>(&QWidget::update));
-    connect(&ffi.ffiModel(), &FfiModel::changed, this, qOverload<>(&QWidget::update));
+    connect(&ffi.ffiModel(), &FfiModel::changed, this, [this] {
+        updateScrollLayout();
+        updatePointerShape();
+        update();
+    });
+    connect(&ffi.inputModel(), &InputModel::relativeMouseModeChanged, this,
+        &RemoteImageView::updatePointerShape);
+    connect(m_scrollBars, &ImageScrollBars::scrolled, this, qOverload<>(&QWidget::update));
     // The page registers the peer's states before it makes this view and removes them after.
     const InstanceRegistry &registry = context.registry();
     m_showCursor = watch(ShowRemoteCursorState::find(registry, peerId));
     m_cursorMoved = watch(RemoteCursorMovedState::find(registry, peerId));
     m_zoomCursor = watch(PeerBoolOption::find(registry, peerId));
+    m_keyboardEnabled = watch(KeyboardEnabledState::find(registry, peerId));
+}
+
+bool RemoteImageView::isCamera() const
+{
+    return m_ffi && m_ffi->connType() == ConnType::viewCamera;
 }
 
 ObservableBool *RemoteImageView::watch(ObservableBool *state)
 {
-    if (state)
-        connect(state, &ObservableBool::valueChanged, this, qOverload<>(&QWidget::update));
+    if (state) {
+        connect(state, &ObservableBool::valueChanged, this, [this] {
+            updatePointerShape();
+            update();
+        });
+    }
     return state;
 }
 
@@ -105,6 +136,7 @@ void RemoteImageView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_viewStyle->layout(QSizeF(size()), devicePixelRatioF());
+    updateScrollLayout();
 }
 
 void RemoteImageView::changeEvent(QEvent *event)
@@ -148,14 +180,102 @@ bool RemoteImageView::scrolledLayout() const
         && m_canvas->scrollStyle() != ScrollStyle::scrollauto;
 }
 
+QSizeF RemoteImageView::contentSize() const
+{
+    const double s = m_canvas->scale();
+    return {m_canvas->getDisplayWidth() * s, m_canvas->getDisplayHeight() * s};
+}
+
 QPointF RemoteImageView::pictureOffset() const
 {
+    if (!m_canvas)
+        return {};
     if (!scrolledLayout())
         return {m_canvas->x(), m_canvas->y()};
+    return m_scrollBars->contentOffset();
+}
+
+void RemoteImageView::updateScrollLayout()
+{
+    if (m_canvas)
+        m_scrollBars->layout(contentSize(), scrolledLayout());
+}
+
+bool RemoteImageView::cursorOverImage() const
+{
+    if (!m_hovered || !m_canvas)
+        return false;
+    return QRectF(pictureOffset(), contentSize()).contains(m_lastLocal);
+}
+
+void RemoteImageView::updatePointerShape()
+{
+    // A camera view keeps the default pointer.
+    if (!m_ffi || !m_canvas || !m_cursor || isCamera())
+        return;
+    const FfiModel &model = m_ffi->ffiModel();
+    PointerShapeInput shapeIn;
+    shapeIn.cursorOverImage = cursorOverImage();
+    shapeIn.cursorEmbedded = model.peerInfo().cursorEmbedded();
+    shapeIn.relativeMouseMode = m_ffi->inputModel().relativeMouseMode();
+    shapeIn.keyboardEnabled = !m_keyboardEnabled || m_keyboardEnabled->value();
+    shapeIn.remoteCursorMoved = m_cursorMoved && m_cursorMoved->value();
+    const PointerShape shape = pointerShape(shapeIn);
+    if (shape == PointerShape::inherit) {
+        unsetCursor();
+        return;
+    }
+    if (shape == PointerShape::hidden) {
+        setCursor(Qt::BlankCursor);
+        return;
+    }
+    CursorScaleInput scaleIn;
+    scaleIn.platform = model.peerInfo().platform;
+    scaleIn.zoomCursor = m_zoomCursor && m_zoomCursor->value();
+    scaleIn.viewStyle = m_canvas->lastViewStyle().style;
+    scaleIn.canvasScale = m_canvas->scale();
+    scaleIn.devicePixelRatio = devicePixelRatioF();
+    scaleIn.allDisplays = model.peerInfo().currentDisplay == -1;
+    for (const PeerInfo::Display &display : model.peerInfo().getCurDisplays())
+        scaleIn.currentDisplayScales.append(display.scale);
+    scaleIn.cursorDisplayScale = m_cursorDisplayScale;
+    const double scale = desktopCursorScale(scaleIn);
+
+    WindowCursors &cursors = WindowCursors::of(m_context);
+    CursorDataPtr data;
+    if (shape == PointerShape::forbidden)
+        data = cursors.preForbiddenCursor().cursorData;
+    else
+        data = m_cursor->currentCursorData() ? m_cursor->currentCursorData()
+                                             : cursors.preDefaultCursor().cursorData;
+    if (const std::optional<QCursor> cursor = buildCursorOfCache(*m_cursor, data, scale))
+        setCursor(*cursor);
+    else
+        unsetCursor();
+}
+
+void RemoteImageView::trackCursorDisplay(QPointF local)
+{
+    if (!m_ffi || !m_canvas || isCamera())
+        return;
+    const PeerInfo &peer = m_ffi->ffiModel().peerInfo();
+    const std::optional<QRect> rect = m_canvas->displaysRect();
+    if (peer.platform != "Linux"_L1 || peer.currentDisplay != -1 || !rect)
+        return;
     const double s = m_canvas->scale();
-    const QSizeF paint(m_canvas->getDisplayWidth() * s, m_canvas->getDisplayHeight() * s);
-    return {-std::max(paint.width() - width(), 0.0) * m_canvas->scrollX(),
-        -std::max(paint.height() - height(), 0.0) * m_canvas->scrollY()};
+    if (!(s > 0))
+        return;
+    const QPointF remote = (local - pictureOffset()) / s + QPointF(rect->topLeft());
+    for (const PeerInfo::Display &display : peer.displays) {
+        if (QRectF(display.x, display.y, display.width, display.height).contains(remote)) {
+            const double scale = std::max(display.scale, 1.0);
+            if (scale != m_cursorDisplayScale) {
+                m_cursorDisplayScale = scale;
+                updatePointerShape();
+            }
+            return;
+        }
+    }
 }
 
 void RemoteImageView::onImageChanged(const QRect &changed)
@@ -179,7 +299,8 @@ void RemoteImageView::paintEvent(QPaintEvent *event)
     if (!m_ffi || !m_canvas || !m_ffi->ffiModel().peerInfo().isSet || width() <= 0 || height() <= 0)
         return;
     paintPicture(painter);
-    paintCursor(painter);
+    if (!isCamera())
+        paintCursor(painter);
 }
 
 void RemoteImageView::paintPicture(QPainter &painter)
@@ -268,12 +389,18 @@ PointerEvent RemoteImageView::pointerEvent(const QMouseEvent &event) const
         toWindow(event.position())};
 }
 
+QPointF RemoteImageView::cameraHoverPoint(QPointF windowPosition)
+{
+    return {windowPosition.x(), std::max(windowPosition.y(), 0.0)};
+}
+
 void RemoteImageView::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
     m_lastWindowPosition = toWindow(event->position());
     Q_EMIT pointerDown();
-    if (m_input)
+    // A camera takes no clicks: the press only tells the page.
+    if (m_input && !isCamera())
         m_input->onPointDownImage(pointerEvent(*event));
 }
 
@@ -286,7 +413,7 @@ void RemoteImageView::mouseDoubleClickEvent(QMouseEvent *event)
 void RemoteImageView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (m_input)
+    if (m_input && !isCamera())
         m_input->onPointUpImage(pointerEvent(*event));
 }
 
@@ -294,9 +421,23 @@ void RemoteImageView::mouseMoveEvent(QMouseEvent *event)
 {
     event->accept();
     m_lastWindowPosition = toWindow(event->position());
+    const bool wasOver = cursorOverImage();
+    m_hovered = true;
+    m_lastLocal = event->position();
+    trackCursorDisplay(m_lastLocal);
+    if (cursorOverImage() != wasOver)
+        updatePointerShape();
     if (!m_input)
         return;
     const PointerEvent pointer = pointerEvent(*event);
+    if (isCamera()) {
+        // Hover only: a move with a button held is no drag on a camera.
+        if (pointer.buttons == 0 && pointer.kind == PointerKind::mouse) {
+            const QPointF at = cameraHoverPoint(pointer.position);
+            m_input->handlePointerDevicePos(u"mouse", true, u"", at.x(), at.y());
+        }
+        return;
+    }
     if (pointer.buttons != 0)
         m_input->onPointMoveImage(pointer);
     else
@@ -306,7 +447,17 @@ void RemoteImageView::mouseMoveEvent(QMouseEvent *event)
 void RemoteImageView::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    if (!m_input)
+    m_lastLocal = event->position();
+    if (scrolledLayout() && !cursorOverImage()) {
+        // Beside the picture the wheel scrolls it, as any scroll view would.
+        QScrollBar *bar = std::abs(event->angleDelta().x()) > std::abs(event->angleDelta().y())
+            ? m_scrollBars->horizontalBar()
+            : m_scrollBars->verticalBar();
+        if (bar->isVisible())
+            QCoreApplication::sendEvent(bar, event);
+        return;
+    }
+    if (!m_input || isCamera())
         return;
     // Turning the wheel toward the user scrolls down: a positive delta, as the peer reads it.
     const QPointF delta = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta())
@@ -318,11 +469,16 @@ void RemoteImageView::enterEvent(QEnterEvent *event)
 {
     QWidget::enterEvent(event);
     m_lastWindowPosition = toWindow(event->position());
+    m_hovered = true;
+    m_lastLocal = event->position();
+    updatePointerShape();
     Q_EMIT entered();
 }
 
 void RemoteImageView::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
+    m_hovered = false;
+    updatePointerShape();
     Q_EMIT left(m_lastWindowPosition);
 }

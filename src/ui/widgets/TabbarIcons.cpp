@@ -127,6 +127,19 @@ void paintStripIcon(QPainter &painter, const QRectF &box, StripIcon icon, const 
         painter.drawPath(housePath(box.adjusted(u, u, -u, -u)));
         break;
     }
+    case StripIcon::monitorFilled:
+    case StripIcon::monitorOutlined: {
+        // A screen 20 by 13 units on a short stand with a foot, in the 24-unit grid.
+        const double u = box.width() / 24.0;
+        const QPointF o = box.topLeft();
+        const QRectF screen(o + QPointF(2 * u, 4 * u), QSizeF(20 * u, 13 * u));
+        painter.setPen(QPen(color, 2 * u, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setBrush(icon == StripIcon::monitorFilled ? QBrush(color) : QBrush(Qt::NoBrush));
+        painter.drawRoundedRect(screen.adjusted(u, u, -u, -u), u, u);
+        painter.drawLine(o + QPointF(12 * u, 17 * u), o + QPointF(12 * u, 20 * u));
+        painter.drawLine(o + QPointF(8 * u, 20.5 * u), o + QPointF(16 * u, 20.5 * u));
+        break;
+    }
     }
     painter.restore();
 }

@@ -20,9 +20,9 @@ enum class TabbarGlyph : char32_t {
     close = 0xE668,
 };
 
-/// The standard icons of the strip: a tab's close mark, the hidden-tabs arrow, and the home tab's
-/// two house icons.
-enum class StripIcon { close, dropDown, homeFilled, homeOutlined };
+/// The standard icons of the strip: a tab's close mark, the hidden-tabs arrow, the home tab's
+/// two house icons and the session tabs' two desktop-monitor icons.
+enum class StripIcon { close, dropDown, homeFilled, homeOutlined, monitorFilled, monitorOutlined };
 
 /// Draws an icon into `box` in `color`.
 using IconPainter = std::function<void(QPainter &painter, const QRectF &box, const QColor &color)>;

@@ -1,7 +1,9 @@
 #include "SessionWindow.h"
 
 #include <QJsonDocument>
+#include <QMenu>
 #include <QTimer>
+#include <QUuid>
 
 #include "app/WindowBus.h"
 #include "app/WindowContext.h"
@@ -9,7 +11,12 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "common/Redaction.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
+#include "models/session/SharedStates.h"
+#include "models/session/TabSessionActions.h"
 #include "models/window/AppOptions.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
@@ -17,11 +24,15 @@
 #include "platform/WindowManager.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/pages/RemotePage.h"
+#include "ui/pages/ViewCameraPage.h"
 #include "ui/widgets/AddButton.h"
 #include "ui/widgets/DesktopTab.h"
 #include "ui/widgets/DesktopTabState.h"
 #include "ui/widgets/DragToResizeArea.h"
+#include "ui/widgets/TabbarIcons.h"
 #include "ui/windows/AppWindow.h"
+#include "ui/windows/SessionTabLabel.h"
+#include "ui/windows/WindowClosingLoop.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -77,11 +88,31 @@ SessionWindow::SessionWindow(WindowContext &context, int windowId, WindowType ki
     , m_windowId(windowId)
     , m_kind(kind)
     , m_tabs(new DesktopTabController(tabTypeOf(kind), context, this))
+    , m_closingLoop(new WindowClosingLoop(context.clock(),
+          {[this] { return m_tabs->length() > 0; },
+              [this] {
+                  const WindowManager *window = m_context.nativeWindow();
+                  return !window || !window->isVisible();
+              },
+              [this] { DesktopTabState::of(m_context).closeWindow(); }},
+          this))
 {
     context.registry().put(m_tabs);
+    if (showsDisplays()) {
+        RemoteCountState::init(context.registry());
+        context.channel().setLogTag(
+            kind == WindowType::ViewCamera ? u"View Camera Page"_s : u"Remote Page"_s);
+    }
     connect(m_tabs, &DesktopTabController::tabsChanged, this, &SessionWindow::showTitle);
     connect(m_tabs, &DesktopTabController::selectedChanged, this, &SessionWindow::showTitle);
-    connect(m_tabs, &DesktopTabController::tabRemoved, this, &SessionWindow::onTabRemoved);
+    connect(m_tabs, &DesktopTabController::tabSelected, this, &SessionWindow::onTabSelected);
+    connect(m_tabs, &DesktopTabController::tabRemoved, this,
+        [this](int, const QString &key) { onTabRemoved(key); });
+}
+
+bool SessionWindow::showsDisplays() const
+{
+    return ::showsDisplays(m_kind);
 }
 
 QWidget *SessionWindow::buildView(AppWindow &window)
@@ -94,6 +125,14 @@ QWidget *SessionWindow::buildView(AppWindow &window)
     options.tail = [this] { return new AddButton(m_context); };
     options.selectedBorderColor = QColor::fromRgba(kSelectedBorderColor);
     options.labelGetter = DesktopTab::tablabelGetter(m_context);
+    if (showsDisplays()) {
+        options.tabBuilder = [this](const QString &key, QWidget *icon, QWidget *label,
+                                 const TabThemeConf &) -> QWidget * {
+            return new SessionTabLabel(m_context, key, icon, label);
+        };
+        options.tabMenuBuilder
+            = [this](const QString &key, QWidget *parent) { return tabMenu(key, parent); };
+    }
     auto *view = new DesktopTab(m_context, *m_tabs, options);
     showTitle();
     if (useCompatibleUiMode(m_context.platformFFI()))
@@ -115,12 +154,42 @@ QFuture<bool> SessionWindow::handleWindowCloseButton(OverlayDialogManager &dialo
     });
 }
 
-void SessionWindow::onTabRemoved()
+void SessionWindow::onTabRemoved(const QString &key)
 {
     // The last tab gone closes the window: the title bar hides it for reuse and tells the
     // main window, so it no longer counts as in use.
+    if (!showsDisplays()) {
+        if (m_tabs->length() == 0)
+            DesktopTabState::of(m_context).closeWindow();
+        return;
+    }
     if (m_tabs->length() == 0)
-        DesktopTabState::of(m_context).closeWindow();
+        m_closingLoop->start();
+    ConnectionTypeState::remove(m_context.registry(), key);
+    if (m_kind == WindowType::RemoteDesktop)
+        m_context.stateGlobal().removeRelativeMouseMode(key);
+    refreshRemoteCount();
+}
+
+void SessionWindow::onTabSelected(const QString &key)
+{
+    if (!showsDisplays())
+        return;
+    if (SessionController *session = sessionOf(key))
+        tabsession::setCurrent(session->ffi());
+    UnreadChatCountState::set(m_context.registry(), key, 0);
+}
+
+void SessionWindow::refreshRemoteCount()
+{
+    if (ObservableInt *count = RemoteCountState::find(m_context.registry()))
+        count->setValue(m_tabs->length());
+}
+
+SessionController *SessionWindow::sessionOf(const QString &key) const
+{
+    const int index = m_tabs->indexOf(key);
+    return index < 0 ? nullptr : m_tabs->tabs()[index].session.data();
 }
 
 void SessionWindow::showTitle()
@@ -141,15 +210,41 @@ void SessionWindow::addSession(const QJsonObject &arguments)
         return;
     if (m_kind == WindowType::PortForward && selectPeer(start.peerId))
         return;
+    if (showsDisplays()) {
+        const QJsonValue sessionId = arguments.value("session_id"_L1);
+        if (!sessionId.isNull() && !sessionId.isUndefined() && !start.movedSessionId) {
+            qCWarning(lcWindows).noquote()
+                << "[Remote Page] the session id" << redactSecrets(sessionId.toVariant().toString())
+                << "is no UUID; no tab is added";
+            return;
+        }
+        // A peer that has a tab here already: that tab is selected and no second session is
+        // made (it would take the registry's place of the running one).
+        if (const int index = m_tabs->indexOf(start.peerId); index >= 0) {
+            m_tabs->jumpTo(index, false);
+            return;
+        }
+        ConnectionTypeState::init(m_context.registry(), start.peerId);
+    }
     auto *session = new SessionController(m_context, std::move(start), this);
     TabInfo tab;
     tab.key = session->tabKey();
     // The peer id: the title bar makes the caption from it.
     tab.label = session->peerId();
-    tab.page = new RemotePage(m_context, *session);
+    if (m_kind == WindowType::ViewCamera)
+        tab.page = new ViewCameraPage(m_context, *session);
+    else
+        tab.page = new RemotePage(m_context, *session);
     tab.session = session;
+    if (showsDisplays()) {
+        tab.selectedIcon = stripIcon(StripIcon::monitorFilled);
+        tab.unselectedIcon = stripIcon(StripIcon::monitorOutlined);
+        const QString key = tab.key;
+        tab.onClose = [this, key] { m_tabs->closeBy(key); };
+    }
     m_tabs->add(std::move(tab));
     session->start();
+    refreshRemoteCount();
 }
 
 QStringList SessionWindow::peerIds() const
@@ -169,32 +264,112 @@ void SessionWindow::installCalls()
 {
     WindowChannel &channel = m_context.channel();
     if (const QLatin1StringView method(sessionWindowKind(m_kind)->openSessionMethod);
-        !method.isEmpty())
-        channel.setHandler(
+        !method.isEmpty()) {
+        setCountedHandler(
             method, [this](const QJsonValue &argument) { return openSession(argument); });
+    }
     if (m_kind != WindowType::FileTransfer) {
         channel.setHandler(u"active_session"_s,
             [this](const QJsonValue &argument) { return activeSession(argument); });
     }
-    channel.setHandler(u"rebuild"_s, [this](const QJsonValue &) {
+    setCountedHandler(u"rebuild"_s, [this](const QJsonValue &) {
         reloadCurrentWindow(m_context);
         return answer();
     });
-    if (showsDisplays(m_kind)) {
-        channel.setHandler(u"active_display_session"_s,
-            [this](const QJsonValue &argument) { return activeDisplaySession(argument); });
-        channel.setHandler(u"get_remote_list"_s,
-            [this](const QJsonValue &) { return answer(peerIds().join(u","_s)); });
-        channel.setHandler(u"set_fullscreen"_s, [this](const QJsonValue &argument) {
-            m_context.stateGlobal().setFullscreen(argument.toString() == "true"_L1);
-            return answer();
-        });
-        // The views do not report their coordinates or cached session data yet.
-        channel.setHandler(u"remote_window_coords"_s, [](const QJsonValue &) { return answer(); });
-        channel.setHandler(
-            u"get_cached_session_data"_s, [](const QJsonValue &) { return answer(); });
-    }
+    if (showsDisplays())
+        installDisplayCalls();
     channel.setReady();
+}
+
+void SessionWindow::setCountedHandler(
+    const QString &method, std::function<QFuture<QJsonValue>(const QJsonValue &argument)> handler)
+{
+    if (!showsDisplays()) {
+        m_context.channel().setHandler(method, std::move(handler));
+        return;
+    }
+    m_context.channel().setHandler(
+        method, [this, handler = std::move(handler)](const QJsonValue &argument) {
+            QFuture<QJsonValue> answered = handler(argument);
+            refreshRemoteCount();
+            return answered;
+        });
+}
+
+void SessionWindow::installDisplayCalls()
+{
+    WindowChannel &channel = m_context.channel();
+    // These answer at once and leave the remote count alone.
+    channel.setHandler(u"active_display_session"_s,
+        [this](const QJsonValue &argument) { return activeDisplaySession(argument); });
+    channel.setHandler(u"get_remote_list"_s,
+        [this](const QJsonValue &) { return answer(peerIds().join(u","_s)); });
+    channel.setHandler(
+        u"get_session_id_list"_s, [this](const QJsonValue &) { return answer(sessionIdList()); });
+
+    setCountedHandler(u"get_cached_session_data"_s,
+        [this](const QJsonValue &argument) { return answer(cachedSessionData(argument)); });
+    setCountedHandler(u"remote_window_coords"_s, [this](const QJsonValue &) {
+        SessionController *session
+            = m_tabs->selectedTab() ? m_tabs->selectedTab()->session.data() : nullptr;
+        return answer(session && m_coordsSource ? m_coordsSource(*session) : QJsonValue());
+    });
+    setCountedHandler(u"set_fullscreen"_s, [this](const QJsonValue &argument) {
+        m_context.stateGlobal().setFullscreen(argument.toString() == "true"_L1);
+        return answer();
+    });
+    // Clearing runs no removal callback: the closing loop does not start, the window's own
+    // close path (or the program's end) takes the window down.
+    setCountedHandler(u"onDestroy"_s, [this](const QJsonValue &) {
+        m_tabs->clear();
+        return answer();
+    });
+    setCountedHandler(u"disable_grab_keyboard"_s, [](const QJsonValue &) { return answer(); });
+    // Any other method: nothing to do, but the count is refreshed all the same.
+    channel.setFallbackHandler([this](const QJsonValue &) {
+        refreshRemoteCount();
+        return answer();
+    });
+}
+
+QString SessionWindow::sessionIdList() const
+{
+    QStringList items;
+    for (const TabInfo &tab : m_tabs->tabs()) {
+        if (tab.session)
+            items.append(tab.key + u',' + tab.session->ffi().sessionIdText());
+    }
+    return items.join(u';');
+}
+
+QJsonValue SessionWindow::cachedSessionData(const QJsonValue &argument)
+{
+    const QJsonObject request = objectOf(argument);
+    const QString peerId = request.value("id"_L1).toString();
+    SessionController *session = sessionOf(peerId);
+    if (!session) {
+        qCDebug(lcWindows).noquote()
+            << u"Failed to get cached session data: no tab of %1"_s.arg(peerId);
+        return {};
+    }
+    const QString data = session->ffi().ffiModel().cachedPeerData().toString();
+    if (request.value("close"_L1).toBool()) {
+        // The session goes on in the window that asked: the tab leaves without closing it.
+        session->setCloseSessionOnDispose(false);
+        m_tabs->closeBy(peerId);
+    }
+    return data;
+}
+
+QFuture<QJsonValue> SessionWindow::moveTabToNewWindow(const QString &key)
+{
+    SessionController *session = sessionOf(key);
+    if (!session)
+        return answer();
+    const QString text
+        = u"%1,%2,%3,%4"_s.arg(QString::number(m_windowId), key, session->ffi().sessionIdText(),
+            m_kind == WindowType::ViewCamera ? u"ViewCamera"_s : u"RemoteDesktop"_s);
+    return m_context.channel().call(0, u"move_tab_to_new_window"_s, text);
 }
 
 QFuture<QJsonValue> SessionWindow::openSession(const QJsonValue &argument)
@@ -202,7 +377,7 @@ QFuture<QJsonValue> SessionWindow::openSession(const QJsonValue &argument)
     const QJsonObject arguments = objectOf(argument);
     const int tabsBefore = m_tabs->length();
     addSession(arguments);
-    if (!showsDisplays(m_kind)) {
+    if (!showsDisplays()) {
         windowOnTop(m_context, m_windowId);
         return answer();
     }

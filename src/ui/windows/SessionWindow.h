@@ -4,7 +4,14 @@
 /// tabs go), and closing the window once its last tab is gone (the title bar then hides it for
 /// reuse and tells the main window). One per session window, owned by the window's context so it
 /// outlives rebuilds of the view.
+///
+/// Remote-desktop and camera windows ("display" windows) also label their tabs with the
+/// connection's security and the peer's fingerprint, offer a context menu per tab, hand a tab's
+/// session over to another window without closing it, keep the window-wide remote count equal
+/// to their tab count, and retry closing until the window is hidden.
 #pragma once
+
+#include <functional>
 
 #include <QFuture>
 #include <QJsonObject>
@@ -16,6 +23,9 @@
 
 class AppWindow;
 class DesktopTabController;
+class QMenu;
+class SessionController;
+class WindowClosingLoop;
 class OverlayDialogManager;
 class QWidget;
 class WindowContext;
@@ -27,8 +37,18 @@ class SessionWindow : public QObject
 public:
     SessionWindow(WindowContext &context, int windowId, WindowType kind);
 
+    /// Answers "remote_window_coords" for the selected tab: the coordinates' JSON text, or null.
+    using CoordsSource = std::function<QJsonValue(SessionController &session)>;
+
     WindowType kind() const { return m_kind; }
+    int windowId() const { return m_windowId; }
+    WindowContext &context() { return m_context; }
     DesktopTabController &tabs() { return *m_tabs; }
+    /// A remote-desktop or camera window.
+    bool showsDisplays() const;
+
+    /// Until set, "remote_window_coords" is answered with null.
+    void setCoordsSource(CoordsSource source) { m_coordsSource = std::move(source); }
 
     /// Answers the other windows' calls from now on; calls that waited are answered now.
     void installCalls();
@@ -49,9 +69,28 @@ public:
     /// `dialogs`. On yes every tab is closed.
     QFuture<bool> handleWindowCloseButton(OverlayDialogManager &dialogs);
 
+    /// The session of the tab with that key, or null.
+    SessionController *sessionOf(const QString &key) const;
+    /// Asks the main window to give this tab's session to another window of the kind.
+    QFuture<QJsonValue> moveTabToNewWindow(const QString &key);
+    /// The context menu of a tab; null while its connection or peer is not known yet.
+    QMenu *tabMenu(const QString &key, QWidget *parent);
+
+    /// "get_cached_session_data": the tab's session facts; with "close" the tab leaves this
+    /// window and its core session stays open for the window that took it.
+    QJsonValue cachedSessionData(const QJsonValue &argument);
+    /// "get_session_id_list": "peer,session;peer,session" in tab order.
+    QString sessionIdList() const;
+
 private:
-    void onTabRemoved();
+    void onTabRemoved(const QString &key);
+    void onTabSelected(const QString &key);
+    void refreshRemoteCount();
     void showTitle();
+    /// Installs `handler` for `method`; the remote count follows the tab count after the call.
+    void setCountedHandler(const QString &method,
+        std::function<QFuture<QJsonValue>(const QJsonValue &argument)> handler);
+    void installDisplayCalls();
 
     QFuture<QJsonValue> openSession(const QJsonValue &argument);
     QFuture<QJsonValue> activeSession(const QJsonValue &argument);
@@ -61,4 +100,6 @@ private:
     int m_windowId;
     WindowType m_kind;
     DesktopTabController *m_tabs; // child
+    WindowClosingLoop *m_closingLoop; // child
+    CoordsSource m_coordsSource;
 };

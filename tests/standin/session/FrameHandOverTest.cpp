@@ -224,3 +224,27 @@ TEST_F(FrameHandOver, AClosedSessionsFramesGoOnceNoneIsHandedOut)
     connected->nextFrame(0);
     EXPECT_EQ(buried(id), 0);
 }
+
+TEST_F(FrameHandOver, ACameraSessionShowsTheCameraPictureWithoutACursor)
+{
+    control().config({{"demo-displays", "320x240"}, {"demo-fps", "60"}});
+    DemoSession camera(core());
+    ASSERT_EQ(camera.add(DemoSession::Kind::ViewCamera), QString());
+    camera.start();
+    ASSERT_TRUE(camera.waitForFrameNotices(0, 1));
+    const json info = camera.waitForEvent("peer_info");
+    const json displays = json::parse(info["displays"].get<std::string>());
+    ASSERT_EQ(displays.size(), 1u) << "one camera, whatever screens the peer has";
+    EXPECT_EQ(displays[0]["width"], 1280);
+    EXPECT_EQ(displays[0]["height"], 720);
+
+    const QByteArray frame = camera.copyFrame(0);
+    ASSERT_EQ(frame.size(), 1280 * 720 * 4);
+    // Top centre of the lit wall: warm (red over green over blue), unlike any screen pixel.
+    const auto *top = reinterpret_cast<const uchar *>(frame.constData()) + (2 * 1280 + 640) * 4;
+    EXPECT_GT(top[0], top[1]);
+    EXPECT_GT(top[1], top[2]);
+    EXPECT_EQ(top[3], 255);
+    EXPECT_EQ(camera.cursorImages(), 0) << "a camera has no pointer";
+    camera.close();
+}

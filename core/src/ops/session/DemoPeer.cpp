@@ -30,7 +30,8 @@ DemoPeer::DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
     , m_connection(std::move(connection))
     , m_events(events)
     , m_graveyard(graveyard)
-    , m_sizes(m_config.displays)
+    , m_sizes(
+          kind == ConnKind::ViewCamera ? std::vector<FrameSize> {kCameraSize} : m_config.displays)
 {
 }
 
@@ -132,8 +133,11 @@ void DemoPeer::establish()
     if (!showsDisplays(m_kind))
         return;
     m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
-    postCursor();
-    startCursorMotion();
+    // A camera has no pointer of its own.
+    if (m_kind != ConnKind::ViewCamera) {
+        postCursor();
+        startCursorMotion();
+    }
     {
         std::lock_guard lock(m_mutex);
         m_firstFrameAt = std::chrono::steady_clock::now() + m_config.firstFrameDelay;
@@ -173,18 +177,23 @@ void DemoPeer::startFrames()
             continue;
         source = std::make_shared<FrameSource>(display, m_sizes[std::size_t(display)], m_config.fps,
             [this](int d) { deliverFrame(d); });
-        // The user's input, as this display shows it (desktop to display coordinates).
-        int originX = 0;
-        for (int32_t i = 0; i < display; ++i)
-            originX += m_sizes[std::size_t(i)].width;
-        source->setOverlay([input = m_screenInput, originX] {
-            DemoScreenInput::Snapshot seen = input->snapshot();
-            FrameSource::Overlay overlay {std::nullopt, std::move(seen.text)};
-            if (seen.pointer)
-                overlay.pointer
-                    = std::make_pair(seen.pointer->first - originX, seen.pointer->second);
-            return overlay;
-        });
+        if (m_kind == ConnKind::ViewCamera) {
+            // The camera's own picture, without the screen's pointer ring and typed text.
+            source->setScene(FrameScene::camera);
+        } else {
+            // The user's input, as this display shows it (desktop to display coordinates).
+            int originX = 0;
+            for (int32_t i = 0; i < display; ++i)
+                originX += m_sizes[std::size_t(i)].width;
+            source->setOverlay([input = m_screenInput, originX] {
+                DemoScreenInput::Snapshot seen = input->snapshot();
+                FrameSource::Overlay overlay {std::nullopt, std::move(seen.text)};
+                if (seen.pointer)
+                    overlay.pointer
+                        = std::make_pair(seen.pointer->first - originX, seen.pointer->second);
+                return overlay;
+            });
+        }
         source->start(std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    m_firstFrameAt - std::chrono::steady_clock::now()),
             std::chrono::milliseconds(0)));
@@ -338,7 +347,7 @@ std::string DemoPeer::requestInitMessages(uint64_t display)
     if (display != kAllDisplays && display >= uint64_t(displayCount()))
         return "the peer has no display " + std::to_string(display);
     m_events.postEvent(syncPeerInfoEvent());
-    if (showsDisplays(m_kind))
+    if (m_kind == ConnKind::Default)
         postCursor();
     return refresh(display);
 }

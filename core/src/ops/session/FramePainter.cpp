@@ -1,6 +1,7 @@
 #include "FramePainter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace quorvane::core {
@@ -31,8 +32,36 @@ int bounce(uint64_t frame, int step, int span)
 
 namespace FramePainter {
 
-void paintBackground(uint8_t *pixels, FrameSize size, const FrameRect &rect)
+namespace {
+
+/// The camera's scene: a warm wall lit from above, darker toward the floor, with soft stripes.
+void paintCameraBackground(uint8_t *pixels, FrameSize size, const FrameRect &rect)
 {
+    const int right = std::min(rect.x + rect.width, size.width);
+    const int bottom = std::min(rect.y + rect.height, size.height);
+    const int h = std::max(size.height - 1, 1);
+    const int w = std::max(size.width - 1, 1);
+    for (int y = std::max(rect.y, 0); y < bottom; ++y) {
+        const int light = 200 - y * 120 / h; // 200 at the top, 80 at the bottom
+        const int stripe = ((y >> 5) & 1) != 0 ? 8 : 0;
+        uint8_t *row = pixels + (std::size_t(y) * size.width) * 4;
+        for (int x = std::max(rect.x, 0); x < right; ++x) {
+            // Darker toward the left and right edges, as a lens shows it.
+            const int edge = std::abs(2 * x - w) * 40 / w;
+            const int v = std::max(light - edge - stripe, 0);
+            putPixel(row + std::size_t(x) * 4, uint8_t(v), uint8_t(v * 3 / 4), uint8_t(v / 2));
+        }
+    }
+}
+
+} // namespace
+
+void paintBackground(uint8_t *pixels, FrameSize size, const FrameRect &rect, FrameScene scene)
+{
+    if (scene == FrameScene::camera) {
+        paintCameraBackground(pixels, size, rect);
+        return;
+    }
     const int right = std::min(rect.x + rect.width, size.width);
     const int bottom = std::min(rect.y + rect.height, size.height);
     for (int y = std::max(rect.y, 0); y < bottom; ++y) {
@@ -56,11 +85,28 @@ FrameRect boxOf(uint64_t frame, FrameSize size)
     return box;
 }
 
-void paintBox(uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t frame)
+void paintBox(
+    uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t frame, FrameScene scene)
 {
     if (box.width <= 0 || box.height <= 0)
         return;
     const std::size_t stride = std::size_t(size.width) * 4;
+    if (scene == FrameScene::camera) {
+        // A round light in the box: inside the inscribed ellipse, white to yellow.
+        const double rx = box.width / 2.0;
+        const double ry = box.height / 2.0;
+        for (int y = 0; y < box.height; ++y) {
+            uint8_t *row = pixels + std::size_t(box.y + y) * stride + std::size_t(box.x) * 4;
+            const double dy = (y + 0.5 - ry) / ry;
+            for (int x = 0; x < box.width; ++x) {
+                const double dx = (x + 0.5 - rx) / rx;
+                const double d = dx * dx + dy * dy;
+                if (d <= 1.0)
+                    putPixel(row + std::size_t(x) * 4, 255, 255, uint8_t(255 - d * 200));
+            }
+        }
+        return;
+    }
     uint8_t *first = pixels + std::size_t(box.y) * stride + std::size_t(box.x) * 4;
     for (int x = 0; x < box.width; ++x)
         putPixel(first + std::size_t(x) * 4, uint8_t(frame * 5), uint8_t(frame * 3 + 85),

@@ -1,6 +1,8 @@
-/// Draws the demo peer's screens and its cursor. A screen is a fixed background with a box that
-/// moves a step per frame, so one frame differs from the one before only in two small
-/// rectangles: repainting a frame costs little even at 3840×2160. Pure functions.
+/// Draws the demo peer's screens, its camera and its cursor. A screen is a fixed background with a
+/// box that moves a step per frame, so one frame differs from the one before only in two small
+/// rectangles: repainting a frame costs little even at 3840×2160. The camera is a different
+/// picture on the same plan (a warm, lit scene with a round light wandering over it), so a
+/// camera view is never mistaken for a screen. Pure functions.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +25,23 @@ struct FrameRect {
     int height = 0;
 };
 
+/// What a frame shows.
+enum class FrameScene { screen, camera };
+
+/// The size of the demo peer's one camera.
+inline constexpr FrameSize kCameraSize {1280, 720};
+
 namespace FramePainter {
 
 /// Paints the background into `rect` of an RGBA image (4 bytes a pixel, rows without gaps).
-void paintBackground(uint8_t *pixels, FrameSize size, const FrameRect &rect);
+void paintBackground(
+    uint8_t *pixels, FrameSize size, const FrameRect &rect, FrameScene scene = FrameScene::screen);
 /// Where the moving box stands in frame number `frame`.
 FrameRect boxOf(uint64_t frame, FrameSize size);
-/// Paints the box of frame number `frame`, in that frame's colour.
-void paintBox(uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t frame);
+/// Paints the box of frame number `frame`, in that frame's colour; the camera's is a round
+/// light over the background.
+void paintBox(uint8_t *pixels, FrameSize size, const FrameRect &box, uint64_t frame,
+    FrameScene scene = FrameScene::screen);
 
 } // namespace FramePainter
 

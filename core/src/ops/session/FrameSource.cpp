@@ -170,21 +170,23 @@ FrameSize FrameSource::targetSize() const
 
 void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size) const
 {
-    paint(buffer, frame, size, m_overlay ? m_overlay() : Overlay {});
+    paint(buffer, frame, size, m_overlay ? m_overlay() : Overlay {}, m_scene);
 }
 
-void FrameSource::paint(Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay)
+void FrameSource::paint(
+    Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay, FrameScene scene)
 {
     if (buffer.size != size || buffer.pixels.size() != size.bytes()) {
         buffer.pixels.reset(size.bytes());
         buffer.size = size;
-        FramePainter::paintBackground(buffer.pixels.data(), size, {0, 0, size.width, size.height});
+        FramePainter::paintBackground(
+            buffer.pixels.data(), size, {0, 0, size.width, size.height}, scene);
     } else {
         for (const FrameRect &painted : {buffer.box, buffer.pointer, buffer.text})
-            FramePainter::paintBackground(buffer.pixels.data(), size, painted);
+            FramePainter::paintBackground(buffer.pixels.data(), size, painted, scene);
     }
     buffer.box = FramePainter::boxOf(frame, size);
-    FramePainter::paintBox(buffer.pixels.data(), size, buffer.box, frame);
+    FramePainter::paintBox(buffer.pixels.data(), size, buffer.box, frame, scene);
     buffer.pointer = overlay.pointer ? OverlayPainter::paintPointer(buffer.pixels.data(), size,
                          overlay.pointer->first, overlay.pointer->second)
                                      : FrameRect {};

@@ -40,6 +40,8 @@ public:
 
     /// Set before start().
     void setOverlay(OverlaySource overlay) { m_overlay = std::move(overlay); }
+    /// What the frames show; set before start().
+    void setScene(FrameScene scene) { m_scene = scene; }
     /// Starts the thread; the first frame comes no sooner than `firstFrameDelay` from now.
     void start(std::chrono::milliseconds firstFrameDelay = std::chrono::milliseconds(0));
     /// Ends the thread. A frame still handed out stays readable while the object lives.
@@ -98,7 +100,8 @@ private:
 
     void run();
     /// Paints frame number `frame` into `buffer`, repainting only what changed when it can.
-    static void paint(Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay);
+    static void paint(
+        Buffer &buffer, uint64_t frame, FrameSize size, const Overlay &overlay, FrameScene scene);
     void paint(Buffer &buffer, uint64_t frame, FrameSize size) const;
     FrameSize targetSize() const;
     /// Whether a frame is handed out and may be read: not once the source was stopped. Runs
@@ -110,6 +113,7 @@ private:
     std::chrono::steady_clock::time_point m_notBefore; // set before the thread starts
     const Notify m_notify;
     OverlaySource m_overlay;
+    FrameScene m_scene = FrameScene::screen;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

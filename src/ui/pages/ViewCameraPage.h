@@ -1,0 +1,75 @@
+/// The page of one camera tab: the peer's camera in an image view, a toolbar above it and the
+/// session's dialogs, stacked by the session's phase as on the remote page. It is a view only:
+/// no key reaches the peer, the pointer is reported as a hover position (never a click, a drag
+/// or the wheel), touch sends no scale messages, no remote cursor is drawn and the pointer
+/// keeps its default shape. The window's focus and minimizing follow as on the remote page
+/// (focus flag, wake lock); moving or resizing the window changes nothing here. When its tab
+/// was handed to another window, the page goes without closing the core session. GUI thread.
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/pages/ImageListenerSlot.h"
+#include "ui/pages/SessionPhaseTracker.h"
+
+class FFI;
+class QLabel;
+class RemoteImageView;
+class SessionController;
+class WindowContext;
+
+class ViewCameraPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Phase = SessionPhaseTracker::Phase;
+    using ImageListener = ImageListenerSlot::Listener;
+
+    ViewCameraPage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
+    ~ViewCameraPage() override;
+
+    FFI *ffi() const;
+    Phase phase() const { return m_phases->phase(); }
+    RemoteImageView *imageView() const { return m_imageView; }
+    bool cursorOverImage() const { return m_cursorOverImage; }
+    bool windowBlurred() const { return m_windowBlurred; }
+
+    /// The single listener (the toolbar's) told when the pointer enters or leaves the image.
+    void setImageListener(const QString &key, ImageListener listener)
+    {
+        m_imageListener.set(key, std::move(listener));
+    }
+    void removeImageListener(const QString &key) { m_imageListener.remove(key); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+
+private:
+    void onPhaseChanged(Phase phase);
+    void restack();
+    void layoutChildren();
+    void enterView();
+    void leaveView(QPointF windowPosition);
+    void onPointerDown();
+    void onFirstImage();
+    QString wakeLockKey() const;
+
+    WindowContext &m_context;
+    QPointer<FFI> m_ffi;
+    QPointer<SessionController> m_session;
+    const QString m_peerId;
+    SessionPhaseTracker *m_phases;
+    RemoteImageView *m_imageView;
+    QWidget *m_toolbar;
+    QLabel *m_waiting;
+    bool m_windowBlurred = false;
+    bool m_cursorOverImage = false;
+    bool m_restacking = false;
+    ImageListenerSlot m_imageListener;
+};

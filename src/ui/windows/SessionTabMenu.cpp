@@ -1,0 +1,89 @@
+#include "SessionTabMenu.h"
+
+#include <QMenu>
+
+#include "app/WindowContext.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/session/SessionController.h"
+#include "models/session/SharedStates.h"
+#include "models/session/TabSessionActions.h"
+#include "models/window/CoreQueries.h"
+#include "models/window/DesktopTabController.h"
+#include "models/window/Translate.h"
+#include "ui/windows/SessionWindow.h"
+
+using namespace Qt::StringLiterals;
+
+QList<TabMenuEntry> tabMenuEntries(const TabMenuFacts &facts)
+{
+    QList<TabMenuEntry> entries;
+    if (facts.tabCount > 1)
+        entries.append(TabMenuEntry::moveToNewWindow);
+    if (facts.kind == WindowType::RemoteDesktop && facts.keyboardPermitted && !facts.viewOnly) {
+        entries.append(TabMenuEntry::insertLock);
+        if (facts.platform == "Linux"_L1 || facts.sasEnabled)
+            entries.append(TabMenuEntry::insertCtrlAltDel);
+    }
+    entries.append({TabMenuEntry::divider, TabMenuEntry::copyFingerprint, TabMenuEntry::close});
+    return entries;
+}
+
+QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
+{
+    SessionController *session = sessionOf(key);
+    const ConnectionType *type = ConnectionTypeState::find(m_context.registry(), key);
+    // Before the connection and the peer are known there is nothing to offer.
+    if (!session || !type || !type->isValid() || !session->ffi().ffiModel().peerInfo().isSet)
+        return nullptr;
+    FfiModel &model = session->ffi().ffiModel();
+    TabMenuFacts facts;
+    facts.kind = m_kind;
+    facts.tabCount = m_tabs->length();
+    facts.platform = model.peerInfo().platform;
+    facts.keyboardPermitted = model.keyboard();
+    facts.viewOnly = model.viewOnly();
+    facts.sasEnabled = model.peerInfo().sasEnabled;
+
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(u"tabMenu"_s);
+    const QPointer<SessionController> guard(session);
+    auto add = [&](const QString &text, std::function<void()> run) {
+        QAction *action = menu->addAction(translate(m_context, text));
+        action->setObjectName(text);
+        connect(action, &QAction::triggered, this, std::move(run));
+    };
+    for (TabMenuEntry entry : tabMenuEntries(facts)) {
+        switch (entry) {
+        case TabMenuEntry::moveToNewWindow:
+            add(u"Move tab to new window"_s, [this, key] { (void)moveTabToNewWindow(key); });
+            break;
+        case TabMenuEntry::insertLock:
+            add(u"Insert Lock"_s, [guard] {
+                if (guard)
+                    tabsession::lockScreen(guard->ffi());
+            });
+            break;
+        case TabMenuEntry::insertCtrlAltDel:
+            add(u"Insert Ctrl + Alt + Del"_s, [guard] {
+                if (guard)
+                    tabsession::ctrlAltDel(guard->ffi());
+            });
+            break;
+        case TabMenuEntry::divider:
+            menu->addSeparator();
+            break;
+        case TabMenuEntry::copyFingerprint:
+            add(u"Copy Fingerprint"_s, [this, key] {
+                const ObservableText *fingerprint
+                    = FingerprintState::find(m_context.registry(), key);
+                onCopyFingerprint(m_context, fingerprint ? fingerprint->value() : QString());
+            });
+            break;
+        case TabMenuEntry::close:
+            add(u"Close"_s, [this, key] { m_tabs->closeBy(key); });
+            break;
+        }
+    }
+    return menu;
+}
