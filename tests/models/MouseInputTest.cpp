@@ -318,7 +318,8 @@ TEST_F(MouseInputTest, PointsOutsideTheDisplayAreDroppedButAPrimaryReleaseIsNot)
 TEST_F(MouseInputTest, GatesKeepViewOnlyAndCameraSessionsFromSending)
 {
     FfiModel &model = ffi().ffiModel();
-    model.setViewOnly(true);
+    model.peerInfo().version = u"1.2.0"_s; // older peers have no view-only mode
+    model.setViewOnly(u"123"_s, true);
     input().onPointHoverImage(mouse(0, 10, 10));
     input().onPointDownImage(mouse(1, 10, 10));
     input().onPointerSignalImage({0, 120});
@@ -328,7 +329,7 @@ TEST_F(MouseInputTest, GatesKeepViewOnlyAndCameraSessionsFromSending)
     input().onPointHoverImage(mouse(0, 10, 10));
     input().onPointerSignalImage({0, 120});
     EXPECT_EQ(sent(), Messages({R"({"buttons":"","type":"","x":"10","y":"10"})"}));
-    model.setViewOnly(false);
+    model.setViewOnly(u"123"_s, false);
 
     // Taps need the keyboard permission.
     ffi().ffiModel().setPermissions({{u"keyboard"_s, false}});

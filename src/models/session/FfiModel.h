@@ -92,10 +92,17 @@ public:
 
     std::optional<bool> secure() const { return m_secure; }
     std::optional<bool> direct() const { return m_direct; }
+    /// Whether the peer granted `name`: true unless it reported that name as false.
+    bool hasPermission(const QString &name) const
+    {
+        return m_cachedPeerData.permissions.value(name, true);
+    }
     bool viewOnly() const { return m_viewOnly; }
-    void setViewOnly(bool viewOnly) { m_viewOnly = viewOnly; }
+    /// Enters or leaves view-only mode, and shows the peer's cursor while in it (the cursor
+    /// toggle again when leaving). Peers before 1.2.0 have no view-only mode: nothing changes.
+    void setViewOnly(const QString &peerId, bool value);
     bool showMyCursor() const { return m_showMyCursor; }
-    void setShowMyCursor(bool show) { m_showMyCursor = show; }
+    void setShowMyCursor(bool show);
     bool isPeerAndroid() const { return m_pi.platform == QStringLiteral("Android"); }
     bool isPeerLinux() const { return m_pi.platform == QStringLiteral("Linux"); }
 
@@ -206,6 +213,11 @@ public:
     void updatePermission(const QJsonObject &event, const QString &peerId);
     QFuture<void> updatePrivacyMode(const QUuid &sessionId, const QString &peerId);
     void updateBlockInputState(const QJsonObject &event, const QString &peerId);
+    /// Picks the session's keyboard mode: under the application's own input source "map" (else
+    /// "legacy"), otherwise the core's current mode when the peer supports it, else the first
+    /// supported of "map", "translate", "legacy".
+    QFuture<void> checkDesktopKeyboardMode();
+    /// "sync_peer_option"; a "view-only" whose "v" is not a bool throws.
     void handleSyncPeerOption(const QJsonObject &event, const QString &peerId);
     QFuture<void> onUrlSchemeReceived(const QJsonObject &event);
     void handlePortableServiceRunning(const QJsonObject &event);

@@ -221,8 +221,8 @@ QFuture<void> FfiModel::afterTouchMode(
     if (m_ffi)
         m_ffi->elevationModel().onPeerInfo(m_pi.platform, m_pi.sasEnabled);
     if (kind == ConnType::defaultConn) {
-        m_viewOnly = session.sessionGetToggleOptionSync(m_sessionId, u"view-only"_s);
-        m_showMyCursor = session.sessionGetToggleOptionSync(m_sessionId, u"show-my-cursor"_s);
+        setViewOnly(peerId, session.sessionGetToggleOptionSync(m_sessionId, u"view-only"_s));
+        setShowMyCursor(session.sessionGetToggleOptionSync(m_sessionId, u"show-my-cursor"_s));
     }
     if (showsDisplays) {
         const QString additions = event.value("platform_additions"_L1).toString();
@@ -239,8 +239,10 @@ QFuture<void> FfiModel::afterTouchMode(
     }
     m_pi.isSet = true;
     m_context.stateGlobal().resetLastResolutionGroupValues(peerId);
-    awaitingModel("FfiModel.checkDesktopKeyboardMode"_L1, "peer_info"_L1);
-    QFuture<void> keyboardMode = m_ffi ? m_ffi->inputModel().updateKeyboardMode() : async::done();
+    QPointer<FfiModel> self(this);
+    QFuture<void> keyboardMode = async::then(checkDesktopKeyboardMode(), this, [self] {
+        return self && self->m_ffi ? self->m_ffi->inputModel().updateKeyboardMode() : async::done();
+    });
     return async::then(keyboardMode, this, [this, peerId, isCache] {
         Q_EMIT peerInfoChanged();
         Q_EMIT currentDisplayChanged(m_pi.currentDisplay);

@@ -2,6 +2,10 @@
 // privacy mode, blocked input, options changed elsewhere, links of the application's scheme,
 // the texture renderer.
 
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
 #include <QStringList>
 
 #include "FfiModel.h"
@@ -10,19 +14,35 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/input/InputModel.h"
 #include "models/services/SessionWindowServices.h"
-#include "models/session/AwaitingModel.h"
+#include "models/services/WindowServices.h"
 #include "models/session/ElevationModel.h"
 #include "models/session/FFI.h"
+#include "models/session/ImageModel.h"
 #include "models/session/SharedStates.h"
+#include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 #include "models/window/StateGlobal.h"
+#include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr char kDefaultPrivacyModeImpl[] = "privacy_mode_impl_mag";
+/// Peers before this version have no view-only mode.
+constexpr char kViewOnlyVersion[] = "1.2.0";
+
+/// The permissions the peer may grant or take away.
+constexpr QLatin1StringView kKnownPermissions[] = {"keyboard"_L1, "clipboard"_L1, "audio"_L1,
+    "file"_L1, "restart"_L1, "recording"_L1, "block_input"_L1, "privacy_mode"_L1};
+
+bool isKnownPermission(const QString &name)
+{
+    return std::find(std::begin(kKnownPermissions), std::end(kKnownPermissions), name)
+        != std::end(kKnownPermissions);
+}
 
 /// "{keyboard: true, clipboard: false}".
 QString describe(const FfiModel::Permissions &permissions)
@@ -38,16 +58,25 @@ QString describe(const FfiModel::Permissions &permissions)
 void FfiModel::updatePermission(const QJsonObject &event, const QString &peerId)
 {
     Permissions &permissions = m_cachedPeerData.permissions;
+    const bool hadKeyboard = keyboard();
     for (auto it = event.constBegin(); it != event.constEnd(); ++it) {
         if (it.key() == "name"_L1 || it.key().isEmpty())
             continue;
+        if (!isKnownPermission(it.key())) {
+            // Nothing here reads it, so it is not kept (nor handed to another window).
+            qCDebug(lcSession).noquote() << "updatePermission: unknown permission" << it.key();
+            continue;
+        }
         permissions.insert(it.key(), it.value().toString() == "true"_L1);
     }
     // The remote page registers the keyboard state before its session starts.
     if (m_ffi && m_ffi->connType() == ConnType::defaultConn)
         KeyboardEnabledState::set(m_context.registry(), peerId, keyboard());
-    awaitingModel(
-        "InputModel (relative mouse mode ends when the keyboard goes)"_L1, "permission"_L1);
+    if (hadKeyboard && !keyboard() && m_ffi && m_ffi->inputModel().relativeMouseMode()) {
+        m_ffi->inputModel().setRelativeMouseMode(false);
+        m_context.windowServices().showToast(
+            translate(m_context, u"rel-mouse-permission-lost-tip"_s));
+    }
     qCDebug(lcSession).noquote() << "updatePermission:" << describe(permissions);
     Q_EMIT changed();
 }
@@ -83,14 +112,77 @@ void FfiModel::updateBlockInputState(const QJsonObject &event, const QString &pe
         BlockInputState::set(m_context.registry(), peerId, state.toString() == "on"_L1);
 }
 
-void FfiModel::handleSyncPeerOption(const QJsonObject &event, const QString &)
+void FfiModel::setViewOnly(const QString &peerId, bool value)
+{
+    if (versionCmp(m_context.platformFFI(), m_pi.version, QLatin1StringView(kViewOnlyVersion)) < 0)
+        return;
+    // View-only shows the peer's cursor, since the local one no longer drives it.
+    const bool showRemoteCursor = value
+        || m_context.platformFFI().sessionOps().sessionGetToggleOptionSync(
+            m_sessionId, u"show-remote-cursor"_s);
+    ShowRemoteCursorState::set(m_context.registry(), peerId, showRemoteCursor);
+    if (value == m_viewOnly)
+        return;
+    m_viewOnly = value;
+    Q_EMIT changed();
+}
+
+void FfiModel::setShowMyCursor(bool show)
+{
+    if (show == m_showMyCursor)
+        return;
+    m_showMyCursor = show;
+    Q_EMIT changed();
+}
+
+QFuture<void> FfiModel::checkDesktopKeyboardMode()
+{
+    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    const QUuid sessionId = m_sessionId;
+    const auto firstSupported
+        = [&core, sessionId](
+              std::initializer_list<QLatin1StringView> modes) -> std::optional<QString> {
+        for (QLatin1StringView mode : modes) {
+            if (core.sessionIsKeyboardModeSupported(sessionId, mode))
+                return QString(mode);
+        }
+        return std::nullopt;
+    };
+    if (m_context.stateGlobal().getInputSource() == QLatin1StringView(InputModel::kInputSourceUi)) {
+        // The application's own key path always maps, whatever mode was set before.
+        const std::optional<QString> mode = firstSupported({"map"_L1, "legacy"_L1});
+        return mode ? core.sessionSetKeyboardMode(sessionId, *mode) : async::done();
+    }
+    QPointer<FfiModel> self(this);
+    return async::then(core.sessionGetKeyboardMode(sessionId), this,
+        [self, firstSupported, sessionId](const std::optional<QString> &current) {
+            if (!self)
+                return;
+            QuorvaneSessionOps &ops = self->m_context.platformFFI().sessionOps();
+            if (current && !current->isEmpty()
+                && ops.sessionIsKeyboardModeSupported(sessionId, *current))
+                return;
+            if (const auto mode = firstSupported({"map"_L1, "translate"_L1, "legacy"_L1}))
+                async::onFinished(ops.sessionSetKeyboardMode(sessionId, *mode), self.data(),
+                    [](const QFuture<void> &) {});
+        });
+}
+
+void FfiModel::handleSyncPeerOption(const QJsonObject &event, const QString &peerId)
 {
     const QString key = event.value("k"_L1).toString();
-    if (key == "input_source"_L1)
+    if (key == "view-only"_L1) {
+        const QJsonValue value = event.value("v"_L1);
+        if (!value.isBool())
+            throw std::invalid_argument("\"v\" of \"view-only\" is not a bool");
+        setViewOnly(peerId, value.toBool());
+    } else if (key == "keyboard_mode"_L1) {
+        if (m_ffi)
+            async::onFinished(
+                m_ffi->inputModel().updateKeyboardMode(), this, [](const QFuture<void> &) {});
+    } else if (key == "input_source"_L1) {
         m_context.stateGlobal().getInputSource(true);
-    else if (key == "view-only"_L1 || key == "keyboard_mode"_L1)
-        awaitingModel(
-            "FfiModel.setViewOnly, InputModel.updateKeyboardMode"_L1, "sync_peer_option"_L1);
+    }
 }
 
 QFuture<void> FfiModel::onUrlSchemeReceived(const QJsonObject &event)
@@ -116,10 +208,10 @@ void FfiModel::handlePortableServiceRunning(const QJsonObject &event)
         m_ffi->elevationModel().setRunning(event.value("running"_L1).toString() == "true"_L1);
 }
 
-void FfiModel::handleUseTextureRender(const QJsonObject &, const QUuid &sessionId)
+void FfiModel::handleUseTextureRender(const QJsonObject &event, const QUuid &sessionId)
 {
     if (m_ffi)
-        awaitingModel("ImageModel.setUseTextureRender"_L1, "use_texture_render"_L1);
+        m_ffi->imageModel().setUseTextureRender(event.value("v"_L1).toString() == "Y"_L1);
     setWaitForFirstImage(true);
     m_textureRenderSwitching = true;
     // The switch sends no empty OS password after the notice's delay.

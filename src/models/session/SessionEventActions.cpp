@@ -217,9 +217,25 @@ QFuture<void> cmFileTransferLog(const Dispatch &d, const QJsonObject &event)
     return done();
 }
 
-QFuture<void> clipboard(const Dispatch &, const QJsonObject &event)
+QFuture<void> clipboard(const Dispatch &d, const QJsonObject &event)
 {
     const QString content = requiredText(event, "content"_L1);
+    // The peer may only write here while it grants the clipboard and the user has not turned
+    // clipboard sharing off for this session; an oversized text is never taken.
+    if (!d.model.hasPermission(u"clipboard"_s)) {
+        qCDebug(lcSession) << "[FFI] clipboard from the peer dropped: no clipboard permission";
+        return done();
+    }
+    if (d.context.platformFFI().sessionOps().sessionGetToggleOptionSync(
+            d.sessionId, u"disable-clipboard"_s)) {
+        qCDebug(lcSession) << "[FFI] clipboard from the peer dropped: clipboard disabled";
+        return done();
+    }
+    if (content.size() > kMaxClipboardText) {
+        qCWarning(lcSession) << "[FFI] clipboard from the peer dropped:" << content.size()
+                             << "characters, more than" << kMaxClipboardText;
+        return done();
+    }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("this program has no clipboard");
     QGuiApplication::clipboard()->setText(content);

@@ -66,6 +66,10 @@ QFuture<void> switchBack(const Dispatch &d, const QJsonObject &event);
 QFuture<void> urlSchemeReceived(const Dispatch &d, const QJsonObject &event);
 QFuture<void> syncPeerHashPassword(const Dispatch &d, const QJsonObject &event);
 QFuture<void> cmFileTransferLog(const Dispatch &d, const QJsonObject &event);
+/// The longest clipboard text ("content") a peer may write into the local clipboard.
+inline constexpr qsizetype kMaxClipboardText = 16 * 1024 * 1024;
+/// Sets the local clipboard to the peer's text, unless the peer lacks the "clipboard"
+/// permission, the session's "disable-clipboard" toggle is on, or the text is too long.
 QFuture<void> clipboard(const Dispatch &d, const QJsonObject &event);
 QFuture<void> fingerprint(const Dispatch &d, const QJsonObject &event);
 QFuture<void> recordStatus(const Dispatch &d, const QJsonObject &event);
