@@ -6,6 +6,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/input/LocalUiShortcutDispatcher.h"
 #include "models/input/MouseInput.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -122,14 +123,18 @@ void InputModel::setRelativeMouseMode(bool on)
 
 void InputModel::handleKeyEvent(const KeyEvent &event)
 {
-    // The local shortcut dispatcher comes first once this build has one: it swallows the rest
-    // of a key that fired a shortcut, and matches shortcuts while the session is view-only.
-    if (isViewOnly())
+    // The rest of a key that fired a shortcut (in any session of the window) is swallowed.
+    if (localUiShortcuts().tryDispatch(event))
+        return;
+    if (isViewOnly()) {
+        tryDispatchUiShortcut(event);
         return; // nothing of a view-only session reaches the peer
+    }
     if (isCamera())
         return;
     if (!isInputSourceUi())
         return; // the core forwards the keys itself
+    syncUiShortcutModifiersAfterViewOnly(event.physicalKey);
     if (event.physicalKey == kLeftWindowsKey || event.physicalKey == kRightWindowsKey)
         return; // never forwarded by this path
     // The relative mouse mode's exit chord is offered the event here once that mode exists.
@@ -137,6 +142,7 @@ void InputModel::handleKeyEvent(const KeyEvent &event)
         handleKeyUpEventModifiers(event);
     else if (event.kind == KeyEvent::Kind::down)
         handleKeyDownEventModifiers(event);
+    restoreUiShortcutModifiers(event);
     newKeyboardMode(event.character.value_or(QString()), event.physicalKey & kUsageIdMask,
         event.kind != KeyEvent::Kind::up);
 }
@@ -219,7 +225,8 @@ void InputModel::resetModifiers()
     m_alt = false;
     m_ctrl = false;
     m_shift = false;
-    // A closed session's local shortcut dispatcher is cleared here once this build has one.
+    if ((!m_ffi || m_ffi->isClosed()) && m_localUiShortcuts)
+        m_localUiShortcuts->clear();
 }
 
 QFuture<void> InputModel::inputString(const QString &text)

@@ -19,6 +19,7 @@
 #include "models/input/MouseMessage.h"
 
 class FFI;
+class LocalUiShortcutDispatcher;
 class ModelContext;
 
 /// The synthesised key-ups of modifiers whose key-down reached the peer and whose key-up has
@@ -110,10 +111,27 @@ public:
     QFuture<void> onMobileHome();
     QFuture<void> onMobileBack();
 
+    // Local shortcuts (InputModelShortcuts.cpp).
+    /// The session's local shortcut dispatcher, made at first use.
+    LocalUiShortcutDispatcher &localUiShortcuts();
+    /// The action bound to a key with these modifiers held, in the window's active shortcut
+    /// configuration; none in a camera session, while shortcuts are off or passed through,
+    /// and for bindings without modifiers.
+    std::optional<QString> matchUiShortcut(
+        quint32 physicalKey, bool alt, bool meta, bool ctrl, bool shift) const;
+
 Q_SIGNALS:
     void relativeMouseModeChanged(bool on);
 
 private:
+    /// Matches a press of a view-only session against the shortcuts, with the keyboard as the
+    /// window holds it (Alt Graph held: nothing matches); true when the event is swallowed.
+    bool tryDispatchUiShortcut(const KeyEvent &event);
+    /// Once a shortcut fired in view-only: takes the modifier flags from the keys held now.
+    void syncUiShortcutModifiersAfterViewOnly(quint32 physicalKey);
+    /// Presses again at the peer the modifiers a shortcut left released there.
+    void restoreUiShortcutModifiers(const KeyEvent &event);
+
     void handleKeyDownEventModifiers(const KeyEvent &event);
     void handleKeyUpEventModifiers(const KeyEvent &event);
     bool isInputSourceUi() const;
@@ -128,4 +146,5 @@ private:
     ToReleaseKeys m_toReleaseKeys;
     bool m_relativeMouseMode = false;
     QUuid m_sessionId;
+    LocalUiShortcutDispatcher *m_localUiShortcuts = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "common/Clock.h"
 #include "common/Logging.h"
 #include "common/Redaction.h"
+#include "models/input/HeldKeys.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
@@ -31,6 +32,7 @@
 #include "ui/widgets/DragToResizeArea.h"
 #include "ui/widgets/TabbarIcons.h"
 #include "ui/windows/AppWindow.h"
+#include "ui/windows/HeldKeysFilter.h"
 #include "ui/windows/SessionTabLabel.h"
 #include "ui/windows/WindowClosingLoop.h"
 
@@ -134,6 +136,7 @@ QWidget *SessionWindow::buildView(AppWindow &window)
             = [this](const QString &key, QWidget *parent) { return tabMenu(key, parent); };
     }
     auto *view = new DesktopTab(m_context, *m_tabs, options);
+    new HeldKeysFilter(HeldKeys::of(m_context), window);
     showTitle();
     if (useCompatibleUiMode(m_context.platformFFI()))
         return view;

@@ -1,0 +1,113 @@
+// The input model's side of local shortcuts: matching a key against the configuration, and
+// keeping the modifiers right at the peer around a view-only phase.
+
+#include "InputModel.h"
+#include "QuorvaneSessionOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "common/HidKeyNames.h"
+#include "models/input/HeldKeys.h"
+#include "models/input/LocalUiShortcutDispatcher.h"
+#include "models/input/ShortcutConfig.h"
+#include "models/input/ShortcutModel.h"
+#include "models/session/FFI.h"
+#include "models/window/ModelContext.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 kLeftControl = 0x700E0;
+constexpr quint32 kLeftShift = 0x700E1;
+constexpr quint32 kLeftAlt = 0x700E2;
+constexpr quint32 kRightControl = 0x700E4;
+constexpr quint32 kRightShift = 0x700E5;
+constexpr quint32 kRightAlt = 0x700E6;
+
+} // namespace
+
+LocalUiShortcutDispatcher &InputModel::localUiShortcuts()
+{
+    if (!m_localUiShortcuts) {
+        QPointer<FFI> ffi = m_ffi;
+        m_localUiShortcuts = new LocalUiShortcutDispatcher(
+            FiredShortcutKeys::of(m_context),
+            [ffi](const QString &action) {
+                if (ffi && !ffi->isClosed())
+                    async::onFinished(ffi->shortcutModel().onTriggered(action), ffi.data(),
+                        [](const QFuture<void> &) {});
+            },
+            this);
+    }
+    return *m_localUiShortcuts;
+}
+
+std::optional<QString> InputModel::matchUiShortcut(
+    quint32 physicalKey, bool alt, bool meta, bool ctrl, bool shift) const
+{
+    Q_UNUSED(meta); // Control is the primary modifier here; the Windows key binds nothing
+    if (isCamera())
+        return std::nullopt;
+    const std::optional<std::string_view> name = hidkeys::physicalKeyName(physicalKey);
+    if (!name)
+        return std::nullopt;
+    const std::shared_ptr<const ShortcutConfig> config = ShortcutModel::config(m_context, true);
+    if (!config->enabled() || config->passThrough())
+        return std::nullopt;
+    QStringList held;
+    if (ctrl)
+        held.append(u"primary"_s);
+    if (alt)
+        held.append(u"alt"_s);
+    if (shift)
+        held.append(u"shift"_s);
+    const QString keyName = QString::fromUtf8(name->data(), qsizetype(name->size()));
+    for (const QJsonObject &binding : config->bindings()) {
+        const QJsonValue action = binding.value("action"_L1);
+        if (!action.isString() || binding.value("key"_L1).toString() != keyName)
+            continue;
+        const QStringList mods
+            = canonicalShortcutModsForSave(shortcutModSetFrom(binding.value("mods"_L1)));
+        if (!mods.isEmpty() && mods == held)
+            return action.toString();
+    }
+    return std::nullopt;
+}
+
+bool InputModel::tryDispatchUiShortcut(const KeyEvent &event)
+{
+    const HeldKeys &keys = HeldKeys::of(m_context);
+    const quint32 physicalKey = event.physicalKey;
+    return localUiShortcuts().tryDispatch(
+        event,
+        [this, &keys, physicalKey]() -> std::optional<QString> {
+            if (keys.altGraph())
+                return std::nullopt; // it types characters, it is no modifier of a shortcut
+            return matchUiShortcut(
+                physicalKey, keys.alt(), keys.meta(), keys.control(), keys.shift());
+        },
+        isViewOnly());
+}
+
+void InputModel::syncUiShortcutModifiersAfterViewOnly(quint32 physicalKey)
+{
+    if (!isInputSourceUi())
+        return;
+    const QSet<quint32> &held = HeldKeys::of(m_context).physicalKeys();
+    if (!localUiShortcuts().resumeModifiersAfterViewOnly(physicalKey, held))
+        return;
+    const auto either = [&held](quint32 left, quint32 right) {
+        return held.contains(left) || held.contains(right);
+    };
+    m_ctrl = either(kLeftControl, kRightControl);
+    m_alt = either(kLeftAlt, kRightAlt);
+    m_shift = either(kLeftShift, kRightShift);
+    m_command = either(kLeftWindowsKey, kRightWindowsKey);
+}
+
+void InputModel::restoreUiShortcutModifiers(const KeyEvent &event)
+{
+    const QSet<quint32> &held = HeldKeys::of(m_context).physicalKeys();
+    for (const quint32 key : localUiShortcuts().takeModifiersToRestore(event, held))
+        newKeyboardMode(QString(), key & kUsageIdMask, true);
+}
