@@ -1,6 +1,7 @@
 #include "MultiWindowManager.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -270,20 +271,23 @@ QFuture<QStringList> QuorvaneMultiWindowManager::getOtherRemoteWindowCoords(int 
     });
 }
 
-QFuture<QList<QJsonObject>> QuorvaneMultiWindowManager::getOtherRemoteWindowCoordsFromMain()
+QFuture<QStringList> QuorvaneMultiWindowManager::getOtherRemoteWindowCoordsFromMain()
 {
     const QString ownId = QString::number(m_context.windowId().value_or(-1));
     return m_context.channel()
         .call(0, u"remote_window_coords"_s, ownId)
         .then(QtFuture::Launch::Sync, [](const QJsonValue &answer) {
-            QList<QJsonObject> coords;
-            const QJsonArray items = QJsonDocument::fromJson(answer.toString().toUtf8()).array();
-            for (const QJsonValue &item : items) {
-                const QJsonDocument one = QJsonDocument::fromJson(item.toString().toUtf8());
-                if (one.isObject())
-                    coords.append(one.object());
+            // The records stay texts: their readers check how each number is written.
+            const QJsonDocument document = QJsonDocument::fromJson(answer.toString().toUtf8());
+            if (!document.isArray())
+                throw std::runtime_error("the main window's answer is no list");
+            QStringList texts;
+            for (const QJsonValue &item : document.array()) {
+                if (!item.isString())
+                    throw std::runtime_error("a window's record is no text");
+                texts.append(item.toString());
             }
-            return coords;
+            return texts;
         });
 }
 

@@ -63,8 +63,9 @@ public:
 
     /// Main window: the coordinates the other active remote-desktop windows report.
     QFuture<QStringList> getOtherRemoteWindowCoords(int requestingWindowId);
-    /// Sub-window: the coordinates of the other remote windows, through the main window.
-    QFuture<QList<QJsonObject>> getOtherRemoteWindowCoordsFromMain();
+    /// Sub-window: the records of the other remote windows (one JSON text each), through the
+    /// main window; fails when the answer is no list of texts.
+    QFuture<QStringList> getOtherRemoteWindowCoordsFromMain();
 
     /// Closes every sub-window, saving frames first (of terminal windows only the newest's).
     QFuture<void> closeAllSubWindows();

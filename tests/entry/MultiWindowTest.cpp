@@ -217,10 +217,10 @@ TEST_F(MultiWindow, RemoteCoordinatesComeFromTheOtherActiveRemoteWindows)
         entry().subWindow(id)->context().channel().setHandler(u"remote_window_coords"_s,
             [id](const QJsonValue &) { return answer(uR"({"windowRect":{"id":%1}})"_s.arg(id)); });
     }
-    const QList<QJsonObject> coords = testcore::resultOf(
+    const QStringList coords = testcore::resultOf(
         entry().subWindow(1)->context().multiWindowManager().getOtherRemoteWindowCoordsFromMain());
     ASSERT_EQ(coords.size(), 1) << "the asking window is left out";
-    EXPECT_EQ(coords.first().value(u"windowRect"_s).toObject().value(u"id"_s).toInt(), 2);
+    EXPECT_EQ(coords.first(), uR"({"windowRect":{"id":2}})"_s) << "handed on as written";
 }
 
 TEST_F(MultiWindow, ASubWindowBroughtToTheFrontIsRegisteredByTheMainWindow)

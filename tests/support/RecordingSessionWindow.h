@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "common/Async.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/session/OsPasswordDialogModel.h"
@@ -158,6 +160,11 @@ public:
     int windowsOnTop = 0;
     /// What screenRects answers.
     QList<QRectF> screens;
+    /// What otherRemoteWindowCoords answers (none: it fails), and how often it was asked.
+    std::optional<QStringList> otherWindowCoords = QStringList();
+    int otherWindowCoordsAsked = 0;
+    /// What windowFrame answers.
+    std::optional<QRectF> frame;
     QList<QRectF> fullscreenOn;
     /// Each display asked to open elsewhere: "<display> of <count> on <screen or none>".
     QStringList monitorsOpened;
@@ -185,6 +192,15 @@ public:
     void closeWindow() override { ++windowsClosed; }
     void windowOnTop() override { ++windowsOnTop; }
     QFuture<QList<QRectF>> screenRects() override { return QtFuture::makeReadyFuture(screens); }
+    QFuture<QStringList> otherRemoteWindowCoords() override
+    {
+        ++otherWindowCoordsAsked;
+        if (!otherWindowCoords)
+            return async::failedWith<QStringList>(
+                std::make_exception_ptr(std::runtime_error("the main window did not answer")));
+        return QtFuture::makeReadyFuture(*otherWindowCoords);
+    }
+    std::optional<QRectF> windowFrame() const override { return frame; }
     QFuture<void> moveToScreenAndSetFullscreen(const QRectF &screen) override
     {
         fullscreenOn.append(screen);

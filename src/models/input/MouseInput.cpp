@@ -6,6 +6,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/input/OtherRemoteWindows.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
@@ -33,6 +34,7 @@ QString typeToPeer(const QString &type)
 MouseInput::MouseInput(FFI &parent)
     : QObject(&parent)
     , m_ffi(&parent)
+    , m_otherWindows(new OtherRemoteWindows(parent.context(), this))
 {
 }
 
@@ -84,6 +86,7 @@ void MouseInput::onPointDownImage(const PointerEvent &event)
     m_stopFling = true;
     if (isViewOnlyGated() || isCamera())
         return;
+    m_otherWindows->onPress();
     setPhysicalMouse(event.kind == PointerKind::mouse);
     if (!m_isPhysicalMouse)
         return;
@@ -94,6 +97,7 @@ void MouseInput::onPointUpImage(const PointerEvent &event)
 {
     if (isViewOnlyGated() || isCamera())
         return;
+    m_otherWindows->onRelease();
     if (event.kind != PointerKind::mouse || !m_isPhysicalMouse)
         return;
     handleMouse(getMouseEvent(event, u"mouseup"_s), event.position);
@@ -103,6 +107,7 @@ void MouseInput::onPointMoveImage(const PointerEvent &event)
 {
     if (isViewOnlyGated() || isCamera() || event.kind != PointerKind::mouse)
         return;
+    m_otherWindows->onMove();
     if (!m_isPhysicalMouse)
         return;
     handleMouse(getMouseEvent(event, u"mousemove"_s), event.position, useEdgeScroll());
@@ -247,6 +252,22 @@ std::optional<QPointF> MouseInput::handlePointerDevicePos(QStringView kind, bool
     if (!m_ffi)
         return std::nullopt;
     CanvasModel &canvas = m_ffi->canvasModel();
+    CanvasPlacement coords = placement();
+    std::optional<RemoteRect> rect = remoteRect();
+    // Dragged over another window of this peer: that window's view places the point.
+    const double ratio = canvas.devicePixelRatio();
+    if (isMove) {
+        if (const auto other = m_otherWindows->lookup(x, y, ratio, m_ffi->id())) {
+            const CanvasCoords &c = other->canvas;
+            coords = {c.scale, c.size, QPointF(c.x, c.y), c.scrollX, c.scrollY, c.scrollStyle};
+            const QRectF &r = other->remoteRect;
+            rect = RemoteRect {r.left(), r.top(), r.right(), r.bottom()};
+            x -= other->relativeOffset.x() / ratio;
+            y -= other->relativeOffset.y() / ratio;
+            isMove = false;
+            moveCanvas = false;
+        }
+    }
     x -= canvas.leftToEdge();
     y -= canvas.topToEdge();
     if (isMove) {
@@ -256,9 +277,7 @@ std::optional<QPointF> MouseInput::handlePointerDevicePos(QStringView kind, bool
         canvas.moveDesktopMouse(x, y);
     }
     canvas.updateLocalCursor();
-    const std::optional<RemoteRect> rect = remoteRect();
-    const std::optional<QPointF> remote
-        = pointermapping::viewToRemote(placement(), rect, x, y, onExit);
+    const std::optional<QPointF> remote = pointermapping::viewToRemote(coords, rect, x, y, onExit);
     if (!remote || !rect)
         return std::nullopt;
     return pointermapping::getPointInRemoteRect(

@@ -17,6 +17,7 @@
 #include "models/input/PointerMapping.h"
 
 class FFI;
+class OtherRemoteWindows;
 
 /// The device behind a pointer event.
 enum class PointerKind { mouse, touch, stylus, invertedStylus, trackpad, unknown };
@@ -92,6 +93,8 @@ public:
     QPointF lastPointerPosition() const { return m_lastPointerPosition; }
     std::optional<QString> peerPlatform() const;
     bool useEdgeScroll() const;
+    /// The other remote windows a drag of this session may cross into.
+    OtherRemoteWindows &otherRemoteWindows() { return *m_otherWindows; }
 
 Q_SIGNALS:
     void isPhysicalMouseChanged(bool physical);
@@ -109,6 +112,7 @@ private:
     std::optional<RemoteRect> remoteRect() const;
 
     QPointer<FFI> m_ffi;
+    OtherRemoteWindows *m_otherWindows;
     ModifierSource m_modifiers;
     int m_lastButtons = 0;
     int m_buttonsSentDown = 0;

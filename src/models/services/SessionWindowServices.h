@@ -11,6 +11,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 class SessionDialogs;
@@ -43,4 +44,13 @@ public:
     virtual void openMonitorInNewTabOrWindow(
         int display, const QString &peerId, int displayCount, const std::optional<QRectF> &screen)
         = 0;
+
+    /// The records of the other active remote-desktop windows as the main window gathers them
+    /// (one JSON text each); none where windows cannot be asked.
+    virtual QFuture<QStringList> otherRemoteWindowCoords()
+    {
+        return QtFuture::makeReadyFuture(QStringList());
+    }
+    /// This window's frame in the window facility's pixels; nothing when it cannot be read.
+    virtual std::optional<QRectF> windowFrame() const { return std::nullopt; }
 };

@@ -5,6 +5,8 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "models/input/MouseInput.h"
+#include "models/input/OtherRemoteWindows.h"
+#include "models/input/RemoteWindowCoords.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -74,13 +76,25 @@ public:
 
     QFuture<std::optional<QRectF>> fillRemoteCoordsAndGetCurFrame() override
     {
-        return async::ready<std::optional<QRectF>>(std::nullopt);
+        if (!m_ffi)
+            return async::ready<std::optional<QRectF>>(std::nullopt);
+        return m_ffi->mouseInput().otherRemoteWindows().fillRemoteCoordsAndGetCurFrame();
     }
-    std::optional<OtherWindow> findRemoteCoords(double, double, double) const override
+    std::optional<OtherWindow> findRemoteCoords(double x, double y, double ratio) const override
     {
-        return std::nullopt;
+        if (!m_ffi)
+            return std::nullopt;
+        const auto found = RemoteWindowCoords::find(
+            m_ffi->mouseInput().otherRemoteWindows().records(), x, y, ratio);
+        if (!found || found->peerId != m_ffi->id())
+            return std::nullopt; // another peer's view says nothing about this one
+        return OtherWindow {found->relativeOffset, found->canvas.scale, found->cursor.offset};
     }
-    void clearRemoteWindowCoords() override { }
+    void clearRemoteWindowCoords() override
+    {
+        if (m_ffi)
+            m_ffi->mouseInput().otherRemoteWindows().clear();
+    }
 
 private:
     QPointer<FFI> m_ffi;

@@ -7,6 +7,7 @@
 #include "app/WindowFrames.h"
 #include "app/WindowHelpers.h"
 #include "common/Async.h"
+#include "platform/WindowManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/windows/AppWindow.h"
 
@@ -54,6 +55,19 @@ void WindowSessionServices::windowOnTop()
 QFuture<QList<QRectF>> WindowSessionServices::screenRects()
 {
     return windowframes::getScreenRectList(m_window.context());
+}
+
+QFuture<QStringList> WindowSessionServices::otherRemoteWindowCoords()
+{
+    return m_window.context().multiWindowManager().getOtherRemoteWindowCoordsFromMain();
+}
+
+std::optional<QRectF> WindowSessionServices::windowFrame() const
+{
+    const WindowManager *native = m_window.context().nativeWindow();
+    if (!native)
+        return std::nullopt;
+    return QRectF(native->frame());
 }
 
 QFuture<void> WindowSessionServices::moveToScreenAndSetFullscreen(const QRectF &screen)

@@ -26,6 +26,8 @@ public:
     QFuture<void> moveToScreenAndSetFullscreen(const QRectF &screen) override;
     void openMonitorInNewTabOrWindow(int display, const QString &peerId, int displayCount,
         const std::optional<QRectF> &screen) override;
+    QFuture<QStringList> otherRemoteWindowCoords() override;
+    std::optional<QRectF> windowFrame() const override;
 
 private:
     AppWindow &m_window;
