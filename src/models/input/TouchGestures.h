@@ -33,6 +33,8 @@ public:
     QFuture<void> onLongPress();
     QFuture<void> onLongPressMoveUpdate(QPointF local);
     QFuture<void> onLongPressUp();
+    /// A hold drag started: only the device is recorded.
+    void onHoldDragStart(PointerKind kind) { m_lastKind = kind; }
     void onDoubleFinerTapDown(PointerKind kind, QPointF local);
     QFuture<void> onDoubleFinerTap(PointerKind kind);
     QFuture<void> onOneFingerPanStart(std::optional<PointerKind> kind, QPointF local);
