@@ -15,17 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr quint32 kLeftControl = 0x700E0;
-constexpr quint32 kLeftShift = 0x700E1;
-constexpr quint32 kLeftAlt = 0x700E2;
-constexpr quint32 kRightControl = 0x700E4;
-constexpr quint32 kRightShift = 0x700E5;
-constexpr quint32 kRightAlt = 0x700E6;
-
-} // namespace
-
 LocalUiShortcutDispatcher &InputModel::localUiShortcuts()
 {
     if (!m_localUiShortcuts) {
@@ -93,16 +82,13 @@ void InputModel::syncUiShortcutModifiersAfterViewOnly(quint32 physicalKey)
 {
     if (!isInputSourceUi())
         return;
-    const QSet<quint32> &held = HeldKeys::of(m_context).physicalKeys();
-    if (!localUiShortcuts().resumeModifiersAfterViewOnly(physicalKey, held))
+    const HeldKeys &keys = HeldKeys::of(m_context);
+    if (!localUiShortcuts().resumeModifiersAfterViewOnly(physicalKey, keys.physicalKeys()))
         return;
-    const auto either = [&held](quint32 left, quint32 right) {
-        return held.contains(left) || held.contains(right);
-    };
-    m_ctrl = either(kLeftControl, kRightControl);
-    m_alt = either(kLeftAlt, kRightAlt);
-    m_shift = either(kLeftShift, kRightShift);
-    m_command = either(kLeftWindowsKey, kRightWindowsKey);
+    m_ctrl = keys.control();
+    m_alt = keys.alt();
+    m_shift = keys.shift();
+    m_command = keys.meta();
 }
 
 void InputModel::restoreUiShortcutModifiers(const KeyEvent &event)
