@@ -106,7 +106,8 @@ TEST_F(KeyboardInput, AViewOnlySessionSendsNoKeysAndKeepsNoFlags)
 {
     startSession();
     control().script("session_get_toggle_option_sync", {{"value", true}}, -1);
-    deliver({{"name", "peer_info"}, {"current_display", "0"}, {"displays", "[]"}});
+    deliver({{"name", "peer_info"}, {"current_display", "0"}, {"displays", "[]"},
+        {"version", "1.2.0"}}); // older peers have no view-only mode
     ASSERT_TRUE(model().viewOnly());
     expectNothingForwarded();
 }

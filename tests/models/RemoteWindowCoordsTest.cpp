@@ -13,6 +13,7 @@
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/SessionStart.h"
 
 using namespace Qt::StringLiterals;
 
@@ -117,8 +118,9 @@ TEST(RemoteWindowCoordsLookup, FindsTheFirstWindowUnderThePhysicalPoint)
         SCOPED_TRACE(testing::Message() << row.x << "," << row.y << " at " << row.ratio);
         const auto found = RemoteWindowCoords::find(list, row.x, row.y, row.ratio);
         ASSERT_EQ(found.has_value(), row.found.has_value());
-        if (found)
+        if (found) {
             EXPECT_EQ(found->relativeOffset, *row.found);
+        }
     }
 }
 
@@ -132,8 +134,9 @@ protected:
         ModelTest::SetUp();
         m_context = &openedContext();
         m_ffi = std::make_unique<FFI>(*m_context);
-        m_ffi->canvasModel().setId(u"123"_s);
-        m_ffi->cursorModel().setPeerId(u"123"_s);
+        SessionStart start;
+        start.peerId = u"123"_s;
+        m_ffi->start(start);
         PeerInfo &peer = m_ffi->ffiModel().peerInfo();
         peer.platform = u"Linux"_s;
         peer.displays = {{QRect(0, 0, 1920, 1080)}};
@@ -143,6 +146,7 @@ protected:
     }
     void TearDown() override
     {
+        testcore::resultOf(m_ffi->close());
         m_ffi.reset();
         ModelTest::TearDown();
     }

@@ -23,6 +23,8 @@ struct Bystander : GestureArenaMember {
     void rejectGesture(int pointer) override { outcomes.append(u"lost %1"_s.arg(pointer)); }
 };
 
+} // namespace
+
 class TouchFixture : public ::testing::Test
 {
 protected:
@@ -159,7 +161,8 @@ TEST_F(HoldDrag, AFirstTouchMaySlideAnyDistanceAndAReleaseBeforeTheStartStartsNo
     down(r, 1, QPointF(100, 100));
     move(r, 1, QPointF(300, 100));
     up(r, 1);
-    down(r, 2, QPointF(300, 120));
+    clock.advance(50ms);
+    down(r, 2, QPointF(120, 100)); // near where the first touch went down
     clock.advance(100ms);
     up(r, 2);
     EXPECT_EQ(calls, QStringList {u"end"_s});
@@ -227,9 +230,10 @@ TEST_F(TwoFingerTap, CountsTheFingersReleasedWithinTheWindow)
         clock.advance(200ms);
         EXPECT_EQ(calls, row.expected);
         // Whoever lost, the toolkit's recognizer gets every pointer the tap did not take.
-        if (!row.expected.contains(u"tap"_s))
+        if (!row.expected.contains(u"tap"_s)) {
             EXPECT_EQ(bystander.outcomes.filter(u"won"_s).size(), row.fingers)
                 << bystander.outcomes.join(u", "_s).toStdString();
+        }
         m_last.clear();
     }
 }

@@ -91,7 +91,7 @@ std::optional<RemoteWindowCoords> OtherRemoteWindows::lookup(
     if (m_records.isEmpty() || !m_currentWindowFrame || isInCurrentWindow(x, y, ratio))
         return std::nullopt;
     std::optional<RemoteWindowCoords> found = RemoteWindowCoords::find(m_records, x, y, ratio);
-    if (found && found->peerId != peerId)
+    if (found && (found->peerId.isEmpty() || found->peerId != peerId))
         return std::nullopt; // stays in this window's bounds
     return found;
 }

@@ -151,10 +151,13 @@ QFuture<void> FfiModel::checkDesktopKeyboardMode()
     if (m_context.stateGlobal().getInputSource() == QLatin1StringView(InputModel::kInputSourceUi)) {
         // The application's own key path always maps, whatever mode was set before.
         const std::optional<QString> mode = firstSupported({"map"_L1, "legacy"_L1});
-        return mode ? core.sessionSetKeyboardMode(sessionId, *mode) : async::done();
+        // A mode the core refuses leaves the old one; peer information goes on regardless.
+        return mode ? async::tolerant(core.sessionSetKeyboardMode(sessionId, *mode), this,
+                   "[FFI] keyboard mode not set:")
+                    : async::done();
     }
     QPointer<FfiModel> self(this);
-    return async::then(core.sessionGetKeyboardMode(sessionId), this,
+    const QFuture<void> chosen = async::then(core.sessionGetKeyboardMode(sessionId), this,
         [self, firstSupported, sessionId](const std::optional<QString> &current) {
             if (!self)
                 return;
@@ -166,6 +169,7 @@ QFuture<void> FfiModel::checkDesktopKeyboardMode()
                 async::onFinished(ops.sessionSetKeyboardMode(sessionId, *mode), self.data(),
                     [](const QFuture<void> &) {});
         });
+    return async::tolerant(chosen, this, "[FFI] keyboard mode not read:");
 }
 
 void FfiModel::handleSyncPeerOption(const QJsonObject &event, const QString &peerId)

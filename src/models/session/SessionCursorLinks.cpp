@@ -86,7 +86,7 @@ public:
             return std::nullopt;
         const auto found = RemoteWindowCoords::find(
             m_ffi->mouseInput().otherRemoteWindows().records(), x, y, ratio);
-        if (!found || found->peerId != m_ffi->id())
+        if (!found || found->peerId.isEmpty() || found->peerId != m_ffi->id())
             return std::nullopt; // another peer's view says nothing about this one
         return OtherWindow {found->relativeOffset, found->canvas.scale, found->cursor.offset};
     }
