@@ -13,6 +13,7 @@
 #include "common/Logging.h"
 #include "common/Redaction.h"
 #include "models/input/HeldKeys.h"
+#include "models/input/RemoteWindowCoords.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
@@ -137,6 +138,16 @@ QWidget *SessionWindow::buildView(AppWindow &window)
     }
     auto *view = new DesktopTab(m_context, *m_tabs, options);
     new HeldKeysFilter(HeldKeys::of(m_context), window);
+    if (!m_coordsSource) {
+        // Where this window stands, for a drag that comes over from another remote window.
+        m_coordsSource = [this](SessionController &session) -> QJsonValue {
+            const WindowManager *native = m_context.nativeWindow();
+            const auto coords = native
+                ? RemoteWindowCoords::of(session.ffi(), QRectF(native->frame()))
+                : std::nullopt;
+            return coords ? QJsonValue(coords->toJson()) : QJsonValue();
+        };
+    }
     showTitle();
     if (useCompatibleUiMode(m_context.platformFFI()))
         return view;
