@@ -455,3 +455,19 @@ TEST_F(RelativeMouse, ClosingTheSessionEndsTheModeAndForgetsThePeer)
     input().disposeRelativeMouseMode();
     EXPECT_EQ(cancelled, 1) << "once only";
 }
+
+TEST_F(RelativeMouse, TouchDragsMoveRelativelyWithTheirFractionsCarried)
+{
+    open();
+    testcore::resultOf(ffi().mouseInput().sendMobileRelativeMouseMove(5, 5));
+    EXPECT_TRUE(sent().empty()) << "only while the mode is on";
+    enable();
+    testcore::resultOf(ffi().mouseInput().sendMobileRelativeMouseMove(0.6, -0.3));
+    testcore::resultOf(ffi().mouseInput().sendMobileRelativeMouseMove(0.6, -0.8));
+    testcore::resultOf(ffi().mouseInput().sendMobileRelativeMouseMove(std::nan(""), 0));
+    testcore::resultOf(ffi().mouseInput().sendMobileRelativeMouseMove(2.5, 0));
+    EXPECT_EQ(sent(2),
+        Messages({R"({"type":"move_relative","x":"1","y":"-1"})",
+            R"({"type":"move_relative","x":"2","y":"0"})"}))
+        << "a broken event is dropped with the carried fractions";
+}

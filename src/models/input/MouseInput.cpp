@@ -1,5 +1,8 @@
 #include "MouseInput.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
@@ -476,8 +479,14 @@ QFuture<void> MouseInput::sendMobileRelativeMouseMove(double dx, double dy)
         return async::done();
     m_relativeMoveRemainderX += dx;
     m_relativeMoveRemainderY += dy;
-    const double x = std::trunc(m_relativeMoveRemainderX);
-    const double y = std::trunc(m_relativeMoveRemainderY);
+    if (!std::isfinite(m_relativeMoveRemainderX) || !std::isfinite(m_relativeMoveRemainderY)) {
+        m_relativeMoveRemainderX = 0; // a broken event must not poison the later ones
+        m_relativeMoveRemainderY = 0;
+        return async::done();
+    }
+    // Whole pixels leave; a huge step leaves in parts, as the mouse's own moves do.
+    const double x = std::clamp(std::trunc(m_relativeMoveRemainderX), -10000.0, 10000.0);
+    const double y = std::clamp(std::trunc(m_relativeMoveRemainderY), -10000.0, 10000.0);
     m_relativeMoveRemainderX -= x;
     m_relativeMoveRemainderY -= y;
     if (x == 0 && y == 0)
