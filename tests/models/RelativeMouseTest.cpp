@@ -344,7 +344,8 @@ TEST_F(RelativeMouse, NearAnEdgeTheCursorIsPutBackAndThreeFailuresEndTheMode)
     hover(1270, 385); // 10 px from the right edge, threshold 72
     clock().advance(16ms);
     sent(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window().moves.size() == movesBefore + 1; }, 5000));
+    // (The 700 px flush may only report its success now, once the position is at the edge.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().moves.size() > movesBefore; }, 5000));
 
     control().config({{"cursor-position-fails", true}});
     const size_t tries = control().calls("main_set_cursor_position").size();
