@@ -37,7 +37,7 @@ void PrintTo(const Row &row, std::ostream *out)
 }
 
 /// The line a step of a model this build does not have yet leaves.
-std::function<void(LiveSession &, const LogCapture &)> awaits(const char *target)
+[[maybe_unused]] std::function<void(LiveSession &, const LogCapture &)> awaits(const char *target)
 {
     return [target](LiveSession &, const LogCapture &log) {
         EXPECT_EQ(log.matching(u"waits for %1"_s.arg(QLatin1StringView(target))).size(), 1)
@@ -313,7 +313,10 @@ const std::vector<Row> &rows()
                 EXPECT_EQ(s.dialogs().screenshots.size(), 1);
             }},
         {"exit_relative_mouse_mode", {}, {},
-            awaits("InputModel.exitRelativeMouseModeWithKeyRelease")},
+            [](LiveSession &s, const LogCapture &) {
+                // The mode is off: no modifier is released.
+                EXPECT_TRUE(s.control().calls("session_input_key").empty());
+            }},
         {"shortcut_triggered", {{"action", "refresh"}},
             [](LiveSession &s) {
                 s.ffi().shortcutModel().registerHandler(u"refresh"_s, [&s] {

@@ -8,6 +8,7 @@
 #include "common/Logging.h"
 #include "models/input/LocalUiShortcutDispatcher.h"
 #include "models/input/MouseInput.h"
+#include "models/input/RelativeMouseModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/CoreQueries.h"
@@ -76,6 +77,21 @@ InputModel::InputModel(FFI &parent)
     , m_context(parent.context())
     , m_sessionId(parent.sessionId())
 {
+    RelativeMouseModel::Links links;
+    links.enabled = [this] { return m_relativeMouseMode; };
+    links.setEnabled = [this](bool on) { setRelativeMouseModeFlag(on); };
+    links.keyboardPerm = [this] { return keyboardPerm(); };
+    links.isViewCamera = [this] { return isCamera(); };
+    links.peerVersion = [this] { return peerVersion(); };
+    links.peerPlatform = [this] { return peerPlatform(); };
+    links.modifiers = [this] { return heldModifiers(); };
+    links.isPointerInsideImage = [this] { return m_pointerInsideImage; };
+    links.setPointerInsideImage = [this](bool inside) { m_pointerInsideImage = inside; };
+    m_relativeMouse = new RelativeMouseModel(m_context, m_sessionId, std::move(links), this);
+    m_relativeMouse->onDisabled = [this] {
+        if (m_pointerLockCenterCancelHook)
+            m_pointerLockCenterCancelHook();
+    };
 }
 
 bool InputModel::keyboardPerm() const
@@ -110,15 +126,74 @@ bool InputModel::isInputSourceUi() const
     return m_context.stateGlobal().getInputSource() == QLatin1StringView(kInputSourceUi);
 }
 
-void InputModel::setRelativeMouseMode(bool on)
+void InputModel::setRelativeMouseModeFlag(bool on)
 {
     if (on == m_relativeMouseMode)
         return;
     m_relativeMouseMode = on;
     // The tab bar's hint reads it by peer.
-    if (m_ffi && !m_ffi->id().isEmpty())
+    if (m_reportRelativeMode && m_ffi && !m_ffi->id().isEmpty())
         m_context.stateGlobal().setRelativeMouseMode(m_ffi->id(), on);
     Q_EMIT relativeMouseModeChanged(on);
+}
+
+bool InputModel::setRelativeMouseMode(bool on)
+{
+    return m_relativeMouse->setRelativeMouseMode(on);
+}
+
+void InputModel::toggleRelativeMouseMode()
+{
+    m_relativeMouse->toggleRelativeMouseMode();
+}
+
+bool InputModel::isRelativeMouseModeSupported() const
+{
+    return m_relativeMouse->isSupported();
+}
+
+QFuture<void> InputModel::updatePointerLockCenter()
+{
+    return m_relativeMouse->updatePointerLockCenter();
+}
+
+void InputModel::updateImageWidgetSize(QSizeF size)
+{
+    m_relativeMouse->updateImageWidgetSize(size);
+}
+
+void InputModel::setPointerLockCenterCancelHook(std::function<void()> hook)
+{
+    m_pointerLockCenterCancelHook = std::move(hook);
+}
+
+QFuture<void> InputModel::exitRelativeMouseModeWithKeyRelease()
+{
+    if (!m_relativeMouseMode)
+        return async::done();
+    static const char *const kModifierKeys[]
+        = {"Control_L", "Control_R", "Alt_L", "Alt_R", "Shift_L", "Shift_R", "Meta_L", "Meta_R"};
+    QList<QFuture<void>> keyUps;
+    for (const char *name : kModifierKeys) {
+        try {
+            keyUps.append(m_context.platformFFI().sessionOps().sessionInputKey(
+                m_sessionId, QString::fromLatin1(name), false, false, false, false, false, false));
+        } catch (const std::exception &error) {
+            qCDebug(lcInput) << "[RelMouse] a key-up failed:" << error.what();
+        }
+    }
+    resetModifiers();
+    (void)setRelativeMouseMode(false);
+    return async::whenAll(this, keyUps);
+}
+
+void InputModel::disposeRelativeMouseMode()
+{
+    m_relativeMouse->dispose();
+    m_pointerLockCenterCancelHook = nullptr;
+    m_reportRelativeMode = false;
+    if (m_ffi && !m_ffi->id().isEmpty())
+        m_context.stateGlobal().removeRelativeMouseMode(m_ffi->id());
 }
 
 void InputModel::handleKeyEvent(const KeyEvent &event)
@@ -137,7 +212,9 @@ void InputModel::handleKeyEvent(const KeyEvent &event)
     syncUiShortcutModifiersAfterViewOnly(event.physicalKey);
     if (event.physicalKey == kLeftWindowsKey || event.physicalKey == kRightWindowsKey)
         return; // never forwarded by this path
-    // The relative mouse mode's exit chord is offered the event here once that mode exists.
+    // The exit chord's second key-down leaves relative mode and goes no further.
+    if (m_relativeMouse->handleKeyEvent(event, m_alt, m_command, m_ctrl))
+        return;
     if (event.kind == KeyEvent::Kind::up)
         handleKeyUpEventModifiers(event);
     else if (event.kind == KeyEvent::Kind::down)
@@ -207,7 +284,8 @@ void InputModel::enterOrLeave(bool enter)
         m_ffi->mouseInput().enterOrLeave();
     if (!enter)
         resetModifiers();
-    // The relative mouse mode and the trackpad fling hear of it here once they exist.
+    m_pointerInsideImage = enter;
+    m_relativeMouse->onEnterOrLeaveImage(enter);
     try {
         if (!isInputSourceUi())
             m_context.platformFFI().sessionOps().sessionEnterOrLeave(m_sessionId, enter);

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSizeF>
 #include <QString>
 #include <QUuid>
 
@@ -20,6 +22,7 @@
 
 class FFI;
 class LocalUiShortcutDispatcher;
+class RelativeMouseModel;
 class ModelContext;
 
 /// The synthesised key-ups of modifiers whose key-down reached the peer and whose key-up has
@@ -81,7 +84,22 @@ public:
     std::optional<QString> peerPlatform() const;
 
     bool relativeMouseMode() const { return m_relativeMouseMode; }
-    void setRelativeMouseMode(bool on);
+    /// Turns relative mouse mode on (once its lock centre is known) or off; true when the
+    /// request was accepted.
+    bool setRelativeMouseMode(bool on);
+    void toggleRelativeMouseMode();
+    bool isRelativeMouseModeSupported() const;
+    QFuture<void> updatePointerLockCenter();
+    RelativeMouseModel &relativeMouse() { return *m_relativeMouse; }
+    /// The remote image's laid-out size, in logical pixels.
+    void updateImageWidgetSize(QSizeF size);
+    /// The core asks to leave relative mode: the modifiers are let go on the peer first.
+    QFuture<void> exitRelativeMouseModeWithKeyRelease();
+    /// The session closes: the mode ends and the window forgets it.
+    void disposeRelativeMouseMode();
+    /// Run whenever relative mode turns off (the page cancels its pending centre update).
+    void setPointerLockCenterCancelHook(std::function<void()> hook);
+    bool pointerInsideImage() const { return m_pointerInsideImage; }
 
     /// The pipeline every key event of the session's view goes through; the event always
     /// counts as handled.
@@ -135,6 +153,7 @@ private:
     void handleKeyDownEventModifiers(const KeyEvent &event);
     void handleKeyUpEventModifiers(const KeyEvent &event);
     bool isInputSourceUi() const;
+    void setRelativeMouseModeFlag(bool on);
 
     QPointer<FFI> m_ffi;
     ModelContext &m_context;
@@ -145,6 +164,11 @@ private:
     bool m_command = false;
     ToReleaseKeys m_toReleaseKeys;
     bool m_relativeMouseMode = false;
+    bool m_pointerInsideImage = false;
+    /// Relative mode reaches the window's map by peer until the mode is disposed.
+    bool m_reportRelativeMode = true;
+    std::function<void()> m_pointerLockCenterCancelHook;
+    RelativeMouseModel *m_relativeMouse = nullptr;
     QUuid m_sessionId;
     LocalUiShortcutDispatcher *m_localUiShortcuts = nullptr;
 };

@@ -1,12 +1,18 @@
 #include "MouseInput.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/input/InputModel.h"
 #include "models/input/OtherRemoteWindows.h"
+#include "models/input/PointerEventToCore.h"
+#include "models/input/RelativeMouseModel.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
@@ -35,6 +41,7 @@ MouseInput::MouseInput(FFI &parent)
     : QObject(&parent)
     , m_ffi(&parent)
     , m_otherWindows(new OtherRemoteWindows(parent.context(), this))
+    , m_trackpad(new TrackpadInput(*this, parent.context().clock()))
 {
 }
 
@@ -53,6 +60,24 @@ bool MouseInput::useEdgeScroll() const
 bool MouseInput::isViewOnlyGated() const
 {
     return m_ffi && m_ffi->ffiModel().viewOnly() && !m_ffi->ffiModel().showMyCursor();
+}
+
+bool MouseInput::isViewOnlySession() const
+{
+    return m_ffi && m_ffi->ffiModel().viewOnly();
+}
+
+bool MouseInput::relativeModeOn() const
+{
+    return m_ffi && m_ffi->inputModel().relativeMouseMode();
+}
+
+QPointF MouseInput::trackRelativeRegion(const PointerEvent &event)
+{
+    const CanvasModel &canvas = m_ffi->canvasModel();
+    const QPointF local = event.position - QPointF(canvas.leftToEdge(), canvas.topToEdge());
+    m_ffi->inputModel().relativeMouse().updatePointerRegionTopLeftGlobal(event.position, local);
+    return local;
 }
 
 bool MouseInput::isCamera() const
@@ -83,14 +108,23 @@ void MouseInput::setPhysicalMouse(bool physical)
 void MouseInput::onPointDownImage(const PointerEvent &event)
 {
     qCDebug(lcInput) << "onPointDownImage" << int(event.kind);
-    m_stopFling = true;
+    m_trackpad->requestStop();
     if (isViewOnlyGated() || isCamera())
         return;
     m_otherWindows->onPress();
     setPhysicalMouse(event.kind == PointerKind::mouse);
+    const bool relative = relativeModeOn();
+    if (relative)
+        trackRelativeRegion(event);
     if (!m_isPhysicalMouse)
         return;
-    handleMouse(getMouseEvent(event, u"mousedown"_s), event.position);
+    const MouseEventMap press = getMouseEvent(event, u"mousedown"_s);
+    if (relative) {
+        (void)m_ffi->inputModel().relativeMouse().sendRelativeMouseButton(
+            press.buttons, press.type);
+        return;
+    }
+    handleMouse(press, event.position);
 }
 
 void MouseInput::onPointUpImage(const PointerEvent &event)
@@ -98,9 +132,19 @@ void MouseInput::onPointUpImage(const PointerEvent &event)
     if (isViewOnlyGated() || isCamera())
         return;
     m_otherWindows->onRelease();
+    const bool relative = relativeModeOn();
+    if (relative)
+        trackRelativeRegion(event);
     if (event.kind != PointerKind::mouse || !m_isPhysicalMouse)
         return;
-    handleMouse(getMouseEvent(event, u"mouseup"_s), event.position);
+    const MouseEventMap release = getMouseEvent(event, u"mouseup"_s);
+    if (relative) {
+        m_buttonsSentDown &= ~release.buttons;
+        (void)m_ffi->inputModel().relativeMouse().sendRelativeMouseButton(
+            release.buttons, release.type);
+        return;
+    }
+    handleMouse(release, event.position);
 }
 
 void MouseInput::onPointMoveImage(const PointerEvent &event)
@@ -108,17 +152,25 @@ void MouseInput::onPointMoveImage(const PointerEvent &event)
     if (isViewOnlyGated() || isCamera() || event.kind != PointerKind::mouse)
         return;
     m_otherWindows->onMove();
+    const bool relative = relativeModeOn();
+    const QPointF local = relative ? trackRelativeRegion(event) : QPointF();
     if (!m_isPhysicalMouse)
+        return;
+    if (relative && m_ffi->inputModel().relativeMouse().handleRelativeMouseMove(local))
         return;
     handleMouse(getMouseEvent(event, u"mousemove"_s), event.position, useEdgeScroll());
 }
 
 void MouseInput::onPointHoverImage(const PointerEvent &event)
 {
-    m_stopFling = true;
+    m_trackpad->requestStop();
     if (isViewOnlyGated() || event.kind != PointerKind::mouse)
         return;
+    const bool relative = relativeModeOn();
+    const QPointF local = relative ? trackRelativeRegion(event) : QPointF();
     setPhysicalMouse(true);
+    if (relative && m_ffi->inputModel().relativeMouse().handleRelativeMouseMove(local))
+        return;
     handleMouse(getMouseEvent(event, u"mousemove"_s), event.position, useEdgeScroll());
 }
 
@@ -298,6 +350,7 @@ void MouseInput::enterOrLeave()
 {
     m_pointerMovedAfterEnter = false;
     m_lastWheelTimeUs.reset();
+    m_trackpad->cancelFlingStep();
 }
 
 void MouseInput::hostStopSystemKeyPropagate(bool stopped)
@@ -365,4 +418,97 @@ QFuture<void> MouseInput::scroll(int y)
         return async::done();
     const QString peerId = m_ffi ? m_ffi->id() : QString();
     return send(mouseforms::wheelStep(peerId, y).addModifiers(modifiers()));
+}
+
+// --- Trackpad and touch ---
+
+void MouseInput::onPointerPanZoomStart(const PanZoomEvent &event)
+{
+    m_trackpad->onPointerPanZoomStart(event);
+}
+
+void MouseInput::onPointerPanZoomUpdate(const PanZoomEvent &event)
+{
+    m_trackpad->onPointerPanZoomUpdate(event);
+}
+
+void MouseInput::onPointerPanZoomEnd(const PanZoomEvent &event)
+{
+    m_trackpad->onPointerPanZoomEnd(event);
+}
+
+QFuture<void> MouseInput::updateTrackpadSpeed()
+{
+    if (!m_ffi)
+        return async::done();
+    QPointer<MouseInput> self(this);
+    return async::then(
+        m_ffi->context().platformFFI().sessionOps().sessionGetTrackpadSpeed(m_ffi->sessionId()),
+        this, [self](const std::optional<qint32> &speed) {
+            if (self)
+                self->m_trackpad->setTrackpadSpeed(speed);
+        });
+}
+
+void MouseInput::handlePointerEvent(const QString &type, QPointF point)
+{
+    if (!m_ffi || checkPeerControlProtected(point.x(), point.y()))
+        return;
+    QPointF at = point;
+    if (type != "pan_update"_L1) {
+        const bool isMove = type == "pan_start"_L1 || type == "pan_end"_L1;
+        const std::optional<QPointF> remote
+            = handlePointerDevicePos(u"touch", isMove, type, point.x(), point.y());
+        if (!remote)
+            return;
+        at = *remote;
+    }
+    sendPointer(
+        PointerEventToCore::pan(type, qint64(std::trunc(at.x())), qint64(std::trunc(at.y()))),
+        true);
+}
+
+void MouseInput::sendPointer(const PointerEventToCore &event, bool withModifiers)
+{
+    if (!m_ffi || isCamera())
+        return;
+    try {
+        async::onFinished(
+            m_ffi->context().platformFFI().sessionOps().sessionSendPointer(
+                m_ffi->sessionId(), event.text(withModifiers ? modifiers() : HeldModifiers {})),
+            this, [](const QFuture<void> &) {});
+    } catch (const std::exception &error) {
+        qCWarning(lcInput) << "[InputModel] a pointer message could not be sent:" << error.what();
+    }
+}
+
+void MouseInput::sendTrackpad(int x, int y)
+{
+    if (isCamera())
+        return;
+    async::onFinished(send(mouseforms::trackpad(x, y)), this, [](const QFuture<void> &) {});
+}
+
+QFuture<void> MouseInput::sendMobileRelativeMouseMove(double dx, double dy)
+{
+    if (!m_ffi || !keyboardPerm() || isCamera())
+        return async::done();
+    InputModel &input = m_ffi->inputModel();
+    if (!input.isRelativeMouseModeSupported() || !input.relativeMouseMode())
+        return async::done();
+    m_relativeMoveRemainderX += dx;
+    m_relativeMoveRemainderY += dy;
+    if (!std::isfinite(m_relativeMoveRemainderX) || !std::isfinite(m_relativeMoveRemainderY)) {
+        m_relativeMoveRemainderX = 0; // a broken event must not poison the later ones
+        m_relativeMoveRemainderY = 0;
+        return async::done();
+    }
+    // Whole pixels leave; a huge step leaves in parts, as the mouse's own moves do.
+    const double x = std::clamp(std::trunc(m_relativeMoveRemainderX), -10000.0, 10000.0);
+    const double y = std::clamp(std::trunc(m_relativeMoveRemainderY), -10000.0, 10000.0);
+    m_relativeMoveRemainderX -= x;
+    m_relativeMoveRemainderY -= y;
+    if (x == 0 && y == 0)
+        return async::done();
+    return send(mouseforms::relativeMove(int(x), int(y)).addModifiers(modifiers()));
 }

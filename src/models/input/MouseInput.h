@@ -15,9 +15,11 @@
 
 #include "models/input/MouseMessage.h"
 #include "models/input/PointerMapping.h"
+#include "models/input/TrackpadInput.h"
 
 class FFI;
 class OtherRemoteWindows;
+struct PointerEventToCore;
 
 /// The device behind a pointer event.
 enum class PointerKind { mouse, touch, stylus, invertedStylus, trackpad, unknown };
@@ -57,6 +59,24 @@ public:
     void onPointHoverImage(const PointerEvent &event);
     /// A scroll of the wheel or the trackpad, by `delta` logical pixels.
     void onPointerSignalImage(QPointF delta);
+    // The trackpad's two-finger gestures.
+    void onPointerPanZoomStart(const PanZoomEvent &event);
+    void onPointerPanZoomUpdate(const PanZoomEvent &event);
+    void onPointerPanZoomEnd(const PanZoomEvent &event);
+    TrackpadInput &trackpad() { return *m_trackpad; }
+    /// Reads the session's trackpad speed from the core.
+    QFuture<void> updateTrackpadSpeed();
+
+    /// Sends one touch pointer message of `type` at a window point (for "pan_update": by the
+    /// deltas in `point`).
+    void handlePointerEvent(const QString &type, QPointF point);
+    /// A pointer message on the pointer channel, with the held modifiers when asked; not
+    /// awaited, never for a camera.
+    void sendPointer(const PointerEventToCore &event, bool withModifiers);
+    /// A trackpad scroll of whole steps; not awaited, never for a camera.
+    void sendTrackpad(int x, int y);
+    /// The relative move of one-finger touch dragging, its fractions carried.
+    QFuture<void> sendMobileRelativeMouseMove(double dx, double dy);
 
     /// Sends a mouse event at a window position; the message sent, or nothing when dropped.
     std::optional<MouseMessage> handleMouse(const MouseEventMap &event, QPointF position,
@@ -95,6 +115,9 @@ public:
     bool useEdgeScroll() const;
     /// The other remote windows a drag of this session may cross into.
     OtherRemoteWindows &otherRemoteWindows() { return *m_otherWindows; }
+    bool isCamera() const;
+    /// View-only, whatever show-my-cursor says.
+    bool isViewOnlySession() const;
 
 Q_SIGNALS:
     void isPhysicalMouseChanged(bool physical);
@@ -104,7 +127,10 @@ private:
     bool checkPeerControlProtected(double x, double y);
     void setPhysicalMouse(bool physical);
     bool isViewOnlyGated() const;
-    bool isCamera() const;
+    /// Relative mouse mode is on: the pointer goes to it instead.
+    bool relativeModeOn() const;
+    /// Tells relative mode where the image area starts; a pointer event's local position.
+    QPointF trackRelativeRegion(const PointerEvent &event);
     bool keyboardPerm() const;
     HeldModifiers modifiers() const;
     QFuture<void> send(const MouseMessage &message);
@@ -120,5 +146,7 @@ private:
     bool m_pointerMovedAfterEnter = false;
     bool m_isPhysicalMouse = false;
     std::optional<qint64> m_lastWheelTimeUs; ///< none since the pointer entered or left
-    bool m_stopFling = true;
+    TrackpadInput *m_trackpad = nullptr;
+    double m_relativeMoveRemainderX = 0;
+    double m_relativeMoveRemainderY = 0;
 };

@@ -102,4 +102,15 @@ MouseMessage wheelStep(const QString &peerId, int y)
     return {{u"id"_s, peerId}, {u"type"_s, u"wheel"_s}, {u"y"_s, QString::number(y)}};
 }
 
+MouseMessage relativeMove(int x, int y)
+{
+    return {{u"type"_s, u"move_relative"_s}, {u"x"_s, QString::number(x)},
+        {u"y"_s, QString::number(y)}};
+}
+
+MouseMessage trackpad(int x, int y)
+{
+    return {{u"type"_s, u"trackpad"_s}, {u"x"_s, QString::number(x)}, {u"y"_s, QString::number(y)}};
+}
+
 } // namespace mouseforms

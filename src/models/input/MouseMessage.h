@@ -58,6 +58,11 @@ MouseMessage wheel(int x, int y);
 /// A wheel step: {"id", "type": "wheel", "y"}.
 MouseMessage wheelStep(const QString &peerId, int y);
 
+/// A relative move: {"type": "move_relative", "x", "y"}.
+MouseMessage relativeMove(int x, int y);
+/// A trackpad scroll: {"type": "trackpad", "x", "y"}.
+MouseMessage trackpad(int x, int y);
+
 } // namespace mouseforms
 
 /// A real as the peer reads a coordinate: truncated toward zero, as a decimal integer text.

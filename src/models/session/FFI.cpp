@@ -22,7 +22,6 @@
 #include "models/services/SessionFiles.h"
 #include "models/services/SessionTerminal.h"
 #include "models/services/SessionWindowServices.h"
-#include "models/session/AwaitingModel.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/ElevationModel.h"
@@ -162,7 +161,7 @@ void FFI::start(const SessionStart &start)
         return;
     if (m_connType == ConnType::defaultConn || m_connType == ConnType::viewCamera)
         m_textureModel->updateCurrentDisplay(m_ffiModel->currentDisplay());
-    awaitingModel("InputModel.updateTrackpadSpeed"_L1, "start"_L1);
+    (void)async::tolerant(m_mouseInput->updateTrackpadSpeed(), this, "[FFI] trackpad speed:");
 
     QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
     try {
@@ -261,7 +260,7 @@ QFuture<void> FFI::close(bool closeSession)
     m_ffiModel->clear();
     m_canvasModel->clear();
     m_inputModel->resetModifiers();
-    awaitingModel("InputModel.disposeRelativeMouseMode"_L1, "close"_L1);
+    m_inputModel->disposeRelativeMouseMode();
 
     QFuture<void> closing = async::done();
     if (closeSession) {

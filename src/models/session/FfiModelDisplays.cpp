@@ -168,7 +168,7 @@ QFuture<void> FfiModel::updateCurDisplay(const QUuid &sessionId, bool updateCurs
     awaitingModel("CanvasModel.updateViewStyle"_L1, "updateCurDisplay"_L1);
     updateSessionWidthHeight(sessionId);
     if (m_ffi && m_ffi->inputModel().relativeMouseMode())
-        awaitingModel("InputModel.updatePointerLockCenter"_L1, "updateCurDisplay"_L1);
+        (void)m_ffi->inputModel().updatePointerLockCenter();
     return async::done();
 }
 

@@ -3,6 +3,7 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/cm/ServerModel.h"
+#include "models/input/InputModel.h"
 #include "models/services/SessionChat.h"
 #include "models/services/SessionFiles.h"
 #include "models/session/CursorModel.h"
@@ -222,7 +223,7 @@ const Row kRows[] = {
         }},
     {"exit_relative_mouse_mode"_L1,
         [](const Dispatch &d, const QJsonObject &) {
-            return awaitingParent(d, "InputModel.exitRelativeMouseModeWithKeyRelease"_L1);
+            return d.ffi ? d.ffi->inputModel().exitRelativeMouseModeWithKeyRelease() : done();
         }},
     {"shortcut_triggered"_L1, shortcutTriggered},
 };
