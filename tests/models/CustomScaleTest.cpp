@@ -1,8 +1,6 @@
 // The custom scale: where a percent stands on the slider and back, the snap to 100 %, the
 // nudges, and the 300 ms pause before a percent is stored and applied to the session.
 
-#include "models/display/CustomScaleControls.h"
-
 #include <cmath>
 
 #include <QSignalSpy>
@@ -11,6 +9,7 @@
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/CustomScaleSlider.h"
+#include "models/display/CustomScaleControls.h"
 #include "models/session/CanvasModel.h"
 
 using namespace Qt::StringLiterals;
@@ -64,8 +63,7 @@ TEST(CustomScaleSlider, PositionToPercentRoundsAndClampsTheEnds)
     }
     // Every percent survives the round trip through its position.
     for (int percent = 5; percent <= 1000; ++percent) {
-        ASSERT_EQ(
-            customscale::positionToPercent(customscale::percentToPosition(percent)), percent);
+        ASSERT_EQ(customscale::positionToPercent(customscale::percentToPosition(percent)), percent);
     }
 }
 
@@ -87,8 +85,9 @@ TEST(CustomScaleSlider, SnapLandsNearbyPositionsOnOneHundredPercent)
         EXPECT_DOUBLE_EQ(customscale::snapPosition(c.position), c.snapped);
     }
     // On a slider of 995 steps, 326 … 337 all give 100 %; their neighbours do not.
-    const auto percentAtStep
-        = [](int step) { return customscale::positionToPercent(customscale::snapPosition(step / 995.0)); };
+    const auto percentAtStep = [](int step) {
+        return customscale::positionToPercent(customscale::snapPosition(step / 995.0));
+    };
     for (int step = 326; step <= 337; ++step) {
         SCOPED_TRACE(step);
         EXPECT_EQ(percentAtStep(step), 100);

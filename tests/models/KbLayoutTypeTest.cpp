@@ -19,7 +19,6 @@ protected:
     }
     KbLayoutType &layout() { return KbLayoutType::of(*m_context); }
 
-private:
     ModelContext *m_context = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include <QSignalSpy>
 
 #include "FakeWindowFitHost.h"
-#include "ModelTest.h"
 #include "models/display/CustomResolution.h"
 #include "models/display/ScreenAdjustor.h"
 #include "models/session/CanvasModel.h"
@@ -38,18 +37,16 @@ TEST(CustomResolution, FieldsAcceptFourDigitsAndSizesBelowTwoHundredAreRefused)
         std::optional<QSize> size;
         bool refused;
     } cases[] = {
-        {"1920", "1080", QSize(1920, 1080), false},
-        {"200", "200", QSize(200, 200), false},
-        {"199", "1080", std::nullopt, true},
-        {"1920", "0", std::nullopt, true},
+        {"1920", "1080", QSize(1920, 1080), false}, {"200", "200", QSize(200, 200), false},
+        {"199", "1080", std::nullopt, true}, {"1920", "0", std::nullopt, true},
         {"", "1080", std::nullopt, false}, // not a number: nothing to send, nothing to say
         {"-800", "600", std::nullopt, false},
         {"12345", "600", std::nullopt, false}, // more than the field holds
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height);
-        const auto checked = customresolution::check(
-            QString::fromLatin1(c.width), QString::fromLatin1(c.height));
+        const auto checked
+            = customresolution::check(QString::fromLatin1(c.width), QString::fromLatin1(c.height));
         EXPECT_EQ(checked.size, c.size);
         EXPECT_EQ(!checked.refusal.isEmpty(), c.refused);
     }
@@ -58,40 +55,36 @@ TEST(CustomResolution, FieldsAcceptFourDigitsAndSizesBelowTwoHundredAreRefused)
     EXPECT_EQ(customresolution::parseSizeText(u"custom"_s), std::nullopt);
 }
 
-class ResolutionsMenuTest : public ModelTest
+class ResolutionsMenuTest : public WindowFitTest
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext(u"remote"_s);
-        RemoteCountState::init(m_context->registry());
-        m_ffi = std::make_unique<FFI>(*m_context);
-        m_adjustor = std::make_unique<ScreenAdjustor>(*m_ffi, host, [] {});
+        WindowFitTest::SetUp();
         localDisplay(R"({"w":2560,"h":1440})");
         peerShows({1920, 1080}, {1920, 1080}, {{2560, 1440}, {1920, 1080}, {1280, 720}});
     }
     void TearDown() override
     {
-        m_adjustor.reset();
-        m_ffi.reset();
-        ModelTest::TearDown();
+        m_menu.reset();
+        WindowFitTest::TearDown();
     }
 
     void localDisplay(const char *description)
     {
+        control().request({{"cmd", "clearScripts"}});
         control().script("main_current_is_wayland", {{"value", false}}, 100);
         control().script("main_get_main_display", {{"value", description}}, 100);
     }
     /// The peer's shown display runs at `size`; its own size is `original`.
     void peerShows(QSize size, QSize original, const QList<Resolution> &resolutions)
     {
-        PeerInfo &pi = m_ffi->ffiModel().peerInfo();
+        PeerInfo &pi = ffi().ffiModel().peerInfo();
         pi.currentDisplay = 0;
         pi.displays = {PeerInfo::Display(
             0, 0, size.width(), size.height(), false, original.width(), original.height())};
         pi.resolutions = resolutions;
-        m_ffi->ffiModel().setRect(QRect(QPoint(0, 0), size));
+        ffi().ffiModel().setRect(QRect(QPoint(0, 0), size));
     }
     ResolutionsMenu::Entries build() { return menu().build(); }
     nlohmann::json requests() { return control().calls("session_change_resolution"); }
@@ -105,19 +98,13 @@ protected:
     ResolutionsMenu &menu()
     {
         if (!m_menu)
-            m_menu = std::make_unique<ResolutionsMenu>(*m_ffi, kPeer, m_adjustor.get());
+            m_menu = std::make_unique<ResolutionsMenu>(ffi(), kPeer, &adjustor());
         return *m_menu;
     }
-    FFI &ffi() { return *m_ffi; }
-    PeerInfo &pi() { return m_ffi->ffiModel().peerInfo(); }
-    StateGlobal &state() { return m_context->stateGlobal(); }
-
-    FakeWindowFitHost host;
+    PeerInfo &pi() { return ffi().ffiModel().peerInfo(); }
+    StateGlobal &state() { return context().stateGlobal(); }
 
 private:
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
-    std::unique_ptr<ScreenAdjustor> m_adjustor;
     std::unique_ptr<ResolutionsMenu> m_menu;
 };
 

@@ -4,7 +4,6 @@
 #include "models/display/ScreenAdjustor.h"
 
 #include "FakeWindowFitHost.h"
-#include "ModelTest.h"
 #include "common/Observable.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
@@ -15,31 +14,20 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class ScreenAdjustorTest : public ModelTest
+class ScreenAdjustorTest : public WindowFitTest
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext(u"remote"_s);
-        RemoteCountState::init(m_context->registry());
-        m_ffi = std::make_unique<FFI>(*m_context);
-        m_adjustor = std::make_unique<ScreenAdjustor>(
-            *m_ffi, host, [this] { ++leftFullscreen; });
+        WindowFitTest::SetUp();
         showDisplay({1280, 720}, 1.0);
-    }
-    void TearDown() override
-    {
-        m_adjustor.reset();
-        m_ffi.reset();
-        ModelTest::TearDown();
     }
 
     /// The peer shows a display of `size`, drawn at its original size on a screen of `ratio`.
     void showDisplay(QSize size, double ratio)
     {
-        m_ffi->ffiModel().peerInfo().displays = {{QRect(QPoint(0, 0), size)}};
-        CanvasModel &canvas = m_ffi->canvasModel();
+        ffi().ffiModel().peerInfo().displays = {{QRect(QPoint(0, 0), size)}};
+        CanvasModel &canvas = ffi().canvasModel();
         canvas.setWindowMetrics(host.windowSize(), ratio);
         control().script("session_get_view_style", {{"value", "original"}});
         testcore::resultOf(canvas.updateViewStyle(false));
@@ -50,17 +38,8 @@ protected:
         return testcore::resultOf(adjustor().isWindowCanBeAdjusted());
     }
 
-    ScreenAdjustor &adjustor() { return *m_adjustor; }
-    StateGlobal &state() { return m_context->stateGlobal(); }
-    InstanceRegistry &registry() { return m_context->registry(); }
-
-    FakeWindowFitHost host;
-    int leftFullscreen = 0;
-
-private:
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
-    std::unique_ptr<ScreenAdjustor> m_adjustor;
+    StateGlobal &state() { return context().stateGlobal(); }
+    InstanceRegistry &registry() { return context().registry(); }
 };
 
 TEST_F(ScreenAdjustorTest, OfferedOnlyForTheOriginalStyleInAWindowOfOneTab)

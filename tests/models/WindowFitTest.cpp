@@ -41,10 +41,9 @@ TEST(WindowFit, FittedFrameAcrossScreensRatiosAndWindowSizes)
         // 1280 + 10 by 720 + 28 + 40, centred on the current frame.
         {"ratio 1", windowAt({100, 100, 1290, 800}, {1280, 720}, 1.0), QRectF(100, 106, 1290, 788)},
         // Original style at ratio 2 shows one remote pixel per physical pixel: half the size.
-        {"ratio 2", windowAt({100, 100, 1290, 800}, {1920, 1080}, 0.5),
-            QRectF(260, 196, 970, 608)},
-        {"display larger than the work area",
-            windowAt({100, 100, 1290, 800}, {1920, 1080}, 1.0), std::nullopt},
+        {"ratio 2", windowAt({100, 100, 1290, 800}, {1920, 1080}, 0.5), QRectF(260, 196, 970, 608)},
+        {"display larger than the work area", windowAt({100, 100, 1290, 800}, {1920, 1080}, 1.0),
+            std::nullopt},
         {"window larger than the screen", windowAt({-8, -8, 1936, 1096}, {1280, 720}, 1.0),
             QRectF(315, 146, 1290, 788)},
         // Near the right and bottom edges the frame moves back inside the work area...
@@ -55,8 +54,8 @@ TEST(WindowFit, FittedFrameAcrossScreensRatiosAndWindowSizes)
             QRectF(0, 0, 1290, 788)},
         {"on the second screen", windowAt({4000, 300, 800, 600}, {1280, 720}, 1.0, kRightScreen),
             QRectF(3190, 206, 1290, 788)},
-        {"on the second screen at ratio 2", windowAt({2000, 300, 800, 600}, {2560, 1440}, 0.5,
-                                                kRightScreen),
+        {"on the second screen at ratio 2",
+            windowAt({2000, 300, 800, 600}, {2560, 1440}, 0.5, kRightScreen),
             QRectF(1980, 206, 1290, 788)},
         {"fit below 300", windowAt({100, 100, 800, 600}, {400, 200}, 0.5), std::nullopt},
     };

@@ -37,8 +37,7 @@ Check check(const QString &width, const QString &height)
     if (!w || !h)
         return {};
     if (*w < kMinExtent || *h < kMinExtent)
-        return {std::nullopt,
-            u"The custom resolution must be at least %1 x %1"_s.arg(kMinExtent)};
+        return {std::nullopt, u"The custom resolution must be at least %1 x %1"_s.arg(kMinExtent)};
     return {QSize(*w, *h), {}};
 }
 

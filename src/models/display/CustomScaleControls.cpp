@@ -50,10 +50,9 @@ QFuture<void> CustomScaleControls::load()
         return async::done();
     const QFuture<int> stored
         = getSessionCustomScalePercent(m_ffi->context().platformFFI(), m_ffi->sessionId());
-    return async::tolerant(async::then(stored, this,
-                               [this](int percent) {
-                                   show(percent, customscale::percentToPosition(percent));
-                               }),
+    return async::tolerant(
+        async::then(stored, this,
+            [this](int percent) { show(percent, customscale::percentToPosition(percent)); }),
         this, "[CustomScale] Failed to get initial value:");
 }
 
@@ -104,7 +103,7 @@ QFuture<void> CustomScaleControls::applyScale(int percent)
     const QList<async::Step> steps {
         [ffi, clamped] {
             return ffi ? ffi->context().platformFFI().sessionOps().sessionSetUiOption(
-                             ffi->sessionId(), u"custom_scale_percent"_s, QString::number(clamped))
+                       ffi->sessionId(), u"custom_scale_percent"_s, QString::number(clamped))
                        : async::done();
         },
         [this, ffi] { return ffi ? ensureCustomViewStyle(*ffi, this) : async::done(); },

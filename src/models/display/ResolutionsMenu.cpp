@@ -108,8 +108,9 @@ std::optional<QSize> ResolutionsMenu::scaledSize() const
 QString ResolutionsMenu::groupValue() const
 {
     const FfiModel &model = m_ffi->ffiModel();
-    const std::optional<QString> remembered = m_ffi->context().stateGlobal().getLastResolutionGroupValue(
-        m_peerId, model.currentDisplay());
+    const std::optional<QString> remembered
+        = m_ffi->context().stateGlobal().getLastResolutionGroupValue(
+            m_peerId, model.currentDisplay());
     if (remembered == kCustom)
         return kCustom;
     return sizeText(scaledSize().value_or(QSize(0, 0)));

@@ -113,8 +113,8 @@ std::optional<QRect> ScreenAdjustor::adjustedWindowFrame(bool forMenu) const
     input.workArea = m_screen->workArea;
     input.display = QSize(canvas.getDisplayWidth(), canvas.getDisplayHeight());
     input.canvasScale = canvas.scale();
-    input.viewMargins = QSizeF(canvas.leftToEdge() + canvas.rightToEdge(),
-        canvas.topToEdge() + canvas.bottomToEdge());
+    input.viewMargins = QSizeF(
+        canvas.leftToEdge() + canvas.rightToEdge(), canvas.topToEdge() + canvas.bottomToEdge());
     input.fullscreenMenu = forMenu && context.stateGlobal().fullscreen();
     const std::optional<QRectF> fitted = windowfit::fittedFrame(input);
     if (!fitted)

@@ -25,8 +25,8 @@ std::optional<QRectF> fittedFrame(const Input &input)
     const QRectF &frame = input.windowFrame;
     const QSizeF decorations = input.fullscreenMenu
         ? kFullscreenDecorations
-        : QSizeF(frame.width() - input.windowSize.width(),
-              frame.height() - input.windowSize.height());
+        : QSizeF(
+            frame.width() - input.windowSize.width(), frame.height() - input.windowSize.height());
     const QSizeF margins = input.fullscreenMenu ? kFullscreenViewMargins : input.viewMargins;
     if (decorations.width() < -kMeasureTolerance || decorations.height() < -kMeasureTolerance)
         return std::nullopt;
@@ -49,8 +49,7 @@ std::optional<QRectF> fittedFrame(const Input &input)
     return QRectF(left, top, width, height);
 }
 
-std::optional<Screen> screenHolding(
-    const QList<Screen> &screens, const QRectF &windowFrame)
+std::optional<Screen> screenHolding(const QList<Screen> &screens, const QRectF &windowFrame)
 {
     const Screen *best = nullptr;
     double bestOverlap = 0;

@@ -15,7 +15,6 @@
 #include <QSize>
 #include <QSizeF>
 
-
 namespace windowfit {
 
 /// Decorations and view margins assumed while judging the menu entry in full screen, where
@@ -49,7 +48,6 @@ std::optional<QRectF> fittedFrame(const Input &input);
 
 /// The screen that holds most of `windowFrame`; the one nearest its centre when it overlaps
 /// none; none without screens.
-std::optional<Screen> screenHolding(
-    const QList<Screen> &screens, const QRectF &windowFrame);
+std::optional<Screen> screenHolding(const QList<Screen> &screens, const QRectF &windowFrame);
 
 } // namespace windowfit

@@ -40,8 +40,9 @@ CustomScaleRow::CustomScaleRow(FFI &ffi, QWidget *parent)
     , m_decrease(stepButton(u"\u2212"_s, translate(ffi.context(), u"Decrease"_s), this))
     // The thumb shows the percent the controls hold: a nudge of one percent moves the thumb by
     // less than a step, and the text must still follow it.
-    , m_slider(new ValueThumbSlider(customscale::kMinPercent, customscale::kMaxPercent, kSteps,
-          u"%"_s, [this](double) { return m_controls->scalePercent(); }, this))
+    , m_slider(new ValueThumbSlider(
+          customscale::kMinPercent, customscale::kMaxPercent, kSteps, u"%"_s,
+          [this](double) { return m_controls->scalePercent(); }, this))
     , m_increase(stepButton(u"+"_s, translate(ffi.context(), u"Increase"_s), this))
 {
     m_slider->setAccessibleName(translate(ffi.context(), u"Custom scale slider"_s));

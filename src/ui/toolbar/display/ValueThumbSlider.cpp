@@ -50,7 +50,8 @@ void ValueThumbSlider::setPosition(double position)
 QString ValueThumbSlider::thumbText() const
 {
     const double p = position();
-    const int shown = m_format ? m_format(p) : int(std::lround(m_minimum + p * (m_maximum - m_minimum)));
+    const int shown
+        = m_format ? m_format(p) : int(std::lround(m_minimum + p * (m_maximum - m_minimum)));
     return QString::number(shown) + m_unit;
 }
 
@@ -90,8 +91,8 @@ void ValueThumbSlider::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(line.left(), line.top(), x - line.left(), line.height()),
         kTrackHeight / 2, kTrackHeight / 2);
 
-    const QRectF box(x - kThumbWidth / 2.0, height() / 2.0 - kThumbHeight / 2.0, kThumbWidth,
-        kThumbHeight);
+    const QRectF box(
+        x - kThumbWidth / 2.0, height() / 2.0 - kThumbHeight / 2.0, kThumbWidth, kThumbHeight);
     if (hasFocus()) {
         QColor ring = accent;
         ring.setAlphaF(0.3);
