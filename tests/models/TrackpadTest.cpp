@@ -286,13 +286,15 @@ TEST_F(Trackpad, TowardAnAndroidPeerGesturesBecomeTouchPans)
 
 TEST_F(Trackpad, ViewOnlyAndCameraSessionsSendOnlyWhatTheyMust)
 {
-    ffi().ffiModel().setViewOnly(true);
-    ffi().ffiModel().setShowMyCursor(true);
+    FfiModel &model = ffi().ffiModel();
+    model.peerInfo().version = u"1.2.0"_s; // older peers have no view-only mode
+    model.setViewOnly(ffi().id(), true);
+    model.setShowMyCursor(true);
     input().onPointerPanZoomStart({});
     pan(10, 0, 1.5);
     input().onPointerPanZoomEnd({});
     EXPECT_EQ(sent(), Messages({scale(0)})) << "view-only still ends a pinch";
-    ffi().ffiModel().setViewOnly(false);
+    model.setViewOnly(ffi().id(), false);
 
     SessionStart camera;
     camera.peerId = u"123"_s;
