@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "FakeLockWindow.h"
 #include "LiveSession.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
@@ -26,41 +27,6 @@ using Messages = std::vector<std::string>;
 constexpr auto kEnableMarker
     = R"({"relative_mouse_mode":"1","type":"move_relative","x":"0","y":"0"})";
 constexpr auto kDisableMarker = R"({"relative_mouse_mode":"0"})";
-
-/// A window whose frame answers when the test says so.
-class FakeLockWindow : public PointerLockWindow
-{
-public:
-    QFuture<std::optional<QRect>> frame() override
-    {
-        ++frameQueries;
-        if (!holdFrame)
-            return QtFuture::makeReadyFuture(frameRect);
-        auto promise = std::make_shared<QPromise<std::optional<QRect>>>();
-        promise->start();
-        held.push_back(promise);
-        return promise->future();
-    }
-    std::optional<View> view() override { return viewMetrics; }
-    void cursorMoved(QPoint screen) override { moves.push_back(screen); }
-
-    /// Answers every held frame query.
-    void release()
-    {
-        for (const auto &promise : held) {
-            promise->addResult(frameRect);
-            promise->finish();
-        }
-        held.clear();
-    }
-
-    std::optional<QRect> frameRect = QRect(100, 50, 1300, 850);
-    std::optional<View> viewMetrics = View {QSize(1280, 800), 1.0};
-    bool holdFrame = false;
-    int frameQueries = 0;
-    std::vector<std::shared_ptr<QPromise<std::optional<QRect>>>> held;
-    std::vector<QPoint> moves;
-};
 
 KeyEvent keyDown(quint32 physical, Logical logical)
 {

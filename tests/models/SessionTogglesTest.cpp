@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include "FakeLockWindow.h"
 #include "LiveSession.h"
 #include "LogCapture.h"
 #include "ModelTest.h"
@@ -118,7 +119,8 @@ TEST_F(SessionToggles, UnknownOrNamelessPermissionKeysAreIgnored)
 TEST_F(SessionToggles, LosingTheKeyboardEndsRelativeMouseModeOnceWithItsTip)
 {
     InputModel &input = m_ffi->inputModel();
-    input.setRelativeMouseMode(true);
+    ASSERT_NE(turnOnRelativeMouseMode(*m_ffi), nullptr);
+    services().toasts.clear(); // the tip that says how to leave the mode
     model().updatePermission(permissionEvent({{"clipboard", u"false"_s}}), kPeer);
     EXPECT_TRUE(input.relativeMouseMode()) << "another permission leaves it";
 
@@ -127,10 +129,10 @@ TEST_F(SessionToggles, LosingTheKeyboardEndsRelativeMouseModeOnceWithItsTip)
     const QString tip = translate(*m_context, u"rel-mouse-permission-lost-tip"_s);
     EXPECT_EQ(services().toasts, QStringList {tip});
 
-    input.setRelativeMouseMode(true); // say the mode came back some other way
+    EXPECT_FALSE(input.setRelativeMouseMode(true)) << "no relative mode without the keyboard";
     model().updatePermission(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
-    EXPECT_TRUE(input.relativeMouseMode()) << "the keyboard was already gone: nothing was lost";
-    EXPECT_EQ(services().toasts.size(), 1);
+    EXPECT_FALSE(input.relativeMouseMode());
+    EXPECT_EQ(services().toasts.size(), 1) << "the keyboard was already gone: nothing was lost";
 }
 
 TEST_F(SessionToggles, ViewOnlyShowsThePeersCursorAndOldPeersHaveNone)

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "DialogTest.h"
+#include "FakeLockWindow.h"
 #include "WindowTest.h"
 #include "models/input/InputModel.h"
 #include "models/services/SessionWindowServices.h"
@@ -289,7 +290,7 @@ TEST_F(RemotePageTest, ABurstOfWindowMovesInRelativeModeGivesOneLockCentreUpdate
     events.dispatch(WindowEvent::move);
     EXPECT_FALSE(lifecycle.lockCenter().isPending()) << "no timer without relative mode";
 
-    session().ffi().inputModel().setRelativeMouseMode(true);
+    ASSERT_NE(turnOnRelativeMouseMode(session().ffi()), nullptr);
     for (WindowEvent event : {WindowEvent::move, WindowEvent::resize, WindowEvent::move,
              WindowEvent::maximize, WindowEvent::restore}) {
         events.dispatch(event);
