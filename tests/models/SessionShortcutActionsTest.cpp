@@ -4,14 +4,16 @@
 
 #include "models/session/SessionShortcutActions.h"
 
+#include <QJsonDocument>
+
 #include "LiveSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
-#include "models/session/SessionRequests.h"
 #include "models/input/ShortcutModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/PeerInfo.h"
+#include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
 #include "models/session/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
@@ -47,7 +49,7 @@ protected:
     {
         LiveSession::SetUp();
         startSession();
-        m_tabs = std::make_unique<DesktopTabController>(DesktopTabType::remoteScreen, clock());
+        m_tabs = std::make_unique<DesktopTabController>(DesktopTabType::remoteScreen, context());
         m_toolbar = std::make_unique<ToolbarState>(context(), nullptr);
         ffi().setChatModel(&voiceChat);
         registerSessionShortcutActions(ffi(), m_tabs.get(), m_toolbar.get());
@@ -56,6 +58,7 @@ protected:
     void TearDown() override
     {
         m_tabs.reset();
+        m_toolbar.reset();
         LiveSession::TearDown();
     }
 
@@ -73,13 +76,16 @@ protected:
         peer.currentDisplay = current;
         peer.isSupportMultiUiSession = true;
         peer.features.privacyMode = true;
-        peer.platformAdditions = QJsonObject {{u"supported_privacy_mode_impl"_s,
-            QJsonArray {QJsonArray {u"privacy_mode_impl_mag"_s, u"privacy_mode_impl_mag_tip"_s},
-                QJsonArray {u"privacy_mode_impl_virtual_display"_s,
-                    u"privacy_mode_impl_virtual_display_tip"_s}}}};
+        peer.platformAdditions = QJsonDocument::fromJson(R"({"supported_privacy_mode_impl": [
+            ["privacy_mode_impl_mag", "privacy_mode_impl_mag_tip"],
+            ["privacy_mode_impl_virtual_display", "privacy_mode_impl_virtual_display_tip"]]})")
+                                     .object();
         setPrivacy({});
     }
-    void setPrivacy(const QString &impl) { PrivacyModeState::set(context().registry(), kPeer, impl); }
+    void setPrivacy(const QString &impl)
+    {
+        PrivacyModeState::set(context().registry(), kPeer, impl);
+    }
     void fill(const QStringList &keys)
     {
         for (const QString &key : keys) {
@@ -200,21 +206,20 @@ TEST_F(SessionShortcutActionsTest, PrivacyModesNeedThePeerAndTheFirstDisplay)
     const QString vd = u"privacy_mode_impl_virtual_display"_s;
     const QString mag = u"privacy_mode_impl_mag"_s;
     const Case cases[] = {
-        {"the second mode on the first display", "privacy_mode_2", 0, {}, false, true,
-            vd + u" 1"_s, false},
-        {"the first mode on the first display", "privacy_mode_1", 0, {}, false, true,
-            mag + u" 1"_s, false},
+        {"the second mode on the first display", "privacy_mode_2", 0, {}, false, true, vd + u" 1"_s,
+            false},
+        {"the first mode on the first display", "privacy_mode_1", 0, {}, false, true, mag + u" 1"_s,
+            false},
         {"on another display the box says where to go", "privacy_mode_2", 1, {}, false, true, {},
             true},
-        {"the active mode turns off anywhere", "privacy_mode_2", 1, vd, false, true,
-            vd + u" 0"_s, false},
-        {"another mode while one is active", "privacy_mode_1", 0, vd, false, true,
-            mag + u" 1"_s, false},
+        {"the active mode turns off anywhere", "privacy_mode_2", 1, vd, false, true, vd + u" 0"_s,
+            false},
+        {"another mode while one is active", "privacy_mode_1", 0, vd, false, true, mag + u" 1"_s,
+            false},
         {"view-only sessions cannot", "privacy_mode_2", 0, {}, true, true, {}, false},
         {"without the permission the active mode still turns off", "privacy_mode_2", 0, vd, false,
             false, vd + u" 0"_s, false},
-        {"without the permission no other mode", "privacy_mode_1", 0, vd, false, false, {},
-            false},
+        {"without the permission no other mode", "privacy_mode_1", 0, vd, false, false, {}, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +257,7 @@ TEST_F(SessionShortcutActionsTest, PrivacyModesNeedThePeerAndTheFirstDisplay)
 
     // A peer that lists no implementations only knows the session toggle.
     peerWith(1, 0);
+    model().clearPermissions();
     model().peerInfo().platformAdditions = {};
     control().reset();
     trigger(u"privacy_mode_1"_s);
@@ -294,12 +300,11 @@ TEST_F(SessionShortcutActionsTest, KeyboardModesFollowPeerAndInputSource)
         {"translate", "translate", "Input source 1", false, true, true},
         {"translate on Wayland", "translate", "Input source 1", true, true, false},
         {"map on Wayland", "map", "Input source 1", true, true, true},
-        {"translate under our own input source", "translate", "Input source 2", false, true,
-            false},
+        {"translate under our own input source", "translate", "Input source 2", false, true, false},
         {"legacy under our own input source with map", "legacy", "Input source 2", false, true,
             false},
-        {"legacy under our own input source without map", "legacy", "Input source 2", false,
-            false, true},
+        {"legacy under our own input source without map", "legacy", "Input source 2", false, false,
+            true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,8 +329,8 @@ TEST_F(SessionShortcutActionsTest, TheRemainingTogglesReachTheirModels)
 {
     peerWith(1, 0);
     // Reverse wheel: unset reads as the user default, then flips.
-    control().config({{"user-default-options", {{"reverse_mouse_wheel", "Y"}}}});
     control().reset();
+    control().config({{"user-default-options", R"({"reverse_mouse_wheel":"Y"})"}});
     trigger(u"toggle_reverse_mouse_wheel"_s);
     EXPECT_EQ(control().lastArgs("session_set_reverse_mouse_wheel")["value"], "N");
     trigger(u"toggle_reverse_mouse_wheel"_s);
@@ -355,6 +360,7 @@ TEST_F(SessionShortcutActionsTest, TheRemainingTogglesReachTheirModels)
     EXPECT_EQ(control().calls("session_request_voice_call").size(), 1u);
     EXPECT_EQ(control().calls("session_close_voice_call").size(), 1u);
 
+    voiceChat.calls.clear(); // the voice call's own events
     trigger(u"toggle_chat"_s);
     EXPECT_EQ(voiceChat.calls,
         QStringList({u"changeCurrentKey(%1, -1)"_s.arg(kPeer), u"toggleChatOverlay()"_s}));

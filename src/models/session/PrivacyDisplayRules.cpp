@@ -19,12 +19,14 @@ bool isWindowsMode1PrivacyImpl(const QString &implKey)
 
 } // namespace
 
-bool allowDisplaySwitchInPrivacyMode(PlatformFFI &core, const PeerInfo &peer, const QString &implKey)
+bool allowDisplaySwitchInPrivacyMode(
+    PlatformFFI &core, const PeerInfo &peer, const QString &implKey)
 {
     if (peer.platform == "Mac OS"_L1)
         return true;
     if (peer.platform == "Windows"_L1)
-        return isWindowsMode1PrivacyImpl(implKey) && versionCmp(core, peer.version, u"1.4.8"_s) >= 0;
+        return isWindowsMode1PrivacyImpl(implKey)
+            && versionCmp(core, peer.version, u"1.4.8"_s) >= 0;
     return false;
 }
 

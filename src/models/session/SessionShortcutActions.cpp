@@ -137,8 +137,8 @@ public:
                         session->sessionId(), kViewOnly),
                     session.data(), [session] {
                         if (session)
-                            session->ffiModel().setViewOnly(session->id(),
-                                sessionrequests::toggleOption(*session, kViewOnly));
+                            session->ffiModel().setViewOnly(
+                                session->id(), sessionrequests::toggleOption(*session, kViewOnly));
                     });
             });
     }
@@ -151,7 +151,8 @@ public:
                 if (!session)
                     return;
                 FfiModel &model = session->ffiModel();
-                model.setViewOnly(session->id(), sessionrequests::toggleOption(*session, kViewOnly));
+                model.setViewOnly(
+                    session->id(), sessionrequests::toggleOption(*session, kViewOnly));
                 model.setShowMyCursor(sessionrequests::toggleOption(*session, kShowMyCursor));
             });
     }
@@ -215,8 +216,7 @@ public:
         QString value = ops().sessionGetReverseMouseWheelSync(sessionId()).value_or(QString());
         if (value.isEmpty())
             value = m_core.mainOps().mainGetUserDefaultOption(u"reverse_mouse_wheel"_s);
-        return ops().sessionSetReverseMouseWheel(
-            sessionId(), value == "Y"_L1 ? u"N"_s : u"Y"_s);
+        return ops().sessionSetReverseMouseWheel(sessionId(), value == "Y"_L1 ? u"N"_s : u"Y"_s);
     }
 
 private:
@@ -348,7 +348,8 @@ void registerSessionShortcutActions(
     add(u"switch_display_all"_s, handler(&A::switchDisplayAll));
     if (tabController) {
         const QPointer<DesktopTabController> tabs(tabController);
-        const auto withTabs = [handler, tabs](std::function<QFuture<void>(A &, DesktopTabController &)> run) {
+        const auto withTabs = [handler, tabs](
+                                  std::function<QFuture<void>(A &, DesktopTabController &)> run) {
             return handler([tabs, run](A &a) { return tabs ? run(a, *tabs) : async::done(); });
         };
         add(u"switch_tab_next"_s,
@@ -369,9 +370,8 @@ void registerSessionShortcutActions(
     add(u"toggle_chat"_s, handler(&A::toggleChat));
     add(u"toggle_voice_call"_s, handler(&A::toggleVoiceCall));
     add(u"toggle_show_my_cursor"_s, handler(&A::toggleShowMyCursor));
-    for (const QString mode : {u"map"_s, u"translate"_s, u"legacy"_s}) {
-        add(u"keyboard_mode_"_s + mode,
-            handler([mode](A &a) { return a.setKeyboardMode(mode); }));
+    for (const QString &mode : {u"map"_s, u"translate"_s, u"legacy"_s}) {
+        add(u"keyboard_mode_"_s + mode, handler([mode](A &a) { return a.setKeyboardMode(mode); }));
     }
     add(u"plug_out_all_virtual_displays"_s, handler(&A::plugOutAllVirtualDisplays));
     add(u"privacy_mode_1"_s, handler(&A::privacyMode1));
