@@ -27,6 +27,9 @@ public:
     /// The conversation inside a remote session.
     static constexpr int clientModeID = -1;
 
+    enum class VoiceCallStatus { notStarted, waitingForResponse, connected, incoming };
+    Q_ENUM(VoiceCallStatus)
+
     using QObject::QObject;
 
     /// Empties the client-mode conversation.
@@ -39,6 +42,8 @@ public:
     virtual void onVoiceCallStarted() = 0;
     virtual void onVoiceCallClosed() = 0;
     virtual void onVoiceCallIncoming() = 0;
+    /// Where the voice call with the peer stands; a chat without calls never started one.
+    virtual VoiceCallStatus voiceCallStatus() const { return VoiceCallStatus::notStarted; }
 
     /// Makes that conversation the current one, with an empty history when it is new.
     virtual void changeCurrentKey(const MessageKey &key) = 0;

@@ -19,6 +19,7 @@
 #include "models/session/RecordingModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SessionRequests.h"
+#include "models/session/SessionShortcutActions.h"
 #include "models/session/SharedStates.h"
 #include "models/session/TextureModel.h"
 #include "models/session/ToolbarGroups.h"
@@ -29,6 +30,7 @@
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
+#include "ui/pages/RemotePage.h"
 #include "ui/pages/lifecycle/AfterFrameQueue.h"
 #include "ui/pages/lifecycle/KbLayoutTypeChooser.h"
 #include "ui/pages/lifecycle/LockCenterDebounce.h"
@@ -136,6 +138,9 @@ void RemotePageLifecycle::onFirstImage(const QString &)
         return;
     // Built for their side effect: the groups register their shortcut handlers.
     toolbarControls(ffi);
+    const auto *remotePage = qobject_cast<RemotePage *>(&m_page);
+    registerSessionShortcutActions(
+        ffi, m_context.tabController(), remotePage ? remotePage->toolbarState() : nullptr);
     QPointer<FFI> session(&ffi);
     ToolbarGroupBuilders builders;
     builders.controls = [session] {
