@@ -12,10 +12,12 @@
 #include "RecordingNeighbours.h"
 #include "models/session/FFI.h"
 #include "ui/toolbar/ChatMenu.h"
+#include "ui/toolbar/IconMenuButton.h"
 #include "ui/toolbar/IconSubmenuButton.h"
 #include "ui/toolbar/RemoteMenuEntry.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -155,6 +157,47 @@ TEST_F(ToolbarButtonsTest, VoiceCallAsksTheCoreToCallThePeer)
     EXPECT_EQ(control().lastArgs("session_request_voice_call").dump(),
         nlohmann::json({{"sessionId", m_ffi->sessionIdText().toStdString()}}).dump());
     EXPECT_TRUE(m_chat.calls.isEmpty());
+}
+
+TEST_F(ToolbarButtonsTest, BothButtonKindsFadeToTheHoverColourAndBackOver200Ms)
+{
+    const QColor color = IconSubmenuButton::kColor;
+    const QColor hover = IconSubmenuButton::kHoverColor;
+    const QColor half((color.red() + hover.red()) / 2.0 + 0.5,
+        (color.green() + hover.green()) / 2.0 + 0.5, (color.blue() + hover.blue()) / 2.0 + 0.5);
+    HoverMenuButton *buttons[] = {
+        new IconMenuButton(*m_context,
+            {.assetName = u":/velthar/toolbar/close.svg"_s,
+                .tooltip = u"Close"_s,
+                .color = color,
+                .hoverColor = hover},
+            m_window.get()),
+        new IconSubmenuButton(
+            *m_ffi, {.tooltip = u"Chat"_s, .svg = u":/velthar/toolbar/chat.svg"_s}, m_window.get()),
+    };
+    for (HoverMenuButton *button : buttons) {
+        SCOPED_TRACE(button->metaObject()->className());
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_EQ(button->shownBackground(), color) << "no jump on entering";
+        clock().advance(100ms);
+        EXPECT_EQ(button->shownBackground(), half);
+        clock().advance(100ms);
+        EXPECT_EQ(button->shownBackground(), hover);
+
+        // Leaving midway back: the fade turns from where it stands.
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        clock().advance(100ms);
+        EXPECT_EQ(button->shownBackground(), half);
+        QCoreApplication::sendEvent(button, &enter);
+        clock().advance(100ms);
+        const QColor between = button->shownBackground();
+        EXPECT_GT(between.blue(), half.blue());
+        EXPECT_LT(between.blue(), hover.blue() + 1);
+        clock().advance(200ms);
+        EXPECT_EQ(button->shownBackground(), hover);
+    }
 }
 
 struct RemoteEntryCase {

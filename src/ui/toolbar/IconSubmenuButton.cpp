@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "models/session/FFI.h"
+#include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/toolbar/IconMenuButton.h"
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kSide = 32;
+constexpr std::chrono::milliseconds kHoverFade {200};
 const QMargins kMargins(2, 6, 2, 6);
 
 } // namespace
@@ -28,6 +30,7 @@ IconSubmenuButton::IconSubmenuButton(FFI &ffi, Options options, QWidget *parent)
     , m_width(qRound(options.width))
 {
     setIconSize(QSize(kSide, kSide));
+    fadeHover(ffi.context().clock(), kHoverFade);
     connect(this, &QAbstractButton::clicked, this, &IconSubmenuButton::openMenu);
 }
 
