@@ -163,8 +163,9 @@ TEST_F(ToolbarButtonsTest, BothButtonKindsFadeToTheHoverColourAndBackOver200Ms)
 {
     const QColor color = IconSubmenuButton::kColor;
     const QColor hover = IconSubmenuButton::kHoverColor;
-    const QColor half((color.red() + hover.red()) / 2.0 + 0.5,
-        (color.green() + hover.green()) / 2.0 + 0.5, (color.blue() + hover.blue()) / 2.0 + 0.5);
+    const auto mid = [](int a, int b) { return qRound((a + b) / 2.0); };
+    const QColor half(mid(color.red(), hover.red()), mid(color.green(), hover.green()),
+        mid(color.blue(), hover.blue()));
     HoverMenuButton *buttons[] = {
         new IconMenuButton(*m_context,
             {.assetName = u":/velthar/toolbar/close.svg"_s,
@@ -193,8 +194,8 @@ TEST_F(ToolbarButtonsTest, BothButtonKindsFadeToTheHoverColourAndBackOver200Ms)
         QCoreApplication::sendEvent(button, &enter);
         clock().advance(100ms);
         const QColor between = button->shownBackground();
-        EXPECT_GT(between.blue(), half.blue());
-        EXPECT_LT(between.blue(), hover.blue() + 1);
+        EXPECT_LT(between.red(), half.red());
+        EXPECT_GT(between.red(), hover.red());
         clock().advance(200ms);
         EXPECT_EQ(button->shownBackground(), hover);
     }
