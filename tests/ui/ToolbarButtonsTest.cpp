@@ -240,4 +240,4 @@ INSTANTIATE_TEST_SUITE_P(Entries, RemoteMenuEntryTest,
     ::testing::Values(RemoteEntryCase {"Insert Ctrl + Alt + Del", RemoteMenuEntry::insertCtrlAltDel,
                           "session_ctrl_alt_del"},
         RemoteEntryCase {"Insert Lock", RemoteMenuEntry::insertLock, "session_lock_screen"}),
-    [](const auto &info) { return std::string(info.param.op); });
+    [](const auto &entryCase) { return std::string(entryCase.param.op); });

@@ -34,6 +34,11 @@ IconSubmenuButton::IconSubmenuButton(FFI &ffi, Options options, QWidget *parent)
     connect(this, &QAbstractButton::clicked, this, &IconSubmenuButton::openMenu);
 }
 
+FFI *IconSubmenuButton::ffi() const
+{
+    return m_ffi;
+}
+
 QString IconSubmenuButton::defaultMenuStyle(const QWidget *widget)
 {
     return u"QMenu { border: 1px solid %1; border-radius: 5px; padding: 4px; }"_s.arg(

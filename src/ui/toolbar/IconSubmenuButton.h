@@ -9,13 +9,13 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 
 #include "ui/widgets/HoverMenuButton.h"
 
 class FFI;
 class QAction;
-class QMenu;
 
 class IconSubmenuButton : public HoverMenuButton
 {
@@ -27,13 +27,13 @@ public:
 
     struct Options {
         /// A text key.
-        QString tooltip;
+        QString tooltip {};
         /// The SVG, used when no `icon` is given.
-        QString svg;
-        std::optional<QIcon> icon;
-        MenuChildrenGetter menuChildrenGetter;
+        QString svg {};
+        std::optional<QIcon> icon {};
+        MenuChildrenGetter menuChildrenGetter {};
         /// The submenu's style sheet; the toolbar's menu style when empty.
-        QString menuStyle;
+        QString menuStyle {};
         double width = 32;
     };
 
@@ -42,7 +42,7 @@ public:
 
     IconSubmenuButton(FFI &ffi, Options options, QWidget *parent = nullptr);
 
-    FFI *ffi() const { return m_ffi; }
+    FFI *ffi() const;
     /// The submenu while it is open (or built and not yet closed).
     QMenu *menu() const { return m_menu; }
     /// Builds the submenu afresh from the getter and opens it under the button.
