@@ -289,7 +289,17 @@ TEST_F(RemotePageTest, ABurstOfWindowMovesInRelativeModeGivesOneLockCentreUpdate
     events.dispatch(WindowEvent::move);
     EXPECT_FALSE(lifecycle.lockCenter().isPending()) << "no timer without relative mode";
 
-    session().ffi().inputModel().setRelativeMouseMode(true);
+    // Relative mode needs a peer that supports it and a laid-out image; it is on once the
+    // window's centre is known.
+    model().peerInfo().platform = u"Windows"_s;
+    model().peerInfo().version = u"1.4.5"_s;
+    peerInfoArrives();
+    InputModel &input = session().ffi().inputModel();
+    input.updateImageWidgetSize({1280, 770});
+    ASSERT_TRUE(input.setRelativeMouseMode(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input.relativeMouseMode(); }, 5000));
+    clock().advance(200ms); // what turning it on asked for
+    updates.clear();
     for (WindowEvent event : {WindowEvent::move, WindowEvent::resize, WindowEvent::move,
              WindowEvent::maximize, WindowEvent::restore}) {
         events.dispatch(event);
@@ -303,7 +313,7 @@ TEST_F(RemotePageTest, ABurstOfWindowMovesInRelativeModeGivesOneLockCentreUpdate
     events.dispatch(WindowEvent::enterFullScreen);
     EXPECT_FALSE(lifecycle.lockCenter().isPending());
     events.dispatch(WindowEvent::move);
-    session().ffi().inputModel().setRelativeMouseMode(false);
+    input.setRelativeMouseMode(false);
     clock().advance(200ms);
     EXPECT_EQ(updates.size(), 1);
 }
