@@ -17,20 +17,6 @@ void setCurrent(FFI &ffi)
         &ffi, "[Remote Page] the current session could not be set:");
 }
 
-void lockScreen(FFI &ffi)
-{
-    (void)async::tolerant(
-        ffi.context().platformFFI().sessionOps().sessionLockScreen(ffi.sessionId()), &ffi,
-        "[Remote Page] locking the peer's screen:");
-}
-
-void ctrlAltDel(FFI &ffi)
-{
-    (void)async::tolerant(
-        ffi.context().platformFFI().sessionOps().sessionCtrlAltDel(ffi.sessionId()), &ffi,
-        "[Remote Page] sending Ctrl+Alt+Del:");
-}
-
 void refreshRecordingStatus(FFI &ffi)
 {
     try {

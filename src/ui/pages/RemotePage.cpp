@@ -25,6 +25,7 @@
 #include "ui/pages/RemoteImageView.h"
 #include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/SessionKeys.h"
+#include "ui/toolbar/ChatMenu.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -40,8 +41,8 @@ bool isRemoteKind(WindowType kind)
     return kind == WindowType::RemoteDesktop || kind == WindowType::ViewCamera;
 }
 
-/// Stands where the session toolbar goes until it exists: the peer it shows.
-QWidget *makeToolbarPlaceholder(const QString &peerId, QWidget *parent)
+/// Stands where the session toolbar goes until it exists: the peer it shows and the chat menu.
+QWidget *makeToolbarPlaceholder(const QString &peerId, FFI &ffi, QWidget *parent)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(u"remoteToolbar"_s);
@@ -52,6 +53,7 @@ QWidget *makeToolbarPlaceholder(const QString &peerId, QWidget *parent)
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(new QLabel(peerId, bar));
+    layout->addWidget(new ChatMenu(peerId, ffi, bar));
     bar->adjustSize();
     return bar;
 }
@@ -91,7 +93,7 @@ RemotePage::RemotePage(
     m_imageView = new RemoteImageView(context, session.ffi(), m_peerId, this);
     m_imageView->setFocusProxy(this);
     m_imageView->lower();
-    m_toolbar = makeToolbarPlaceholder(m_peerId, this);
+    m_toolbar = makeToolbarPlaceholder(m_peerId, session.ffi(), this);
     connect(m_imageView, &RemoteImageView::entered, this, &RemotePage::enterView);
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);

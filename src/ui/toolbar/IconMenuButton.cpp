@@ -2,12 +2,14 @@
 
 #include <QMenu>
 
+#include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
 #include "ui/widgets/SvgPixmap.h"
 
 namespace {
 
 constexpr int kSide = 32;
+constexpr std::chrono::milliseconds kHoverFade {200};
 
 QMargins marginsOf(double h, double v)
 {
@@ -37,6 +39,7 @@ IconMenuButton::IconMenuButton(ModelContext &context, Options options, QWidget *
     , m_width(qRound(options.width))
 {
     setIconSize(QSize(kSide, kSide));
+    fadeHover(context.clock(), kHoverFade);
     connect(this, &QAbstractButton::clicked, this, [this, onPressed = options.onPressed] {
         // Inside a menu the button is the menu's item: the menu goes first.
         if (!m_topLevel) {

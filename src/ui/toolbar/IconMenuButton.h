@@ -21,14 +21,14 @@ class IconMenuButton : public HoverMenuButton
 public:
     struct Options {
         /// The SVG, used when no `icon` is given.
-        QString assetName;
-        std::optional<QIcon> icon;
+        QString assetName {};
+        std::optional<QIcon> icon {};
         /// A text key.
-        QString tooltip;
-        QColor color;
-        QColor hoverColor;
+        QString tooltip {};
+        QColor color {};
+        QColor hoverColor {};
         /// Without it the button does nothing.
-        std::function<void()> onPressed;
+        std::function<void()> onPressed {};
         double hMargin = 2;
         double vMargin = 6;
         bool topLevel = false;

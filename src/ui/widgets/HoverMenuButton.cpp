@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "ui/widgets/ColorFade.h"
+
 namespace {
 
 constexpr int kRadius = 8;
@@ -32,13 +34,27 @@ QSize HoverMenuButton::sizeHint() const
     return box.grownBy(m_padding);
 }
 
+void HoverMenuButton::fadeHover(Clock &clock, std::chrono::milliseconds duration)
+{
+    delete m_fade;
+    m_fade = new ColorFade(clock, duration, m_hovered ? m_hoverColor : m_color, this);
+    connect(m_fade, &ColorFade::changed, this, qOverload<>(&QWidget::update));
+}
+
+QColor HoverMenuButton::shownBackground() const
+{
+    if (m_fade)
+        return m_fade->current();
+    return m_hovered ? m_hoverColor : m_color;
+}
+
 void HoverMenuButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).marginsRemoved(m_padding.toMarginsF());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_hovered ? m_hoverColor : m_color);
+    painter.setBrush(shownBackground());
     painter.drawRoundedRect(box, kRadius, kRadius);
     const QRect iconRect(QPoint(0, 0), iconSize());
     icon().paint(&painter, iconRect.translated(box.center().toPoint() - iconRect.center()));
@@ -47,6 +63,8 @@ void HoverMenuButton::paintEvent(QPaintEvent *)
 void HoverMenuButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
+    if (m_fade)
+        m_fade->fadeTo(m_hoverColor);
     update();
     QAbstractButton::enterEvent(event);
 }
@@ -54,6 +72,8 @@ void HoverMenuButton::enterEvent(QEnterEvent *event)
 void HoverMenuButton::leaveEvent(QEvent *event)
 {
     m_hovered = false;
+    if (m_fade)
+        m_fade->fadeTo(m_color);
     update();
     QAbstractButton::leaveEvent(event);
 }

@@ -2,11 +2,15 @@
 /// is over it; corners of radius 8, and a tooltip.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QMargins>
+
+class Clock;
+class ColorFade;
 
 class HoverMenuButton : public QAbstractButton
 {
@@ -20,6 +24,12 @@ public:
     QMargins padding() const { return m_padding; }
     QSize sizeHint() const override;
 
+    /// From now on the background fades between its colours over `duration` on `clock` instead
+    /// of switching at once.
+    void fadeHover(Clock &clock, std::chrono::milliseconds duration);
+    /// The background colour painted now.
+    QColor shownBackground() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
@@ -30,4 +40,5 @@ private:
     QColor m_hoverColor;
     QMargins m_padding;
     bool m_hovered = false;
+    ColorFade *m_fade = nullptr;
 };

@@ -7,10 +7,10 @@
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
-#include "models/session/TabSessionActions.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"
+#include "ui/toolbar/RemoteMenuEntry.h"
 #include "ui/windows/SessionWindow.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +47,6 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
 
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"tabMenu"_s);
-    const QPointer<SessionController> guard(session);
     auto add = [&](const QString &text, std::function<void()> run) {
         QAction *action = menu->addAction(translate(m_context, text));
         action->setObjectName(text);
@@ -59,16 +58,10 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
             add(u"Move tab to new window"_s, [this, key] { (void)moveTabToNewWindow(key); });
             break;
         case TabMenuEntry::insertLock:
-            add(u"Insert Lock"_s, [guard] {
-                if (guard)
-                    tabsession::lockScreen(guard->ffi());
-            });
+            menu->addAction(RemoteMenuEntry::insertLock(session->ffi(), {}, menu));
             break;
         case TabMenuEntry::insertCtrlAltDel:
-            add(u"Insert Ctrl + Alt + Del"_s, [guard] {
-                if (guard)
-                    tabsession::ctrlAltDel(guard->ffi());
-            });
+            menu->addAction(RemoteMenuEntry::insertCtrlAltDel(session->ffi(), {}, menu));
             break;
         case TabMenuEntry::divider:
             menu->addSeparator();
