@@ -304,7 +304,7 @@ TEST_F(RemotePageTest, ABurstOfWindowMovesInRelativeModeGivesOneLockCentreUpdate
     events.dispatch(WindowEvent::enterFullScreen);
     EXPECT_FALSE(lifecycle.lockCenter().isPending());
     events.dispatch(WindowEvent::move);
-    input.setRelativeMouseMode(false);
+    session().ffi().inputModel().setRelativeMouseMode(false);
     clock().advance(200ms);
     EXPECT_EQ(updates.size(), 1);
 }
