@@ -2,7 +2,10 @@
 
 #include "models/window/DesktopTabController.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -183,6 +186,30 @@ TEST(DesktopTabController, ClearKeepsTheSelectionAndReportsNothing)
     tabs.controller.add(tab(u"D"_s));
     EXPECT_EQ(tabs.controller.selected(), 0);
     EXPECT_EQ(tabs.controller.selectedTab()->key, u"D"_s);
+}
+
+TEST(DesktopTabController, PagesGoNoLaterThanTheController)
+{
+    // A page refers to its window, which goes right after the controller: a page left for a
+    // later turn would be deleted after the window it still uses.
+    const std::vector<std::pair<const char *, std::function<void(DesktopTabController &)>>> ends
+        = {{"tab still open", [](DesktopTabController &) {}},
+            {"tab removed", [](DesktopTabController &tabs) { tabs.closeBy(u"A"_s); }},
+            {"tabs cleared", [](DesktopTabController &tabs) { tabs.clear(); }}};
+    for (const auto &[name, end] : ends) {
+        SCOPED_TRACE(name);
+        QPointer<QObject> page;
+        {
+            auto tabs = std::make_unique<Tabs>();
+            TabInfo withPage = tab(u"A"_s);
+            withPage.page = page = new QObject;
+            tabs->controller.add(withPage);
+            end(tabs->controller);
+            EXPECT_FALSE(page.isNull()) << "deleted at once, while its own handler may run";
+        }
+        EXPECT_TRUE(page.isNull()) << "the page outlives its controller";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(DesktopTabController, OneWayBuildsReportEverySelection)

@@ -41,6 +41,11 @@ DesktopTabController::~DesktopTabController()
 {
     for (const TabInfo &tab : std::as_const(m_tabs))
         dispose(tab);
+    // The window goes with its tabs: pages (then the sessions they show) go now, while the
+    // window's context they use is still whole, rather than on a turn after it is gone.
+    const QList<QPointer<QObject>> due = std::exchange(m_disposing, {});
+    for (const QPointer<QObject> &each : due)
+        delete each.data();
 }
 
 const TabInfo *DesktopTabController::selectedTab() const
@@ -154,8 +159,12 @@ void DesktopTabController::clear()
 void DesktopTabController::dispose(const TabInfo &tab)
 {
     // Deleted on a later turn: the tab may be closed from inside its own page's handler.
-    if (tab.page)
-        tab.page->deleteLater();
-    if (tab.session)
-        tab.session->deleteLater();
+    m_disposing.removeIf([](const QPointer<QObject> &each) { return each.isNull(); });
+    for (QObject *each :
+        {static_cast<QObject *>(tab.page.data()), static_cast<QObject *>(tab.session.data())}) {
+        if (each && !m_disposing.contains(each)) {
+            each->deleteLater();
+            m_disposing.append(each);
+        }
+    }
 }

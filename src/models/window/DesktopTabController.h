@@ -108,6 +108,9 @@ private:
     void dispose(const TabInfo &tab);
 
     DesktopTabType m_type;
+    /// Pages and session homes of removed tabs, waiting for their later turn; the controller's
+    /// end deletes the ones still waiting, so none outlives the window it refers to.
+    QList<QPointer<QObject>> m_disposing;
     Clock &m_clock;
     bool m_reportEverySelection;
     QList<TabInfo> m_tabs;
