@@ -3,17 +3,25 @@
 // hand-over of a tab to another window without closing its session, and closing the window once
 // its last tab went.
 
+#include <memory>
+
+#include <QAction>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QSignalSpy>
 
 #include "LogCapture.h"
 #include "MultiWindowTest.h"
 #include "app/WindowBus.h"
+#include "models/session/ConnectionType.h"
 #include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
+#include "ui/pages/RemotePage.h"
 
 using namespace std::chrono_literals;
 
@@ -152,4 +160,45 @@ TEST_F(SessionTabWindow, CallsAreLoggedUnderThePagesNameWithoutSecrets)
     EXPECT_FALSE(lines.first().contains(u"hunter2"_s));
     EXPECT_FALSE(lines.first().contains(u"tok-secret"_s));
     EXPECT_TRUE(lines.first().endsWith(u"from window 0"_s));
+}
+
+TEST_F(SessionTabWindow, TheTabMenuHidesAndShowsTheTabsToolbar)
+{
+    run(windows().newSession(WindowType::RemoteDesktop, u"111"_s));
+    SessionWindow &window = sessionWindow(1);
+    SessionController *session = window.sessionOf(u"111"_s);
+    ASSERT_TRUE(session);
+    // The menu waits for the connection and the peer.
+    ConnectionType *type = ConnectionTypeState::find(contextOf(1).registry(), u"111"_s);
+    ASSERT_TRUE(type);
+    type->setSecure(true);
+    type->setDirect(true);
+    type->setStreamType(u"video"_s);
+    session->ffi().ffiModel().peerInfo().isSet = true;
+
+    ToolbarState &toolbar = ToolbarState::of(contextOf(1), *session);
+    const auto *page = qobject_cast<RemotePage *>(window.tabs().tabs().first().page.data());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->toolbarState(), &toolbar) << "the page and the menu share the tab's state";
+
+    const auto firstEntry = [&] {
+        std::unique_ptr<QMenu> menu(window.tabMenu(u"111"_s, nullptr));
+        return menu && !menu->actions().isEmpty() ? menu->actions().first()->objectName()
+                                                  : QString();
+    };
+    const auto choose = [&](const QString &text) {
+        std::unique_ptr<QMenu> menu(window.tabMenu(u"111"_s, nullptr));
+        ASSERT_TRUE(menu);
+        auto *action = menu->findChild<QAction *>(text);
+        ASSERT_TRUE(action) << text.toStdString();
+        action->trigger();
+    };
+    ASSERT_FALSE(toolbar.hide());
+    EXPECT_EQ(firstEntry(), u"Hide Toolbar"_s);
+    choose(u"Hide Toolbar"_s);
+    EXPECT_TRUE(toolbar.hide());
+    EXPECT_EQ(firstEntry(), u"Show Toolbar"_s);
+    choose(u"Show Toolbar"_s);
+    EXPECT_FALSE(toolbar.hide());
+    EXPECT_EQ(firstEntry(), u"Hide Toolbar"_s);
 }

@@ -51,6 +51,15 @@ TEST(SessionTabMenu, OffersWhatThePeerAndTheSessionAllow)
         {"camera, two tabs", {WindowType::ViewCamera, 2, u"Linux"_s},
             QList<E> {E::moveToNewWindow} + tail},
         {"camera, one tab", {WindowType::ViewCamera, 1, u"Windows"_s, true, false, true}, tail},
+        {"toolbar shown", {WindowType::RemoteDesktop, 2, u"Linux"_s, true, false, false, false},
+            QList<E> {E::hideToolbar, E::moveToNewWindow, E::insertLock, E::insertCtrlAltDel}
+                + tail},
+        {"toolbar hidden, view only",
+            {WindowType::RemoteDesktop, 1, u"Linux"_s, true, true, false, true},
+            QList<E> {E::showToolbar} + tail},
+        {"camera, toolbar hidden",
+            {WindowType::ViewCamera, 2, u"Linux"_s, true, false, false, true},
+            QList<E> {E::showToolbar, E::moveToNewWindow} + tail},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

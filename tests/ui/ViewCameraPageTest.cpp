@@ -12,8 +12,9 @@
 #include "models/session/FFI.h"
 #include "models/session/SessionController.h"
 #include "models/window/StateGlobal.h"
-#include "platform/WindowManager.h"
 #include "ui/pages/RemoteImageView.h"
+#include "ui/pages/lifecycle/SessionPageDisposal.h"
+#include "ui/pages/lifecycle/WindowEventListeners.h"
 
 using namespace std::chrono_literals;
 
@@ -101,16 +102,39 @@ TEST_F(ViewCameraPageTest, TheHoverPointNeverLiesAboveTheImage)
 
 TEST_F(ViewCameraPageTest, WindowFocusAndMinimizingFollowAsOnTheRemotePage)
 {
-    const std::unique_ptr<WindowManager> frame = createWidgetWindowManager(m_top.get());
-    WindowManager *window = frame.get();
-    m_context->setNativeWindow(window);
     auto *page = new ViewCameraPage(*m_context, session(WindowType::ViewCamera), m_top.get());
-    Q_EMIT window->focusChanged(false);
+    WindowEventListeners &events = WindowEventListeners::of(m_context->registry(), m_context);
+    EXPECT_TRUE(events.contains(page));
+    events.dispatch(WindowEvent::blur);
     EXPECT_TRUE(page->windowBlurred());
     EXPECT_FALSE(m_context->stateGlobal().isFocused());
-    Q_EMIT window->focusChanged(true);
+    events.dispatch(WindowEvent::focus);
     EXPECT_FALSE(page->windowBlurred());
     EXPECT_TRUE(m_context->stateGlobal().isFocused());
     delete page;
-    m_context->setNativeWindow(nullptr);
+    EXPECT_FALSE(events.contains(page));
+}
+
+TEST_F(ViewCameraPageTest, AHandedOverCameraTabLeavesItsSessionOpen)
+{
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "closed");
+        SessionController &camera = session(WindowType::ViewCamera);
+        const QString peer = camera.peerId();
+        auto *page = new ViewCameraPage(*m_context, camera, m_top.get());
+        auto &keep
+            = CloseSessionOnDispose::of(m_context->registry(), m_context, WindowType::ViewCamera);
+        if (handedOver)
+            keep.set(peer, false);
+        // The remote-desktop map is another window kind's: it must not decide for a camera.
+        CloseSessionOnDispose::of(m_context->registry(), m_context, WindowType::RemoteDesktop)
+            .set(peer, !handedOver);
+        control().reset();
+        delete page;
+        delete &camera;
+        EXPECT_EQ(control().calls("session_close").size(), handedOver ? 0u : 1u);
+        EXPECT_FALSE(keep.contains(peer)) << "dispose takes the entry";
+        CloseSessionOnDispose::of(m_context->registry(), m_context, WindowType::RemoteDesktop)
+            .take(peer);
+    }
 }

@@ -22,6 +22,13 @@ ToolbarState::ToolbarState(ModelContext &context, QObject *parent)
     loadPin();
 }
 
+ToolbarState &ToolbarState::of(ModelContext &context, QObject &sessionHome)
+{
+    if (auto *made = sessionHome.findChild<ToolbarState *>(QString(), Qt::FindDirectChildrenOnly))
+        return *made;
+    return *new ToolbarState(context, &sessionHome);
+}
+
 void ToolbarState::loadPin()
 {
     const QString text = m_context.options().localUiOption(QString::fromLatin1(kStateOption));

@@ -23,6 +23,10 @@ public:
     /// Reads the pin.
     ToolbarState(ModelContext &context, QObject *parent);
 
+    /// The state of the tab whose session home is `sessionHome`, made (its child) on first use:
+    /// the page, its toolbar and the tab menu all find the same one.
+    static ToolbarState &of(ModelContext &context, QObject &sessionHome);
+
     bool pin() const { return m_pin; }
     bool collapse() const { return m_collapse; }
     bool hide() const { return m_hide; }

@@ -32,8 +32,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// A privacy-mode result dialog shown within this time survives the image becoming ready.
-constexpr std::chrono::milliseconds kPrivacyModeDialogGrace = 3000ms;
 constexpr int kToolbarTop = 0;
 
 bool isRemoteKind(WindowType kind)
@@ -97,14 +95,12 @@ RemotePage::RemotePage(
     connect(m_imageView, &RemoteImageView::entered, this, &RemotePage::enterView);
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
-    FfiModel &model = session.ffi().ffiModel();
-    connect(&model, &FfiModel::peerInfoChanged, this, &RemotePage::updatePhase);
-    connect(&model, &FfiModel::waitForFirstImageChanged, this, &RemotePage::updatePhase);
-    connect(&model, &FfiModel::changed, this, &RemotePage::updatePhase);
-    updatePhase();
+    m_phases = new SessionPhaseTracker(context, session.ffi(), this);
+    connect(m_phases, &SessionPhaseTracker::phaseChanged, this, &RemotePage::onPhaseChanged);
+    onPhaseChanged(m_phases->phase());
     layoutChildren();
 
-    m_toolbarState = toolbarState ? toolbarState : new ToolbarState(context, &session);
+    m_toolbarState = toolbarState ? toolbarState : &ToolbarState::of(context, session);
     (void)m_toolbarState->init(session.ffi().sessionId());
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
@@ -133,36 +129,11 @@ FFI *RemotePage::ffi() const
 
 // --- Phases ---
 
-void RemotePage::updatePhase()
+void RemotePage::onPhaseChanged(Phase phase)
 {
-    if (!m_ffi)
-        return;
-    const FfiModel &model = m_ffi->ffiModel();
-    const Phase next = !model.peerInfo().isSet ? Phase::connecting
-        : model.waitForFirstImage()            ? Phase::waitingForImage
-                                               : Phase::imageReady;
-    if (next == m_phase)
-        return;
-    m_phase = next;
-    // Only reaching the image closes the dialogs of the way there (the password prompt, the
-    // "connecting" box), and not a privacy-mode result that has just opened.
-    if (next == Phase::imageReady) {
-        const bool recentToggle = m_privacyModeToggledAt
-            && m_context.clock().now() - *m_privacyModeToggledAt <= kPrivacyModeDialogGrace;
-        if (!recentToggle) {
-            if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&m_ffi->dialogManager()))
-                dialogs->manager().dismissAll();
-        }
-    }
-    m_waiting->setVisible(next != Phase::imageReady);
+    m_waiting->setVisible(phase != Phase::imageReady);
     restack();
     update();
-    Q_EMIT phaseChanged(next);
-}
-
-void RemotePage::notePrivacyModeToggled()
-{
-    m_privacyModeToggledAt = m_context.clock().now();
 }
 
 void RemotePage::restack()
@@ -170,18 +141,7 @@ void RemotePage::restack()
     if (!m_imageView || m_restacking)
         return;
     m_restacking = true;
-    m_imageView->lower();
-    m_waiting->stackUnder(m_toolbar);
-    if (m_phase == Phase::waitingForImage) {
-        m_toolbar->raise();
-    } else {
-        // Dialogs are the page's other children: over the toolbar.
-        for (QObject *child : children()) {
-            auto *widget = qobject_cast<QWidget *>(child);
-            if (widget && widget != m_imageView && widget != m_toolbar && widget != m_waiting)
-                widget->raise();
-        }
-    }
+    stackSessionPage(*this, m_imageView, m_waiting, m_toolbar, phase());
     m_restacking = false;
 }
 
@@ -223,7 +183,7 @@ void RemotePage::enterView()
     m_ffi->canvasModel().rearmEdgeScroll();
     m_ffi->mouseInput().hostStopSystemKeyPropagate(false);
     m_cursorOverImage = true;
-    callImageListener(true);
+    m_imageListener.call(true, "[RemotePage]");
     if (!m_windowBlurred && windowsCanFocusRemoteInput() && !hasFocus())
         setFocus(Qt::MouseFocusReason);
 }
@@ -237,33 +197,7 @@ void RemotePage::leaveView(QPointF windowPosition)
     if (m_ffi->ffiModel().keyboard())
         m_ffi->mouseInput().tryMoveEdgeOnExit(windowPosition);
     m_cursorOverImage = false;
-    callImageListener(false);
-}
-
-void RemotePage::callImageListener(bool entered)
-{
-    if (!m_imageListener)
-        return;
-    // The toolbar's trouble is its own: the page carries on.
-    try {
-        m_imageListener(entered);
-    } catch (const std::exception &error) {
-        qCWarning(lcSession) << "[RemotePage] the toolbar's image listener failed:" << error.what();
-    }
-}
-
-void RemotePage::setImageListener(const QString &key, ImageListener listener)
-{
-    m_imageListenerKey = key;
-    m_imageListener = std::move(listener);
-}
-
-void RemotePage::removeImageListener(const QString &key)
-{
-    if (key != m_imageListenerKey)
-        return;
-    m_imageListenerKey.clear();
-    m_imageListener = nullptr;
+    m_imageListener.call(false, "[RemotePage]");
 }
 
 void RemotePage::onPointerDown()

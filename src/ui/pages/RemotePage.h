@@ -5,12 +5,11 @@
 /// say which peer they are reaching until their own views exist. GUI thread.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <optional>
-
 #include <QPointer>
 #include <QWidget>
+
+#include "ui/pages/ImageListenerSlot.h"
+#include "ui/pages/SessionPhaseTracker.h"
 
 class FFI;
 class QLabel;
@@ -25,10 +24,8 @@ class RemotePage : public QWidget
     Q_OBJECT
 
 public:
-    enum class Phase { connecting, waitingForImage, imageReady };
-    Q_ENUM(Phase)
-
-    using ImageListener = std::function<void(bool entered)>;
+    using Phase = SessionPhaseTracker::Phase;
+    using ImageListener = ImageListenerSlot::Listener;
 
     /// A remote-desktop or camera page starts its session; without a toolbar state of the tab
     /// it makes one that lives with the tab's session home.
@@ -37,7 +34,7 @@ public:
     ~RemotePage() override;
 
     FFI *ffi() const;
-    Phase phase() const { return m_phase; }
+    Phase phase() const { return m_phases ? m_phases->phase() : Phase::connecting; }
     RemoteImageView *imageView() const { return m_imageView; }
     /// Null for pages of other kinds.
     ToolbarState *toolbarState() const { return m_toolbarState; }
@@ -45,8 +42,11 @@ public:
 
     /// The single listener (the toolbar's) told when the pointer enters or leaves the image;
     /// registering replaces the one before, removing needs the key it was registered with.
-    void setImageListener(const QString &key, ImageListener listener);
-    void removeImageListener(const QString &key);
+    void setImageListener(const QString &key, ImageListener listener)
+    {
+        m_imageListener.set(key, std::move(listener));
+    }
+    void removeImageListener(const QString &key) { m_imageListener.remove(key); }
 
     /// The tab of this page is the selected one (a window without tabs: always).
     bool isSelectedTab() const;
@@ -55,14 +55,15 @@ public:
     /// A chat window shown over the page blocks it.
     void setMiddleBlocked(bool blocked) { m_middleBlocked = blocked; }
     /// Privacy mode was toggled: its result dialog survives the next image-ready phase.
-    void notePrivacyModeToggled();
+    void notePrivacyModeToggled()
+    {
+        if (m_phases)
+            m_phases->notePrivacyModeToggled();
+    }
 
     /// The window lost (true) or regained the focus.
     void setWindowBlurred(bool blurred) { m_windowBlurred = blurred; }
     bool windowBlurred() const { return m_windowBlurred; }
-
-Q_SIGNALS:
-    void phaseChanged(RemotePage::Phase phase);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,7 +80,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void updatePhase();
+    void onPhaseChanged(Phase phase);
     /// Dialogs over the connecting page, under the toolbar while the first image is awaited,
     /// over everything once it is shown.
     void restack();
@@ -88,7 +89,6 @@ private:
     void leaveView(QPointF windowPosition);
     void onPointerDown();
     void onFocusChange(bool hasFocus);
-    void callImageListener(bool entered);
     void forwardKey(QKeyEvent *event);
 
     WindowContext &m_context;
@@ -98,13 +98,11 @@ private:
     RemoteImageView *m_imageView = nullptr;
     QWidget *m_toolbar = nullptr;
     QLabel *m_waiting;
-    Phase m_phase = Phase::connecting;
+    SessionPhaseTracker *m_phases = nullptr; // child; remote-desktop and camera sessions
     bool m_windowBlurred = false;
     bool m_middleBlocked = false;
     bool m_cursorOverImage = false;
-    std::optional<std::chrono::milliseconds> m_privacyModeToggledAt;
-    QString m_imageListenerKey;
-    ImageListener m_imageListener;
+    ImageListenerSlot m_imageListener;
     bool m_restacking = false;
     ToolbarState *m_toolbarState = nullptr; // the tab's, lives with its session home
     RemotePageLifecycle *m_lifecycle = nullptr; // child

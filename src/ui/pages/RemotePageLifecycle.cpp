@@ -58,6 +58,7 @@ RemotePageLifecycle::RemotePageLifecycle(
     , m_ffi(&session.ffi())
     , m_facts(std::move(facts))
     , m_peerId(session.peerId())
+    , m_camera(session.kind() == WindowType::ViewCamera)
     , m_wakeLockKey(QUuid::createUuid().toString(QUuid::WithoutBraces))
     , m_afterFrame(new AfterFrameQueue(context.clock(), this))
     , m_lockCenter(new LockCenterDebounce(
@@ -76,7 +77,8 @@ void RemotePageLifecycle::init()
         if (self)
             self->onFirstImage(peerId);
     });
-    ffi.canvasModel().initializeEdgeScrollFallback();
+    if (!m_camera)
+        ffi.canvasModel().initializeEdgeScrollFallback();
     m_session->start();
     m_afterFrame->post([this] {
         if (!m_ffi)
@@ -95,20 +97,22 @@ void RemotePageLifecycle::init()
     (void)ffi.qualityMonitorModel().checkShowQualityMonitor(ffi.sessionId());
     if (OverlayDialogManager *overlay = overlayOf(ffi))
         overlay->loadMobileActionsOverlayVisible();
-    m_afterFrame->post([this] {
-        if (!m_ffi)
-            return;
-        InstanceRegistry &registry = m_context.registry();
-        ShowRemoteCursorState::set(
-            registry, m_peerId, sessionrequests::toggleOption(*m_ffi, u"show-remote-cursor"_s));
-        if (ObservableBool *zoom = PeerBoolOption::find(registry, m_peerId))
-            zoom->setValue(sessionrequests::toggleOption(*m_ffi, u"zoom-cursor"_s));
-    });
+    // A camera shows no remote cursor and knows no relative mouse or keyboard modes.
+    if (!m_camera) {
+        m_afterFrame->post([this] {
+            if (!m_ffi)
+                return;
+            InstanceRegistry &registry = m_context.registry();
+            ShowRemoteCursorState::set(
+                registry, m_peerId, sessionrequests::toggleOption(*m_ffi, u"show-remote-cursor"_s));
+            if (ObservableBool *zoom = PeerBoolOption::find(registry, m_peerId))
+                zoom->setValue(sessionrequests::toggleOption(*m_ffi, u"zoom-cursor"_s));
+        });
+    }
     registerWindowEvents();
-    m_afterFrame->post([this] {
-        if (DesktopTabController *tabs = m_context.tabController())
-            Q_EMIT tabs->tabSelected(m_peerId);
-    });
+    m_afterFrame->post([this] { reportTabSelected(); });
+    if (m_camera)
+        return;
     // Relative mode turned off with its clean-up: a pending lock-centre update is void.
     connect(&ffi.inputModel(), &InputModel::relativeMouseModeChanged, this, [this](bool on) {
         if (!on)
@@ -117,6 +121,12 @@ void RemotePageLifecycle::init()
     connect(&ffi.ffiModel(), &FfiModel::peerInfoChanged, this, &RemotePageLifecycle::onPeerInfo);
     if (ffi.ffiModel().peerInfo().isSet)
         onPeerInfo();
+}
+
+void RemotePageLifecycle::reportTabSelected()
+{
+    if (DesktopTabController *tabs = m_context.tabController())
+        Q_EMIT tabs->tabSelected(m_peerId);
 }
 
 void RemotePageLifecycle::onPeerInfo()
@@ -130,11 +140,13 @@ void RemotePageLifecycle::onFirstImage(const QString &)
     if (!m_ffi)
         return;
     FFI &ffi = *m_ffi;
-    ffi.canvasModel().activateLocalCursor();
+    if (!m_camera)
+        ffi.canvasModel().activateLocalCursor();
     showKBLayoutTypeChooserIfNeeded(
         m_context, ffi.ffiModel().peerInfo().platform, ffi.dialogManager());
     ffi.recordingModel().updateStatus(sessionrequests::isRecording(ffi));
-    if (m_disposed)
+    // The camera has no toolbar controls of its own to register.
+    if (m_disposed || m_camera)
         return;
     // Built for their side effect: the groups register their shortcut handlers.
     toolbarControls(ffi);
@@ -164,33 +176,63 @@ void RemotePageLifecycle::registerWindowEvents()
         else
             m_context.wakelock().disable(m_wakeLockKey);
     };
-    WindowEventTable table = {
-        {WindowEvent::focus, [this] { onWindowFocus(); }},
-        {WindowEvent::blur, [this] { onWindowBlur(); }},
-        {WindowEvent::minimize,
-            [this, wakeLock] {
-                wakeLock(false);
-                if (relativeMode())
-                    Q_EMIT relativeModeWindowFocusChanged(false);
-            }},
-        {WindowEvent::restore,
-            [this, wakeLock] {
+    WindowEventTable table = m_camera
+        ? cameraWindowEvents()
+        : WindowEventTable {
+            {WindowEvent::focus, [this] { onWindowFocus(); }},
+            {WindowEvent::blur, [this] { onWindowBlur(); }},
+            {WindowEvent::minimize,
+                [this, wakeLock] {
+                    wakeLock(false);
+                    if (relativeMode())
+                        Q_EMIT relativeModeWindowFocusChanged(false);
+                }},
+            {WindowEvent::restore,
+                [this, wakeLock] {
+                    m_facts.setWindowBlurred(false);
+                    wakeLock(true);
+                    updatePointerLockCenterIfNeeded();
+                }},
+            {WindowEvent::maximize,
+                [this, wakeLock] {
+                    wakeLock(true);
+                    updatePointerLockCenterIfNeeded();
+                }},
+            {WindowEvent::resize, [this] { updatePointerLockCenterIfNeeded(); }},
+            {WindowEvent::move, [this] { updatePointerLockCenterIfNeeded(); }},
+            // Entering or leaving full screen changes nothing on the page.
+            {WindowEvent::enterFullScreen, {}},
+            {WindowEvent::leaveFullScreen, {}},
+        };
+    WindowEventListeners::of(m_context.registry(), &m_context).add(&m_page, std::move(table));
+}
+
+WindowEventTable RemotePageLifecycle::cameraWindowEvents()
+{
+    // The camera never takes the keyboard focus from a window event, and moving or resizing
+    // the window changes nothing on it.
+    return {
+        {WindowEvent::focus,
+            [this] {
                 m_facts.setWindowBlurred(false);
-                wakeLock(true);
-                updatePointerLockCenterIfNeeded();
+                m_context.stateGlobal().setFocused(true);
             }},
-        {WindowEvent::maximize,
-            [this, wakeLock] {
-                wakeLock(true);
-                updatePointerLockCenterIfNeeded();
+        {WindowEvent::blur,
+            [this] {
+                m_facts.setWindowBlurred(true);
+                m_facts.releaseFocus();
+                m_context.stateGlobal().setFocused(false);
             }},
-        {WindowEvent::resize, [this] { updatePointerLockCenterIfNeeded(); }},
-        {WindowEvent::move, [this] { updatePointerLockCenterIfNeeded(); }},
-        // Entering or leaving full screen changes nothing on the page.
+        {WindowEvent::minimize, [this] { m_context.wakelock().disable(m_wakeLockKey); }},
+        {WindowEvent::restore,
+            [this] {
+                m_facts.setWindowBlurred(false);
+                m_context.wakelock().enable(m_wakeLockKey);
+            }},
+        {WindowEvent::maximize, [this] { m_context.wakelock().enable(m_wakeLockKey); }},
         {WindowEvent::enterFullScreen, {}},
         {WindowEvent::leaveFullScreen, {}},
     };
-    WindowEventListeners::of(m_context.registry(), &m_context).add(&m_page, std::move(table));
 }
 
 void RemotePageLifecycle::watchWindow(QWidget *window)
@@ -221,6 +263,11 @@ void RemotePageLifecycle::onWindowBlur()
         Q_EMIT relativeModeWindowFocusChanged(false);
 }
 
+WindowType RemotePageLifecycle::pageKind() const
+{
+    return m_camera ? WindowType::ViewCamera : WindowType::RemoteDesktop;
+}
+
 bool RemotePageLifecycle::relativeMode() const
 {
     return m_ffi && m_ffi->inputModel().relativeMouseMode();
@@ -238,14 +285,25 @@ void RemotePageLifecycle::dispose()
         return;
     m_disposed = true;
     const bool closeSession
-        = CloseSessionOnDispose::of(m_context.registry(), &m_context, WindowType::RemoteDesktop)
-              .take(m_peerId);
+        = CloseSessionOnDispose::of(m_context.registry(), &m_context, pageKind()).take(m_peerId);
     if (!m_session || !m_ffi) {
         WindowEventListeners::of(m_context.registry(), &m_context).remove(&m_page);
         m_context.wakelock().disable(m_wakeLockKey);
         return;
     }
     FFI &ffi = *m_ffi;
+    SessionPageDisposal disposal;
+    disposal.peerId = m_peerId;
+    disposal.closeSession = closeSession;
+    disposal.wakeLockKey = m_wakeLockKey;
+    disposal.listener = &m_page;
+    if (m_camera) {
+        qCDebug(lcSession).noquote()
+            << u"VIEW CAMERA PAGE dispose session "_s + ffi.sessionIdText() + u" "_s + m_peerId;
+        ffi.textureModel().onViewCameraPageDispose(closeSession);
+        (void)disposeSessionPage(m_context, *m_session, disposal);
+        return;
+    }
     qCDebug(lcSession).noquote() << u"REMOTE PAGE dispose session "_s + ffi.sessionIdText() + u" "_s
             + m_peerId;
     ffi.mouseInput().hostStopSystemKeyPropagate(true);
@@ -254,11 +312,6 @@ void RemotePageLifecycle::dispose()
     disconnect(&ffi.inputModel(), nullptr, this, nullptr);
     ffi.textureModel().onRemotePageDispose(closeSession);
 
-    SessionPageDisposal disposal;
-    disposal.peerId = m_peerId;
-    disposal.closeSession = closeSession;
-    disposal.wakeLockKey = m_wakeLockKey;
-    disposal.listener = &m_page;
     const QString sessionId = ffi.sessionIdText();
     WindowContext &context = m_context;
     disposal.beforeClose = [closeSession, sessionId, &context] {

@@ -1,8 +1,10 @@
-/// The life of a remote page around its session object: the start order with the work put off
-/// until after the first frame, the first-image work (chooser, recording status, toolbar
+/// The life of a remote or camera page around its session object: the start order with the work
+/// put off until after the first frame, the first-image work (chooser, recording status, toolbar
 /// shortcuts), the Wayland keyboard mode, the page's reactions to its window's events with the
 /// debounced relative-mouse lock centre, and the dispose order, which leaves the core session
-/// open for a tab handed to another window. Owned by its page. GUI thread.
+/// open for a tab handed to another window. A camera page (a view only) goes the same way
+/// without the remote cursor, the edge scrolling, the toolbar shortcuts, the relative mouse and
+/// the keyboard modes, and it ignores window moves and resizes. Owned by its page. GUI thread.
 #pragma once
 
 #include <functional>
@@ -10,6 +12,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "common/WindowKinds.h"
+#include "ui/pages/lifecycle/WindowEventListeners.h"
 
 class AfterFrameQueue;
 class FFI;
@@ -62,6 +67,10 @@ Q_SIGNALS:
 private:
     void onFirstImage(const QString &peerId);
     void registerWindowEvents();
+    WindowEventTable cameraWindowEvents();
+    void reportTabSelected();
+    /// The kind whose keep-session map this page reads.
+    WindowType pageKind() const;
     void onWindowFocus();
     void onWindowBlur();
     bool relativeMode() const;
@@ -74,6 +83,7 @@ private:
     QPointer<FFI> m_ffi;
     PageFacts m_facts;
     const QString m_peerId;
+    const bool m_camera; ///< a camera page
     const QString m_wakeLockKey;
     AfterFrameQueue *m_afterFrame; // child
     LockCenterDebounce *m_lockCenter; // child

@@ -5,33 +5,23 @@
 #include <QPainter>
 
 #include "app/WindowContext.h"
-#include "common/Async.h"
 #include "common/Logging.h"
-#include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/ImageModel.h"
-#include "models/session/QualityMonitorModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
-#include "models/session/TabSessionActions.h"
-#include "models/session/TextureModel.h"
-#include "models/window/StateGlobal.h"
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemoteImageView.h"
-#include "ui/pages/WindowEventHandlers.h"
+#include "ui/pages/RemotePageLifecycle.h"
 
 using namespace Qt::StringLiterals;
 
 ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &session, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
     , m_ffi(&session.ffi())
-    , m_session(&session)
     , m_peerId(session.peerId())
     , m_phases(new SessionPhaseTracker(context, session.ffi(), this))
     , m_imageView(nullptr)
@@ -60,56 +50,23 @@ ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &sessio
     connect(m_imageView, &RemoteImageView::left, this, &ViewCameraPage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &ViewCameraPage::onPointerDown);
     connect(m_phases, &SessionPhaseTracker::phaseChanged, this, &ViewCameraPage::onPhaseChanged);
-
-    const QPointer<ViewCameraPage> self(this);
-    ffi.imageModel().addCallbackOnFirstImage([self](const QString &) {
-        if (self)
-            self->onFirstImage();
-    });
-    context.wakelock().enable(wakeLockKey());
-    ffi.ffiModel().updateEventListener(ffi.sessionId(), m_peerId);
-    (void)async::tolerant(ffi.qualityMonitorModel().checkShowQualityMonitor(ffi.sessionId()), this,
-        "[View Camera Page] the quality monitor option:");
-
-    WindowEventHandlers events;
-    events.onFocus = [this] {
-        m_windowBlurred = false;
-        m_context.stateGlobal().setFocused(true);
-    };
-    events.onBlur = [this] {
-        m_windowBlurred = true;
-        clearFocus();
-        m_context.stateGlobal().setFocused(false);
-    };
-    events.onMinimize = [this] { m_context.wakelock().disable(wakeLockKey()); };
-    events.onRestore = [this] {
-        m_windowBlurred = false;
-        m_context.wakelock().enable(wakeLockKey());
-    };
-    events.onMaximize = [this] { m_context.wakelock().enable(wakeLockKey()); };
-    listenToWindowEvents(context.nativeWindow(), this, std::move(events));
-
     onPhaseChanged(m_phases->phase());
     layoutChildren();
+
+    RemotePageLifecycle::PageFacts facts;
+    facts.windowsCanFocusRemoteInput = [] { return false; };
+    facts.cursorOverImage = [this] { return m_cursorOverImage; };
+    facts.setWindowBlurred = [this](bool blurred) { m_windowBlurred = blurred; };
+    facts.requestFocus = [] {};
+    facts.releaseFocus = [this] { clearFocus(); };
+    facts.hasFocus = [this] { return hasFocus(); };
+    m_lifecycle = new RemotePageLifecycle(*this, context, session, std::move(facts));
+    m_lifecycle->init();
 }
 
 ViewCameraPage::~ViewCameraPage()
 {
-    // A tab handed to another window leaves its session running there.
-    const bool closeSession = !m_session || m_session->closeSessionOnDispose();
-    if (m_ffi) {
-        qCDebug(lcSession).noquote()
-            << u"VIEW CAMERA PAGE dispose session %1 %2"_s.arg(m_ffi->sessionIdText(), m_peerId);
-        m_ffi->textureModel().onViewCameraPageDispose(closeSession);
-        if (closeSession)
-            m_ffi->inputModel().enterOrLeave(false);
-        m_ffi->imageModel().disposeImage();
-        m_ffi->cursorModel().disposeImages();
-        if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&m_ffi->dialogManager()))
-            dialogs->manager().dismissAll();
-    }
-    m_context.wakelock().disable(wakeLockKey());
-    removeSharedStates(m_context.registry(), m_peerId);
+    m_lifecycle->dispose();
 }
 
 FFI *ViewCameraPage::ffi() const
@@ -117,15 +74,12 @@ FFI *ViewCameraPage::ffi() const
     return m_ffi;
 }
 
-QString ViewCameraPage::wakeLockKey() const
+void ViewCameraPage::showEvent(QShowEvent *event)
 {
-    return u"view-camera-"_s + QString::number(quintptr(this), 16);
-}
-
-void ViewCameraPage::onFirstImage()
-{
-    if (m_ffi)
-        tabsession::refreshRecordingStatus(*m_ffi);
+    QWidget::showEvent(event);
+    // The window is known once the page is shown in it.
+    if (QWidget *top = window(); top != this)
+        m_lifecycle->watchWindow(top);
 }
 
 // --- Phases ---

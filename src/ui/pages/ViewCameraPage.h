@@ -3,11 +3,10 @@
 /// no key reaches the peer, the pointer is reported as a hover position (never a click, a drag
 /// or the wheel), touch sends no scale messages, no remote cursor is drawn and the pointer
 /// keeps its default shape. The window's focus and minimizing follow as on the remote page
-/// (focus flag, wake lock); moving or resizing the window changes nothing here. When its tab
-/// was handed to another window, the page goes without closing the core session. GUI thread.
+/// (focus flag, wake lock); moving or resizing the window changes nothing here. Its start and
+/// end run through the remote page's lifecycle: when its tab was handed to another window, the
+/// page goes without closing the core session. GUI thread.
 #pragma once
-
-#include <functional>
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +17,7 @@
 class FFI;
 class QLabel;
 class RemoteImageView;
+class RemotePageLifecycle;
 class SessionController;
 class WindowContext;
 
@@ -37,6 +37,7 @@ public:
     RemoteImageView *imageView() const { return m_imageView; }
     bool cursorOverImage() const { return m_cursorOverImage; }
     bool windowBlurred() const { return m_windowBlurred; }
+    RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
 
     /// The single listener (the toolbar's) told when the pointer enters or leaves the image.
     void setImageListener(const QString &key, ImageListener listener)
@@ -49,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void onPhaseChanged(Phase phase);
@@ -57,12 +59,8 @@ private:
     void enterView();
     void leaveView(QPointF windowPosition);
     void onPointerDown();
-    void onFirstImage();
-    QString wakeLockKey() const;
 
-    WindowContext &m_context;
     QPointer<FFI> m_ffi;
-    QPointer<SessionController> m_session;
     const QString m_peerId;
     SessionPhaseTracker *m_phases;
     RemoteImageView *m_imageView;
@@ -72,4 +70,5 @@ private:
     bool m_cursorOverImage = false;
     bool m_restacking = false;
     ImageListenerSlot m_imageListener;
+    RemotePageLifecycle *m_lifecycle = nullptr; // child
 };

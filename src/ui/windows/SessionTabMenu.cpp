@@ -7,6 +7,7 @@
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarState.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"
@@ -18,6 +19,9 @@ using namespace Qt::StringLiterals;
 QList<TabMenuEntry> tabMenuEntries(const TabMenuFacts &facts)
 {
     QList<TabMenuEntry> entries;
+    if (facts.toolbarHidden)
+        entries.append(
+            *facts.toolbarHidden ? TabMenuEntry::showToolbar : TabMenuEntry::hideToolbar);
     if (facts.tabCount > 1)
         entries.append(TabMenuEntry::moveToNewWindow);
     if (facts.kind == WindowType::RemoteDesktop && facts.keyboardPermitted && !facts.viewOnly) {
@@ -44,6 +48,8 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
     facts.keyboardPermitted = model.keyboard();
     facts.viewOnly = model.viewOnly();
     facts.sasEnabled = model.peerInfo().sasEnabled;
+    ToolbarState &toolbar = ToolbarState::of(m_context, *session);
+    facts.toolbarHidden = toolbar.hide();
 
     auto *menu = new QMenu(parent);
     menu->setObjectName(u"tabMenu"_s);
@@ -52,8 +58,19 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
         action->setObjectName(text);
         connect(action, &QAction::triggered, this, std::move(run));
     };
+    const QPointer<SessionController> guard(session);
+    const auto switchHide = [this, guard] {
+        if (guard)
+            (void)ToolbarState::of(m_context, *guard).switchHide(guard->ffi().sessionId());
+    };
     for (TabMenuEntry entry : tabMenuEntries(facts)) {
         switch (entry) {
+        case TabMenuEntry::hideToolbar:
+            add(u"Hide Toolbar"_s, switchHide);
+            break;
+        case TabMenuEntry::showToolbar:
+            add(u"Show Toolbar"_s, switchHide);
+            break;
         case TabMenuEntry::moveToNewWindow:
             add(u"Move tab to new window"_s, [this, key] { (void)moveTabToNewWindow(key); });
             break;

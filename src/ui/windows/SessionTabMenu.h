@@ -1,8 +1,11 @@
 /// What a remote-desktop or camera tab's context menu offers, decided from the session's facts
 /// so the rules can be checked without a menu: moving the tab to a new window (only with
-/// several tabs), locking the peer's screen and sending Ctrl+Alt+Del (remote control with the
-/// keyboard permission, not view-only), copying the fingerprint and closing the tab.
+/// several tabs), hiding or showing the tab's toolbar, locking the peer's screen and sending
+/// Ctrl+Alt+Del (remote control with the keyboard permission, not view-only), copying the
+/// fingerprint and closing the tab.
 #pragma once
+
+#include <optional>
 
 #include <QList>
 #include <QString>
@@ -10,6 +13,8 @@
 #include "common/WindowKinds.h"
 
 enum class TabMenuEntry {
+    hideToolbar,
+    showToolbar,
     moveToNewWindow,
     insertLock,
     insertCtrlAltDel,
@@ -25,6 +30,8 @@ struct TabMenuFacts {
     bool keyboardPermitted = true;
     bool viewOnly = false;
     bool sasEnabled = false;
+    /// The tab's toolbar is hidden; unset while the tab has no toolbar state.
+    std::optional<bool> toolbarHidden;
 };
 
 /// The entries in menu order.

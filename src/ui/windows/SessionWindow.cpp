@@ -27,6 +27,7 @@
 #include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/pages/RemotePage.h"
 #include "ui/pages/ViewCameraPage.h"
+#include "ui/pages/lifecycle/SessionPageDisposal.h"
 #include "ui/widgets/AddButton.h"
 #include "ui/widgets/DesktopTab.h"
 #include "ui/widgets/DesktopTabState.h"
@@ -369,7 +370,7 @@ QJsonValue SessionWindow::cachedSessionData(const QJsonValue &argument)
     const QString data = session->ffi().ffiModel().cachedPeerData().toString();
     if (request.value("close"_L1).toBool()) {
         // The session goes on in the window that asked: the tab leaves without closing it.
-        session->setCloseSessionOnDispose(false);
+        CloseSessionOnDispose::of(m_context.registry(), &m_context, m_kind).set(peerId, false);
         m_tabs->closeBy(peerId);
     }
     return data;
