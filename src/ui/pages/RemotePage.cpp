@@ -1,6 +1,5 @@
 #include "RemotePage.h"
 
-#include <QChildEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -25,6 +24,7 @@
 #include "ui/pages/RemoteImageView.h"
 #include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/SessionKeys.h"
+#include "ui/pages/SessionPageLayers.h"
 #include "ui/toolbar/ChatMenu.h"
 
 using namespace Qt::StringLiterals;
@@ -65,25 +65,18 @@ RemotePage::RemotePage(
     , m_ffi(&session.ffi())
     , m_peerId(session.peerId())
     , m_remote(isRemoteKind(session.kind()))
-    , m_waiting(new QLabel(this))
 {
     setObjectName(u"sessionPage"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);
     const SessionWindowKind *kind = sessionWindowKind(session.kind());
     const QString waiting = kind ? QLatin1StringView(kind->waitingText) : "Connecting to"_L1;
-    m_waiting->setText(translate(context, waiting) + u" "_s + session.peerId() + u" …"_s);
-    m_waiting->setAlignment(Qt::AlignCenter);
-    m_waiting->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = m_waiting->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_waiting->setPalette(palette);
+    m_layers = new SessionPageLayers(
+        *this, translate(context, waiting) + u" "_s + session.peerId() + u" …"_s);
     // The session's dialogs show over its page rather than the whole window.
     if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&session.ffi().dialogManager()))
         dialogs->manager().setOverlayState(this);
-    if (!m_remote) {
-        layoutChildren();
+    if (!m_remote)
         return;
-    }
 
     initSharedStates(context.registry(), m_peerId);
     // The image area is the keyboard's focus scope: every key goes to the peer, Tab included.
@@ -95,10 +88,8 @@ RemotePage::RemotePage(
     connect(m_imageView, &RemoteImageView::entered, this, &RemotePage::enterView);
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
-    m_phases = new SessionPhaseTracker(context, session.ffi(), this);
-    connect(m_phases, &SessionPhaseTracker::phaseChanged, this, &RemotePage::onPhaseChanged);
-    onPhaseChanged(m_phases->phase());
-    layoutChildren();
+    m_layers->follow(context, session.ffi(), m_imageView, m_toolbar);
+    layoutToolbar();
 
     m_toolbarState = toolbarState ? toolbarState : &ToolbarState::of(context, session);
     (void)m_toolbarState->init(session.ffi().sessionId());
@@ -127,46 +118,20 @@ FFI *RemotePage::ffi() const
     return m_ffi;
 }
 
-// --- Phases ---
+// --- Layout ---
 
-void RemotePage::onPhaseChanged(Phase phase)
+void RemotePage::layoutToolbar()
 {
-    m_waiting->setVisible(phase != Phase::imageReady);
-    restack();
-    update();
-}
-
-void RemotePage::restack()
-{
-    if (!m_imageView || m_restacking)
+    if (!m_toolbar)
         return;
-    m_restacking = true;
-    stackSessionPage(*this, m_imageView, m_waiting, m_toolbar, phase());
-    m_restacking = false;
-}
-
-void RemotePage::childEvent(QChildEvent *event)
-{
-    QWidget::childEvent(event);
-    if (event->type() == QEvent::ChildPolished)
-        restack();
-}
-
-void RemotePage::layoutChildren()
-{
-    m_waiting->setGeometry(rect());
-    if (m_imageView)
-        m_imageView->setGeometry(rect());
-    if (m_toolbar) {
-        m_toolbar->adjustSize();
-        m_toolbar->move((width() - m_toolbar->width()) / 2, kToolbarTop);
-    }
+    m_toolbar->adjustSize();
+    m_toolbar->move((width() - m_toolbar->width()) / 2, kToolbarTop);
 }
 
 void RemotePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    layoutChildren();
+    layoutToolbar();
 }
 
 void RemotePage::paintEvent(QPaintEvent *)

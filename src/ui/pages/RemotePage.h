@@ -9,10 +9,9 @@
 #include <QWidget>
 
 #include "ui/pages/ImageListenerSlot.h"
-#include "ui/pages/SessionPhaseTracker.h"
+#include "ui/pages/SessionPageLayers.h"
 
 class FFI;
-class QLabel;
 class RemoteImageView;
 class RemotePageLifecycle;
 class SessionController;
@@ -24,7 +23,7 @@ class RemotePage : public QWidget
     Q_OBJECT
 
 public:
-    using Phase = SessionPhaseTracker::Phase;
+    using Phase = SessionPageLayers::Phase;
     using ImageListener = ImageListenerSlot::Listener;
 
     /// A remote-desktop or camera page starts its session; without a toolbar state of the tab
@@ -34,7 +33,7 @@ public:
     ~RemotePage() override;
 
     FFI *ffi() const;
-    Phase phase() const { return m_phases ? m_phases->phase() : Phase::connecting; }
+    Phase phase() const { return m_layers->phase(); }
     RemoteImageView *imageView() const { return m_imageView; }
     /// Null for pages of other kinds.
     ToolbarState *toolbarState() const { return m_toolbarState; }
@@ -57,8 +56,8 @@ public:
     /// Privacy mode was toggled: its result dialog survives the next image-ready phase.
     void notePrivacyModeToggled()
     {
-        if (m_phases)
-            m_phases->notePrivacyModeToggled();
+        if (SessionPhaseTracker *phases = m_layers->phases())
+            phases->notePrivacyModeToggled();
     }
 
     /// The window lost (true) or regained the focus.
@@ -68,7 +67,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void childEvent(QChildEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -80,11 +78,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void onPhaseChanged(Phase phase);
-    /// Dialogs over the connecting page, under the toolbar while the first image is awaited,
-    /// over everything once it is shown.
-    void restack();
-    void layoutChildren();
+    /// The toolbar sits at the top, centred.
+    void layoutToolbar();
     void enterView();
     void leaveView(QPointF windowPosition);
     void onPointerDown();
@@ -97,13 +92,11 @@ private:
     const bool m_remote; ///< a remote-desktop or camera session
     RemoteImageView *m_imageView = nullptr;
     QWidget *m_toolbar = nullptr;
-    QLabel *m_waiting;
-    SessionPhaseTracker *m_phases = nullptr; // child; remote-desktop and camera sessions
+    SessionPageLayers *m_layers = nullptr; // child
     bool m_windowBlurred = false;
     bool m_middleBlocked = false;
     bool m_cursorOverImage = false;
     ImageListenerSlot m_imageListener;
-    bool m_restacking = false;
     ToolbarState *m_toolbarState = nullptr; // the tab's, lives with its session home
     RemotePageLifecycle *m_lifecycle = nullptr; // child
 };

@@ -1,7 +1,5 @@
 #include "SessionPhaseTracker.h"
 
-#include <QWidget>
-
 #include "app/WindowContext.h"
 #include "common/Clock.h"
 #include "models/session/FFI.h"
@@ -46,23 +44,4 @@ void SessionPhaseTracker::update()
         }
     }
     Q_EMIT phaseChanged(next);
-}
-
-void stackSessionPage(QWidget &page, QWidget *image, QWidget *waiting, QWidget *toolbar,
-    SessionPhaseTracker::Phase phase)
-{
-    if (image)
-        image->lower();
-    if (waiting && toolbar)
-        waiting->stackUnder(toolbar);
-    if (phase == SessionPhaseTracker::Phase::waitingForImage) {
-        if (toolbar)
-            toolbar->raise();
-        return;
-    }
-    for (QObject *child : page.children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (widget && widget != image && widget != toolbar && widget != waiting)
-            widget->raise();
-    }
 }

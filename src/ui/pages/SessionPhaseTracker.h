@@ -11,7 +11,6 @@
 #include <QPointer>
 
 class FFI;
-class QWidget;
 class WindowContext;
 
 class SessionPhaseTracker : public QObject
@@ -42,9 +41,3 @@ private:
     Phase m_phase = Phase::connecting;
     std::optional<std::chrono::milliseconds> m_privacyModeToggledAt;
 };
-
-/// Orders a session page's children by its phase: the image at the bottom, the waiting text
-/// under the toolbar; while the first image is awaited the toolbar lies over the dialogs (the
-/// page's other children), otherwise the dialogs lie over everything. Null parts are skipped.
-void stackSessionPage(QWidget &page, QWidget *image, QWidget *waiting, QWidget *toolbar,
-    SessionPhaseTracker::Phase phase);

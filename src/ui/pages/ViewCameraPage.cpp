@@ -1,7 +1,5 @@
 #include "ViewCameraPage.h"
 
-#include <QChildEvent>
-#include <QLabel>
 #include <QPainter>
 
 #include "app/WindowContext.h"
@@ -16,6 +14,7 @@
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemoteImageView.h"
 #include "ui/pages/RemotePageLifecycle.h"
+#include "ui/pages/SessionPageLayers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,22 +22,13 @@ ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &sessio
     : QWidget(parent)
     , m_ffi(&session.ffi())
     , m_peerId(session.peerId())
-    , m_phases(new SessionPhaseTracker(context, session.ffi(), this))
-    , m_imageView(nullptr)
-    , m_toolbar(nullptr)
-    , m_waiting(new QLabel(this))
+    , m_layers(new SessionPageLayers(
+          *this, translate(context, u"Connecting to"_s) + u" "_s + session.peerId() + u" …"_s))
 {
     setObjectName(u"viewCameraPage"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The page takes the focus on a click, but no key of the camera window reaches the peer.
     setFocusPolicy(Qt::ClickFocus);
-    m_waiting->setText(
-        translate(context, u"Connecting to"_s) + u" "_s + session.peerId() + u" …"_s);
-    m_waiting->setAlignment(Qt::AlignCenter);
-    m_waiting->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = m_waiting->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    m_waiting->setPalette(palette);
     if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&session.ffi().dialogManager()))
         dialogs->manager().setOverlayState(this);
 
@@ -49,9 +39,8 @@ ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &sessio
     connect(m_imageView, &RemoteImageView::entered, this, &ViewCameraPage::enterView);
     connect(m_imageView, &RemoteImageView::left, this, &ViewCameraPage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &ViewCameraPage::onPointerDown);
-    connect(m_phases, &SessionPhaseTracker::phaseChanged, this, &ViewCameraPage::onPhaseChanged);
-    onPhaseChanged(m_phases->phase());
-    layoutChildren();
+    // The camera's toolbar is not built yet: the phases order the image and the dialogs.
+    m_layers->follow(context, ffi, m_imageView, nullptr);
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [] { return false; };
@@ -80,43 +69,6 @@ void ViewCameraPage::showEvent(QShowEvent *event)
     // The window is known once the page is shown in it.
     if (QWidget *top = window(); top != this)
         m_lifecycle->watchWindow(top);
-}
-
-// --- Phases ---
-
-void ViewCameraPage::onPhaseChanged(Phase phase)
-{
-    m_waiting->setVisible(phase != Phase::imageReady);
-    restack();
-    update();
-}
-
-void ViewCameraPage::restack()
-{
-    if (m_restacking)
-        return;
-    m_restacking = true;
-    stackSessionPage(*this, m_imageView, m_waiting, m_toolbar, m_phases->phase());
-    m_restacking = false;
-}
-
-void ViewCameraPage::childEvent(QChildEvent *event)
-{
-    QWidget::childEvent(event);
-    if (event->type() == QEvent::ChildPolished)
-        restack();
-}
-
-void ViewCameraPage::layoutChildren()
-{
-    m_waiting->setGeometry(rect());
-    m_imageView->setGeometry(rect());
-}
-
-void ViewCameraPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutChildren();
 }
 
 void ViewCameraPage::paintEvent(QPaintEvent *)

@@ -12,10 +12,9 @@
 #include <QWidget>
 
 #include "ui/pages/ImageListenerSlot.h"
-#include "ui/pages/SessionPhaseTracker.h"
+#include "ui/pages/SessionPageLayers.h"
 
 class FFI;
-class QLabel;
 class RemoteImageView;
 class RemotePageLifecycle;
 class SessionController;
@@ -26,14 +25,14 @@ class ViewCameraPage : public QWidget
     Q_OBJECT
 
 public:
-    using Phase = SessionPhaseTracker::Phase;
+    using Phase = SessionPageLayers::Phase;
     using ImageListener = ImageListenerSlot::Listener;
 
     ViewCameraPage(WindowContext &context, SessionController &session, QWidget *parent = nullptr);
     ~ViewCameraPage() override;
 
     FFI *ffi() const;
-    Phase phase() const { return m_phases->phase(); }
+    Phase phase() const { return m_layers->phase(); }
     RemoteImageView *imageView() const { return m_imageView; }
     bool cursorOverImage() const { return m_cursorOverImage; }
     bool windowBlurred() const { return m_windowBlurred; }
@@ -48,27 +47,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void childEvent(QChildEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void onPhaseChanged(Phase phase);
-    void restack();
-    void layoutChildren();
     void enterView();
     void leaveView(QPointF windowPosition);
     void onPointerDown();
 
     QPointer<FFI> m_ffi;
     const QString m_peerId;
-    SessionPhaseTracker *m_phases;
-    RemoteImageView *m_imageView;
-    QWidget *m_toolbar;
-    QLabel *m_waiting;
+    SessionPageLayers *m_layers; // child
+    RemoteImageView *m_imageView = nullptr;
     bool m_windowBlurred = false;
     bool m_cursorOverImage = false;
-    bool m_restacking = false;
     ImageListenerSlot m_imageListener;
     RemotePageLifecycle *m_lifecycle = nullptr; // child
 };
