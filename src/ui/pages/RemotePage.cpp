@@ -167,13 +167,7 @@ void RemotePage::leaveView(QPointF windowPosition)
 
 void RemotePage::onPointerDown()
 {
-    if (m_windowBlurred) {
-        qCWarning(lcSession) << "Unexpected status: onPointerDown is triggered while the remote "
-                                "window is in blur status";
-        m_windowBlurred = false;
-    }
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
+    takeFocusOnPointerDown(*this, m_windowBlurred);
 }
 
 // --- Focus ---

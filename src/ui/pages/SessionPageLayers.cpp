@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "common/Logging.h"
+
 SessionPageLayers::SessionPageLayers(QWidget &page, const QString &waitingText)
     : QObject(&page)
     , m_page(page)
@@ -75,4 +77,15 @@ bool SessionPageLayers::eventFilter(QObject *watched, QEvent *event)
             layout();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void takeFocusOnPointerDown(QWidget &page, bool &windowBlurred)
+{
+    if (windowBlurred) {
+        qCWarning(lcSession) << "Unexpected status: onPointerDown is triggered while the remote "
+                                "window is in blur status";
+        windowBlurred = false;
+    }
+    if (!page.hasFocus())
+        page.setFocus(Qt::MouseFocusReason);
 }

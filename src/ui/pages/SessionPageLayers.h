@@ -48,3 +48,7 @@ private:
     SessionPhaseTracker *m_phases = nullptr; // child
     bool m_restacking = false;
 };
+
+/// A press on a session page's image: the page takes the keyboard focus. A press while the
+/// window is marked blurred means a blur was missed: the mark is cleared, with a warning.
+void takeFocusOnPointerDown(QWidget &page, bool &windowBlurred);

@@ -95,11 +95,5 @@ void ViewCameraPage::leaveView(QPointF windowPosition)
 
 void ViewCameraPage::onPointerDown()
 {
-    if (m_windowBlurred) {
-        qCWarning(lcSession) << "Unexpected status: onPointerDown is triggered while the remote "
-                                "window is in blur status";
-        m_windowBlurred = false;
-    }
-    if (!hasFocus())
-        setFocus(Qt::MouseFocusReason);
+    takeFocusOnPointerDown(*this, m_windowBlurred);
 }
