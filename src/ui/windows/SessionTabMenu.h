@@ -31,7 +31,7 @@ struct TabMenuFacts {
     bool viewOnly = false;
     bool sasEnabled = false;
     /// The tab's toolbar is hidden; unset while the tab has no toolbar state.
-    std::optional<bool> toolbarHidden;
+    std::optional<bool> toolbarHidden = std::nullopt;
 };
 
 /// The entries in menu order.
