@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPointingDevice>
+
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
@@ -36,6 +38,26 @@ QString typeToPeer(const QString &type)
 }
 
 } // namespace
+
+PointerKind pointerKindOf(const QPointingDevice &device)
+{
+    switch (device.type()) {
+    case QInputDevice::DeviceType::Mouse:
+    case QInputDevice::DeviceType::Puck:
+        return PointerKind::mouse;
+    case QInputDevice::DeviceType::TouchScreen:
+        return PointerKind::touch;
+    case QInputDevice::DeviceType::TouchPad:
+        return PointerKind::trackpad;
+    case QInputDevice::DeviceType::Stylus:
+    case QInputDevice::DeviceType::Airbrush:
+        return device.pointerType() == QPointingDevice::PointerType::Eraser
+            ? PointerKind::invertedStylus
+            : PointerKind::stylus;
+    default:
+        return PointerKind::unknown;
+    }
+}
 
 MouseInput::MouseInput(FFI &parent)
     : QObject(&parent)

@@ -18,11 +18,15 @@
 #include "models/input/TrackpadInput.h"
 
 class FFI;
+class QPointingDevice;
 class OtherRemoteWindows;
 struct PointerEventToCore;
 
 /// The device behind a pointer event.
 enum class PointerKind { mouse, touch, stylus, invertedStylus, trackpad, unknown };
+
+/// The kind of pointer a device is (a puck counts as a mouse, an eraser as an inverted stylus).
+PointerKind pointerKindOf(const QPointingDevice &device);
 
 /// A pointer event of the remote image: its device, its buttons bit set (1 primary, 2
 /// secondary, 4 middle, 8 back, 16 forward) and its position in window logical pixels.

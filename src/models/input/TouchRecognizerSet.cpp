@@ -4,30 +4,10 @@
 #include <QTouchEvent>
 
 #include "common/Async.h"
+#include "models/input/MouseInput.h"
 #include "models/input/TouchGestures.h"
 
 namespace {
-
-PointerKind kindOf(const QPointingDevice *device)
-{
-    if (!device)
-        return PointerKind::unknown;
-    switch (device->type()) {
-    case QInputDevice::DeviceType::TouchScreen:
-        return PointerKind::touch;
-    case QInputDevice::DeviceType::TouchPad:
-        return PointerKind::trackpad;
-    case QInputDevice::DeviceType::Stylus:
-    case QInputDevice::DeviceType::Airbrush:
-        return device->pointerType() == QPointingDevice::PointerType::Eraser
-            ? PointerKind::invertedStylus
-            : PointerKind::stylus;
-    case QInputDevice::DeviceType::Mouse:
-        return PointerKind::mouse;
-    default:
-        return PointerKind::unknown;
-    }
-}
 
 TouchPoint::Phase phaseOf(const QEventPoint &point, QEvent::Type type)
 {
@@ -118,7 +98,8 @@ TouchRecognizerSet::~TouchRecognizerSet()
 QList<TouchPoint> TouchRecognizerSet::pointsOf(const QTouchEvent &event)
 {
     QList<TouchPoint> points;
-    const PointerKind kind = kindOf(event.pointingDevice());
+    const PointerKind kind
+        = event.pointingDevice() ? pointerKindOf(*event.pointingDevice()) : PointerKind::unknown;
     for (const QEventPoint &point : event.points()) {
         TouchPoint p;
         p.phase = phaseOf(point, event.type());

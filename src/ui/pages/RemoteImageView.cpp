@@ -40,22 +40,7 @@ PointerKind kindOf(const QMouseEvent &event)
 {
     if (event.source() != Qt::MouseEventNotSynthesized)
         return PointerKind::touch;
-    switch (
-        event.pointingDevice() ? event.pointingDevice()->type() : QInputDevice::DeviceType::Mouse) {
-    case QInputDevice::DeviceType::Mouse:
-        return PointerKind::mouse;
-    case QInputDevice::DeviceType::TouchScreen:
-        return PointerKind::touch;
-    case QInputDevice::DeviceType::TouchPad:
-        return PointerKind::trackpad;
-    case QInputDevice::DeviceType::Stylus:
-    case QInputDevice::DeviceType::Airbrush:
-        return PointerKind::stylus;
-    case QInputDevice::DeviceType::Puck:
-        return PointerKind::mouse;
-    default:
-        return PointerKind::unknown;
-    }
+    return event.pointingDevice() ? pointerKindOf(*event.pointingDevice()) : PointerKind::mouse;
 }
 
 } // namespace

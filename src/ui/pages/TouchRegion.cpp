@@ -5,6 +5,7 @@
 #include <QTouchEvent>
 
 #include "common/Clock.h"
+#include "models/input/MouseInput.h"
 #include "models/input/TouchGestures.h"
 
 using namespace std::chrono_literals;
@@ -17,9 +18,10 @@ constexpr std::chrono::milliseconds kLongPress = 500ms;
 
 PointerKind kindOf(const QTouchEvent &event)
 {
-    const QInputDevice *device = event.device();
-    return device && device->type() == QInputDevice::DeviceType::Stylus ? PointerKind::stylus
-                                                                        : PointerKind::touch;
+    const QPointingDevice *device = event.pointingDevice();
+    const PointerKind kind = device ? pointerKindOf(*device) : PointerKind::touch;
+    return kind == PointerKind::stylus || kind == PointerKind::invertedStylus ? kind
+                                                                              : PointerKind::touch;
 }
 
 } // namespace
