@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <QPointer>
+
 #include "binding/PlatformFFI.h"
 #include "common/Logging.h"
 #include "models/services/SessionDialogs.h"
@@ -125,11 +127,15 @@ ModelContext::~ModelContext()
 
 void ModelContext::deleteChildrenBeforeBinding()
 {
-    const QObjectList made = children();
-    for (QObject *child : made) {
+    // Newest first: what was made later (windows, their pages) may use what was made before
+    // it (the window's state) while it goes.
+    QList<QPointer<QObject>> made;
+    for (QObject *child : children()) {
         if (child != m_platformFFI)
-            delete child;
+            made.prepend(child);
     }
+    for (const QPointer<QObject> &child : made)
+        delete child.data();
 }
 
 void ModelContext::setSubWindowRole(int windowId, WindowType type)
