@@ -4,6 +4,7 @@
 #   scripts/build.sh program     build/        only the program and its core
 #   scripts/build.sh sanitize    build-asan/   tests under AddressSanitizer + UBSan
 #   scripts/build.sh fuzz        build-fuzz/   the libFuzzer targets (clang)
+# VELTHAR_JOBS caps the parallel compile jobs (all cores when unset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +35,4 @@ case "$flavour" in
 esac
 
 cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DVELTHAR_WERROR=ON "${args[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" --target "${target[@]}"
+cmake --build "$dir" --parallel "${VELTHAR_JOBS:-$(nproc)}" --target "${target[@]}"
