@@ -15,6 +15,8 @@
 #include "ui/toolbar/IconMenuButton.h"
 #include "ui/toolbar/IconSubmenuButton.h"
 #include "ui/toolbar/RemoteMenuEntry.h"
+#include "ui/toolbar/ToolbarMenu.h"
+#include "ui/toolbar/ToolbarTheme.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -161,8 +163,8 @@ TEST_F(ToolbarButtonsTest, VoiceCallAsksTheCoreToCallThePeer)
 
 TEST_F(ToolbarButtonsTest, BothButtonKindsFadeToTheHoverColourAndBackOver200Ms)
 {
-    const QColor color = IconSubmenuButton::kColor;
-    const QColor hover = IconSubmenuButton::kHoverColor;
+    const QColor color = toolbartheme::kActiveColor;
+    const QColor hover = toolbartheme::kActiveHoverColor;
     const auto mid = [](int a, int b) { return qRound((a + b) / 2.0); };
     const QColor half(mid(color.red(), hover.red()), mid(color.green(), hover.green()),
         mid(color.blue(), hover.blue()));

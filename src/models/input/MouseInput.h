@@ -95,6 +95,9 @@ public:
 
     /// Sends a move to where the pointer last was.
     void refreshMousePos();
+    /// The pointer is at `windowPosition` over something other than the image (a toolbar menu);
+    /// nothing is sent until `refreshMousePos`.
+    void setLastPointerPosition(QPointF windowPosition) { m_lastPointerPosition = windowPosition; }
     /// The pointer left the image: the peer's pointer goes onto the nearest display edge.
     void tryMoveEdgeOnExit(QPointF position);
     /// The pointer entered or left the view: the next press is preceded by a move again.

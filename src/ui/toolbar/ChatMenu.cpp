@@ -6,7 +6,8 @@
 #include "models/services/SessionChat.h"
 #include "models/session/FFI.h"
 #include "models/session/SessionRequests.h"
-#include "ui/toolbar/ToolbarMenuEntry.h"
+#include "models/window/Translate.h"
+#include "ui/toolbar/ToolbarItems.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,18 +34,20 @@ ChatMenu::ChatMenu(const QString &peerId, FFI &ffi, QWidget *parent)
 
 QAction *ChatMenu::textChat()
 {
-    return toolbarMenuEntry(*ffi(), u"Text chat"_s, [self = QPointer(this)] {
-        if (self)
-            self->textChatOnPressed();
-    });
+    return toolbaritems::menuButton(
+        *ffi(), translate(ffi()->context(), u"Text chat"_s), [self = QPointer(this)] {
+            if (self)
+                self->textChatOnPressed();
+        });
 }
 
 QAction *ChatMenu::voiceCall()
 {
-    return toolbarMenuEntry(*ffi(), u"Voice call"_s, [session = QPointer(ffi())] {
-        if (session)
-            sessionrequests::requestVoiceCall(*session);
-    });
+    return toolbaritems::menuButton(
+        *ffi(), translate(ffi()->context(), u"Voice call"_s), [session = QPointer(ffi())] {
+            if (session)
+                sessionrequests::requestVoiceCall(*session);
+        });
 }
 
 void ChatMenu::textChatOnPressed()

@@ -9,9 +9,9 @@
 
 #include <QIcon>
 #include <QList>
-#include <QMenu>
 #include <QPointer>
 
+#include "ui/toolbar/ToolbarMenu.h"
 #include "ui/widgets/HoverMenuButton.h"
 
 class FFI;
@@ -37,27 +37,23 @@ public:
         double width = 32;
     };
 
-    static const QColor kColor;
-    static const QColor kHoverColor;
-
     IconSubmenuButton(FFI &ffi, Options options, QWidget *parent = nullptr);
 
     FFI *ffi() const;
     /// The submenu while it is open (or built and not yet closed).
-    QMenu *menu() const { return m_menu; }
+    ToolbarMenu *menu() const { return m_menu; }
     /// Builds the submenu afresh from the getter and opens it under the button.
     void openMenu();
+    /// Asks the getter again for the open submenu's entries, after a choice that changes what
+    /// the menu shows; nothing while the menu is closed.
+    void rebuildMenu();
 
     QSize sizeHint() const override;
-
-    /// The toolbar's submenu style: a 1 px border in the theme's toolbar border colour, corners
-    /// of radius 5.
-    static QString defaultMenuStyle(const QWidget *widget);
 
 private:
     QPointer<FFI> m_ffi;
     MenuChildrenGetter m_menuChildrenGetter;
     QString m_menuStyle;
     int m_width;
-    QPointer<QMenu> m_menu;
+    QPointer<ToolbarMenu> m_menu;
 };
