@@ -108,6 +108,15 @@ public:
     virtual void showWaylandKeyboardConsent(std::unique_ptr<WaylandConsentDialogModel> model);
     virtual void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model);
 
+    // The control menu's dialogs with fields of their own. A layer without them logs the
+    // request and shows nothing.
+    /// "Request Elevation": asks the peer's user to elevate, or sends an administrator's user
+    /// name and password.
+    virtual void showRequestElevationDialog(FFI &session);
+    /// "Note": the session's note, prefilled with its last one; OK sends it to the audit
+    /// server.
+    virtual void showAuditDialog(FFI &session);
+
 protected:
     /// Logs that this layer cannot show the dialog `what`.
     static void cannotShow(const char *what);
