@@ -117,6 +117,13 @@ public:
     /// server.
     virtual void showAuditDialog(FFI &session);
 
+    // The keyboard menu's dialogs. A layer without them logs the request and shows nothing.
+    /// Whether this machine's keyboard is ISO ("ISO" / "Not ISO"), stored for every later
+    /// session; `localPlatform` is named in the title.
+    virtual void showKbLayoutTypeChooser(FFI &session, const QString &localPlatform);
+    /// The session's trackpad speed, 10 to 1000 percent.
+    virtual void trackpadSpeedDialog(FFI &session);
+
 protected:
     /// Logs that this layer cannot show the dialog `what`.
     static void cannotShow(const char *what);

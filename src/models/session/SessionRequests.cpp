@@ -118,6 +118,12 @@ void requestVoiceCall(FFI &session)
         [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionRequestVoiceCall(id); });
 }
 
+void closeVoiceCall(FFI &session)
+{
+    fireAndLog(session, "[Session] the voice call was not closed:",
+        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionCloseVoiceCall(id); });
+}
+
 void restartRemoteDevice(FFI &session)
 {
     fireAndLog(session,

@@ -30,6 +30,8 @@ bool isRecording(FFI &session);
 void sendCtrlAltDel(FFI &session);
 void lockScreen(FFI &session);
 void requestVoiceCall(FFI &session);
+/// Ends the voice call, or withdraws the request while the peer has not answered.
+void closeVoiceCall(FFI &session);
 void restartRemoteDevice(FFI &session);
 void switchSides(FFI &session);
 

@@ -1,0 +1,21 @@
+#include "ConnEndNote.h"
+
+#include "common/Async.h"
+#include "models/services/SessionDialogs.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+
+QFuture<bool> closeCancelledByNote(FFI &session)
+{
+    if (!session.ffiModel().allowAskForNoteAtEndOfConnection(true))
+        return async::ready(false);
+    MsgBoxRequest box;
+    box.sessionId = session.sessionIdText();
+    QFuture<bool> asked;
+    try {
+        asked = session.dialogManager().showConnEndAuditDialogCloseCanceled(session, box);
+    } catch (...) {
+        asked = async::failedWith<bool>(std::current_exception());
+    }
+    return async::recover(asked, &session, false, "Failed to show audit dialog:");
+}
