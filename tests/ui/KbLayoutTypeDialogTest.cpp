@@ -48,7 +48,8 @@ TEST_F(KbLayoutTypeDialogTest, OnlyATypeTheCoreKeptBecomesTheSelection)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         control().script("get_local_kb_layout_type", {{"value", c.kept.toStdString()}});
-        const auto readBacks = [this] { return control().calls("get_local_kb_layout_type").size(); };
+        const auto readBacks
+            = [this] { return control().calls("get_local_kb_layout_type").size(); };
         const size_t before = readBacks();
         chooser.radio(KbLayoutType::kIso)->click();
         EXPECT_FALSE(chooser.radio(KbLayoutType::kIso)->isChecked())

@@ -20,7 +20,10 @@ template <class T, class Request> QFuture<T> attempt(Request request)
     try {
         return request();
     } catch (...) {
-        return async::failedWith<T>(std::current_exception());
+        if constexpr (std::is_void_v<T>)
+            return async::failed(std::current_exception());
+        else
+            return async::failedWith<T>(std::current_exception());
     }
 }
 
@@ -67,8 +70,8 @@ QFuture<AudioInputState> AudioInput::load()
                       return context->platformFFI().generalOps().getVoiceCallInputDevice(isCm);
                   })
                 : async::ready(context->options().localOption(kAudioInputOption));
-            return async::then(current, &context->registry(),
-                [devices, systemSound](const QString &chosen) {
+            return async::then(
+                current, &context->registry(), [devices, systemSound](const QString &chosen) {
                     return AudioInputState {devices, chosen.isEmpty() ? systemSound : chosen};
                 });
         });

@@ -1,5 +1,7 @@
 #include "KeyboardSettings.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -35,17 +37,22 @@ QuorvaneSessionOps &core(FFI &session)
     return session.context().platformFFI().sessionOps();
 }
 
+template <class F> struct ValueOf;
+template <class T> struct ValueOf<QFuture<T>> {
+    using type = T;
+};
+
 /// Runs a core request, turning a throw into a failed future.
 template <class Request> auto call(Request request) -> decltype(request())
 {
-    using Future = decltype(request());
+    using Value = typename ValueOf<decltype(request())>::type;
     try {
         return request();
     } catch (...) {
-        if constexpr (std::is_same_v<Future, QFuture<void>>)
+        if constexpr (std::is_void_v<Value>)
             return async::failed(std::current_exception());
         else
-            return async::failedWith<typename Future::value_type>(std::current_exception());
+            return async::failedWith<Value>(std::current_exception());
     }
 }
 
@@ -64,8 +71,8 @@ QFuture<bool> toggleAndReadBack(FFI &session, const QString &key, bool fallback)
 {
     QPointer<FFI> guard(&session);
     const QUuid id = session.sessionId();
-    return async::then(call([&] { return core(session).sessionToggleOption(id, key); }),
-        &session, [guard, id, key, fallback] {
+    return async::then(call([&] { return core(session).sessionToggleOption(id, key); }), &session,
+        [guard, id, key, fallback] {
             return async::then(call([&] { return core(*guard).sessionGetToggleOption(id, key); }),
                 guard.data(),
                 [fallback](const std::optional<bool> &held) { return held.value_or(fallback); });
@@ -149,8 +156,8 @@ QList<InputSourceChoice> supportedInputSources(ModelContext &context)
     for (const QJsonValue &entry : document.array()) {
         const QJsonArray pair = entry.toArray();
         if (pair.size() < 2 || !pair.at(0).isString() || !pair.at(1).isString()) {
-            qCWarning(lcInput).noquote() << u"Failed to decode "_s + text + u", "_s
-                    + u"an entry is not a pair of texts"_s;
+            qCWarning(lcInput).noquote()
+                << u"Failed to decode "_s + text + u", "_s + u"an entry is not a pair of texts"_s;
             return {};
         }
         sources.append({pair.at(0).toString(), pair.at(1).toString()});
@@ -171,7 +178,9 @@ QFuture<void> setInputSource(FFI &session, const QString &id)
              return guard ? guard->context().stateGlobal().setInputSource(guard->sessionId(), id)
                           : async::done();
          },
-            [guard] { return guard ? guard->ffiModel().checkDesktopKeyboardMode() : async::done(); },
+            [guard] {
+                return guard ? guard->ffiModel().checkDesktopKeyboardMode() : async::done();
+            },
             [guard] { return updateKeyboardMode(guard); }});
 }
 
@@ -200,15 +209,16 @@ QFuture<void> setShowMyCursor(FFI &session, const QString &peerId, bool value)
             if (!show || guard->ffiModel().viewOnly())
                 return async::done();
             return async::then(toggleAndReadBack(*guard, kViewOnly, true), guard.data(),
-                [guard, peerId](bool viewOnly) { guard->ffiModel().setViewOnly(peerId, viewOnly); });
+                [guard, peerId](
+                    bool viewOnly) { guard->ffiModel().setViewOnly(peerId, viewOnly); });
         });
 }
 
 QFuture<int> trackpadSpeed(FFI &session)
 {
     const QFuture<int> read = async::then(
-        call([&] { return core(session).sessionGetTrackpadSpeed(session.sessionId()); }),
-        &session, [](const std::optional<qint32> &speed) {
+        call([&] { return core(session).sessionGetTrackpadSpeed(session.sessionId()); }), &session,
+        [](const std::optional<qint32> &speed) {
             return speed && *speed >= kMinTrackpadSpeed && *speed <= kMaxTrackpadSpeed
                 ? int(*speed)
                 : kDefaultTrackpadSpeed;

@@ -93,10 +93,11 @@ public:
     {
         const QPointer<DesktopTabController> guard(&tabs);
         const QString peerId = m_session.id();
-        return async::then(closeCancelledByNote(m_session), &m_session, [guard, peerId](bool cancelled) {
-            if (!cancelled && guard)
-                guard->closeBy(peerId);
-        });
+        return async::then(
+            closeCancelledByNote(m_session), &m_session, [guard, peerId](bool cancelled) {
+                if (!cancelled && guard)
+                    guard->closeBy(peerId);
+            });
     }
 
     QFuture<void> toggleChat()

@@ -1,7 +1,9 @@
 #include "KbLayoutTypeDialog.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -123,7 +125,8 @@ void showKbLayoutTypeChooser(
             auto *dialog = new CustomAlertDialog(new KbLayoutTypeChooser(*model));
             dialog->setTitle(dialogTitle(services,
                 services.tr(u"Select local keyboard type"_s) + u" ("_s + localPlatform + u')'));
-            dialog->setActions({dialogButton(services, u"Close"_s, [close] { close(); })});
+            dialog->setActions(
+                QList<QWidget *> {dialogButton(services, u"Close"_s, [close] { close(); })});
             dialog->setOnCancel([close] { close(); });
             return dialog;
         },

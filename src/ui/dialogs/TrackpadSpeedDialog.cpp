@@ -59,8 +59,9 @@ void trackpadSpeedDialog(OverlayDialogManager &manager, FFI &session)
             dialog->setTitle(dialogTitle(services, u"Trackpad speed"_s));
             const auto submit = [guard, field, close] {
                 if (guard)
-                    (void)async::tolerant(keyboardsettings::setTrackpadSpeed(*guard, field->value()),
-                        guard.data(), "[Keyboard] trackpad speed not stored:");
+                    (void)async::tolerant(
+                        keyboardsettings::setTrackpadSpeed(*guard, field->value()), guard.data(),
+                        "[Keyboard] trackpad speed not stored:");
                 close();
             };
             setOkCancelActions(*dialog, services, u"trackpadSpeed"_s, submit, [close] { close(); });

@@ -32,8 +32,8 @@ void CloseMenu::closeSession()
         return;
     QPointer<FFI> session = m_ffi;
     const QString peerId = m_peerId;
-    async::onFinished(m_askNote(*m_ffi), m_ffi.data(),
-        [session, peerId](const QFuture<bool> &asked) {
+    async::onFinished(
+        m_askNote(*m_ffi), m_ffi.data(), [session, peerId](const QFuture<bool> &asked) {
             // A note that failed to show has been logged; the close goes on.
             const bool cancelled = !async::errorOf(asked) && asked.result();
             if (!cancelled && session)

@@ -73,7 +73,10 @@ void KeyboardMenu::readKeyboardMode()
                 try {
                     std::rethrow_exception(error);
                 } catch (const std::exception &e) {
-                    qCWarning(lcInput).noquote() << "[Keyboard] keyboard mode not read:" << e.what();
+                    qCWarning(lcInput).noquote()
+                        << "[Keyboard] keyboard mode not read:" << e.what();
+                } catch (...) {
+                    qCWarning(lcInput) << "[Keyboard] keyboard mode not read";
                 }
                 return;
             }

@@ -45,9 +45,9 @@ QLabel *settingsIcon(const QWidget &near)
 {
     auto *icon = new QLabel;
     icon->setObjectName(u"localKeyboardTypeSettings"_s);
-    icon->setPixmap(svgPixmap(u":/velthar/toolbar/settings.svg"_s,
-        QSize(kTrailingIconSide, kTrailingIconSide), near.palette().color(QPalette::WindowText),
-        near.devicePixelRatioF()));
+    icon->setPixmap(
+        svgPixmap(u":/velthar/toolbar/settings.svg"_s, QSize(kTrailingIconSide, kTrailingIconSide),
+            near.palette().color(QPalette::WindowText), near.devicePixelRatioF()));
     return icon;
 }
 
@@ -222,12 +222,12 @@ QList<QAction *> KeyboardMenu::mobileActions()
     };
     QList<QAction *> entries {toolbaritems::divider()};
     for (const auto &action : actions) {
-        QAction *entry = toolbaritems::menuButton(*session,
-            translate(session->context(), action.text),
-            [guard = QPointer(session), press = action.press] {
-                if (guard)
-                    press(guard->inputModel());
-            });
+        QAction *entry
+            = toolbaritems::menuButton(*session, translate(session->context(), action.text),
+                [guard = QPointer(session), press = action.press] {
+                    if (guard)
+                        press(guard->inputModel());
+                });
         entry->setObjectName(u"mobile:"_s + action.text);
         entries.append(entry);
     }

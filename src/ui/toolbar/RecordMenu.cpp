@@ -30,8 +30,7 @@ void RecordMenu::rebuild()
     if (!m_ffi)
         return;
     const bool recording = m_ffi->recordingModel().recording();
-    const bool hidden = m_ffi->context().options().localOption(u"hide-recording-button"_s)
-            == "Y"_L1
+    const bool hidden = m_ffi->context().options().localOption(u"hide-recording-button"_s) == "Y"_L1
         || (!recording && !m_ffi->ffiModel().hasPermission(u"recording"_s));
     if (hidden) {
         delete m_button;
@@ -47,8 +46,8 @@ void RecordMenu::rebuild()
         {.assetName = u":/velthar/toolbar/rec.svg"_s,
             .tooltip = recording ? u"Stop session recording"_s : u"Start session recording"_s,
             .color = recording ? toolbartheme::kRedColor : toolbartheme::kActiveColor,
-            .hoverColor = recording ? toolbartheme::kRedHoverColor
-                                    : toolbartheme::kActiveHoverColor,
+            .hoverColor
+            = recording ? toolbartheme::kRedHoverColor : toolbartheme::kActiveHoverColor,
             .onPressed =
                 [session = m_ffi] {
                     if (session)

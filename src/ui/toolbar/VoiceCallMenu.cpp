@@ -38,7 +38,8 @@ VoiceCallMenu::VoiceCallMenu(FFI &ffi, QWidget *parent)
 void VoiceCallMenu::rebuild()
 {
     const Status status = m_chat ? m_chat->voiceCallStatus() : Status::notStarted;
-    const bool shows = m_ffi && (status == Status::waitingForResponse || status == Status::connected);
+    const bool shows
+        = m_ffi && (status == Status::waitingForResponse || status == Status::connected);
     if (m_shown == status && (m_button || !shows))
         return;
     m_shown = status;
@@ -106,8 +107,8 @@ void VoiceCallMenu::loadAudioInputs()
             const QFontMetrics metrics(menu->font());
             QList<QAction *> radios;
             for (const QString &device : state.devices) {
-                QAction *radio = toolbaritems::rdoMenuButton(*session,
-                    metrics.elidedText(device, Qt::ElideRight, kDeviceNameWidth), device,
+                QAction *radio = toolbaritems::rdoMenuButton(
+                    *session, metrics.elidedText(device, Qt::ElideRight, kDeviceNameWidth), device,
                     state.current,
                     [input, session](const QString &chosen) {
                         if (session)

@@ -4,6 +4,8 @@
 /// hides). GUI thread.
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 #include <QWidget>
 

@@ -87,9 +87,9 @@ protected:
         ToolbarMenu *menu = m_button->menu();
         EXPECT_NE(menu, nullptr);
         if (waitForModes) {
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return entryNames(*menu).filter(u"keyboardMode:"_s).size() > 0;
-            }, 5000)) << "the keyboard modes came in";
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return entryNames(*menu).filter(u"keyboardMode:"_s).size() > 0; }, 5000))
+                << "the keyboard modes came in";
         }
         return *menu;
     }
@@ -231,7 +231,7 @@ TEST_F(KeyboardMenuTest, AndroidKeysFromVersion127)
         {u"Linux"_s, u"1.3.0"_s, {}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE((c.platform + u' ' + c.version).toStdString());
+        SCOPED_TRACE(QString(c.platform + u' ' + c.version).toStdString());
         peer(c.platform, c.version);
         ToolbarMenu &menu = openMenu(false);
         EXPECT_EQ(entryNames(menu).filter(u"mobile:"_s), c.expected);

@@ -56,7 +56,7 @@ protected:
 
 TEST_F(RightToolbarItemsTest, RecordingButtonStaysWhileRecordingThoughThePermissionWentAway)
 {
-    RecordMenu record(*m_ffi);
+    RecordMenu record(*m_ffi, m_window.get());
     RecordingModel &recording = m_ffi->recordingModel();
     const struct {
         QString step;
@@ -68,8 +68,7 @@ TEST_F(RightToolbarItemsTest, RecordingButtonStaysWhileRecordingThoughThePermiss
         {u"refused"_s, [&] { setRecordingPermission(false); }, false, {}},
         {u"granted again"_s, [&] { setRecordingPermission(true); }, true,
             u"Start session recording"_s},
-        {u"recording"_s, [&] { recording.updateStatus(true); }, true,
-            u"Stop session recording"_s},
+        {u"recording"_s, [&] { recording.updateStatus(true); }, true, u"Stop session recording"_s},
         {u"refused while recording"_s, [&] { setRecordingPermission(false); }, true,
             u"Stop session recording"_s},
         {u"stopped"_s, [&] { recording.updateStatus(false); }, false, {}},
@@ -79,8 +78,9 @@ TEST_F(RightToolbarItemsTest, RecordingButtonStaysWhileRecordingThoughThePermiss
         s.act();
         EXPECT_EQ(!record.isHidden(), s.shown);
         EXPECT_EQ(record.button() != nullptr, s.shown);
-        if (record.button())
+        if (record.button()) {
             EXPECT_EQ(record.button()->toolTip(), s.tooltip);
+        }
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(RightToolbarItemsTest, RecordingButtonHiddenByTheLocalOption)
 {
     testcore::resultOf(
         m_ffi->context().options().setLocalOption(u"hide-recording-button"_s, u"Y"_s));
-    RecordMenu record(*m_ffi);
+    RecordMenu record(*m_ffi, m_window.get());
     m_ffi->recordingModel().updateStatus(true);
     EXPECT_TRUE(record.isHidden());
     EXPECT_EQ(record.button(), nullptr);
