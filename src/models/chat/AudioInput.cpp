@@ -5,6 +5,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/session/CoreCall.h"
 #include "models/window/AppOptions.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
@@ -17,14 +18,7 @@ constexpr auto kAudioInputOption = "audio-input"_L1;
 
 template <class T, class Request> QFuture<T> attempt(Request request)
 {
-    try {
-        return request();
-    } catch (...) {
-        if constexpr (std::is_void_v<T>)
-            return async::failed(std::current_exception());
-        else
-            return async::failedWith<T>(std::current_exception());
-    }
+    return corecall::attempt(std::move(request));
 }
 
 } // namespace

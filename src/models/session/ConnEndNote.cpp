@@ -2,6 +2,7 @@
 
 #include "common/Async.h"
 #include "models/services/SessionDialogs.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 
@@ -11,11 +12,7 @@ QFuture<bool> closeCancelledByNote(FFI &session)
         return async::ready(false);
     MsgBoxRequest box;
     box.sessionId = session.sessionIdText();
-    QFuture<bool> asked;
-    try {
-        asked = session.dialogManager().showConnEndAuditDialogCloseCanceled(session, box);
-    } catch (...) {
-        asked = async::failedWith<bool>(std::current_exception());
-    }
+    const QFuture<bool> asked = corecall::attempt(
+        [&] { return session.dialogManager().showConnEndAuditDialogCloseCanceled(session, box); });
     return async::recover(asked, &session, false, "Failed to show audit dialog:");
 }

@@ -13,6 +13,7 @@
 #include "common/Logging.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/ModelContext.h"
@@ -37,23 +38,10 @@ QuorvaneSessionOps &core(FFI &session)
     return session.context().platformFFI().sessionOps();
 }
 
-template <class F> struct ValueOf;
-template <class T> struct ValueOf<QFuture<T>> {
-    using type = T;
-};
-
 /// Runs a core request, turning a throw into a failed future.
-template <class Request> auto call(Request request) -> decltype(request())
+template <class Request> auto call(Request request)
 {
-    using Value = typename ValueOf<decltype(request())>::type;
-    try {
-        return request();
-    } catch (...) {
-        if constexpr (std::is_void_v<Value>)
-            return async::failed(std::current_exception());
-        else
-            return async::failedWith<Value>(std::current_exception());
-    }
+    return corecall::attempt(std::move(request));
 }
 
 bool isSupported(FFI &session, const QString &mode)
