@@ -53,6 +53,9 @@ protected:
         control().script("session_is_keyboard_mode_supported", {{"value", true}}, kManyCalls);
         control().script("session_get_toggle_option_sync", {{"value", false}}, kManyCalls);
         m_ffi = std::make_unique<FFI>(openedContext(u"remote"_s));
+        // The core keeps the keys itself unless a test picks the application's own source.
+        control().script("main_get_input_source", {{"value", "Input source 1"}});
+        m_ffi->context().stateGlobal().getInputSource(true);
         m_window = std::make_unique<QWidget>();
         m_window->resize(700, 700);
         peer(u"Windows"_s, u"1.3.0"_s);
