@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "app/ConnectHelper.h"
 #include "app/MultiWindowManager.h"
 #include "app/ProcessServices.h"
 #include "app/WindowBus.h"
@@ -70,6 +71,21 @@ QFuture<QJsonValue> WindowContext::callWindowOfKind(
     WindowType kind, const QString &method, const QJsonValue &argument)
 {
     return m_multiWindowManager->call(kind, method, argument);
+}
+
+QFuture<void> WindowContext::connectWithToken(const QString &peerId, UriLinkType kind,
+    const std::optional<QString> &connToken, const QString &loginMethod)
+{
+    ConnectRequest request;
+    request.id = peerId;
+    request.isFileTransfer = kind == UriLinkType::fileTransfer;
+    request.isViewCamera = kind == UriLinkType::viewCamera;
+    request.isTerminal = kind == UriLinkType::terminal;
+    request.isTcpTunneling = kind == UriLinkType::portForward || kind == UriLinkType::rdp;
+    request.isRDP = kind == UriLinkType::rdp;
+    request.connToken = connToken;
+    request.loginMethod = loginMethod;
+    return connecthelper::connect(*this, request);
 }
 
 WindowContext *WindowContext::of(const QWidget *widget)

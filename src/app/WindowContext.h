@@ -71,6 +71,8 @@ private:
         int windowId, const QString &method, const QJsonValue &argument) override;
     QFuture<QJsonValue> callWindowOfKind(
         WindowType kind, const QString &method, const QJsonValue &argument) override;
+    QFuture<void> connectWithToken(const QString &peerId, UriLinkType kind,
+        const std::optional<QString> &connToken, const QString &loginMethod) override;
 
     ProcessServices &m_services;
     WindowChannel *m_channel; // child

@@ -24,6 +24,14 @@ class RecordingChat : public SessionChat
 {
 public:
     QStringList calls;
+    VoiceCallStatus status = VoiceCallStatus::notStarted;
+
+    VoiceCallStatus voiceCallStatus() const override { return status; }
+    void setVoiceCallStatus(VoiceCallStatus to)
+    {
+        status = to;
+        Q_EMIT voiceCallStatusChanged(to);
+    }
 
     void resetClientMode() override { calls.append(QStringLiteral("resetClientMode")); }
     void close() override { calls.append(QStringLiteral("close")); }

@@ -96,6 +96,11 @@ public:
     {
         connectionDialogs.append(u"showWindowsSessionsDialog "_s + title + u' ' + sessions);
     }
+    void showKbLayoutTypeChooser(FFI &, const QString &localPlatform) override
+    {
+        connectionDialogs.append(u"showKbLayoutTypeChooser "_s + localPlatform);
+    }
+    void trackpadSpeedDialog(FFI &) override { connectionDialogs.append(u"trackpadSpeedDialog"_s); }
     QFuture<bool> showConnEndAuditDialogCloseCanceled(FFI &, const MsgBoxRequest &box) override
     {
         connectionDialogs.append(u"showConnEndAuditDialogCloseCanceled "_s + box.type);

@@ -52,4 +52,8 @@ public:
     virtual void toggleChatOverlay(
         std::optional<QPoint> chatInitPos = std::nullopt, bool requestSoftKeyboard = true)
         = 0;
+
+Q_SIGNALS:
+    /// The voice call moved on (the toolbar's call item follows it).
+    void voiceCallStatusChanged(SessionChat::VoiceCallStatus status);
 };

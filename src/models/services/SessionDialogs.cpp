@@ -58,6 +58,16 @@ void SessionDialogs::showWindowsSessionsDialog(
     cannotShow("user-session chooser");
 }
 
+void SessionDialogs::showKbLayoutTypeChooser(FFI &, const QString &)
+{
+    cannotShow("keyboard-layout chooser");
+}
+
+void SessionDialogs::trackpadSpeedDialog(FFI &)
+{
+    cannotShow("trackpad speed");
+}
+
 QFuture<bool> SessionDialogs::showConnEndAuditDialogCloseCanceled(FFI &, const MsgBoxRequest &)
 {
     cannotShow("connection-end note");

@@ -108,6 +108,22 @@ public:
     virtual void showWaylandKeyboardConsent(std::unique_ptr<WaylandConsentDialogModel> model);
     virtual void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model);
 
+    // The control menu's dialogs with fields of their own. A layer without them logs the
+    // request and shows nothing.
+    /// "Request Elevation": asks the peer's user to elevate, or sends an administrator's user
+    /// name and password.
+    virtual void showRequestElevationDialog(FFI &session);
+    /// "Note": the session's note, prefilled with its last one; OK sends it to the audit
+    /// server.
+    virtual void showAuditDialog(FFI &session);
+
+    // The keyboard menu's dialogs. A layer without them logs the request and shows nothing.
+    /// Whether this machine's keyboard is ISO ("ISO" / "Not ISO"), stored for every later
+    /// session; `localPlatform` is named in the title.
+    virtual void showKbLayoutTypeChooser(FFI &session, const QString &localPlatform);
+    /// The session's trackpad speed, 10 to 1000 percent.
+    virtual void trackpadSpeedDialog(FFI &session);
+
 protected:
     /// Logs that this layer cannot show the dialog `what`.
     static void cannotShow(const char *what);

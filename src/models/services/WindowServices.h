@@ -4,11 +4,13 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include <QFuture>
 #include <QJsonValue>
 #include <QString>
 
+#include "common/Links.h"
 #include "common/WindowKinds.h"
 
 class WindowServices
@@ -41,4 +43,13 @@ public:
     virtual QFuture<QJsonValue> callWindowOfKind(
         WindowType kind, const QString &method, const QJsonValue &argument = {})
         = 0;
+
+    /// Opens a session of `kind` to `peerId` the way the home page's connect does (the main
+    /// window opens it), handing it the connection token and login method of a session already
+    /// open to that peer. Logged and nothing else where the window cannot connect.
+    virtual QFuture<void> connectWithToken(const QString &peerId, UriLinkType kind,
+        const std::optional<QString> &connToken, const QString &loginMethod);
+    /// The account login dialog; true once the user logged in, false when they gave up. False
+    /// (logged) where the window has no login dialog.
+    virtual QFuture<bool> loginDialog();
 };

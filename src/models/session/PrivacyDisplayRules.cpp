@@ -1,5 +1,8 @@
 #include "PrivacyDisplayRules.h"
 
+#include <optional>
+
+#include "common/Clock.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/PeerInfo.h"
@@ -10,14 +13,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The Windows privacy modes that hide the peer's screen display by display.
+/// The window's one copy of the time of its last privacy-mode toggle, made on first use.
+class PrivacyModeToggleTime : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    static PrivacyModeToggleTime &of(ModelContext &window)
+    {
+        return window.registry().findOrMake<PrivacyModeToggleTime>(&window);
+    }
+
+    std::optional<QDateTime> time;
+};
+
+QDateTime now(ModelContext &window)
+{
+    return QDateTime::fromMSecsSinceEpoch(window.clock().msecsSinceEpoch());
+}
+
+} // namespace
+
 bool isWindowsMode1PrivacyImpl(const QString &implKey)
 {
     return implKey == "privacy_mode_impl_mag"_L1
         || implKey == "privacy_mode_impl_exclude_from_capture"_L1;
 }
-
-} // namespace
 
 bool allowDisplaySwitchInPrivacyMode(
     PlatformFFI &core, const PeerInfo &peer, const QString &implKey)
@@ -36,3 +59,23 @@ bool showVirtualDisplayMenu(FFI &session)
     return peer.platform == "Windows"_L1 && peer.isInstalled()
         && (peer.isQuorvaneIdd() || peer.isAmyuniIdd());
 }
+
+QDateTime togglePrivacyModeTime(ModelContext &window)
+{
+    PrivacyModeToggleTime &stamp = PrivacyModeToggleTime::of(window);
+    if (!stamp.time)
+        stamp.time = now(window).addSecs(-3600);
+    return *stamp.time;
+}
+
+void setTogglePrivacyModeTime(ModelContext &window, const QDateTime &time)
+{
+    PrivacyModeToggleTime::of(window).time = time;
+}
+
+void markPrivacyModeToggled(ModelContext &window)
+{
+    setTogglePrivacyModeTime(window, now(window));
+}
+
+#include "PrivacyDisplayRules.moc"

@@ -4,6 +4,8 @@
 /// read that fails answers its neutral value. GUI thread.
 #pragma once
 
+#include <optional>
+
 #include <QFuture>
 #include <QString>
 
@@ -13,10 +15,25 @@ class ModelContext;
 namespace sessionrequests {
 
 bool toggleOption(FFI &session, const QString &key);
+/// Flips a session toggle in the core.
+void sendToggleOption(FFI &session, const QString &key);
+/// A value of the session the core answers on request ("is_screenshot_supported",
+/// "login_method", ...), with an empty parameter.
+std::optional<QString> commonValue(FFI &session, const QString &key);
+/// The token of the session's connection, handed to sessions of other kinds to the same peer.
+std::optional<QString> connToken(FFI &session);
+/// How many sessions of the session's own kind this program holds to `peerId`.
+quint64 sessionsCount(FFI &session, const QString &peerId);
+/// "Y" when the session reverses the mouse wheel: its own setting, else the user's default.
+QString reverseMouseWheel(FFI &session);
 bool isRecording(FFI &session);
 void sendCtrlAltDel(FFI &session);
 void lockScreen(FFI &session);
 void requestVoiceCall(FFI &session);
+/// Ends the voice call, or withdraws the request while the peer has not answered.
+void closeVoiceCall(FFI &session);
+void restartRemoteDevice(FFI &session);
+void switchSides(FFI &session);
 
 /// This machine's keyboard layout type as the user chose it: "ISO", "Not ISO" or "".
 QString localKbLayoutType(ModelContext &context);

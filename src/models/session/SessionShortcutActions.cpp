@@ -16,6 +16,7 @@
 #include "models/services/SessionChat.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
+#include "models/session/ConnEndNote.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/MonitorSwitch.h"
@@ -92,10 +93,11 @@ public:
     {
         const QPointer<DesktopTabController> guard(&tabs);
         const QString peerId = m_session.id();
-        return async::then(closeCancelledByNote(), &m_session, [guard, peerId](bool cancelled) {
-            if (!cancelled && guard)
-                guard->closeBy(peerId);
-        });
+        return async::then(
+            closeCancelledByNote(m_session), &m_session, [guard, peerId](bool cancelled) {
+                if (!cancelled && guard)
+                    guard->closeBy(peerId);
+            });
     }
 
     QFuture<void> toggleChat()
@@ -253,19 +255,6 @@ private:
             return;
         }
         openMonitorInTheSameTab(m_session.context(), display, m_session, true, updateCursorPos);
-    }
-
-    /// True when the user cancelled the close in the connection-end note; without a note to
-    /// ask for, the tab simply closes.
-    QFuture<bool> closeCancelledByNote()
-    {
-        if (!m_model.allowAskForNoteAtEndOfConnection(true))
-            return async::ready(false);
-        MsgBoxRequest box;
-        box.sessionId = m_session.sessionIdText();
-        return async::recover(
-            m_session.dialogManager().showConnEndAuditDialogCloseCanceled(m_session, box),
-            &m_session, false, "Failed to show audit dialog:");
     }
 
     /// The implementation whose tip key is `tip` among the peer's listed ones; empty when none.

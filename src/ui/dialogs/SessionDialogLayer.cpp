@@ -3,16 +3,19 @@
 #include <QWidget>
 
 #include "models/session/FFI.h"
+#include "models/session/KbLayoutType.h"
 #include "models/session/OsPasswordDialogModel.h"
 #include "models/session/PrinterDialogModel.h"
 #include "models/session/WaylandConsentDialogModel.h"
 #include "ui/dialogs/ConnectionDialogs.h"
+#include "ui/dialogs/KbLayoutTypeDialog.h"
 #include "ui/dialogs/MsgBox.h"
 #include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/PrinterDialog.h"
 #include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
+#include "ui/dialogs/TrackpadSpeedDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
 
 SessionDialogLayer::SessionDialogLayer(
@@ -140,4 +143,14 @@ void SessionDialogLayer::showWaylandKeyboardConsent(
 void SessionDialogLayer::showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model)
 {
     ::showSetOSPassword(*m_manager, std::move(model));
+}
+
+void SessionDialogLayer::showKbLayoutTypeChooser(FFI &session, const QString &localPlatform)
+{
+    ::showKbLayoutTypeChooser(*m_manager, KbLayoutType::of(session.context()), localPlatform);
+}
+
+void SessionDialogLayer::trackpadSpeedDialog(FFI &session)
+{
+    ::trackpadSpeedDialog(*m_manager, session);
 }

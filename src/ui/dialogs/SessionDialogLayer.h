@@ -49,6 +49,8 @@ public:
     void showPrinterDialog(std::unique_ptr<PrinterDialogModel> model) override;
     void showWaylandKeyboardConsent(std::unique_ptr<WaylandConsentDialogModel> model) override;
     void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model) override;
+    void showKbLayoutTypeChooser(FFI &session, const QString &localPlatform) override;
+    void trackpadSpeedDialog(FFI &session) override;
 
 private:
     std::function<void()> closerOf(FFI &session) const;

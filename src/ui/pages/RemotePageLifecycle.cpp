@@ -15,6 +15,7 @@
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/KeyboardActionsState.h"
+#include "models/session/KeyboardToggles.h"
 #include "models/session/QualityMonitorModel.h"
 #include "models/session/RecordingModel.h"
 #include "models/session/SessionController.h"
@@ -22,7 +23,7 @@
 #include "models/session/SessionShortcutActions.h"
 #include "models/session/SharedStates.h"
 #include "models/session/TextureModel.h"
-#include "models/session/ToolbarGroups.h"
+#include "models/session/ToolbarControls.h"
 #include "models/session/ToolbarShortcuts.h"
 #include "models/session/WaylandKeyboardMode.h"
 #include "models/window/DesktopTabController.h"
@@ -149,17 +150,18 @@ void RemotePageLifecycle::onFirstImage(const QString &)
     if (m_disposed || m_camera)
         return;
     // Built for their side effect: the groups register their shortcut handlers.
-    toolbarControls(ffi);
+    toolbarControls(m_context, m_peerId, ffi);
     const auto *remotePage = qobject_cast<RemotePage *>(&m_page);
     registerSessionShortcutActions(
         ffi, m_context.tabController(), remotePage ? remotePage->toolbarState() : nullptr);
     QPointer<FFI> session(&ffi);
     ToolbarGroupBuilders builders;
-    builders.controls = [session] {
-        if (session)
-            toolbarControls(*session);
-        return async::done();
-    };
+    builders.controls
+        = [session, context = QPointer<WindowContext>(&m_context), peerId = m_peerId] {
+              if (session && context)
+                  toolbarControls(*context, peerId, *session);
+              return async::done();
+          };
     builders.keyboardToggles = [session] {
         if (session)
             toolbarKeyboardToggles(*session);
