@@ -2,10 +2,15 @@
 
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
+#include "models/session/PrivacyDisplayRules.h"
+#include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
+
+using namespace Qt::StringLiterals;
 
 void openMonitorInTheSameTab(
     ModelContext &context, int display, FFI &ffi, bool recordSelection, bool updateCursorPos)
@@ -26,4 +31,28 @@ void openMonitorInTheSameTab(
         ffi.imageModel().clearImage();
     context.platformFFI().sessionOps().sessionSwitchDisplay(ffi.sessionId(), displays);
     model.switchToNewDisplay(display, ffi.sessionId(), ffi.id(), updateCursorPos);
+}
+
+void openMonitorAsChosen(FFI &ffi, int display, bool updateCursorPos)
+{
+    ModelContext &context = ffi.context();
+    const PeerInfo &peer = ffi.ffiModel().peerInfo();
+    if (peer.isSupportMultiUiSession
+        && context.platformFFI().sessionOps().sessionGetDisplaysAsIndividualWindows(ffi.sessionId())
+            == u"Y"_s) {
+        context.sessionWindow().openMonitorInNewTabOrWindow(
+            display, ffi.id(), peer.displaysCount(), std::nullopt);
+        return;
+    }
+    openMonitorInTheSameTab(context, display, ffi, true, updateCursorPos);
+}
+
+bool displaySwitchAllowed(FFI &ffi)
+{
+    ModelContext &context = ffi.context();
+    const ObservableText *state = PrivacyModeState::find(context.registry(), ffi.id());
+    if (!state || state->value().isEmpty())
+        return true;
+    return allowDisplaySwitchInPrivacyMode(
+        context.platformFFI(), ffi.ffiModel().peerInfo(), state->value());
 }

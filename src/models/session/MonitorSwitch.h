@@ -8,3 +8,12 @@ class ModelContext;
 /// display is dropped; leaving the all-displays view drops the merged picture.
 void openMonitorInTheSameTab(ModelContext &context, int display, FFI &ffi,
     bool recordSelection = true, bool updateCursorPos = true);
+
+/// Shows `display` of the session's peer the way the user chose: in a tab or window of its own
+/// when the peer can serve one window per display and the session shows displays as individual
+/// windows, else in this tab (moving the remote cursor onto it only with `updateCursorPos`).
+void openMonitorAsChosen(FFI &ffi, int display, bool updateCursorPos);
+
+/// False while the peer's privacy mode is on and its implementation does not let the view
+/// switch displays; true otherwise.
+bool displaySwitchAllowed(FFI &ffi);
