@@ -1,5 +1,6 @@
 #include "MonitorSwitch.h"
 
+#include "QuorvaneMainOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "models/services/SessionWindowServices.h"
@@ -55,4 +56,23 @@ bool displaySwitchAllowed(FFI &ffi)
         return true;
     return allowDisplaySwitchInPrivacyMode(
         context.platformFFI(), ffi.ffiModel().peerInfo(), state->value());
+}
+
+bool displaysAsIndividualWindows(FFI &ffi)
+{
+    return ffi.context().platformFFI().sessionOps().sessionGetDisplaysAsIndividualWindows(
+               ffi.sessionId())
+        == u"Y"_s;
+}
+
+QFuture<void> setDisplaysAsIndividualWindows(FFI &ffi, bool individual)
+{
+    return ffi.context().platformFFI().sessionOps().sessionSetDisplaysAsIndividualWindows(
+        ffi.sessionId(), individual ? u"Y"_s : u"N"_s);
+}
+
+bool showMonitorsToolbar(ModelContext &context)
+{
+    return context.platformFFI().mainOps().mainGetUserDefaultOption(u"show_monitors_toolbar"_s)
+        == u"Y"_s;
 }

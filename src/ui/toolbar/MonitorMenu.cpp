@@ -3,9 +3,6 @@
 #include <QAction>
 #include <QBoxLayout>
 
-#include "QuorvaneMainOps.h"
-#include "QuorvaneSessionOps.h"
-#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -94,10 +91,7 @@ void MonitorMenu::setDockEdge(Qt::Edge edge)
 bool MonitorMenu::showMonitorsToolbar() const
 {
     FFI *ffi = m_cycle->ffi();
-    return ffi
-        && ffi->context().platformFFI().mainOps().mainGetUserDefaultOption(
-               QLatin1StringView(kShowMonitorsToolbarOption))
-        == "Y"_L1;
+    return ffi && ::showMonitorsToolbar(ffi->context());
 }
 
 bool MonitorMenu::supportIndividualWindows() const
@@ -262,16 +256,11 @@ void MonitorMenu::onPressed(int display, bool buttonsInToolbar)
 QAction *MonitorMenu::chooseDisplayBehavior()
 {
     FFI &ffi = *m_cycle->ffi();
-    QuorvaneSessionOps &core = ffi.context().platformFFI().sessionOps();
-    const bool individual = core.sessionGetDisplaysAsIndividualWindows(ffi.sessionId()) == u"Y"_s;
     return toolbaritems::ckbMenuButton(ffi,
-        translate(ffi.context(), u"Show displays as individual windows"_s), individual,
-        [session = QPointer(&ffi)](bool value) {
-            if (!session)
-                return;
-            (void)async::tolerant(
-                session->context().platformFFI().sessionOps().sessionSetDisplaysAsIndividualWindows(
-                    session->sessionId(), value ? u"Y"_s : u"N"_s),
-                session.data(), "[Toolbar] the display behaviour was not stored:");
+        translate(ffi.context(), u"Show displays as individual windows"_s),
+        displaysAsIndividualWindows(ffi), [session = QPointer(&ffi)](bool value) {
+            if (session)
+                (void)async::tolerant(setDisplaysAsIndividualWindows(*session, value),
+                    session.data(), "[Toolbar] the display behaviour was not stored:");
         });
 }

@@ -24,8 +24,6 @@ class MonitorMenu : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char kShowMonitorsToolbarOption[] = "show_monitors_toolbar";
-
     MonitorMenu(const QString &peerId, FFI &ffi, QWidget *parent = nullptr);
 
     /// The toolbar's docking edge: the chooser turns a quarter turn clockwise on the left edge,
@@ -48,11 +46,11 @@ public:
     /// changes nothing more; else it opens in its own window when so chosen, or in this tab,
     /// where the remote cursor moves onto it only when chosen in the menu.
     void onPressed(int display, bool buttonsInToolbar);
-    /// The checkbox "Show displays as individual windows".
-    QAction *chooseDisplayBehavior();
 
 private:
     void refresh();
+    /// The checkbox "Show displays as individual windows"; only while the session is there.
+    QAction *chooseDisplayBehavior();
     void clearRow();
     /// One button per display, then one for all of them when the peer serves a window per
     /// display.
