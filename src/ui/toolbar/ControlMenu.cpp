@@ -20,19 +20,20 @@ namespace {
 /// The size of a trailing icon before its scale.
 constexpr int kTrailingIconSide = 24;
 constexpr int kHintPixelSize = 12;
+/// Rows with a hint stand as tall as the menu's plain entries.
+constexpr int kHintRowHeight = 18;
 
 /// The key combination of an entry, small and in the hint colour.
 QLabel *shortcutHint(const QString &text)
 {
     auto *hint = new QLabel(text);
     hint->setObjectName(u"shortcutHint"_s);
-    QFont font = hint->font();
-    font.setPixelSize(kHintPixelSize);
-    hint->setFont(font);
-    QPalette palette = hint->palette();
-    palette.setColor(QPalette::WindowText, MyTheme::current().colors.hint);
-    hint->setPalette(palette);
+    // Its own style sheet, so that no style of the toolbar around the menu recolours it.
+    hint->setStyleSheet(
+        u"color: %1; font-size: %2px;"_s.arg(MyTheme::current().colors.hint.name(QColor::HexArgb))
+            .arg(kHintPixelSize));
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hint->setMinimumHeight(kHintRowHeight);
     return hint;
 }
 
