@@ -115,8 +115,10 @@ void MonitorMenu::refresh()
     m_presence->setPresent(m_cycle->total() >= 2 && m_cycle->switchAllowed());
     if (showMonitorsToolbar()) {
         if (m_submenu) {
+            m_layout->removeWidget(m_submenu);
             m_submenu->hide();
             m_submenu->deleteLater();
+            m_submenu = nullptr;
         }
         clearRow();
         for (IconMenuButton *button : buildMonitorList(true, m_quarterTurns)) {

@@ -86,18 +86,6 @@ protected:
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    /// The displays the session asked the core to show, one text per call ("0,1").
-    QStringList switches()
-    {
-        QStringList shown;
-        for (const auto &call : control().calls("session_switch_display")) {
-            QStringList indexes;
-            for (const auto &index : call["args"]["value"])
-                indexes.append(QString::number(index.get<int>()));
-            shown.append(indexes.join(u','));
-        }
-        return shown;
-    }
     size_t mouseMessages() { return control().calls("session_send_mouse").size(); }
     /// Forgets the calls the core received, keeping its settings.
     void clearCalls() { control().request({{"cmd", "clearCalls"}}); }
@@ -147,7 +135,7 @@ TEST_F(MonitorMenusTest, TheCycleWrapsFromTheLastAndFromAllDisplaysToTheFirst)
     control().reset();
     const double cursorX = ffi().cursorModel().x();
     cycle.next();
-    EXPECT_EQ(switches(), QStringList {u"0"_s});
+    EXPECT_EQ(displaySwitches(), QStringList {u"0"_s});
     EXPECT_EQ(ffi().cursorModel().x(), cursorX);
     EXPECT_EQ(cycle.label(), u"1"_s) << "the shared state follows";
 }
@@ -170,7 +158,7 @@ TEST_F(MonitorMenusTest, DisplaysInWindowsOfTheirOwnOpenElsewhereWhenThePeerCan)
         sessionWindow().monitorsOpened.clear();
         control().script("session_get_displays_as_individual_windows", {{"value", "Y"}}, 2);
         MonitorCycle(kPeer, ffi()).next();
-        EXPECT_EQ(switches(), c.switched);
+        EXPECT_EQ(displaySwitches(), c.switched);
         EXPECT_EQ(sessionWindow().monitorsOpened, c.opened);
 
         peerWith(3, 0, u"Linux"_s, c.multiUi);
@@ -179,7 +167,7 @@ TEST_F(MonitorMenusTest, DisplaysInWindowsOfTheirOwnOpenElsewhereWhenThePeerCan)
         control().script("session_get_displays_as_individual_windows", {{"value", "Y"}}, 2);
         MonitorMenu menu(kPeer, ffi());
         menu.onPressed(1, true);
-        EXPECT_EQ(switches(), c.switched);
+        EXPECT_EQ(displaySwitches(), c.switched);
         EXPECT_EQ(sessionWindow().monitorsOpened, c.opened);
     }
 }
@@ -248,12 +236,12 @@ TEST_F(MonitorMenusTest, ButtonsOnTheToolbarHaveNoTooltipsAndLeaveTheRemoteCurso
 
     clearCalls();
     buttonNamed(menu, u"monitor0"_s)->click();
-    EXPECT_TRUE(switches().isEmpty()) << "the display shown";
+    EXPECT_TRUE(displaySwitches().isEmpty()) << "the display shown";
     EXPECT_EQ(mouseMessages(), 0u);
 
     const double cursorX = ffi().cursorModel().x();
     buttonNamed(menu, u"monitor1"_s)->click();
-    EXPECT_EQ(switches(), QStringList {u"1"_s});
+    EXPECT_EQ(displaySwitches(), QStringList {u"1"_s});
     EXPECT_EQ(ffi().cursorModel().x(), cursorX);
     EXPECT_EQ(mouseMessages(), 0u) << "no pointer re-sent, no cursor moved";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -263,7 +251,7 @@ TEST_F(MonitorMenusTest, ButtonsOnTheToolbarHaveNoTooltipsAndLeaveTheRemoteCurso
     // All displays in one view.
     clearCalls();
     buttonNamed(menu, u"monitor-1"_s)->click();
-    EXPECT_EQ(switches(), QStringList {u"0,1,2"_s});
+    EXPECT_EQ(displaySwitches(), QStringList {u"0,1,2"_s});
 }
 
 TEST_F(MonitorMenusTest, TheMenuFormResendsThePointerAndMovesTheCursorOntoTheChosenDisplay)
@@ -297,7 +285,7 @@ TEST_F(MonitorMenusTest, TheMenuFormResendsThePointerAndMovesTheCursorOntoTheCho
     // The display shown: only the pointer goes again.
     control().reset();
     clickInMenu(*submenu, u"monitor0"_s);
-    EXPECT_TRUE(switches().isEmpty());
+    EXPECT_TRUE(displaySwitches().isEmpty());
     EXPECT_EQ(mouseMessages(), 1u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -306,7 +294,7 @@ TEST_F(MonitorMenusTest, TheMenuFormResendsThePointerAndMovesTheCursorOntoTheCho
     ASSERT_NE(submenu, nullptr);
     control().reset();
     clickInMenu(*submenu, u"monitor1"_s);
-    EXPECT_EQ(switches(), QStringList {u"1"_s});
+    EXPECT_EQ(displaySwitches(), QStringList {u"1"_s});
     EXPECT_EQ(ffi().cursorModel().x(), 1921);
     EXPECT_EQ(mouseMessages(), 2u);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
