@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QUuid>
 
 #include "ModelTest.h"
@@ -101,6 +102,19 @@ public:
         ASSERT_EQ(control().emit(appType, event), 1);
         waitForMarker(
             [this, appType](const nlohmann::json &marker) { control().emit(appType, marker); });
+    }
+
+    /// The displays the session asked the core to show, one text per call ("0,1").
+    QStringList displaySwitches()
+    {
+        QStringList shown;
+        for (const auto &call : control().calls("session_switch_display")) {
+            QStringList indexes;
+            for (const auto &index : call["args"]["value"])
+                indexes.append(QString::number(index.get<int>()));
+            shown.append(indexes.join(u','));
+        }
+        return shown;
     }
 
     RecordingChat chat;

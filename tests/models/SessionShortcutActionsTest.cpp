@@ -103,18 +103,6 @@ protected:
                 context().platformFFI().sessionOps().sessionToggleOption(ffi().sessionId(), key));
     }
     void trigger(const QString &id) { testcore::resultOf(ffi().shortcutModel().onTriggered(id)); }
-    /// The displays the session asked the core to show, one text per call ("0,1").
-    QStringList switches()
-    {
-        QStringList shown;
-        for (const auto &call : control().calls("session_switch_display")) {
-            QStringList indexes;
-            for (const auto &index : call["args"]["value"])
-                indexes.append(QString::number(index.get<int>()));
-            shown.append(indexes.join(u','));
-        }
-        return shown;
-    }
 
     VoiceChat voiceChat;
     std::unique_ptr<DesktopTabController> m_tabs;
@@ -157,7 +145,7 @@ TEST_F(SessionShortcutActionsTest, DisplayStepsWrapAndPrivacyModeMayForbidThem)
         setPrivacy(c.privacy);
         control().reset();
         trigger(QString::fromUtf8(c.action));
-        EXPECT_EQ(switches(), c.shown);
+        EXPECT_EQ(displaySwitches(), c.shown);
     }
 
     // With displays in windows of their own the step opens the display elsewhere.
@@ -165,7 +153,7 @@ TEST_F(SessionShortcutActionsTest, DisplayStepsWrapAndPrivacyModeMayForbidThem)
     control().reset();
     control().script("session_get_displays_as_individual_windows", {{"value", "Y"}});
     trigger(u"switch_display_next"_s);
-    EXPECT_TRUE(switches().isEmpty());
+    EXPECT_TRUE(displaySwitches().isEmpty());
     EXPECT_EQ(sessionWindow().monitorsOpened, QStringList({u"0 of 3 on none"_s}));
 }
 

@@ -1,11 +1,17 @@
 #include "MonitorSwitch.h"
 
+#include "QuorvaneMainOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
+#include "models/services/SessionWindowServices.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
+#include "models/session/PrivacyDisplayRules.h"
+#include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
+
+using namespace Qt::StringLiterals;
 
 void openMonitorInTheSameTab(
     ModelContext &context, int display, FFI &ffi, bool recordSelection, bool updateCursorPos)
@@ -26,4 +32,47 @@ void openMonitorInTheSameTab(
         ffi.imageModel().clearImage();
     context.platformFFI().sessionOps().sessionSwitchDisplay(ffi.sessionId(), displays);
     model.switchToNewDisplay(display, ffi.sessionId(), ffi.id(), updateCursorPos);
+}
+
+void openMonitorAsChosen(FFI &ffi, int display, bool updateCursorPos)
+{
+    ModelContext &context = ffi.context();
+    const PeerInfo &peer = ffi.ffiModel().peerInfo();
+    if (peer.isSupportMultiUiSession
+        && context.platformFFI().sessionOps().sessionGetDisplaysAsIndividualWindows(ffi.sessionId())
+            == u"Y"_s) {
+        context.sessionWindow().openMonitorInNewTabOrWindow(
+            display, ffi.id(), peer.displaysCount(), std::nullopt);
+        return;
+    }
+    openMonitorInTheSameTab(context, display, ffi, true, updateCursorPos);
+}
+
+bool displaySwitchAllowed(FFI &ffi)
+{
+    ModelContext &context = ffi.context();
+    const ObservableText *state = PrivacyModeState::find(context.registry(), ffi.id());
+    if (!state || state->value().isEmpty())
+        return true;
+    return allowDisplaySwitchInPrivacyMode(
+        context.platformFFI(), ffi.ffiModel().peerInfo(), state->value());
+}
+
+bool displaysAsIndividualWindows(FFI &ffi)
+{
+    return ffi.context().platformFFI().sessionOps().sessionGetDisplaysAsIndividualWindows(
+               ffi.sessionId())
+        == u"Y"_s;
+}
+
+QFuture<void> setDisplaysAsIndividualWindows(FFI &ffi, bool individual)
+{
+    return ffi.context().platformFFI().sessionOps().sessionSetDisplaysAsIndividualWindows(
+        ffi.sessionId(), individual ? u"Y"_s : u"N"_s);
+}
+
+bool showMonitorsToolbar(ModelContext &context)
+{
+    return context.platformFFI().mainOps().mainGetUserDefaultOption(u"show_monitors_toolbar"_s)
+        == u"Y"_s;
 }

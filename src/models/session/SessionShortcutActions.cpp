@@ -15,7 +15,6 @@
 #include "models/input/ShortcutModel.h"
 #include "models/services/SessionChat.h"
 #include "models/services/SessionDialogs.h"
-#include "models/services/SessionWindowServices.h"
 #include "models/session/ConnEndNote.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -240,21 +239,11 @@ private:
         return state ? state->value() : QString();
     }
 
-    bool displaySwitchRefused()
-    {
-        const QString state = privacyState();
-        return !state.isEmpty() && !allowDisplaySwitchInPrivacyMode(m_core, peer(), state);
-    }
+    bool displaySwitchRefused() { return !displaySwitchAllowed(m_session); }
 
     void openDisplay(int display, bool updateCursorPos)
     {
-        if (peer().isSupportMultiUiSession
-            && ops().sessionGetDisplaysAsIndividualWindows(sessionId()) == u"Y"_s) {
-            m_session.context().sessionWindow().openMonitorInNewTabOrWindow(
-                display, m_session.id(), peer().displaysCount(), std::nullopt);
-            return;
-        }
-        openMonitorInTheSameTab(m_session.context(), display, m_session, true, updateCursorPos);
+        openMonitorAsChosen(m_session, display, updateCursorPos);
     }
 
     /// The implementation whose tip key is `tip` among the peer's listed ones; empty when none.

@@ -28,6 +28,12 @@ SessionDialogLayer::SessionDialogLayer(
 
 SessionDialogLayer::~SessionDialogLayer() = default;
 
+OverlayDialogManager *SessionDialogLayer::managerOf(FFI &session)
+{
+    auto *layer = dynamic_cast<SessionDialogLayer *>(&session.dialogManager());
+    return layer ? &layer->manager() : nullptr;
+}
+
 void SessionDialogLayer::msgBox(const MsgBoxRequest &request, MsgBoxActions actions)
 {
     ::msgBox(*m_manager, request, std::move(actions));

@@ -24,6 +24,8 @@ public:
     ~SessionDialogLayer() override;
 
     OverlayDialogManager &manager() { return *m_manager; }
+    /// The dialog manager of `session`; null when its dialogs are not shown by a layer like this.
+    static OverlayDialogManager *managerOf(FFI &session);
 
     void msgBox(const MsgBoxRequest &request, MsgBoxActions actions = {}) override;
     QString showLoading(const QString &text, std::function<void()> onCancel = {}) override;

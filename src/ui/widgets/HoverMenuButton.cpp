@@ -41,6 +41,15 @@ void HoverMenuButton::fadeHover(Clock &clock, std::chrono::milliseconds duration
     connect(m_fade, &ColorFade::changed, this, qOverload<>(&QWidget::update));
 }
 
+void HoverMenuButton::setColors(QColor color, QColor hoverColor)
+{
+    m_color = color;
+    m_hoverColor = hoverColor;
+    if (m_fade)
+        m_fade->fadeTo(m_hovered ? m_hoverColor : m_color);
+    update();
+}
+
 QColor HoverMenuButton::shownBackground() const
 {
     if (m_fade)

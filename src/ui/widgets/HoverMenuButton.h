@@ -21,6 +21,8 @@ public:
         std::function<void()> onPressed, QMargins padding = {}, QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
+    /// New background colours, for a button whose state changes them (a pin pinned or not).
+    void setColors(QColor color, QColor hoverColor);
     QMargins padding() const { return m_padding; }
     QSize sizeHint() const override;
 
