@@ -12,6 +12,7 @@
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
+#include "models/session/KbLayoutType.h"
 #include "models/session/FfiModel.h"
 #include "models/session/ImageModel.h"
 #include "models/session/KeyboardActionsState.h"
@@ -33,7 +34,6 @@
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemotePage.h"
 #include "ui/pages/lifecycle/AfterFrameQueue.h"
-#include "ui/pages/lifecycle/KbLayoutTypeChooser.h"
 #include "ui/pages/lifecycle/LockCenterDebounce.h"
 #include "ui/pages/lifecycle/SessionPageDisposal.h"
 #include "ui/pages/lifecycle/WindowEventListeners.h"
@@ -143,8 +143,12 @@ void RemotePageLifecycle::onFirstImage(const QString &)
     FFI &ffi = *m_ffi;
     if (!m_camera)
         ffi.canvasModel().activateLocalCursor();
-    showKBLayoutTypeChooserIfNeeded(
-        m_context, ffi.ffiModel().peerInfo().platform, ffi.dialogManager());
+    // A Mac OS peer maps our keys by layout: it must know once whether this keyboard is ISO.
+    const QString peerPlatform = ffi.ffiModel().peerInfo().platform;
+    if (KbLayoutType::of(ffi.context()).isChooserNeeded(peerPlatform)) {
+        ffi.dialogManager().showKbLayoutTypeChooser(
+            ffi, KbLayoutType::localPlatformFor(peerPlatform));
+    }
     ffi.recordingModel().updateStatus(sessionrequests::isRecording(ffi));
     // The camera has no toolbar controls of its own to register.
     if (m_disposed || m_camera)
