@@ -223,12 +223,20 @@ void RemoteToolbar::placePreview()
 void RemoteToolbar::updateMask()
 {
     // While a drag runs the preview and the feedback may be anywhere on the page.
-    if (m_docking->isDragging()) {
-        clearMask();
-        return;
-    }
     const int m = kShadowSpread;
-    setMask(QRegion(m_frame->geometry().adjusted(-m, -m, m, m)));
+    const QRegion shown = m_docking->isDragging()
+        ? QRegion(rect())
+        : QRegion(m_frame->geometry().adjusted(-m, -m, m, m));
+    const QRegion before = mask().isEmpty() ? QRegion(rect()) : mask();
+    if (shown == before)
+        return;
+    if (shown == QRegion(rect()))
+        clearMask();
+    else
+        setMask(shown);
+    // What the toolbar no longer covers is the page's to paint again.
+    if (QWidget *page = parentWidget())
+        page->update(before.subtracted(shown).translated(pos()));
 }
 
 void RemoteToolbar::paintEvent(QPaintEvent *)

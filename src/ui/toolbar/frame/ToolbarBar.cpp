@@ -1,10 +1,10 @@
 #include "ToolbarBar.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "ui/toolbar/frame/FrameTheme.h"
@@ -19,26 +19,13 @@ constexpr int kBorder = 1;
 
 ToolbarBar::ToolbarBar(QWidget *parent)
     : QWidget(parent)
-    , m_scroll(new QScrollArea(this))
-    , m_content(new QWidget)
+    , m_clip(new QWidget(this))
+    , m_content(new QWidget(m_clip))
     , m_contentLayout(new QBoxLayout(QBoxLayout::LeftToRight, m_content))
 {
     setObjectName(u"toolbarBar"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
-    outer->setSpacing(0);
-    outer->addWidget(m_scroll);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);
-    m_scroll->viewport()->installEventFilter(this);
-    m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_contentLayout->setSpacing(0);
-    m_scroll->setWidget(m_content);
+    m_contentLayout->setSizeConstraint(QLayout::SetFixedSize);
     relayout();
 }
 
@@ -77,6 +64,24 @@ void ToolbarBar::relayout()
     m_content->adjustSize();
     updateGeometry();
     adjustSize();
+    scrollTo(m_offset);
+}
+
+void ToolbarBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_clip->setGeometry(rect().marginsRemoved({kBorder, kBorder, kBorder, kBorder}));
+    scrollTo(m_offset);
+}
+
+void ToolbarBar::scrollTo(int offset)
+{
+    const QSize inside = m_clip->size();
+    const QSize content = m_content->size();
+    const int room
+        = m_horizontal ? content.width() - inside.width() : content.height() - inside.height();
+    m_offset = std::clamp(offset, 0, std::max(room, 0));
+    m_content->move(m_horizontal ? -m_offset : 0, m_horizontal ? 0 : -m_offset);
 }
 
 QSize ToolbarBar::sizeHint() const
@@ -91,18 +96,13 @@ QSize ToolbarBar::minimumSizeHint() const
     return m_horizontal ? QSize(0, full.height()) : QSize(full.width(), 0);
 }
 
-bool ToolbarBar::eventFilter(QObject *watched, QEvent *event)
+void ToolbarBar::wheelEvent(QWheelEvent *event)
 {
-    // A row scrolls sideways with the ordinary wheel.
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && m_horizontal) {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        const QPoint delta = wheel->angleDelta();
-        const int step = delta.x() != 0 ? delta.x() : delta.y();
-        QScrollBar *bar = m_scroll->horizontalScrollBar();
-        bar->setValue(bar->value() - step / 2);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    // A bar too long for the page scrolls along itself, a row also with the ordinary wheel.
+    const QPoint delta = event->angleDelta();
+    const int step = delta.y() != 0 ? delta.y() : delta.x();
+    scrollTo(m_offset - step / 2);
+    event->accept();
 }
 
 void ToolbarBar::paintEvent(QPaintEvent *)

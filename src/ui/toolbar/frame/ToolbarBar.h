@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class QBoxLayout;
-class QScrollArea;
 
 class ToolbarBar : public QWidget
 {
@@ -27,15 +26,22 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    /// How far the items are scrolled along the bar.
+    int scrollOffset() const { return m_offset; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void relayout();
+    /// Places the items at the scroll offset, kept within what can scroll.
+    void scrollTo(int offset);
 
     bool m_horizontal = true;
-    QScrollArea *m_scroll;
+    int m_offset = 0;
+    QWidget *m_clip; ///< the inside of the border; the items are cut to it
     QWidget *m_content;
     QBoxLayout *m_contentLayout;
     QList<QWidget *> m_items;
