@@ -33,11 +33,11 @@ namespace {
 const QString kPeer = u"123456789"_s;
 
 /// Bar items of a fixed size, so the layout is plain to check.
-ToolbarItemFactories fixedItems()
+BarItemFactories fixedItems()
 {
-    ToolbarItemFactories items;
+    BarItemFactories items;
     for (const ToolbarItem item : {ToolbarItem::pin, ToolbarItem::chat, ToolbarItem::close}) {
-        items.bar[item] = [](const ToolbarItemArgs &args) {
+        items.bar[item] = [](const BarItemArgs &args) {
             auto *widget = new QWidget(args.parent);
             widget->setFixedSize(36, 44);
             return widget;

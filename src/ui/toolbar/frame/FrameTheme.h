@@ -1,15 +1,14 @@
-/// The colours and sizes the toolbar's frame (bar, handle, drag preview) takes from the theme
-/// shown where it stands.
+/// The colours and sizes of the toolbar's frame (bar, handle, drag preview) beside the toolbar's
+/// theme values, from the theme shown where it stands.
 #pragma once
 
 #include <QColor>
 
 #include "ui/theme/MyTheme.h"
+#include "ui/toolbar/ToolbarTheme.h"
 
 namespace frametheme {
 
-/// The toolbar's active colour; its hover background on the handle's buttons.
-inline const QColor kActive = QColor::fromRgba(0xFF2C8CFF);
 inline constexpr int kBarRadius = 4;
 inline constexpr int kHandleRadius = 5;
 inline constexpr int kHandleThickness = 20;
@@ -20,10 +19,6 @@ inline constexpr int kBarGap = 4;
 inline QColor background(const QWidget *widget)
 {
     return MyTheme::of(widget).colors.menuBarBackground;
-}
-inline QColor border(const QWidget *widget)
-{
-    return MyTheme::color(widget).toolbarBorder;
 }
 inline QColor shadow(const QWidget *widget)
 {

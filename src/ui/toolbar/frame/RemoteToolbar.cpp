@@ -37,7 +37,7 @@ constexpr int kShadowSpread = 3;
 
 RemoteToolbar::RemoteToolbar(WindowContext &context, const QString &peerId, FFI &ffi,
     ToolbarState &toolbarState, RegisterImageListener registerImageListener,
-    RemoveImageListener removeImageListener, QWidget *page, ToolbarItemFactories items)
+    RemoveImageListener removeImageListener, QWidget *page, BarItemFactories items)
     : QWidget(page)
     , m_context(context)
     , m_peerId(peerId)
@@ -285,7 +285,7 @@ void RemoteToolbar::syncItems()
     m_placedItems = wanted;
     m_itemsEdge = edge;
     QList<QWidget *> widgets;
-    const ToolbarItemArgs args {m_context, m_peerId, *m_ffi, *m_state, edge,
+    const BarItemArgs args {m_context, m_peerId, *m_ffi, *m_state, edge,
         [self = QPointer(this)](bool on) {
             if (self)
                 self->setFullscreen(on);

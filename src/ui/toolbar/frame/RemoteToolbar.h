@@ -16,7 +16,7 @@
 #include <QWidget>
 
 #include "models/toolbar/ToolbarDocking.h"
-#include "ui/toolbar/frame/ToolbarItems.h"
+#include "ui/toolbar/frame/BarItemFactories.h"
 
 class FFI;
 class QBoxLayout;
@@ -47,7 +47,7 @@ public:
     RemoteToolbar(WindowContext &context, const QString &peerId, FFI &ffi,
         ToolbarState &toolbarState, RegisterImageListener registerImageListener,
         RemoveImageListener removeImageListener, QWidget *page,
-        ToolbarItemFactories items = defaultToolbarItems());
+        BarItemFactories items = defaultBarItemFactories());
     ~RemoteToolbar() override;
 
     ToolbarDockingModel &docking() const { return *m_docking; }
@@ -95,7 +95,7 @@ private:
     QPointer<ToolbarState> m_state;
     RemoveImageListener m_removeImageListener;
     const QString m_listenerKey;
-    ToolbarItemFactories m_items;
+    BarItemFactories m_items;
     ToolbarDockingModel *m_docking; // child
     Timer *m_hideTimer; // child
     int m_debouncerHide = 0;

@@ -113,6 +113,6 @@ void ToolbarBar::paintEvent(QPaintEvent *)
     QPainterPath outline;
     outline.addRoundedRect(box, frametheme::kBarRadius, frametheme::kBarRadius);
     painter.fillPath(outline, frametheme::background(this));
-    painter.setPen(QPen(frametheme::border(this), kBorder));
+    painter.setPen(QPen(toolbartheme::borderColor(this), kBorder));
     painter.drawPath(outline);
 }

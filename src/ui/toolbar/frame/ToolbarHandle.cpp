@@ -39,7 +39,7 @@ protected:
     {
         QPainter painter(this);
         if (underMouse()) {
-            QColor hover = frametheme::kActive;
+            QColor hover = toolbartheme::kActiveColor;
             hover.setAlphaF(kHoverOpacity);
             painter.fillRect(rect(), hover);
         }
@@ -169,6 +169,6 @@ void ToolbarHandle::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath outline = handleOutline(box, m_look.edge, frametheme::kHandleRadius);
     painter.fillPath(outline, frametheme::background(this));
-    painter.setPen(QPen(frametheme::border(this), 1));
+    painter.setPen(QPen(toolbartheme::borderColor(this), 1));
     painter.drawPath(outline);
 }

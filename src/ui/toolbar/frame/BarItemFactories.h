@@ -19,7 +19,7 @@ class ToolbarState;
 class WindowContext;
 
 /// What an item is made with.
-struct ToolbarItemArgs {
+struct BarItemArgs {
     WindowContext &context;
     const QString &peerId;
     FFI &ffi;
@@ -31,13 +31,13 @@ struct ToolbarItemArgs {
     QWidget *parent;
 };
 
-using ToolbarItemFactory = std::function<QWidget *(const ToolbarItemArgs &)>;
+using BarItemFactory = std::function<QWidget *(const BarItemArgs &)>;
 
-struct ToolbarItemFactories {
-    std::map<ToolbarItem, ToolbarItemFactory> bar;
+struct BarItemFactories {
+    std::map<ToolbarItem, BarItemFactory> bar;
     /// The monitor switch shown on the handle while the toolbar is collapsed.
-    ToolbarItemFactory minimizedMonitorSwitch;
+    BarItemFactory minimizedMonitorSwitch;
 };
 
 /// The items of the session toolbar as they exist today.
-ToolbarItemFactories defaultToolbarItems();
+BarItemFactories defaultBarItemFactories();
