@@ -114,6 +114,13 @@ RemoteToolbar::RemoteToolbar(WindowContext &context, const QString &peerId, FFI 
             async::tolerant(m_state->switchCollapse(m_ffi->sessionId()), this,
                 "[Toolbar] storing the collapse failed:");
     });
+    connect(m_bar, &ToolbarBar::contentResized, this, [this] {
+        if (!isDrawn())
+            return;
+        place();
+        if (!m_docking->isDragging())
+            m_docking->setToolbarSize(m_frame->size());
+    });
     ToolbarDragGrip *grip = m_handle->grip();
     connect(grip, &ToolbarDragGrip::dragStarted, this, &RemoteToolbar::onDragStarted);
     connect(grip, &ToolbarDragGrip::dragMoved, this, &RemoteToolbar::onDragMoved);

@@ -26,7 +26,19 @@ ToolbarBar::ToolbarBar(QWidget *parent)
     setObjectName(u"toolbarBar"_s);
     m_contentLayout->setSpacing(0);
     m_contentLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_content->installEventFilter(this);
     relayout();
+}
+
+bool ToolbarBar::eventFilter(QObject *watched, QEvent *event)
+{
+    // Items show and hide themselves as the session changes: the bar follows their size.
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        updateGeometry();
+        scrollTo(m_offset);
+        Q_EMIT contentResized();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ToolbarBar::setHorizontal(bool horizontal)
@@ -49,7 +61,11 @@ void ToolbarBar::setItems(const QList<QWidget *> &items)
     for (QWidget *item : items) {
         item->setParent(m_content);
         m_contentLayout->addWidget(item, 0, Qt::AlignCenter);
-        item->show();
+        // An item that hid itself (nothing to offer for this peer) stays hidden.
+        const bool hiddenByItself = item->testAttribute(Qt::WA_WState_ExplicitShowHide)
+            && item->testAttribute(Qt::WA_WState_Hidden);
+        if (!hiddenByItself)
+            item->show();
     }
     relayout();
 }

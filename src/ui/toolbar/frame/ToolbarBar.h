@@ -29,7 +29,12 @@ public:
     /// How far the items are scrolled along the bar.
     int scrollOffset() const { return m_offset; }
 
+Q_SIGNALS:
+    /// The items' size changed (an item showed or hid itself): the bar wants another size.
+    void contentResized();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
