@@ -1,9 +1,7 @@
 #include "RemotePage.h"
 
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPainter>
 
 #include "app/WindowContext.h"
@@ -25,35 +23,16 @@
 #include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/SessionKeys.h"
 #include "ui/pages/SessionPageLayers.h"
-#include "ui/toolbar/ChatMenu.h"
+#include "ui/toolbar/frame/RemoteToolbar.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kToolbarTop = 0;
-
 bool isRemoteKind(WindowType kind)
 {
     return kind == WindowType::RemoteDesktop || kind == WindowType::ViewCamera;
-}
-
-/// Stands where the session toolbar goes until it exists: the peer it shows and the chat menu.
-QWidget *makeToolbarPlaceholder(const QString &peerId, FFI &ffi, QWidget *parent)
-{
-    auto *bar = new QWidget(parent);
-    bar->setObjectName(u"remoteToolbar"_s);
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(u"#remoteToolbar { background: rgba(32, 32, 32, 200); "
-                       "border-bottom-left-radius: 6px; border-bottom-right-radius: 6px; }"
-                       "#remoteToolbar QLabel { color: white; padding: 2px 10px; }"_s);
-    auto *layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(new QLabel(peerId, bar));
-    layout->addWidget(new ChatMenu(peerId, ffi, bar));
-    bar->adjustSize();
-    return bar;
 }
 
 } // namespace
@@ -84,15 +63,18 @@ RemotePage::RemotePage(
     m_imageView = new RemoteImageView(context, session.ffi(), m_peerId, this);
     m_imageView->setFocusProxy(this);
     m_imageView->lower();
-    m_toolbar = makeToolbarPlaceholder(m_peerId, session.ffi(), this);
+    m_toolbarState = toolbarState ? toolbarState : &ToolbarState::of(context, session);
+    m_toolbar = new RemoteToolbar(
+        context, m_peerId, session.ffi(), *m_toolbarState,
+        [this](const QString &key, ImageListener listener) {
+            setImageListener(key, std::move(listener));
+        },
+        [this](const QString &key) { removeImageListener(key); }, this);
     connect(m_imageView, &RemoteImageView::entered, this, &RemotePage::enterView);
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
     m_layers->follow(context, session.ffi(), m_imageView, m_toolbar);
-    layoutToolbar();
 
-    m_toolbarState = toolbarState ? toolbarState : &ToolbarState::of(context, session);
-    (void)m_toolbarState->init(session.ffi().sessionId());
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
     facts.cursorOverImage = [this] { return m_cursorOverImage; };
@@ -109,6 +91,8 @@ RemotePage::RemotePage(
 
 RemotePage::~RemotePage()
 {
+    // The toolbar drops its image listener from the page's slot, which goes before children.
+    delete m_toolbar;
     if (m_lifecycle)
         m_lifecycle->dispose();
 }
@@ -116,22 +100,6 @@ RemotePage::~RemotePage()
 FFI *RemotePage::ffi() const
 {
     return m_ffi;
-}
-
-// --- Layout ---
-
-void RemotePage::layoutToolbar()
-{
-    if (!m_toolbar)
-        return;
-    m_toolbar->adjustSize();
-    m_toolbar->move((width() - m_toolbar->width()) / 2, kToolbarTop);
-}
-
-void RemotePage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutToolbar();
 }
 
 void RemotePage::paintEvent(QPaintEvent *)

@@ -13,6 +13,7 @@
 
 class FFI;
 class RemoteImageView;
+class RemoteToolbar;
 class RemotePageLifecycle;
 class SessionController;
 class ToolbarState;
@@ -35,6 +36,8 @@ public:
     FFI *ffi() const;
     Phase phase() const { return m_layers->phase(); }
     RemoteImageView *imageView() const { return m_imageView; }
+    /// Null for pages of other kinds.
+    RemoteToolbar *toolbar() const { return m_toolbar; }
     /// Null for pages of other kinds.
     ToolbarState *toolbarState() const { return m_toolbarState; }
     RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
@@ -66,7 +69,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -78,8 +80,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    /// The toolbar sits at the top, centred.
-    void layoutToolbar();
     void enterView();
     void leaveView(QPointF windowPosition);
     void onPointerDown();
@@ -91,7 +91,7 @@ private:
     const QString m_peerId;
     const bool m_remote; ///< a remote-desktop or camera session
     RemoteImageView *m_imageView = nullptr;
-    QWidget *m_toolbar = nullptr;
+    RemoteToolbar *m_toolbar = nullptr; // child, deleted first
     SessionPageLayers *m_layers = nullptr; // child
     bool m_windowBlurred = false;
     bool m_middleBlocked = false;

@@ -9,12 +9,14 @@
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarState.h"
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemoteImageView.h"
 #include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/SessionPageLayers.h"
+#include "ui/toolbar/frame/RemoteToolbar.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,8 +41,14 @@ ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &sessio
     connect(m_imageView, &RemoteImageView::entered, this, &ViewCameraPage::enterView);
     connect(m_imageView, &RemoteImageView::left, this, &ViewCameraPage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &ViewCameraPage::onPointerDown);
-    // The camera's toolbar is not built yet: the phases order the image and the dialogs.
-    m_layers->follow(context, ffi, m_imageView, nullptr);
+    // The same toolbar as a remote page's; its keyboard menu needs a remote-control session.
+    m_toolbar = new RemoteToolbar(
+        context, m_peerId, ffi, ToolbarState::of(context, session),
+        [this](const QString &key, ImageListener listener) {
+            setImageListener(key, std::move(listener));
+        },
+        [this](const QString &key) { removeImageListener(key); }, this);
+    m_layers->follow(context, ffi, m_imageView, m_toolbar);
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [] { return false; };
@@ -55,6 +63,8 @@ ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &sessio
 
 ViewCameraPage::~ViewCameraPage()
 {
+    // The toolbar drops its image listener from the page's slot, which goes before children.
+    delete m_toolbar;
     m_lifecycle->dispose();
 }
 

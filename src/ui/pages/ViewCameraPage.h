@@ -1,5 +1,6 @@
-/// The page of one camera tab: the peer's camera in an image view, a toolbar above it and the
-/// session's dialogs, stacked by the session's phase as on the remote page. It is a view only:
+/// The page of one camera tab: the peer's camera in an image view, the session toolbar over it
+/// (without the keyboard menu) and the session's dialogs, stacked by the session's phase as on
+/// the remote page. It is a view only:
 /// no key reaches the peer, the pointer is reported as a hover position (never a click, a drag
 /// or the wheel), touch sends no scale messages, no remote cursor is drawn and the pointer
 /// keeps its default shape. The window's focus and minimizing follow as on the remote page
@@ -16,6 +17,7 @@
 
 class FFI;
 class RemoteImageView;
+class RemoteToolbar;
 class RemotePageLifecycle;
 class SessionController;
 class WindowContext;
@@ -34,6 +36,7 @@ public:
     FFI *ffi() const;
     Phase phase() const { return m_layers->phase(); }
     RemoteImageView *imageView() const { return m_imageView; }
+    RemoteToolbar *toolbar() const { return m_toolbar; }
     bool cursorOverImage() const { return m_cursorOverImage; }
     bool windowBlurred() const { return m_windowBlurred; }
     RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
@@ -58,6 +61,7 @@ private:
     const QString m_peerId;
     SessionPageLayers *m_layers; // child
     RemoteImageView *m_imageView = nullptr;
+    RemoteToolbar *m_toolbar = nullptr; // child, deleted first
     bool m_windowBlurred = false;
     bool m_cursorOverImage = false;
     ImageListenerSlot m_imageListener;
