@@ -4,6 +4,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SharedStates.h"
@@ -42,15 +43,6 @@ void DisplayMenuReads::read(
         }
         Q_EMIT arrived();
     });
-}
-
-template <class T>
-void DisplayMenuReads::readOptional(
-    const QFuture<std::optional<T>> &future, std::optional<T> Values::*slot, const char *what)
-{
-    // An absent answer is kept absent; the caller decides what it stands for.
-    read(
-        async::then(future, this, [](const std::optional<T> &value) { return value; }), slot, what);
 }
 
 void DisplayMenuReads::start(bool keepShown)

@@ -28,7 +28,6 @@ public:
     struct Values {
         std::optional<QString> viewStyle;
         std::optional<QString> scrollStyle;
-        /// Absent when the core keeps none (the slider then shows the canvas's own).
         std::optional<int> edgeThickness;
         std::optional<bool> canAdjustWindow;
         std::optional<QList<TRadioMenu>> viewStyleRadios;
@@ -62,10 +61,6 @@ Q_SIGNALS:
 private:
     template <class T>
     void read(const QFuture<T> &future, std::optional<T> Values::*slot, const char *what);
-    template <class T>
-    void readOptional(
-        const QFuture<std::optional<T>> &future, std::optional<T> Values::*slot, const char *what);
-
     QPointer<FFI> m_session;
     QString m_peerId;
     DisplayMenuBuilders m_builders;

@@ -105,7 +105,7 @@ protected:
 
     /// A connected session of `kind` to the demo peer, its view style `viewStyle` and scroll
     /// style `scrollStyle`, and the display menu in a shown window.
-    void connect(WindowType kind, const QString &viewStyle, const QString &scrollStyle,
+    void openSession(WindowType kind, const QString &viewStyle, const QString &scrollStyle,
         DisplayMenuBuilders builders = DisplayMenuBuilders::standard())
     {
         WindowContext &context = openedWindow(u"remote"_s);
@@ -203,7 +203,7 @@ TEST_F(DisplayMenuTest, SectionsFollowTheViewStyleAndTheSessionKind)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        connect(c.kind, c.viewStyle, u"scrollbar"_s);
+        openSession(c.kind, c.viewStyle, u"scrollbar"_s);
         const QStringList names = namesOf(open());
         const auto at = [&](const QString &name) { return names.indexOf(name); };
 
@@ -233,7 +233,7 @@ TEST_F(DisplayMenuTest, SectionsFollowTheViewStyleAndTheSessionKind)
 
 TEST_F(DisplayMenuTest, ScrollRadiosAreDisabledWhileThePictureFits)
 {
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrolledge"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrolledge"_s);
     setOverflow(false);
     QMenu &menu = open();
     for (const QString &name : {u"ScrollAuto"_s, u"Scrollbar"_s, u"ScrollEdge"_s}) {
@@ -251,7 +251,7 @@ TEST_F(DisplayMenuTest, ScrollRadiosAreDisabledWhileThePictureFits)
 
 TEST_F(DisplayMenuTest, ScrollEdgeKeepsTheMenuOpenAndLeavingItToo)
 {
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     setOverflow(true);
     QMenu *menu = &open();
     EXPECT_EQ(rowOf<EdgeThicknessControl>(*menu), nullptr);
@@ -280,7 +280,7 @@ TEST_F(DisplayMenuTest, ScrollEdgeKeepsTheMenuOpenAndLeavingItToo)
 
 TEST_F(DisplayMenuTest, EveryBandSliderStepIsStoredAndTheMenuRebuildsAfterTheDrag)
 {
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrolledge"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrolledge"_s);
     QMenu &menu = open();
     EdgeThicknessControl *control = rowOf<EdgeThicknessControl>(menu);
     ASSERT_NE(control, nullptr);
@@ -316,7 +316,7 @@ TEST_F(DisplayMenuTest, EveryBandSliderStepIsStoredAndTheMenuRebuildsAfterTheDra
 
 TEST_F(DisplayMenuTest, CustomViewStyleKeepsTheMenuOpenAndShowsTheScaleRow)
 {
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     QMenu &menu = open();
     clickEntry(menu, u"Scale custom"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf<CustomScaleRow>(menu) != nullptr; }, 5000));
@@ -351,7 +351,7 @@ protected:
 
 TEST_F(DisplayMenuResolutionTest, ACustomSizeBelow200IsRefusedAndNothingIsSent)
 {
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     QMenu &submenu = openResolutions(true);
     CustomResolutionRow *row = rowOf<CustomResolutionRow>(submenu);
     ASSERT_NE(row, nullptr);
@@ -389,7 +389,7 @@ TEST_F(DisplayMenuResolutionTest, FitLocalIsOfferedOnTheFirstOpening)
 {
     // This machine's main display differs from the peer's, which runs a virtual display.
     control().config({{"displays", R"([{"x":0,"y":0,"w":2560,"h":1440}])"}});
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     QMenu &submenu = openResolutions(true);
     saveShot(submenu, u"display-menu-resolution.png"_s);
     const QStringList names = namesOf(submenu);
@@ -400,7 +400,7 @@ TEST_F(DisplayMenuResolutionTest, FitLocalIsOfferedOnTheFirstOpening)
 
 TEST_F(DisplayMenuResolutionTest, AChosenSizeIsRequestedAndTheNextFramesHaveIt)
 {
-    connect(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
+    openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     QMenu &submenu = openResolutions(false);
     EXPECT_EQ(entryNamed(submenu, u"1920x1080"_s)->isChecked(), true) << "the current size";
     clickEntry(submenu, u"1280x720"_s);
@@ -432,7 +432,7 @@ TEST_F(DisplayMenuTest, PrivacyModeIsOneCheckboxForOneImplementationAndASubmenuF
                     [](bool) {}, {}});
             return entries;
         };
-        connect(WindowType::RemoteDesktop, u"adaptive"_s, u"scrollbar"_s, builders);
+        openSession(WindowType::RemoteDesktop, u"adaptive"_s, u"scrollbar"_s, builders);
         model().peerInfo().features.privacyMode = true;
         QMenu &menu = open();
         const QStringList names = namesOf(menu);

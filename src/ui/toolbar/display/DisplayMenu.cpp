@@ -1,7 +1,8 @@
 #include "DisplayMenu.h"
 
+#include <utility>
+
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -145,6 +146,8 @@ ResolutionsMenu &DisplayMenu::resolutions()
 
 void DisplayMenu::reload()
 {
+    if (!menu())
+        return; // the next opening reads everything anyway
     // The values shown stay until the new ones arrive, so the open menu does not flicker.
     m_reads->start(true);
 }
@@ -383,13 +386,15 @@ void DisplayMenu::appendVirtualDisplays(QList<QAction *> &entries)
         for (const TToggleMenu &display : menu.displays)
             children.append(toolbaritems::fromEntry(session, display));
     } else if (menu.kind == VirtualDisplayMenu::Kind::otherDriver) {
-        const auto dismissed = [&session](std::function<void()> action) -> std::function<void()> {
+        const auto dismissed = [this](std::function<void()> action) -> std::function<void()> {
             if (!action)
                 return {};
-            return [session = QPointer<FFI>(&session), action] {
-                if (!session)
+            return [self = QPointer<DisplayMenu>(this), action] {
+                if (!self || !self->ffi())
                     return;
-                toolbaritems::menuDismissCallback(*session);
+                if (self->menu())
+                    self->menu()->close();
+                toolbaritems::menuDismissCallback(*self->ffi());
                 action();
             };
         };
