@@ -61,8 +61,13 @@ void DisplayMenuReads::start(bool keepShown)
     read(async::then(core.sessionGetViewStyle(id), this, text), &Values::viewStyle, "view style");
     read(async::then(core.sessionGetScrollStyle(id), this, text), &Values::scrollStyle,
         "scroll style");
-    readOptional(
-        core.sessionGetEdgeScrollEdgeThickness(id), &Values::edgeThickness, "band thickness");
+    // Without a stored thickness the slider shows the one the canvas uses.
+    read(async::then(core.sessionGetEdgeScrollEdgeThickness(id), this,
+             [ffi = m_session](const std::optional<int> &value) {
+                 return value.value_or(ffi ? ffi->canvasModel().edgeScrollEdgeThickness()
+                                           : CanvasModel::kDefaultEdgeThickness);
+             }),
+        &Values::edgeThickness, "band thickness");
     if (m_canAdjustWindow)
         read(m_canAdjustWindow(), &Values::canAdjustWindow, "window fit");
     if (m_builders.viewStyle)

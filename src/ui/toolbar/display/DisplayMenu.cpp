@@ -63,14 +63,7 @@ QWidget *countRow(int count, std::function<void()> onMinus, std::function<void()
         b->setAutoRaise(true);
         b->setMinimumSize(28, 28);
         b->setEnabled(bool(onPressed));
-        QObject::connect(b, &QToolButton::clicked, row, [row, onPressed = std::move(onPressed)] {
-            // Like an ordinary entry: the menus close, then the action runs.
-            for (QWidget *up = row->parentWidget(); up; up = up->parentWidget()) {
-                if (auto *menu = qobject_cast<QMenu *>(up))
-                    menu->close();
-            }
-            onPressed();
-        });
+        QObject::connect(b, &QToolButton::clicked, row, std::move(onPressed));
         return b;
     };
     layout->addWidget(button(u"\u2212"_s, std::move(onMinus)));
@@ -258,7 +251,11 @@ void DisplayMenu::appendSection(
             closingRadios(session, values.codec.value_or(QList<TRadioMenu>())), this));
         break;
     case Section::resolution:
-        if (QAction *entry = resolutionssubmenu::build(session, resolutions(), this))
+        if (QAction *entry = resolutionssubmenu::build(
+                session, resolutions(), this, [self = QPointer<DisplayMenu>(this)] {
+                    if (self && self->menu())
+                        self->menu()->close();
+                }))
             entries.append(entry);
         break;
     case Section::virtualDisplay:
@@ -392,6 +389,7 @@ void DisplayMenu::appendVirtualDisplays(QList<QAction *> &entries)
             return [self = QPointer<DisplayMenu>(this), action] {
                 if (!self || !self->ffi())
                     return;
+                // Like an ordinary entry: the menu closes, then the action runs.
                 if (self->menu())
                     self->menu()->close();
                 toolbaritems::menuDismissCallback(*self->ffi());

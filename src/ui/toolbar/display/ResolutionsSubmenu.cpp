@@ -24,22 +24,6 @@ QString sizeLabel(FFI &session, const QString &key, QSize size)
         + customresolution::sizeText(size.width(), size.height());
 }
 
-/// Closes the menus the row stands in, as choosing an ordinary entry does.
-void closeMenusOf(QWidget *row, QWidget *anchor)
-{
-    for (QWidget *up = row->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *menu = qobject_cast<QMenu *>(up)) {
-            menu->close();
-            break;
-        }
-    }
-    // The submenu has no parent widget: the display menu itself is the anchor's.
-    for (QMenu *menu :
-        anchor ? anchor->findChildren<QMenu *>(Qt::FindDirectChildrenOnly) : QList<QMenu *>()) {
-        menu->close();
-    }
-}
-
 /// Lets an open menu lay its rows out again after one of them changed its height.
 void relayout(QWidget *row, QAction *entry)
 {
@@ -49,8 +33,8 @@ void relayout(QWidget *row, QAction *entry)
     }
 }
 
-QAction *customEntry(
-    FFI &session, ResolutionsMenu &resolutions, const ResolutionsMenu::Entries &e, QWidget *anchor)
+QAction *customEntry(FFI &session, ResolutionsMenu &resolutions, const ResolutionsMenu::Entries &e,
+    std::function<void()> closeMenus)
 {
     auto *entry = new QWidgetAction(nullptr);
     auto *row = new CustomResolutionRow(translate(session.context(), u"resolution_custom_tip"_s),
@@ -60,20 +44,19 @@ QAction *customEntry(
         row->showMessage(m);
         relayout(row, entry);
     });
-    const auto choose
-        = [ffi = QPointer<FFI>(&session), menu = QPointer<ResolutionsMenu>(&resolutions),
-              row = QPointer<CustomResolutionRow>(row),
-              anchor = QPointer<QWidget>(anchor)](const QString &width, const QString &height) {
-              if (!ffi || !menu || !row)
-                  return;
-              const bool sendable = customresolution::check(width, height).size.has_value();
-              if (sendable)
-                  toolbaritems::menuDismissCallback(*ffi);
-              menu->onChanged(ResolutionsMenu::kCustom, width, height);
-              if (sendable && row)
-                  closeMenusOf(row, anchor);
-          };
-    row->setOnChosen(choose);
+    row->setOnChosen([ffi = QPointer<FFI>(&session), menu = QPointer<ResolutionsMenu>(&resolutions),
+                         closeMenus](const QString &width, const QString &height) {
+        if (!ffi || !menu)
+            return;
+        // A size that will be sent closes the menus like any entry; a refused one keeps them
+        // open with the reason in the row.
+        const bool sendable = customresolution::check(width, height).size.has_value();
+        if (sendable)
+            toolbaritems::menuDismissCallback(*ffi);
+        menu->onChanged(ResolutionsMenu::kCustom, width, height);
+        if (sendable && closeMenus)
+            closeMenus();
+    });
     return entry;
 }
 
@@ -81,7 +64,8 @@ QAction *customEntry(
 
 namespace resolutionssubmenu {
 
-QAction *build(FFI &session, ResolutionsMenu &resolutions, QWidget *anchor)
+QAction *build(
+    FFI &session, ResolutionsMenu &resolutions, QWidget *anchor, std::function<void()> closeMenus)
 {
     const ResolutionsMenu::Entries e = resolutions.build();
     if (!e.visible)
@@ -103,7 +87,7 @@ QAction *build(FFI &session, ResolutionsMenu &resolutions, QWidget *anchor)
             }));
     }
     if (e.custom)
-        children.append(customEntry(session, resolutions, e, anchor));
+        children.append(customEntry(session, resolutions, e, std::move(closeMenus)));
     if (e.divider())
         children.append(toolbaritems::divider());
     QList<QAction *> radios;

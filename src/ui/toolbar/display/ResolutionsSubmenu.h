@@ -3,6 +3,8 @@
 /// the custom row on virtual displays, then the sizes the peer supports. GUI thread.
 #pragma once
 
+#include <functional>
+
 class FFI;
 class QAction;
 class QWidget;
@@ -11,7 +13,9 @@ class ResolutionsMenu;
 namespace resolutionssubmenu {
 
 /// The entry, or null when the submenu has nothing to offer (no control, one size, or all
-/// displays in view). A custom size that was sent closes the menus around it.
-QAction *build(FFI &session, ResolutionsMenu &resolutions, QWidget *anchor);
+/// displays in view). `anchor` is the display menu's button; `closeMenus` closes the display
+/// menu, which a custom size that was sent does.
+QAction *build(
+    FFI &session, ResolutionsMenu &resolutions, QWidget *anchor, std::function<void()> closeMenus);
 
 } // namespace resolutionssubmenu
