@@ -25,6 +25,7 @@
 #include "ui/toolbar/display/CustomScaleRow.h"
 #include "ui/toolbar/display/EdgeThicknessControl.h"
 #include "ui/toolbar/display/ResolutionsSubmenu.h"
+#include "ui/toolbar/display/ValueThumbSlider.h"
 #include "ui/toolbar/display/WidgetWindowFitHost.h"
 
 using namespace Qt::StringLiterals;
