@@ -46,6 +46,8 @@ public:
     /// again), otherwise everything starts absent (an opening).
     void start(bool keepShown);
     const Values &values() const { return m_values; }
+    /// A band thickness the menu itself just stored, shown until the next read confirms it.
+    void noteEdgeThickness(int thickness) { m_values.edgeThickness = thickness; }
 
     /// The facts the section table needs, with the immediate builders' answers.
     displaymenu::Facts facts(int privacyModeEntries, bool virtualDisplayMenu) const;

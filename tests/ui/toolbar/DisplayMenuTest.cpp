@@ -308,11 +308,10 @@ TEST_F(DisplayMenuTest, EveryBandSliderStepIsStoredAndTheMenuRebuildsAfterTheDra
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             EdgeThicknessControl *now = rowOf<EdgeThicknessControl>(menu);
-            return now && now != control;
+            return now && now != control && now->slider().thumbText() == u"90px"_s;
         },
         5000))
-        << "the menu is read again once the drag ends";
-    EXPECT_EQ(rowOf<EdgeThicknessControl>(menu)->slider().thumbText(), u"90px"_s);
+        << "the menu is read again once the drag ends, and keeps the stored thickness";
     const auto stored = this->control().calls("session_set_edge_scroll_edge_thickness");
     EXPECT_EQ(stored.front()["args"]["value"], 60);
     EXPECT_EQ(stored.back()["args"]["value"], 90);

@@ -360,6 +360,8 @@ void DisplayMenu::onEdgeThicknessChanged(double value)
         return;
     // Every step is stored at once; the menu is read again once it is.
     (void)async::then(scrollstylechoice::changeEdgeThickness(*ffi(), value, this), this, [this] {
+        if (ffi())
+            m_reads->noteEdgeThickness(ffi()->canvasModel().edgeScrollEdgeThickness());
         if (m_edgeThickness && m_edgeThickness->slider().isSliderDown())
             m_reloadOnRelease = true;
         else
