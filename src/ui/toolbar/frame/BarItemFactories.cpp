@@ -12,6 +12,7 @@
 #include "ui/toolbar/PinMenu.h"
 #include "ui/toolbar/RecordMenu.h"
 #include "ui/toolbar/VoiceCallMenu.h"
+#include "ui/toolbar/display/DisplayMenu.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ BarItemFactories defaultBarItemFactories()
     };
     items.bar[ToolbarItem::control]
         = [](const Args &a) -> QWidget * { return new ControlMenu(a.peerId, a.ffi, a.parent); };
-    // The display menu is not built yet: it takes (peerId, ffi, setFullscreen).
+    items.bar[ToolbarItem::display] = [](const Args &a) -> QWidget * {
+        return new DisplayMenu(a.peerId, a.ffi, a.setFullscreen, a.parent);
+    };
     items.bar[ToolbarItem::keyboard]
         = [](const Args &a) -> QWidget * { return new KeyboardMenu(a.peerId, a.ffi, a.parent); };
     items.bar[ToolbarItem::chat]
