@@ -73,3 +73,8 @@ QFuture<bool> SessionDialogs::showConnEndAuditDialogCloseCanceled(FFI &, const M
     cannotShow("connection-end note");
     return QtFuture::makeReadyFuture(false);
 }
+
+void SessionDialogs::customImageQualityDialog(FFI &, const QString &)
+{
+    cannotShow("custom image quality");
+}

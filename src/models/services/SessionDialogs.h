@@ -97,6 +97,8 @@ public:
     /// close.
     virtual QFuture<bool> showConnEndAuditDialogCloseCanceled(
         FFI &session, const MsgBoxRequest &box);
+    /// The custom image quality and frame rate of the session with `peerId`.
+    virtual void customImageQualityDialog(FFI &session, const QString &peerId);
 
     // Screenshots, print jobs, keyboard consent and the OS password. A layer without them logs
     // the request and shows nothing. The dialogs own the models they are given.
