@@ -106,6 +106,12 @@ public:
         connectionDialogs.append(u"showConnEndAuditDialogCloseCanceled "_s + box.type);
         return QtFuture::makeReadyFuture(noteCancels);
     }
+    /// The peers whose custom image quality dialog was asked for.
+    QStringList customImageQualityPeers;
+    void customImageQualityDialog(FFI &, const QString &peerId) override
+    {
+        customImageQualityPeers.append(peerId);
+    }
     void dismissAll() override
     {
         ++dismissedAll;

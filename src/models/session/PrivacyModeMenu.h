@@ -18,3 +18,9 @@ class FFI;
 /// follow display switches; turning it off is never refused. Empty when the peer denies privacy
 /// mode and it is off, or names an empty list of implementations.
 QList<TToggleMenu> toolbarPrivacyMode(FFI &session, const QString &peerId);
+
+/// Whether privacy mode `implKey` may be turned `on` with the display shown now: turning it off
+/// always may; on, when the implementation follows display switches, or the first display is
+/// shown in a session without a window per display. Otherwise the session's message box asks
+/// the user to switch to display 1 first, and the answer is false.
+bool checkDisplayAllowedForPrivacyMode(FFI &session, const QString &implKey, bool on);

@@ -21,16 +21,9 @@ QuorvaneSessionOps &core(FFI &session)
     return session.context().platformFFI().sessionOps();
 }
 
-/// Sends a request nobody waits for; its failure only reaches the log.
 template <class Request> void fireAndLog(FFI &session, const char *what, Request request)
 {
-    QFuture<void> sent;
-    try {
-        sent = request(core(session), session.sessionId());
-    } catch (...) {
-        sent = async::failed(std::current_exception());
-    }
-    (void)async::tolerant(sent, &session, what);
+    sendLogged(session, what, [&] { return request(core(session), session.sessionId()); });
 }
 
 template <class Read>
@@ -45,6 +38,17 @@ auto syncOr(const char *what, decltype(std::declval<Read>()()) fallback, Read re
 }
 
 } // namespace
+
+void sendLogged(FFI &session, const char *what, const std::function<QFuture<void>()> &send)
+{
+    QFuture<void> sent;
+    try {
+        sent = send();
+    } catch (...) {
+        sent = async::failed(std::current_exception());
+    }
+    (void)async::tolerant(sent, &session, what);
+}
 
 bool toggleOption(FFI &session, const QString &key)
 {

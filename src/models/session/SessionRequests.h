@@ -4,6 +4,7 @@
 /// read that fails answers its neutral value. GUI thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QFuture>
@@ -14,6 +15,9 @@ class ModelContext;
 
 namespace sessionrequests {
 
+/// Sends a request nobody waits for (`send` may throw); its failure only reaches the log, under
+/// `what`.
+void sendLogged(FFI &session, const char *what, const std::function<QFuture<void>()> &send);
 bool toggleOption(FFI &session, const QString &key);
 /// Flips a session toggle in the core.
 void sendToggleOption(FFI &session, const QString &key);

@@ -20,6 +20,7 @@
 #include "models/session/FfiModel.h"
 #include "models/session/MonitorSwitch.h"
 #include "models/session/PrivacyDisplayRules.h"
+#include "models/session/PrivacyModeMenu.h"
 #include "models/session/RecordingModel.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
@@ -279,17 +280,7 @@ private:
             return true; // turning the active implementation off
         if (!m_model.hasPermission(u"privacy_mode"_s))
             return false;
-        if (allowDisplaySwitchInPrivacyMode(m_core, peer(), impl))
-            return true;
-        if (m_model.currentDisplay() == 0 && !ops().sessionIsMultiUiSession(sessionId()))
-            return true;
-        MsgBoxRequest box;
-        box.sessionId = m_session.sessionIdText();
-        box.type = u"custom-nook-nocancel-hasclose"_s;
-        box.title = u"info"_s;
-        box.text = u"Please switch to Display 1 first"_s;
-        m_session.dialogManager().msgBox(box);
-        return false;
+        return checkDisplayAllowedForPrivacyMode(m_session, impl, true);
     }
 
     FFI &m_session;

@@ -11,6 +11,7 @@
 #include "models/services/SessionWindowServices.h"
 #include "models/session/CanvasModel.h"
 #include "models/session/CursorModel.h"
+#include "models/session/DisplayToolbarGroups.h"
 #include "models/session/FFI.h"
 #include "models/session/KbLayoutType.h"
 #include "models/session/FfiModel.h"
@@ -171,6 +172,7 @@ void RemotePageLifecycle::onFirstImage(const QString &)
             toolbarKeyboardToggles(*session);
         return async::done();
     };
+    addDisplayGroupBuilders(builders, ffi, m_peerId);
     registerToolbarShortcuts(&m_page, ffi, builders);
 }
 

@@ -135,10 +135,6 @@ void registerConnectionOps(SessionFamily &f)
     onSession(
         f, OpId::session_get_conn_token,
         [](Session &s, Call &) { return Value::text(s.connection()->token); }, Value::null());
-    // One UI session per peer: the demo peer shows every display to every window.
-    onSession(
-        f, OpId::session_is_multi_ui_session,
-        [](Session &, Call &) { return Value::boolean(false); }, Value::boolean(false));
 
     r.on(OpId::peer_get_sessions_count, [&f](Call &c) {
         const int32_t kind = c.i32("connType");

@@ -33,6 +33,12 @@ DemoPeer::DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
     , m_sizes(
           kind == ConnKind::ViewCamera ? std::vector<FrameSize> {kCameraSize} : m_config.displays)
 {
+    if (kind == ConnKind::ViewCamera)
+        return;
+    for (int index = 1; index <= m_config.platform.virtualDisplays; ++index) {
+        m_virtualDisplays.push_back(index);
+        m_sizes.push_back(kVirtualDisplaySize);
+    }
 }
 
 DemoPeer::~DemoPeer()
@@ -253,7 +259,8 @@ void DemoPeer::stop()
 
 int DemoPeer::displayCount() const
 {
-    return int(m_config.displays.size());
+    std::lock_guard lock(m_mutex);
+    return int(m_sizes.size());
 }
 
 std::vector<int32_t> DemoPeer::shownDisplays() const
@@ -402,7 +409,8 @@ nlohmann::ordered_json DemoPeer::displayList() const
     int x = 0;
     for (std::size_t i = 0; i < m_sizes.size(); ++i) {
         const FrameSize size = m_sizes[i];
-        const FrameSize original = m_config.displays[i];
+        const bool physical = i < m_config.displays.size();
+        const FrameSize original = physical ? m_config.displays[i] : FrameSize {0, 0};
         list.push_back({{"x", x}, {"y", 0}, {"width", size.width}, {"height", size.height},
             {"cursor_embedded", 0}, {"original_width", original.width},
             {"original_height", original.height}, {"scaled_width", size.width}});
@@ -427,7 +435,8 @@ std::string DemoPeer::resolutionsOf(int display) const
     }
     std::vector<FrameSize> sizes(std::begin(kStandardSizes), std::end(kStandardSizes));
     sizes.push_back(current);
-    sizes.push_back(m_config.displays[std::size_t(display)]);
+    if (std::size_t(display) < m_config.displays.size())
+        sizes.push_back(m_config.displays[std::size_t(display)]);
     std::sort(sizes.begin(), sizes.end(), [](FrameSize a, FrameSize b) {
         return a.width != b.width ? a.width > b.width : a.height > b.height;
     });
@@ -444,15 +453,21 @@ nlohmann::ordered_json DemoPeer::peerInfo() const
     nlohmann::ordered_json info = namedEvent("peer_info");
     info["username"] = "demo";
     info["hostname"] = "velthar-demo";
-    info["platform"] = "Linux";
-    info["sas_enabled"] = "false";
+    info["platform"] = m_config.platform.platform;
+    info["sas_enabled"] = m_config.platform.sasEnabled ? "true" : "false";
     info["version"] = m_config.version;
     info["current_display"] = std::to_string(current);
     info["displays"] = jsonText(displayList());
-    info["features"] = R"({"privacy_mode":false})";
+    info["features"] = jsonText(m_config.platform.features());
     info["resolutions"] = resolutionsOf(current);
-    info["platform_additions"] = R"({"is_installed":true})";
+    info["platform_additions"] = jsonText(platformAdditions());
     return info;
+}
+
+nlohmann::ordered_json DemoPeer::platformAdditions() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_config.platform.additions(m_virtualDisplays);
 }
 
 nlohmann::ordered_json DemoPeer::switchDisplayEvent(int display) const

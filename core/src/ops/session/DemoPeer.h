@@ -34,6 +34,8 @@ class DemoPeer
 public:
     /// The display index that stands for all displays (-1 as an unsigned size).
     static constexpr uint64_t kAllDisplays = std::numeric_limits<uint64_t>::max();
+    /// The size of every virtual display (it has no native resolution of its own).
+    static constexpr FrameSize kVirtualDisplaySize {1920, 1080};
 
     DemoPeer(const Uuid &session, DemoPeerConfig config, ConnKind kind,
         std::shared_ptr<Connection> connection, EventChannel &events, FrameGraveyard &graveyard);
@@ -59,6 +61,14 @@ public:
     std::string refresh(uint64_t display);
     std::string requestInitMessages(uint64_t display);
 
+    /// Plugs virtual display `index` in or out (our own driver: 1 … 4; the other driver: 0 for
+    /// any one; -1 with `on` false: all of them), then reports its displays again. Answers the
+    /// empty text, or why it refused.
+    std::string toggleVirtualDisplay(int32_t index, bool on);
+    /// The peer now encodes with `codec` ("VP9", …) and reports it with its figures.
+    void useCodec(const std::string &codec);
+
+    /// Its physical displays, then the virtual ones plugged in.
     int displayCount() const;
     std::vector<int32_t> shownDisplays() const;
     /// Frames handed over per shown display, for tests.
@@ -108,6 +118,10 @@ private:
     nlohmann::ordered_json syncPeerInfoEvent() const;
     nlohmann::ordered_json switchDisplayEvent(int display) const;
     std::string resolutionsOf(int display) const;
+    /// The displays again after virtual ones came or went; the first one is shown when the
+    /// shown one went.
+    void virtualDisplaysChanged();
+    nlohmann::ordered_json platformAdditions() const;
 
     const Uuid m_session;
     const DemoPeerConfig m_config;
@@ -118,6 +132,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<FrameSize> m_sizes; // current size per display; guarded by m_mutex
+    std::vector<int> m_virtualDisplays; // indexes plugged in, ascending; guarded by m_mutex
+    std::string m_codec = "VP9"; // guarded by m_mutex
     std::vector<int32_t> m_shown {0}; // guarded by m_mutex
     std::map<int, std::shared_ptr<FrameSource>> m_sources; // shown displays; guarded by m_mutex
     bool m_established = false; // guarded by m_mutex

@@ -89,6 +89,7 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
         "demo-files-dir", (std::filesystem::path(config.dataDir()) / "demo-peer-files").string());
     peer.useTextureRender = config.flag("use-texture-render");
     peer.printJob = config.flag("demo-print-job");
+    peer.platform = DemoPlatform::read(config);
     return peer;
 }
 

@@ -17,6 +17,7 @@
 ///   demo-print-job  "Y": the peer sends this machine a print job a second's frames into the
 ///   session use-texture-render  frames go into the display's pixel-buffer texture once the
 ///                   application registered one, instead of being announced on the stream
+/// and what DemoPeerPlatform.h lists of its platform, drivers and codecs.
 #pragma once
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DemoPeerPlatform.h"
 #include "FramePainter.h"
 
 namespace quorvane::core {
@@ -49,6 +51,8 @@ struct DemoPeerConfig {
     std::filesystem::path filesRoot;
     bool useTextureRender = false;
     bool printJob = false;
+    /// Its platform, drivers and codecs (DemoPeerPlatform.h lists their settings).
+    DemoPlatform platform;
 
     static DemoPeerConfig read(const Config &config);
     /// Whether the password lets a user in: any does when none is configured. Takes as long

@@ -15,9 +15,11 @@ void DemoPeer::postQualityStatus()
 {
     std::map<int, uint64_t> counts;
     std::vector<int32_t> shown;
+    std::string codec;
     {
         std::lock_guard lock(m_mutex);
         shown = m_shown;
+        codec = m_codec;
     }
     nlohmann::ordered_json fps = nlohmann::ordered_json::object();
     for (const int32_t display : shown)
@@ -27,7 +29,7 @@ void DemoPeer::postQualityStatus()
     status["fps"] = fps.dump();
     status["delay"] = "12";
     status["target_bitrate"] = "4000";
-    status["codec_format"] = "Demo";
+    status["codec_format"] = codec;
     status["chroma"] = "4:4:4";
     m_events.postEvent(status);
 }

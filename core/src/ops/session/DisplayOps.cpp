@@ -1,5 +1,5 @@
-// Session family: frames and textures, the choice and size of the peer's displays, privacy mode
-// and cursor images.
+// Session family: frames and textures, the choice and size of the peer's displays and cursor
+// images.
 
 #include <limits>
 
@@ -86,17 +86,6 @@ void registerDisplayOps(SessionFamily &f)
     });
     onSession(f, OpId::session_switch_display,
         [](Session &s, Call &c) { return refusedOr(s.peer().showDisplays(c.int32List("value"))); });
-    // The demo peer has no virtual display driver.
-    onSession(
-        f, OpId::session_toggle_virtual_display, [](Session &, Call &) { return Reply::ok(); });
-    onSession(f, OpId::session_toggle_privacy_mode, [](Session &s, Call &c) {
-        s.withTools([&](SessionTools &tools) {
-            tools.privacyMode = c.boolean("on");
-            tools.privacyModeImpl = c.boolean("on") ? c.text("implKey") : std::string();
-        });
-        s.events().postEvent(namedEvent("update_privacy_mode"));
-        return Reply::ok();
-    });
     onSession(
         f, OpId::session_get_cursor_shape,
         [](Session &, Call &c) {

@@ -47,6 +47,7 @@ void registerConnectionOps(SessionFamily &family);
 void registerDisplayOps(SessionFamily &family);
 void registerOptionOps(SessionFamily &family);
 void registerViewSettingOps(SessionFamily &family);
+void registerPeerPlatformOps(SessionFamily &family);
 void registerInputOps(SessionFamily &family);
 void registerFileOps(SessionFamily &family);
 void registerFileJobOps(SessionFamily &family);

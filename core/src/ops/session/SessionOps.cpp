@@ -12,6 +12,7 @@ void registerSessionOps(Core &core)
     registerDisplayOps(*family);
     registerOptionOps(*family);
     registerViewSettingOps(*family);
+    registerPeerPlatformOps(*family);
     registerInputOps(*family);
     registerFileOps(*family);
     registerFileJobOps(*family);

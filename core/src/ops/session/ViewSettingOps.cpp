@@ -1,5 +1,5 @@
 // Session family: the input and view settings of a session, kept per peer and read back as
-// written; also the keyboard modes, codecs and platforms the demo peer offers.
+// written; also the keyboard modes the demo peer offers.
 
 #include <algorithm>
 #include <charconv>
@@ -124,13 +124,6 @@ void registerViewSettingOps(SessionFamily &f)
                 != kKeyboardModes.end());
         },
         Value::boolean(false));
-    onSession(f, OpId::session_alternative_codecs, [](Session &, Call &) {
-        return Value::text(R"({"vp8":true,"av1":false,"h264":false,"h265":false})");
-    });
-    // Frames are raw pixels whatever the preference.
-    onSession(f, OpId::session_change_prefer_codec, [](Session &, Call &) { return Reply::ok(); });
-    onSession(
-        f, OpId::session_get_platform, [](Session &, Call &) { return Value::text("Linux"); });
 }
 
 } // namespace quorvane::core
