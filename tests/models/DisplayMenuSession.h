@@ -26,6 +26,9 @@ protected:
         peer(QStringLiteral("Windows"), QStringLiteral("1.4.8"));
     }
 
+public:
+    // Public for the tables of cases that set a session up.
+
     PeerInfo &peerInfo() { return model().peerInfo(); }
     /// A peer of that platform and version with `displays` displays, showing `current`.
     void peer(const QString &platform, const QString &version, int displays = 1, int current = 0)
@@ -59,6 +62,15 @@ protected:
     bool coreToggle(const QString &key) { return sessionrequests::toggleOption(ffi(), key); }
     QuorvaneSessionOps &ops() { return context().platformFFI().sessionOps(); }
     QString tr(const QString &key) { return translate(context(), key); }
+    QString viewStyle()
+    {
+        return testcore::resultOf(ops().sessionGetViewStyle(ffi().sessionId())).value_or(QString());
+    }
+    QString imageQuality()
+    {
+        return testcore::resultOf(ops().sessionGetImageQuality(ffi().sessionId()))
+            .value_or(QString());
+    }
 
     template <class Entry> static QStringList labels(const QList<Entry> &entries)
     {
@@ -83,11 +95,5 @@ protected:
         for (const QString &key : keys)
             texts.append(tr(key));
         return texts;
-    }
-    /// Lets the calls a handler sent without waiting reach the core and come back.
-    void settle()
-    {
-        testcore::resultOf(ops().sessionGetOption(ffi().sessionId(), QStringLiteral("settle")));
-        QCoreApplication::processEvents();
     }
 };

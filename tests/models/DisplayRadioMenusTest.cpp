@@ -16,6 +16,7 @@ class DisplayRadioMenusTest : public DisplayMenuSession
 {
 protected:
     QList<TRadioMenu> codecs() { return testcore::resultOf(toolbarCodec(ffi())); }
+
     static QStringList values(const QList<TRadioMenu> &radios)
     {
         QStringList list;
@@ -88,30 +89,18 @@ TEST_F(DisplayRadioMenusTest, ImageQualityAndViewStyleRadiosStoreTheirValue)
     EXPECT_EQ(quality[0].groupValue, u"balanced"_s);
     EXPECT_EQ(quality[3].actionId, QString()) << "the custom quality has no shortcut";
     quality[2].onChanged(u"low"_s);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return testcore::resultOf(ops().sessionGetImageQuality(ffi().sessionId()))
-                == std::optional<QString>(u"low"_s);
-        },
-        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return imageQuality() == u"low"_s; }, 5000));
     EXPECT_TRUE(dialogs().customImageQualityPeers.isEmpty());
     quality[3].onChanged(u"custom"_s);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return !dialogs().customImageQualityPeers.isEmpty(); }, 5000));
     EXPECT_EQ(dialogs().customImageQualityPeers, QStringList {kPeer});
-    EXPECT_EQ(testcore::resultOf(ops().sessionGetImageQuality(ffi().sessionId())),
-        std::optional<QString>(u"custom"_s))
-        << "stored before the dialog opens";
+    EXPECT_EQ(imageQuality(), u"custom"_s) << "stored before the dialog opens";
 
     testcore::resultOf(ops().sessionSetViewStyle(ffi().sessionId(), u"adaptive"_s));
     QList<TRadioMenu> styles = testcore::resultOf(toolbarViewStyle(ffi()));
     EXPECT_EQ(values(styles), QStringList({u"original"_s, u"adaptive"_s, u"custom"_s}));
     EXPECT_EQ(styles[1].groupValue, u"adaptive"_s);
     styles[0].onChanged(u"original"_s);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return testcore::resultOf(ops().sessionGetViewStyle(ffi().sessionId()))
-                == std::optional<QString>(u"original"_s);
-        },
-        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewStyle() == u"original"_s; }, 5000));
 }

@@ -16,6 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
+class DisplayToggleMenuTest;
+
 namespace {
 
 const QString kQuality = u"Show quality monitor"_s;
@@ -32,11 +34,18 @@ const QString kFollowCursor = u"Follow remote cursor"_s;
 const QString kFollowWindow = u"Follow remote window focus"_s;
 const QString kZoom = u"Zoom cursor"_s;
 
+/// A case of a table: how the session stands, and the entries it is offered.
+struct Row {
+    const char *name;
+    std::function<void(DisplayToggleMenuTest &)> setUp;
+    QStringList expected;
+};
+
 } // namespace
 
 class DisplayToggleMenuTest : public DisplayMenuSession
 {
-protected:
+public:
     QList<TToggleMenu> toggles() { return testcore::resultOf(toolbarDisplayToggle(ffi(), kPeer)); }
     QList<TToggleMenu> cursor() { return testcore::resultOf(toolbarCursor(ffi(), kPeer)); }
     void codec(const char *format)
@@ -54,11 +63,6 @@ protected:
 
 TEST_F(DisplayToggleMenuTest, TheTogglesFollowTheConnectionThePeerAndItsPermissions)
 {
-    struct Row {
-        const char *name;
-        std::function<void(DisplayToggleMenuTest &)> setUp;
-        QStringList expected;
-    };
     using T = DisplayToggleMenuTest;
     const QStringList controlled {kQuality, kMute, kClipboard, kLock};
     const Row rows[] = {
@@ -176,18 +180,13 @@ TEST_F(DisplayToggleMenuTest, AToggleFlipsItsOptionAndTheWindowSettingsAreWritte
 
 TEST_F(DisplayToggleMenuTest, TheCursorEntriesNeedACursorOfTheirOwnAndASingleDisplayToFollow)
 {
-    struct Row {
-        const char *name;
-        std::function<void(DisplayToggleMenuTest &)> setUp;
-        QStringList expected;
-    };
     using T = DisplayToggleMenuTest;
     const QStringList all {kShowCursor, kFollowCursor, kFollowWindow, kZoom};
     const Row rows[] = {
         {"two displays, one shown", [](T &) {}, all},
         {"Android: no cursor entries", [](T &t) { t.peer(u"Android"_s, u"1.4.8"_s, 2); }, {}},
         {"a cursor drawn into the frames",
-            [](T &t) { t.peerInfo().displays[0].cursorEmbedded = true; }, {kZoom}},
+            [](T &t) { t.peerInfo().displays[1].cursorEmbedded = true; }, {kZoom}},
         {"Wayland", [](T &t) { t.additions(R"({"is_wayland": true})"); }, {kZoom}},
         {"all displays in view", [](T &t) { t.peerInfo().currentDisplay = -1; },
             {kShowCursor, kZoom}},
@@ -276,11 +275,6 @@ TEST_F(DisplayToggleMenuTest, AShortcutRebuildsItsGroupThenRunsTheFreshHandler)
     for (const QString &style : {u"adaptive"_s, u"custom"_s, u"original"_s}) {
         SCOPED_TRACE(style.toStdString());
         trigger(u"view_mode_"_s + style);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return testcore::resultOf(ops().sessionGetViewStyle(ffi().sessionId()))
-                    == std::optional<QString>(style);
-            },
-            5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewStyle() == style; }, 5000));
     }
 }

@@ -242,6 +242,7 @@ TEST_F(VirtualDisplayMenuTest, TheOtherDriverCountsFromNoneToFour)
         EXPECT_EQ(bool(entries.onPlus), row.plus);
         EXPECT_EQ(bool(entries.plugOutAll.onPressed), row.plugOutAll);
     }
+    additions(R"({"is_installed": true, "idd_impl": "amyuni_idd", "amyuni_virtual_displays": 2})");
     const VirtualDisplayMenu entries = menu();
     entries.onMinus();
     entries.onPlus();
