@@ -4,6 +4,7 @@
 
 #include "DisplayMenuSession.h"
 #include "models/session/FFI.h"
+#include "models/session/PrivacyDisplayRules.h"
 #include "models/session/PrivacyModeMenu.h"
 #include "models/session/VirtualDisplayMenu.h"
 
@@ -106,16 +107,21 @@ TEST_F(PrivacyModeMenuTest, AChangeSendsTheImplementationAndTurningOnIsRefusedOf
 {
     peer(u"Linux"_s, u"1.4.8"_s, 2, 0);
     additions(kTwoImpls);
+    const QDateTime longAgo = togglePrivacyModeTime(context());
     entries()[1].onChanged(true);
     waitForCalls();
     EXPECT_EQ(sent(), QStringList {kVirtual + u" on"_s});
+    const QDateTime stamped = togglePrivacyModeTime(context());
+    EXPECT_EQ(longAgo.secsTo(stamped), 3600) << "the window's toggle time is now";
 
     // Showing the second display, with an implementation that cannot follow display switches.
+    clock().advance(std::chrono::seconds(5));
     control().reset();
     peerInfo().currentDisplay = 1;
     entries()[0].onChanged(true);
     waitForCalls();
     EXPECT_TRUE(sent().isEmpty()) << "nothing reaches the core";
+    EXPECT_EQ(togglePrivacyModeTime(context()), stamped) << "nor is the time stamped";
     ASSERT_EQ(dialogs().boxes.size(), 1);
     const MsgBoxRequest &box = dialogs().boxes[0].request;
     EXPECT_EQ(box.type, u"custom-nook-nocancel-hasclose"_s);
