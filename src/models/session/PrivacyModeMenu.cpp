@@ -53,10 +53,10 @@ std::optional<QList<Impl>> supportedImpls(const PeerInfo &peer)
     return impls;
 }
 
-/// Every privacy-mode change made from a menu goes through here.
+/// Every privacy-mode change made from a menu stamps the window's toggle time.
 void recordPrivacyModeToggle(FFI &session)
 {
-    (void)session;
+    markPrivacyModeToggled(session.context());
 }
 
 using PrivacyAction = std::function<void(FFI &)>;
