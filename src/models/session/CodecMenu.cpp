@@ -8,6 +8,7 @@
 
 #include "QuorvaneSessionOps.h"
 #include "common/Logging.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/QualityMonitorModel.h"
 #include "models/session/SessionRequests.h"
@@ -101,7 +102,7 @@ QList<TRadioMenu> makeRadios(FFI &session, const QString &codecs, const QString 
 
 QFuture<QList<TRadioMenu>> toolbarCodec(FFI &session)
 {
-    return guarded<QList<TRadioMenu>>([&] {
+    return corecall::attempt([&] {
         FFI *s = &session;
         const QFuture<QString> codecs
             = sessionOps(session).sessionAlternativeCodecs(s->sessionId());

@@ -8,6 +8,7 @@
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Observable.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionRequests.h"
@@ -163,7 +164,7 @@ QList<TToggleMenu> makeEntries(
 
 QFuture<QList<TToggleMenu>> toolbarCursor(FFI &session, const QString &peerId)
 {
-    return guarded<QList<TToggleMenu>>([&] {
+    return corecall::attempt([&] {
         QFuture<void> settled;
         const CursorFacts facts = settleStates(session, peerId, settled);
         FFI *s = &session;

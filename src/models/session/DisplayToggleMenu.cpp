@@ -6,6 +6,7 @@
 #include "QuorvaneMainOps.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
+#include "common/Async.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"

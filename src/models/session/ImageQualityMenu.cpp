@@ -4,6 +4,7 @@
 
 #include "QuorvaneSessionOps.h"
 #include "models/services/SessionDialogs.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/ToolbarBuilderSupport.h"
@@ -23,7 +24,7 @@ QFuture<void> storeImageQuality(FFI &session, const QString &quality)
 
 QFuture<QList<TRadioMenu>> toolbarImageQuality(FFI &session, const QString &peerId)
 {
-    return guarded<QList<TRadioMenu>>([&] {
+    return corecall::attempt([&] {
         FFI *s = &session;
         return async::then(sessionOps(session).sessionGetImageQuality(session.sessionId()), s,
             [s, peerId](const std::optional<QString> &current) {
@@ -50,8 +51,8 @@ QFuture<QList<TRadioMenu>> toolbarImageQuality(FFI &session, const QString &peer
                         if (!weak)
                             return;
                         const QFuture<void> stored = async::tolerant(
-                            guarded<void>([&] { return storeImageQuality(*weak, quality); }), weak,
-                            "[Toolbar] the image quality was not stored:");
+                            corecall::attempt([&] { return storeImageQuality(*weak, quality); }),
+                            weak, "[Toolbar] the image quality was not stored:");
                         async::onFinished(stored, weak, [weak, peerId](const QFuture<void> &) {
                             weak->dialogManager().customImageQualityDialog(*weak, peerId);
                         });

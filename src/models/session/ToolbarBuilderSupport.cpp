@@ -4,6 +4,7 @@
 
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
+#include "common/Async.h"
 #include "common/Observable.h"
 #include "models/session/FFI.h"
 #include "models/session/SessionRequests.h"

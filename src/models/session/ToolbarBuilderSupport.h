@@ -1,15 +1,12 @@
 /// What the display menu's builders share: the peer's privacy-mode state as this window knows
-/// it, their translated texts, a session toggle entry, and turning a throwing build into a
-/// failed result. GUI thread.
+/// it, their translated texts and a session toggle entry. GUI thread.
 #pragma once
 
-#include <exception>
 #include <functional>
 
 #include <QFuture>
 #include <QString>
 
-#include "common/Async.h"
 #include "models/session/ToolbarMenuItems.h"
 
 class FFI;
@@ -30,15 +27,5 @@ QString privacyModeState(FFI &session, const QString &peerId);
 TToggleMenu sessionToggleEntry(FFI &session, const QString &labelKey, const QString &option,
     const QString &actionId, bool enabled = true,
     std::function<QFuture<void>(FFI &)> afterToggle = {});
-
-/// `build()`'s result; a failed one when it throws (a core read that failed).
-template <class T> QFuture<T> guarded(const std::function<QFuture<T>()> &build)
-{
-    try {
-        return build();
-    } catch (...) {
-        return async::failedWith<T>(std::current_exception());
-    }
-}
 
 } // namespace toolbarbuilders

@@ -4,6 +4,7 @@
 
 #include "QuorvaneSessionOps.h"
 #include "models/session/CanvasModel.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/ToolbarBuilderSupport.h"
@@ -14,7 +15,7 @@ using namespace toolbarbuilders;
 
 QFuture<QList<TRadioMenu>> toolbarViewStyle(FFI &session)
 {
-    return guarded<QList<TRadioMenu>>([&] {
+    return corecall::attempt([&] {
         FFI *s = &session;
         return async::then(sessionOps(session).sessionGetViewStyle(session.sessionId()), s,
             [s](const std::optional<QString> &current) {
