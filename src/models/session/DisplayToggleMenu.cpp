@@ -10,6 +10,7 @@
 #include "models/services/SessionWindowServices.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/MonitorSwitch.h"
 #include "models/session/PrivacyDisplayRules.h"
 #include "models/session/QualityMonitorModel.h"
 #include "models/session/SessionRequests.h"
@@ -89,8 +90,7 @@ QList<TToggleMenu> build(FFI &session, const QString &peerId, qsizetype localScr
     if (peer.isSupportMultiUiSession) {
         const QString privacy = privacyModeState(session, peerId);
         if ((privacy.isEmpty() || allowDisplaySwitchInPrivacyMode(core, peer, privacy))
-            && peer.displaysCount() > 1
-            && core.mainOps().mainGetUserDefaultOption(u"show_monitors_toolbar"_s) == "Y"_L1) {
+            && peer.displaysCount() > 1 && showMonitorsToolbar(session.context())) {
             entries.append(flagEntry(session, u"Show displays as individual windows"_s,
                 &QuorvaneSessionOps::sessionGetDisplaysAsIndividualWindows,
                 &QuorvaneSessionOps::sessionSetDisplaysAsIndividualWindows));
