@@ -24,8 +24,10 @@ public:
 
     static inline const QString kPeer = QStringLiteral("123456789");
 
-    /// Opens a window of that kind with a started session to kPeer; waits for its stream.
-    void startSession(DesktopType window = DesktopType::remote)
+    /// Opens a window of that kind with a started session of `kind` to kPeer; waits for its
+    /// stream.
+    void startSession(
+        DesktopType window = DesktopType::remote, WindowType kind = WindowType::RemoteDesktop)
     {
         control().config({{"demo-password", "secret"}});
         control().request({{"cmd", "endSessions"}}); // sessions of earlier tests count otherwise
@@ -45,6 +47,7 @@ public:
         m_ffi->registerTerminalModel(3, &terminal);
         SessionStart start;
         start.peerId = kPeer;
+        start.kind = kind;
         m_ffi->start(start);
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return dialogs().connectionDialogs.contains(u"enterPasswordDialog"_s); },

@@ -80,6 +80,18 @@ public:
     QList<Call> calls;
     QJsonValue answer;
 
+    struct Connect {
+        QString peerId;
+        UriLinkType kind;
+        std::optional<QString> connToken;
+        QString loginMethod;
+    };
+    /// Each session of another kind asked for.
+    QList<Connect> connects;
+    /// What the login dialog answers, and how often it was shown.
+    bool loginSucceeds = false;
+    int loginDialogs = 0;
+
     void showToast(const QString &text) override { toasts.append(text); }
     void showSessionToast(
         const QString &text, ToastStyle style, std::chrono::milliseconds duration) override
@@ -102,5 +114,16 @@ public:
     {
         calls.append({std::nullopt, kind, method, argument});
         return QtFuture::makeReadyFuture(answer);
+    }
+    QFuture<void> connectWithToken(const QString &peerId, UriLinkType kind,
+        const std::optional<QString> &connToken, const QString &loginMethod) override
+    {
+        connects.append({peerId, kind, connToken, loginMethod});
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<bool> loginDialog() override
+    {
+        ++loginDialogs;
+        return QtFuture::makeReadyFuture(loginSucceeds);
     }
 };

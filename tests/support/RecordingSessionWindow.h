@@ -154,6 +154,11 @@ public:
     {
         osPasswords.push_back(std::move(model));
     }
+    void showRequestElevationDialog(FFI &) override
+    {
+        connectionDialogs.append(u"showRequestElevationDialog"_s);
+    }
+    void showAuditDialog(FFI &) override { connectionDialogs.append(u"showAuditDialog"_s); }
 };
 
 class RecordingSessionWindow : public SessionWindowServices
