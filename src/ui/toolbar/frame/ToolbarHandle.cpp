@@ -98,8 +98,12 @@ ToolbarHandle::ToolbarHandle(
     m_layout->setSpacing(0);
     m_layout->addWidget(m_grip);
     if (m_monitorSwitch) {
-        m_monitorSwitch->setParent(this);
-        m_layout->addWidget(m_monitorSwitch);
+        // The slot shows only while collapsed; the switch inside decides whether it is there.
+        m_monitorSlot = new QWidget(this);
+        auto *slotLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_monitorSlot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        slotLayout->addWidget(m_monitorSwitch);
+        m_layout->addWidget(m_monitorSlot);
     }
     m_layout->addWidget(m_fullscreen);
     m_layout->addWidget(m_minimize);
@@ -134,8 +138,8 @@ void ToolbarHandle::relayout()
     m_layout->setDirection(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_grip->setVertical(!horizontal);
     m_grip->setHorizontalOnly(!m_look.multiEdge);
-    if (m_monitorSwitch)
-        m_monitorSwitch->setVisible(m_look.collapsed);
+    if (m_monitorSlot)
+        m_monitorSlot->setVisible(m_look.collapsed);
 
     auto *fullscreen = static_cast<GlyphButton *>(m_fullscreen);
     fullscreen->setGlyph(

@@ -68,6 +68,7 @@ private:
     QBoxLayout *m_layout;
     ToolbarDragGrip *m_grip;
     QPointer<QWidget> m_monitorSwitch;
+    QWidget *m_monitorSlot = nullptr;
     QAbstractButton *m_fullscreen;
     QAbstractButton *m_minimize;
     QAbstractButton *m_collapse;
