@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "LogCapture.h"
+#include "MenuClicks.h"
 #include "ModelTest.h"
 #include "RecordingNeighbours.h"
 #include "models/session/FFI.h"
@@ -33,17 +34,7 @@ QStringList entryNames(const QMenu &menu)
     return names;
 }
 
-/// The entry named `name` of the open menu, chosen with a click as a user would.
-void clickEntry(QMenu &menu, const QString &name)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->objectName() == name) {
-            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
-            return;
-        }
-    }
-    ADD_FAILURE() << "no entry " << name.toStdString();
-}
+using menuclicks::clickEntry;
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "LogCapture.h"
+#include "MenuClicks.h"
 #include "ModelTest.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -31,14 +32,7 @@ QStringList entryNames(const QMenu &menu)
     return names;
 }
 
-QAction *entryNamed(const QMenu &menu, const QString &name)
-{
-    for (QAction *action : menu.actions()) {
-        if (action->objectName() == name)
-            return action;
-    }
-    return nullptr;
-}
+using menuclicks::entryNamed;
 
 } // namespace
 

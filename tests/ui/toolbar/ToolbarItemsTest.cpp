@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QTest>
 
+#include "MenuClicks.h"
 #include "ModelTest.h"
 #include "models/input/MouseInput.h"
 #include "models/session/FFI.h"
@@ -20,25 +21,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The entry named `name`; a missing one fails the test.
 QAction *entryNamed(QMenu &menu, const QString &name)
 {
-    for (QAction *action : menu.actions()) {
-        if (action->objectName() == name)
-            return action;
-    }
-    ADD_FAILURE() << "no entry " << name.toStdString();
-    return nullptr;
+    QAction *action = menuclicks::entryNamed(menu, name);
+    if (!action)
+        ADD_FAILURE() << "no entry " << name.toStdString();
+    return action;
 }
 
-/// Moves onto the entry, then clicks it, as a user would.
-void clickEntry(QMenu &menu, const QString &name)
-{
-    if (QAction *action = entryNamed(menu, name)) {
-        const QPoint at = menu.actionGeometry(action).center();
-        QTest::mouseMove(&menu, at);
-        QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
-    }
-}
+using menuclicks::clickEntry;
 
 } // namespace
 

@@ -241,9 +241,11 @@ void RemoteToolbar::updateMask()
         clearMask();
     else
         setMask(shown);
-    // What the toolbar no longer covers is the page's to paint again.
+    // What the toolbar no longer covers is the page's to paint again, its shadow's faint rim
+    // included (the picture beneath paints only what it is asked to).
+    const int rim = kShadowSpread + 1;
     if (QWidget *page = parentWidget())
-        page->update(before.subtracted(shown).translated(pos()));
+        page->update(before.boundingRect().adjusted(-rim, -rim, rim, rim).translated(pos()));
 }
 
 void RemoteToolbar::paintEvent(QPaintEvent *)
