@@ -241,11 +241,10 @@ void RemoteToolbar::updateMask()
         clearMask();
     else
         setMask(shown);
-    // What the toolbar no longer covers is the page's to paint again, its shadow's faint rim
-    // included (the picture beneath paints only what it is asked to).
-    const int rim = kShadowSpread + 1;
+    // The page paints itself again, the picture under the old place and its shadow's faint rim
+    // included; the mask changes only when the toolbar moves, collapses or a drag starts or ends.
     if (QWidget *page = parentWidget())
-        page->update(before.boundingRect().adjusted(-rim, -rim, rim, rim).translated(pos()));
+        page->update();
 }
 
 void RemoteToolbar::paintEvent(QPaintEvent *)
