@@ -100,7 +100,7 @@ TEST_F(ScreenAdjustorTest, InFullScreenItWaitsForTheFrameToComeBackBeforeMeasuri
     host.frame = QRectF(200, 100, 1290, 800);
     host.decorations = QSizeF(10, 40);
     clock().advance(ScreenAdjustor::kLeaveFullscreenDelay - 1ms);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(host.frameChanges, 0);
     clock().advance(1ms);
     testcore::resultOf(fitting);

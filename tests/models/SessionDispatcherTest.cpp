@@ -36,15 +36,6 @@ void PrintTo(const Row &row, std::ostream *out)
     *out << row.name;
 }
 
-/// The line a step of a model this build does not have yet leaves.
-[[maybe_unused]] std::function<void(LiveSession &, const LogCapture &)> awaits(const char *target)
-{
-    return [target](LiveSession &, const LogCapture &log) {
-        EXPECT_EQ(log.matching(u"waits for %1"_s.arg(QLatin1StringView(target))).size(), 1)
-            << log.lines().join(u'\n').toStdString();
-    };
-}
-
 std::function<void(LiveSession &, const LogCapture &)> filesGot(const char *call)
 {
     return [call](LiveSession &s, const LogCapture &) {

@@ -8,6 +8,7 @@
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarBuilderSupport.h"
 #include "models/window/ModelContext.h"
 
 DisplayMenuReads::DisplayMenuReads(FFI &session, const QString &peerId,
@@ -89,8 +90,7 @@ QString DisplayMenuReads::privacyModeState() const
 {
     if (!m_session)
         return {};
-    const auto *state = PrivacyModeState::find(m_session->context().registry(), m_peerId);
-    return state ? state->value() : QString();
+    return toolbarbuilders::privacyModeState(*m_session, m_peerId);
 }
 
 displaymenu::Facts DisplayMenuReads::facts(int privacyModeEntries, bool virtualDisplayMenu) const

@@ -16,6 +16,7 @@
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 #include "models/window/StateGlobal.h"
 
@@ -222,6 +223,20 @@ QFuture<void> setTrackpadSpeed(FFI &session, int percent)
         call([&] { return core(session).sessionSetTrackpadSpeed(session.sessionId(), speed); }),
         &session,
         [guard] { return guard ? guard->mouseInput().updateTrackpadSpeed() : async::done(); });
+}
+
+bool viewModeSupported(FFI &session)
+{
+    return versionCmp(
+               session.context().platformFFI(), session.ffiModel().peerInfo().version, u"1.2.0"_s)
+        >= 0;
+}
+
+bool mobileActionsSupported(FFI &session)
+{
+    return versionCmp(
+               session.context().platformFFI(), session.ffiModel().peerInfo().version, u"1.2.7"_s)
+        >= 0;
 }
 
 } // namespace keyboardsettings

@@ -52,6 +52,10 @@ QFuture<void> setInputSource(FFI &session, const QString &id);
 
 /// Toggles view-only mode in the core and takes over what the core then holds for view-only
 /// and for showing the local cursor; a value the core does not answer counts as `value`.
+/// Whether the peer can switch to view-only from this side (version 1.2.0 on).
+bool viewModeSupported(FFI &session);
+/// Whether an Android peer takes the mobile actions (version 1.2.7 on).
+bool mobileActionsSupported(FFI &session);
 QFuture<void> setViewMode(FFI &session, const QString &peerId, bool value);
 /// Toggles showing the local cursor to the peer; showing it also enters view-only mode when
 /// the session is not in it yet. Hiding it leaves view-only mode as it is.

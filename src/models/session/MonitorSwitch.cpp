@@ -9,6 +9,7 @@
 #include "models/session/ImageModel.h"
 #include "models/session/PrivacyDisplayRules.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarBuilderSupport.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -38,9 +39,7 @@ void openMonitorAsChosen(FFI &ffi, int display, bool updateCursorPos)
 {
     ModelContext &context = ffi.context();
     const PeerInfo &peer = ffi.ffiModel().peerInfo();
-    if (peer.isSupportMultiUiSession
-        && context.platformFFI().sessionOps().sessionGetDisplaysAsIndividualWindows(ffi.sessionId())
-            == u"Y"_s) {
+    if (peer.isSupportMultiUiSession && displaysAsIndividualWindows(ffi)) {
         context.sessionWindow().openMonitorInNewTabOrWindow(
             display, ffi.id(), peer.displaysCount(), std::nullopt);
         return;
@@ -50,12 +49,11 @@ void openMonitorAsChosen(FFI &ffi, int display, bool updateCursorPos)
 
 bool displaySwitchAllowed(FFI &ffi)
 {
-    ModelContext &context = ffi.context();
-    const ObservableText *state = PrivacyModeState::find(context.registry(), ffi.id());
-    if (!state || state->value().isEmpty())
+    const QString state = toolbarbuilders::privacyModeState(ffi, ffi.id());
+    if (state.isEmpty())
         return true;
     return allowDisplaySwitchInPrivacyMode(
-        context.platformFFI(), ffi.ffiModel().peerInfo(), state->value());
+        ffi.context().platformFFI(), ffi.ffiModel().peerInfo(), state);
 }
 
 bool displaysAsIndividualWindows(FFI &ffi)

@@ -122,9 +122,7 @@ QList<TToggleMenu> toolbarPrivacyMode(FFI &session, const QString &peerId)
         // The peer knows only the plain session toggle.
         return {defaultMenu(session, state, permitted, kDefaultImpl, [](FFI &s) {
             recordPrivacyModeToggle(s);
-            sessionrequests::sendLogged(s, "[Toolbar] privacy mode was not changed:", [&] {
-                return sessionOps(s).sessionToggleOption(s.sessionId(), u"privacy-mode"_s);
-            });
+            sessionrequests::sendToggleOption(s, u"privacy-mode"_s);
         })};
     }
     if (impls->isEmpty())

@@ -7,6 +7,7 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/session/ConnType.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
 
@@ -41,13 +42,7 @@ auto syncOr(const char *what, decltype(std::declval<Read>()()) fallback, Read re
 
 void sendLogged(FFI &session, const char *what, const std::function<QFuture<void>()> &send)
 {
-    QFuture<void> sent;
-    try {
-        sent = send();
-    } catch (...) {
-        sent = async::failed(std::current_exception());
-    }
-    (void)async::tolerant(sent, &session, what);
+    (void)async::tolerant(corecall::attempt(send), &session, what);
 }
 
 bool toggleOption(FFI &session, const QString &key)

@@ -24,6 +24,7 @@
 #include "models/session/RecordingModel.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
+#include "models/session/ToolbarBuilderSupport.h"
 #include "models/session/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/ModelContext.h"
@@ -215,9 +216,7 @@ public:
     {
         if (!controlsPeer())
             return async::done();
-        QString value = ops().sessionGetReverseMouseWheelSync(sessionId()).value_or(QString());
-        if (value.isEmpty())
-            value = m_core.mainOps().mainGetUserDefaultOption(u"reverse_mouse_wheel"_s);
+        const QString value = sessionrequests::reverseMouseWheel(m_session);
         return ops().sessionSetReverseMouseWheel(sessionId(), value == "Y"_L1 ? u"N"_s : u"Y"_s);
     }
 
@@ -235,9 +234,7 @@ private:
     /// The key of the peer's active privacy-mode implementation; empty while it is off.
     QString privacyState() const
     {
-        const ObservableText *state
-            = PrivacyModeState::find(m_session.context().registry(), m_session.id());
-        return state ? state->value() : QString();
+        return toolbarbuilders::privacyModeState(m_session, m_session.id());
     }
 
     bool displaySwitchRefused() { return !displaySwitchAllowed(m_session); }

@@ -23,17 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr auto kViewModeVersion = "1.2.0"_L1;
-constexpr auto kMobileActionsVersion = "1.2.7"_L1;
 constexpr auto kTranslateMode = "translate"_L1;
 constexpr int kTrailingIconSide = 16;
-
-bool versionAtLeast(FFI &session, QLatin1StringView minimum)
-{
-    return versionCmp(session.context().platformFFI(), session.ffiModel().peerInfo().version,
-               QString(minimum))
-        >= 0;
-}
 
 /// Runs a change of the session that is not awaited by anyone; its failure is logged.
 void settle(FFI &session, const QFuture<void> &change, const char *what)
@@ -141,7 +132,7 @@ QList<QAction *> KeyboardMenu::viewMode()
     if (!session)
         return {};
     std::function<void(bool)> onChanged;
-    if (versionAtLeast(*session, kViewModeVersion) && session->ffiModel().keyboard()) {
+    if (keyboardsettings::viewModeSupported(*session) && session->ffiModel().keyboard()) {
         onChanged = [guard = QPointer(session), peerId = m_peerId](bool value) {
             if (guard)
                 settle(*guard, keyboardsettings::setViewMode(*guard, peerId, value),
@@ -206,7 +197,7 @@ QList<QAction *> KeyboardMenu::mobileActions()
 {
     FFI *session = ffi();
     if (!session || !session->ffiModel().isPeerAndroid()
-        || !versionAtLeast(*session, kMobileActionsVersion))
+        || !keyboardsettings::mobileActionsSupported(*session))
         return {};
     using Press = void (*)(InputModel &);
     const struct {

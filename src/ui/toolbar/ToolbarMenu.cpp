@@ -24,11 +24,6 @@ ToolbarMenu::ToolbarMenu(FFI &session, QWidget *anchor, QWidget *parent)
     setStyleSheet(toolbartheme::defaultMenuStyle(anchor ? anchor : parent));
 }
 
-FFI *ToolbarMenu::session() const
-{
-    return m_session;
-}
-
 void ToolbarMenu::setKeepOpen(QAction *action, bool keepOpen)
 {
     action->setProperty(kKeepOpenProperty, keepOpen);

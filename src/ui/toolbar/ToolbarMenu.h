@@ -30,9 +30,6 @@ public:
     /// turn, so one of them may call this from its own handler.
     void setEntries(const QList<QAction *> &entries);
 
-    FFI *session() const;
-    QWidget *anchor() const { return m_anchor; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void childEvent(QChildEvent *event) override;

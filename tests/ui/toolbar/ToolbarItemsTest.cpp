@@ -187,7 +187,6 @@ TEST_F(ToolbarItemsTest, HoveringTracksThePointerAndOnlyAChoiceSendsIt)
     ToolbarMenu &menu = *button.menu();
     const QPoint over = menu.actionGeometry(entryNamed(menu, u"Refresh"_s)).center();
     QTest::mouseMove(&menu, over);
-    QTest::qWait(50);
     EXPECT_EQ(movesSent(), 0u) << "hovering moves nothing on the peer";
     const QPointF expected = m_window->mapFromGlobal(menu.mapToGlobal(QPointF(over)));
     EXPECT_EQ(m_ffi->mouseInput().lastPointerPosition(), expected)
