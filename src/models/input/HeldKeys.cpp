@@ -18,11 +18,7 @@ constexpr quint32 kRightMeta = 0x700E7;
 
 HeldKeys &HeldKeys::of(ModelContext &context)
 {
-    if (auto *keys = context.registry().find<HeldKeys>())
-        return *keys;
-    auto *keys = new HeldKeys(&context.registry());
-    context.registry().put(keys);
-    return *keys;
+    return context.registry().findOrMake<HeldKeys>(&context.registry());
 }
 
 void HeldKeys::onKeyEvent(const KeyEvent &event)

@@ -24,11 +24,7 @@ constexpr QLatin1StringView kKeyUpActions[]
 
 FiredShortcutKeys &FiredShortcutKeys::of(ModelContext &context)
 {
-    if (auto *keys = context.registry().find<FiredShortcutKeys>())
-        return *keys;
-    auto *keys = new FiredShortcutKeys(&context.registry());
-    context.registry().put(keys);
-    return *keys;
+    return context.registry().findOrMake<FiredShortcutKeys>(&context.registry());
 }
 
 LocalUiShortcutDispatcher::LocalUiShortcutDispatcher(

@@ -21,11 +21,7 @@ ShortcutDisplay::ShortcutDisplay(QObject *parent)
 
 ShortcutDisplay &ShortcutDisplay::of(ModelContext &context)
 {
-    if (auto *display = context.registry().find<ShortcutDisplay>())
-        return *display;
-    auto *display = new ShortcutDisplay(&context.registry());
-    context.registry().put(display);
-    return *display;
+    return context.registry().findOrMake<ShortcutDisplay>(&context.registry());
 }
 
 std::optional<QString> ShortcutDisplay::formatFor(

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Clock.h"
+#include "ui/theme/ThemeExtensions.h"
 
 using namespace std::chrono_literals;
 
@@ -10,11 +11,6 @@ namespace {
 
 /// About one frame.
 constexpr std::chrono::milliseconds kTick = 16ms;
-
-int blend(int from, int to, double t)
-{
-    return qRound(from + (to - from) * t);
-}
 
 } // namespace
 
@@ -48,8 +44,7 @@ QColor ColorFade::current() const
     const double t = progress();
     if (t >= 1.0)
         return m_to;
-    return QColor(blend(m_from.red(), m_to.red(), t), blend(m_from.green(), m_to.green(), t),
-        blend(m_from.blue(), m_to.blue(), t), blend(m_from.alpha(), m_to.alpha(), t));
+    return lerpColor(m_from, m_to, t);
 }
 
 void ColorFade::fadeTo(QColor target)
