@@ -2,6 +2,7 @@
 // its own: each answer comes from a setting, so tests and the demo can choose the machine.
 
 #include <atomic>
+#include <cmath>
 
 #include "Core.h"
 #include "EpochClock.h"
@@ -70,7 +71,14 @@ std::string currentInputSource(Core &core)
 int64_t numberIn(const json &object, const char *key, int64_t fallback)
 {
     const auto it = object.find(key);
-    return it != object.end() && it->is_number() ? it->get<int64_t>() : fallback;
+    if (it == object.end() || !it->is_number())
+        return fallback;
+    if (it->is_number_integer())
+        return it->get<int64_t>();
+    // A real far outside the integers (or not a number at all) cannot be converted.
+    const double real = it->get<double>();
+    constexpr double kLimit = 9.0e18;
+    return std::isfinite(real) && std::abs(real) < kLimit ? int64_t(real) : fallback;
 }
 
 /// The screen at the origin, else the first one: {"w", "h"}; empty without screens.
