@@ -19,6 +19,11 @@ function(velthar_configure_target target)
         else()
             target_compile_options(${target} PRIVATE -Wshadow=local)
         endif()
+        if(VELTHAR_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A unity source includes the others, so gcc would see their anonymous-namespace
+            # test fixtures as types of another file.
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
         if(VELTHAR_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()

@@ -6,6 +6,7 @@
 
 #include "LiveSession.h"
 #include "TestCore.h"
+#include "TestKeys.h"
 #include "common/ScanCodes.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
@@ -15,36 +16,9 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using json = nlohmann::json;
 using Logical = KeyEvent::Logical;
+using namespace testkeys;
 
 namespace {
-
-constexpr quint32 kA = 0x70004;
-constexpr quint32 kLeftShift = 0x700E1;
-constexpr quint32 kRightShift = 0x700E5;
-constexpr quint32 kRightAlt = 0x700E6;
-constexpr quint32 kLeftControl = 0x700E0;
-
-KeyEvent key(KeyEvent::Kind kind, quint32 physical, Logical logical = Logical::other,
-    std::optional<QString> character = std::nullopt)
-{
-    KeyEvent event;
-    event.kind = kind;
-    event.physicalKey = physical;
-    event.logicalKey = logical;
-    event.character = character;
-    return event;
-}
-
-KeyEvent down(quint32 physical, Logical logical = Logical::other,
-    std::optional<QString> character = std::nullopt)
-{
-    return key(KeyEvent::Kind::down, physical, logical, character);
-}
-
-KeyEvent up(quint32 physical, Logical logical = Logical::other)
-{
-    return key(KeyEvent::Kind::up, physical, logical);
-}
 
 class KeyboardInput : public LiveSession
 {

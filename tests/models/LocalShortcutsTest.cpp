@@ -7,6 +7,7 @@
 
 #include "LogCapture.h"
 #include "ModelTest.h"
+#include "TestKeys.h"
 #include "models/input/HeldKeys.h"
 #include "models/input/InputModel.h"
 #include "models/input/LocalUiShortcutDispatcher.h"
@@ -18,38 +19,9 @@
 #include "models/window/StateGlobal.h"
 
 using namespace Qt::StringLiterals;
+using namespace testkeys;
 
 namespace {
-
-constexpr quint32 kA = 0x70004;
-constexpr quint32 kV = 0x70019;
-constexpr quint32 kW = 0x7001A;
-constexpr quint32 kLeftControl = 0x700E0;
-constexpr quint32 kLeftShift = 0x700E1;
-constexpr quint32 kLeftAlt = 0x700E2;
-constexpr quint32 kRightAlt = 0x700E6;
-
-KeyEvent key(
-    KeyEvent::Kind kind, quint32 physical, KeyEvent::Logical logical = KeyEvent::Logical::other)
-{
-    KeyEvent event;
-    event.kind = kind;
-    event.physicalKey = physical;
-    event.logicalKey = logical;
-    return event;
-}
-KeyEvent down(quint32 physical, KeyEvent::Logical logical = KeyEvent::Logical::other)
-{
-    return key(KeyEvent::Kind::down, physical, logical);
-}
-KeyEvent repeat(quint32 physical)
-{
-    return key(KeyEvent::Kind::repeat, physical);
-}
-KeyEvent up(quint32 physical, KeyEvent::Logical logical = KeyEvent::Logical::other)
-{
-    return key(KeyEvent::Kind::up, physical, logical);
-}
 
 LocalUiShortcutDispatcher::Matcher binds(const char *action)
 {

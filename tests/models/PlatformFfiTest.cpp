@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 
+#include "LogCapture.h"
 #include "ModelTest.h"
 #include "binding/CoreErrors.h"
 #include "common/Async.h"
@@ -32,23 +33,6 @@ QStringList startCalls(CoreControl &control)
     }
     return seen;
 }
-
-/// Captures this test's warning lines of one category.
-class LogCapture
-{
-public:
-    LogCapture() { s_lines.clear(), s_previous = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(s_previous); }
-    const QStringList &lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &message)
-    {
-        s_lines.append(message);
-    }
-    static inline QStringList s_lines;
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "FakeLockWindow.h"
 #include "LiveSession.h"
+#include "TestKeys.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
 #include "models/input/RelativeMouseAccumulator.h"
@@ -27,15 +28,6 @@ using Messages = std::vector<std::string>;
 constexpr auto kEnableMarker
     = R"({"relative_mouse_mode":"1","type":"move_relative","x":"0","y":"0"})";
 constexpr auto kDisableMarker = R"({"relative_mouse_mode":"0"})";
-
-KeyEvent keyDown(quint32 physical, Logical logical)
-{
-    KeyEvent event;
-    event.kind = KeyEvent::Kind::down;
-    event.physicalKey = physical;
-    event.logicalKey = logical;
-    return event;
-}
 
 } // namespace
 
@@ -364,11 +356,12 @@ TEST_F(RelativeMouse, CtrlThenAltLeavesTheModeAndTheAltNeverReachesThePeer)
     open();
     enable();
     const size_t keysBefore = control().calls("session_handle_ui_key_event").size();
-    input().handleKeyEvent(keyDown(0x700E2, Logical::altLeft)); // Alt alone: nothing special
+    input().handleKeyEvent(
+        testkeys::down(testkeys::kLeftAlt, Logical::altLeft)); // Alt alone: nothing special
     EXPECT_TRUE(input().relativeMouseMode());
     input().resetModifiers();
-    input().handleKeyEvent(keyDown(0x700E0, Logical::controlLeft));
-    input().handleKeyEvent(keyDown(0x700E6, Logical::altRight));
+    input().handleKeyEvent(testkeys::down(testkeys::kLeftControl, Logical::controlLeft));
+    input().handleKeyEvent(testkeys::down(testkeys::kRightAlt, Logical::altRight));
     EXPECT_FALSE(input().relativeMouseMode());
     const json keys = control().calls("session_handle_ui_key_event");
     ASSERT_EQ(keys.size(), keysBefore + 2) << "Alt, Ctrl; the chord's Alt is consumed";
@@ -384,7 +377,7 @@ TEST_F(RelativeMouse, TheCoresExitEventReleasesEightModifiersFirst)
     EXPECT_TRUE(sent().empty());
 
     enable();
-    input().handleKeyEvent(keyDown(0x700E0, Logical::controlLeft));
+    input().handleKeyEvent(testkeys::down(testkeys::kLeftControl, Logical::controlLeft));
     ASSERT_TRUE(input().ctrl());
     deliver({{"name", "exit_relative_mouse_mode"}});
     std::vector<std::string> names;

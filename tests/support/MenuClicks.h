@@ -20,6 +20,17 @@ inline QAction *entryNamed(const QMenu &menu, const QString &name)
     return nullptr;
 }
 
+/// The object names of the menu's named entries, in order.
+inline QStringList entryNames(const QMenu &menu)
+{
+    QStringList names;
+    for (const QAction *action : menu.actions()) {
+        if (!action->objectName().isEmpty())
+            names.append(action->objectName());
+    }
+    return names;
+}
+
 /// Moves onto the entry named `name`, then clicks it; a missing entry fails the test.
 inline void clickEntry(QMenu &menu, const QString &name)
 {

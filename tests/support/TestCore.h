@@ -14,6 +14,9 @@
 #include "binding/CoreStream.h"
 #include "binding/QuorvaneImpl.h"
 
+/// The demo peer every session of the stand-in reaches.
+inline const QString kDemoPeer = QStringLiteral("123456789");
+
 namespace testcore {
 
 /// The process's opened core.

@@ -7,6 +7,7 @@
 #include <QPromise>
 #include <QTest>
 
+#include "ColorMatch.h"
 #include "TitleBarTest.h"
 #include "app/MultiWindowManager.h"
 #include "models/window/StateGlobal.h"
@@ -24,17 +25,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-/// Whether `color` is close to `expected` (rendering may round).
-::testing::AssertionResult near(const QColor &color, const QColor &expected)
-{
-    const int distance = std::abs(color.red() - expected.red())
-        + std::abs(color.green() - expected.green()) + std::abs(color.blue() - expected.blue());
-    if (distance <= 6)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-        << color.name().toStdString() << " is not " << expected.name().toStdString();
-}
 
 /// A close question that counts how often it is asked and answers as told.
 struct CloseQuestion {
@@ -336,7 +326,7 @@ TEST_F(TitleBarTest, TheBarTakesTheThemesColours)
         AppWindow &window = show(
             context, [&](AppWindow &) { return page = new DesktopTabPage(context, new QWidget); });
         const QImage shot = window.grab().toImage();
-        EXPECT_TRUE(near(shot.pixelColor(200, 10), theme->colors.titleBarBackground));
+        EXPECT_TRUE(colorNear(shot.pixelColor(200, 10), theme->colors.titleBarBackground));
         ActionIcon *minimize = page->desktopTab().panel()->minimizeButton();
         EXPECT_EQ(minimize->iconColor(), theme->tabbar.closeColor);
         // The glyph is drawn in that colour.
@@ -344,7 +334,7 @@ TEST_F(TitleBarTest, TheBarTakesTheThemesColours)
         int strong = 0;
         for (int y = 0; y < glyph.height(); ++y) {
             for (int x = 0; x < glyph.width(); ++x)
-                strong += near(glyph.pixelColor(x, y), theme->tabbar.closeColor) ? 1 : 0;
+                strong += colorNear(glyph.pixelColor(x, y), theme->tabbar.closeColor) ? 1 : 0;
         }
         EXPECT_GT(strong, 5);
     }

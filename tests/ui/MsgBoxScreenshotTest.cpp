@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ColorMatch.h"
 #include "DialogTest.h"
 #include "ui/dialogs/MsgBox.h"
 #include "ui/dialogs/MsgBoxRules.h"
@@ -23,13 +24,6 @@ QColor through(const QColor &base, const QColor &veil)
         = [a](int under, int over) { return static_cast<int>(under * (1 - a) + over * a + 0.5); };
     return QColor(mix(base.red(), veil.red()), mix(base.green(), veil.green()),
         mix(base.blue(), veil.blue()));
-}
-
-bool near(const QColor &a, const QColor &b)
-{
-    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
-        + std::abs(a.blue() - b.blue())
-        <= 9;
 }
 
 } // namespace
@@ -81,11 +75,11 @@ TEST_F(DialogTest, AMessageBoxInTheLightAndTheDarkTheme)
         }
 
         const QColor page_ = theme->colors.scaffoldBackground;
-        EXPECT_TRUE(near(shot.pixelColor(overlay()->width() - 5, overlay()->height() - 5),
-            through(page_, theme->dialogMask)))
+        EXPECT_TRUE(colorNear(shot.pixelColor(overlay()->width() - 5, overlay()->height() - 5),
+            through(page_, theme->dialogMask), 9))
             << "the veil";
         const QPoint insideCard = dialog->mapTo(window(), QPoint(dialog->width() / 2, 8));
-        EXPECT_TRUE(near(shot.pixelColor(insideCard), theme->colors.dialogBackground))
+        EXPECT_TRUE(colorNear(shot.pixelColor(insideCard), theme->colors.dialogBackground, 9))
             << "the card";
         delete page;
     }

@@ -24,9 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPeer = u"123456789"_s;
-
-QStringList entryNames(const QMenu &menu)
+QStringList entryTexts(const QMenu &menu)
 {
     QStringList names;
     for (const QAction *action : menu.actions())
@@ -61,7 +59,7 @@ protected:
     /// The chat menu in the shown window at (40, 20).
     ChatMenu &shownChatMenu()
     {
-        auto *menu = new ChatMenu(kPeer, *m_ffi, m_window.get());
+        auto *menu = new ChatMenu(kDemoPeer, *m_ffi, m_window.get());
         menu->move(40, 20);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -93,14 +91,14 @@ TEST_F(ToolbarButtonsTest, TheSubmenuAsksForItsEntriesAtEveryOpening)
     button->click();
     ASSERT_NE(button->menu(), nullptr);
     EXPECT_EQ(asked, button) << "the getter is given the button";
-    EXPECT_EQ(entryNames(*button->menu()), QStringList {u"first"_s});
+    EXPECT_EQ(entryTexts(*button->menu()), QStringList {u"first"_s});
     const QPointer<QMenu> firstMenu = button->menu();
     firstMenu->close();
 
     state = u"second"_s;
     button->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(entryNames(*button->menu()), QStringList {u"second"_s});
+    EXPECT_EQ(entryTexts(*button->menu()), QStringList {u"second"_s});
     EXPECT_TRUE(firstMenu.isNull()) << "a closed menu is not kept";
 }
 
@@ -108,13 +106,13 @@ TEST_F(ToolbarButtonsTest, ChoosingTextChatTwiceOpensThenClosesTheChatOnTheInSes
 {
     ChatMenu &chatMenu = shownChatMenu();
     const QPoint under = chatMenu.mapToGlobal(QPoint(0, 12));
-    const QString current = u"changeCurrentKey(%1, -1)"_s.arg(kPeer);
+    const QString current = u"changeCurrentKey(%1, -1)"_s.arg(kDemoPeer);
     const QString toggle = u"toggleChatOverlay(%1, %2)"_s.arg(under.x()).arg(under.y());
 
     for (int time = 0; time < 2; ++time) {
         chatMenu.click();
         ASSERT_NE(chatMenu.menu(), nullptr);
-        EXPECT_EQ(entryNames(*chatMenu.menu()), (QStringList {u"Text chat"_s, u"Voice call"_s}));
+        EXPECT_EQ(entryTexts(*chatMenu.menu()), (QStringList {u"Text chat"_s, u"Voice call"_s}));
         clickEntry(*chatMenu.menu(), u"Text chat"_s);
     }
     // The chat model toggles: the second toggle hides the window the first showed.
@@ -124,10 +122,10 @@ TEST_F(ToolbarButtonsTest, ChoosingTextChatTwiceOpensThenClosesTheChatOnTheInSes
 
 TEST_F(ToolbarButtonsTest, TextChatBeforeTheButtonIsShownLeavesThePlaceToTheChatWindow)
 {
-    ChatMenu chatMenu(kPeer, *m_ffi);
+    ChatMenu chatMenu(kDemoPeer, *m_ffi);
     chatMenu.textChatOnPressed();
     EXPECT_EQ(m_chat.calls,
-        (QStringList {u"changeCurrentKey(%1, -1)"_s.arg(kPeer), u"toggleChatOverlay()"_s}));
+        (QStringList {u"changeCurrentKey(%1, -1)"_s.arg(kDemoPeer), u"toggleChatOverlay()"_s}));
 }
 
 TEST_F(ToolbarButtonsTest, TextChatWithoutAChatModelIsLoggedAndIgnored)

@@ -24,6 +24,9 @@ struct ShortcutPlatformCapabilities {
 class ShortcutConfig
 {
 public:
+    /// The local option the configuration is stored in.
+    static constexpr QLatin1StringView optionKey {"keyboard-shortcuts"};
+
     /// Not enabled, not pass-through, no bindings.
     ShortcutConfig() = default;
 

@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr auto kOptionKey = "keyboard-shortcuts"_L1;
-
 } // namespace
 
 ShortcutDisplay::ShortcutDisplay(QObject *parent)
@@ -27,7 +25,8 @@ ShortcutDisplay &ShortcutDisplay::of(ModelContext &context)
 std::optional<QString> ShortcutDisplay::formatFor(
     ModelContext &context, const QString &actionId, bool requireEnabled)
 {
-    return of(context).format(context.options().localOption(kOptionKey), actionId, requireEnabled);
+    return of(context).format(
+        context.options().localOption(ShortcutConfig::optionKey), actionId, requireEnabled);
 }
 
 std::optional<QString> ShortcutDisplay::format(

@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr auto kOptionKey = "keyboard-shortcuts"_L1;
-
 /// Runs an action, turning a synchronous throw into a failed future.
 QFuture<void> invoke(const std::function<QFuture<void>()> &action)
 {
@@ -34,7 +32,7 @@ ShortcutModel::ShortcutModel(FFI &ffi)
 
 std::shared_ptr<const ShortcutConfig> ShortcutModel::config(ModelContext &context, bool active)
 {
-    const QString raw = context.options().localOption(kOptionKey);
+    const QString raw = context.options().localOption(ShortcutConfig::optionKey);
     return ShortcutConfigCache::of(context).config(raw, active);
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kDividerWidth = 8;
 constexpr int kPictureWidth = KbLayoutTypeChooser::kChoiceWidth - 36;
-constexpr auto kTag = "kb-layout-type-chooser"_L1;
+constexpr auto kChooserTag = "kb-layout-type-chooser"_L1;
 
 QString pictureOf(const QString &type)
 {
@@ -130,5 +130,5 @@ void showKbLayoutTypeChooser(
             dialog->setOnCancel([close] { close(); });
             return dialog;
         },
-        DialogShowOptions::tagged(kTag));
+        DialogShowOptions::tagged(kChooserTag));
 }

@@ -21,7 +21,7 @@ constexpr int kMinSpeed = 10;
 constexpr int kMaxSpeed = 1000;
 constexpr int kDefaultSpeed = 100;
 constexpr int kSliderWidth = 260;
-constexpr auto kTag = "trackpad-speed"_L1;
+constexpr auto kTrackpadTag = "trackpad-speed"_L1;
 
 } // namespace
 
@@ -68,5 +68,5 @@ void trackpadSpeedDialog(OverlayDialogManager &manager, FFI &session)
             dialog->setInitialFocus(field);
             return dialog;
         },
-        DialogShowOptions::tagged(kTag));
+        DialogShowOptions::tagged(kTrackpadTag));
 }

@@ -16,11 +16,6 @@ namespace {
 constexpr char kDarkProperty[] = "velthar.themeDark";
 constexpr char kThemeOption[] = "theme";
 
-QColor argb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
-
 /// The process's base style: Fusion (it honours the themes' palettes on every platform), with
 /// the themes' tooltip delay.
 class ThemeStyle : public QProxyStyle
@@ -50,81 +45,81 @@ void ensureProcessStyle()
 ThemeColors lightColors()
 {
     ThemeColors c;
-    c.scaffoldBackground = argb(0xFFFFFFFF);
-    c.dialogBackground = argb(0xFFFFFFFF);
-    c.dialogBorder = argb(0xFFEFEFF2);
-    c.card = argb(0xFFEFEFF2);
-    c.hover = argb(0xFFE0E0E0);
-    c.hint = argb(0xFFAAAAAA);
-    c.text = argb(0xDD000000);
-    c.disabledText = argb(0x61000000);
-    c.textFieldFill = argb(0xFFEFEFF2);
-    c.textFieldBorder = argb(0x61000000);
-    c.textButtonText = argb(0xFF2196F3);
-    c.elevatedBackground = argb(0xFF0071FF);
-    c.elevatedText = argb(0xFFFFFFFF);
-    c.elevatedDisabledBackground = argb(0x1F000000);
-    c.elevatedDisabledText = argb(0x61000000);
-    c.outlinedBackground = argb(0xFFEFEFF2);
-    c.outlinedBorder = argb(0x1F000000);
-    c.outlinedText = argb(0xDD000000);
-    c.outlinedDisabledText = argb(0x61000000);
-    c.menuBarBackground = argb(0xFFFFFFFF);
-    c.popupBackground = argb(0xFFFFFFFF);
-    c.popupBorder = argb(0xFFECECEC);
-    c.tooltipBackground = argb(0xE6616161);
-    c.tooltipText = argb(0xFFFFFFFF);
-    c.titleBarBackground = argb(0xFFEDF1F5);
-    c.labelLarge = argb(0xAA0071FF);
-    c.primary = argb(0xFF2196F3);
-    c.onPrimary = argb(0xFFFFFFFF);
-    c.secondary = argb(0xFF0071FF);
-    c.error = argb(0xFFB00020);
-    c.surface = argb(0xFFFFFFFF);
-    c.onSurface = argb(0xFF000000);
-    c.background = argb(0xFFEFEFF2);
-    c.onBackground = argb(0xFF000000);
+    c.scaffoldBackground = QColor::fromRgba(0xFFFFFFFF);
+    c.dialogBackground = QColor::fromRgba(0xFFFFFFFF);
+    c.dialogBorder = QColor::fromRgba(0xFFEFEFF2);
+    c.card = QColor::fromRgba(0xFFEFEFF2);
+    c.hover = QColor::fromRgba(0xFFE0E0E0);
+    c.hint = QColor::fromRgba(0xFFAAAAAA);
+    c.text = QColor::fromRgba(0xDD000000);
+    c.disabledText = QColor::fromRgba(0x61000000);
+    c.textFieldFill = QColor::fromRgba(0xFFEFEFF2);
+    c.textFieldBorder = QColor::fromRgba(0x61000000);
+    c.textButtonText = QColor::fromRgba(0xFF2196F3);
+    c.elevatedBackground = QColor::fromRgba(0xFF0071FF);
+    c.elevatedText = QColor::fromRgba(0xFFFFFFFF);
+    c.elevatedDisabledBackground = QColor::fromRgba(0x1F000000);
+    c.elevatedDisabledText = QColor::fromRgba(0x61000000);
+    c.outlinedBackground = QColor::fromRgba(0xFFEFEFF2);
+    c.outlinedBorder = QColor::fromRgba(0x1F000000);
+    c.outlinedText = QColor::fromRgba(0xDD000000);
+    c.outlinedDisabledText = QColor::fromRgba(0x61000000);
+    c.menuBarBackground = QColor::fromRgba(0xFFFFFFFF);
+    c.popupBackground = QColor::fromRgba(0xFFFFFFFF);
+    c.popupBorder = QColor::fromRgba(0xFFECECEC);
+    c.tooltipBackground = QColor::fromRgba(0xE6616161);
+    c.tooltipText = QColor::fromRgba(0xFFFFFFFF);
+    c.titleBarBackground = QColor::fromRgba(0xFFEDF1F5);
+    c.labelLarge = QColor::fromRgba(0xAA0071FF);
+    c.primary = QColor::fromRgba(0xFF2196F3);
+    c.onPrimary = QColor::fromRgba(0xFFFFFFFF);
+    c.secondary = QColor::fromRgba(0xFF0071FF);
+    c.error = QColor::fromRgba(0xFFB00020);
+    c.surface = QColor::fromRgba(0xFFFFFFFF);
+    c.onSurface = QColor::fromRgba(0xFF000000);
+    c.background = QColor::fromRgba(0xFFEFEFF2);
+    c.onBackground = QColor::fromRgba(0xFF000000);
     return c;
 }
 
 ThemeColors darkColors()
 {
     ThemeColors c;
-    c.scaffoldBackground = argb(0xFF18191E);
-    c.dialogBackground = argb(0xFF18191E);
-    c.dialogBorder = argb(0xFF24252B);
-    c.card = argb(0xFF24252B);
-    c.hover = argb(0xFF2D2E35);
-    c.hint = argb(0x99FFFFFF);
-    c.text = argb(0xFFFFFFFF);
-    c.disabledText = argb(0x61FFFFFF);
-    c.textFieldFill = argb(0xFF24252B);
-    c.textFieldBorder = argb(0x61FFFFFF);
-    c.textButtonText = argb(0xB3FFFFFF);
-    c.elevatedBackground = argb(0xFF0071FF);
-    c.elevatedText = argb(0xFFFFFFFF);
-    c.elevatedDisabledBackground = argb(0x1AFFFFFF);
-    c.elevatedDisabledText = argb(0xB3FFFFFF);
-    c.outlinedBackground = argb(0xFF24252B);
-    c.outlinedBorder = argb(0x1FFFFFFF);
-    c.outlinedText = argb(0xB3FFFFFF);
-    c.outlinedDisabledText = argb(0xB3FFFFFF);
-    c.menuBarBackground = argb(0xFF121212);
-    c.popupBackground = argb(0xFF24252B);
-    c.popupBorder = argb(0x3DFFFFFF);
-    c.tooltipBackground = argb(0xE6FFFFFF);
-    c.tooltipText = argb(0xFF000000);
+    c.scaffoldBackground = QColor::fromRgba(0xFF18191E);
+    c.dialogBackground = QColor::fromRgba(0xFF18191E);
+    c.dialogBorder = QColor::fromRgba(0xFF24252B);
+    c.card = QColor::fromRgba(0xFF24252B);
+    c.hover = QColor::fromRgba(0xFF2D2E35);
+    c.hint = QColor::fromRgba(0x99FFFFFF);
+    c.text = QColor::fromRgba(0xFFFFFFFF);
+    c.disabledText = QColor::fromRgba(0x61FFFFFF);
+    c.textFieldFill = QColor::fromRgba(0xFF24252B);
+    c.textFieldBorder = QColor::fromRgba(0x61FFFFFF);
+    c.textButtonText = QColor::fromRgba(0xB3FFFFFF);
+    c.elevatedBackground = QColor::fromRgba(0xFF0071FF);
+    c.elevatedText = QColor::fromRgba(0xFFFFFFFF);
+    c.elevatedDisabledBackground = QColor::fromRgba(0x1AFFFFFF);
+    c.elevatedDisabledText = QColor::fromRgba(0xB3FFFFFF);
+    c.outlinedBackground = QColor::fromRgba(0xFF24252B);
+    c.outlinedBorder = QColor::fromRgba(0x1FFFFFFF);
+    c.outlinedText = QColor::fromRgba(0xB3FFFFFF);
+    c.outlinedDisabledText = QColor::fromRgba(0xB3FFFFFF);
+    c.menuBarBackground = QColor::fromRgba(0xFF121212);
+    c.popupBackground = QColor::fromRgba(0xFF24252B);
+    c.popupBorder = QColor::fromRgba(0x3DFFFFFF);
+    c.tooltipBackground = QColor::fromRgba(0xE6FFFFFF);
+    c.tooltipText = QColor::fromRgba(0xFF000000);
     // Set apart from the page (0xFF18191E) so the window's edge stays visible.
-    c.titleBarBackground = argb(0xFF24252B);
-    c.labelLarge = argb(0xAA0071FF);
-    c.primary = argb(0xFF2196F3);
-    c.onPrimary = argb(0xFF000000);
-    c.secondary = argb(0xFF0071FF);
-    c.error = argb(0xFFCF6679);
-    c.surface = argb(0xFF121212);
-    c.onSurface = argb(0xFFFFFFFF);
-    c.background = argb(0xFF24252B);
-    c.onBackground = argb(0xFFFFFFFF);
+    c.titleBarBackground = QColor::fromRgba(0xFF24252B);
+    c.labelLarge = QColor::fromRgba(0xAA0071FF);
+    c.primary = QColor::fromRgba(0xFF2196F3);
+    c.onPrimary = QColor::fromRgba(0xFF000000);
+    c.secondary = QColor::fromRgba(0xFF0071FF);
+    c.error = QColor::fromRgba(0xFFCF6679);
+    c.surface = QColor::fromRgba(0xFF121212);
+    c.onSurface = QColor::fromRgba(0xFFFFFFFF);
+    c.background = QColor::fromRgba(0xFF24252B);
+    c.onBackground = QColor::fromRgba(0xFFFFFFFF);
     return c;
 }
 
@@ -141,16 +136,16 @@ QPalette paletteOf(const ThemeColors &c, bool dark)
     p.setColor(QPalette::BrightText, c.error);
     p.setColor(QPalette::PlaceholderText, c.hint);
     p.setColor(QPalette::Highlight, c.primary);
-    p.setColor(QPalette::HighlightedText, argb(0xFFFFFFFF));
+    p.setColor(QPalette::HighlightedText, QColor::fromRgba(0xFFFFFFFF));
     p.setColor(QPalette::Link, c.primary);
     p.setColor(QPalette::LinkVisited, c.primary);
     p.setColor(QPalette::ToolTipBase, c.tooltipBackground);
     p.setColor(QPalette::ToolTipText, c.tooltipText);
-    p.setColor(QPalette::Light, dark ? c.hover.lighter(130) : argb(0xFFFFFFFF));
+    p.setColor(QPalette::Light, dark ? c.hover.lighter(130) : QColor::fromRgba(0xFFFFFFFF));
     p.setColor(QPalette::Midlight, dark ? c.hover : c.card);
-    p.setColor(QPalette::Mid, dark ? argb(0xFF404040) : argb(0xFFCCCCCC));
-    p.setColor(QPalette::Dark, dark ? argb(0xFF101014) : argb(0xFF9E9E9E));
-    p.setColor(QPalette::Shadow, argb(0xFF000000));
+    p.setColor(QPalette::Mid, dark ? QColor::fromRgba(0xFF404040) : QColor::fromRgba(0xFFCCCCCC));
+    p.setColor(QPalette::Dark, dark ? QColor::fromRgba(0xFF101014) : QColor::fromRgba(0xFF9E9E9E));
+    p.setColor(QPalette::Shadow, QColor::fromRgba(0xFF000000));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, c.disabledText);
     return p;
@@ -163,10 +158,10 @@ Theme makeTheme(bool dark)
     theme.colors = dark ? darkColors() : lightColors();
     theme.extension = dark ? ColorThemeExtension::dark() : ColorThemeExtension::light();
     theme.tabbar = dark ? TabbarTheme::dark() : TabbarTheme::light();
-    theme.scrollbar.draggedThumb = argb(dark ? 0xFFF5F5F5 : 0xFF212121);
-    theme.scrollbar.hoveredThumb = argb(dark ? 0xFFE0E0E0 : 0xFF616161);
-    theme.scrollbar.thumb = argb(0xFF9E9E9E);
-    theme.dialogMask = argb(dark ? 0x73000000 : 0x1F000000);
+    theme.scrollbar.draggedThumb = QColor::fromRgba(dark ? 0xFFF5F5F5 : 0xFF212121);
+    theme.scrollbar.hoveredThumb = QColor::fromRgba(dark ? 0xFFE0E0E0 : 0xFF616161);
+    theme.scrollbar.thumb = QColor::fromRgba(0xFF9E9E9E);
+    theme.dialogMask = QColor::fromRgba(dark ? 0x73000000 : 0x1F000000);
     theme.palette = paletteOf(theme.colors, dark);
     theme.styleSheet = themeStyleSheet(theme);
     return theme;

@@ -5,11 +5,6 @@
 
 namespace {
 
-QColor argb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
-
 /// `from` with each listed colour blended towards `to`'s by `t`.
 template <class Set>
 Set lerpFields(
@@ -34,14 +29,14 @@ QColor lerpColor(const QColor &a, const QColor &b, double t)
 const ColorThemeExtension &ColorThemeExtension::light()
 {
     static const ColorThemeExtension colors {
-        argb(0xFFCCCCCC),
-        argb(0xFFBBBBBB),
-        argb(0x42000000),
-        argb(0xFF424242),
-        argb(0xFF000000),
-        argb(0x99000000),
-        argb(0xFFFFFFFF),
-        argb(0x61000000),
+        QColor::fromRgba(0xFFCCCCCC),
+        QColor::fromRgba(0xFFBBBBBB),
+        QColor::fromRgba(0x42000000),
+        QColor::fromRgba(0xFF424242),
+        QColor::fromRgba(0xFF000000),
+        QColor::fromRgba(0x99000000),
+        QColor::fromRgba(0xFFFFFFFF),
+        QColor::fromRgba(0x61000000),
     };
     return colors;
 }
@@ -49,14 +44,14 @@ const ColorThemeExtension &ColorThemeExtension::light()
 const ColorThemeExtension &ColorThemeExtension::dark()
 {
     static const ColorThemeExtension colors {
-        argb(0xFF555555),
-        argb(0xFFE5E5E5),
-        argb(0x3DFFFFFF),
-        argb(0xFF9E9E9E),
-        argb(0xFF9E9E9E),
-        argb(0x99FFFFFF),
-        argb(0xFF000000),
-        argb(0x62FFFFFF),
+        QColor::fromRgba(0xFF555555),
+        QColor::fromRgba(0xFFE5E5E5),
+        QColor::fromRgba(0x3DFFFFFF),
+        QColor::fromRgba(0xFF9E9E9E),
+        QColor::fromRgba(0xFF9E9E9E),
+        QColor::fromRgba(0x99FFFFFF),
+        QColor::fromRgba(0xFF000000),
+        QColor::fromRgba(0x62FFFFFF),
     };
     return colors;
 }
@@ -73,16 +68,16 @@ ColorThemeExtension ColorThemeExtension::lerp(const ColorThemeExtension &other, 
 const TabbarTheme &TabbarTheme::light()
 {
     static const TabbarTheme colors {
-        argb(0xFF0071FF),
-        argb(0xFFA2CBF1),
-        argb(0xFF000000),
-        argb(0xFF707070),
-        argb(0xFF1A1A1A),
-        argb(0xFF606060),
-        argb(0xFFEEEEEE),
-        argb(0x8AFFFFFF),
-        argb(0xFFFFFFFF),
-        argb(0x8AFFFFFF),
+        QColor::fromRgba(0xFF0071FF),
+        QColor::fromRgba(0xFFA2CBF1),
+        QColor::fromRgba(0xFF000000),
+        QColor::fromRgba(0xFF707070),
+        QColor::fromRgba(0xFF1A1A1A),
+        QColor::fromRgba(0xFF606060),
+        QColor::fromRgba(0xFFEEEEEE),
+        QColor::fromRgba(0x8AFFFFFF),
+        QColor::fromRgba(0xFFFFFFFF),
+        QColor::fromRgba(0x8AFFFFFF),
     };
     return colors;
 }
@@ -90,16 +85,16 @@ const TabbarTheme &TabbarTheme::light()
 const TabbarTheme &TabbarTheme::dark()
 {
     static const TabbarTheme colors {
-        argb(0xFF0071FF),
-        argb(0xFF1E4162),
-        argb(0xFFFFFFFF),
-        argb(0xFFC0C0C0),
-        argb(0xFFC0C0C0),
-        argb(0xFFFFFFFF),
-        argb(0xFF404040),
-        argb(0x42000000),
-        argb(0xFF000000),
-        argb(0x42000000),
+        QColor::fromRgba(0xFF0071FF),
+        QColor::fromRgba(0xFF1E4162),
+        QColor::fromRgba(0xFFFFFFFF),
+        QColor::fromRgba(0xFFC0C0C0),
+        QColor::fromRgba(0xFFC0C0C0),
+        QColor::fromRgba(0xFFFFFFFF),
+        QColor::fromRgba(0xFF404040),
+        QColor::fromRgba(0x42000000),
+        QColor::fromRgba(0xFF000000),
+        QColor::fromRgba(0x42000000),
     };
     return colors;
 }

@@ -4,12 +4,10 @@
 
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
+#include "ui/toolbar/ToolbarTheme.h"
 #include "ui/widgets/SvgPixmap.h"
 
 namespace {
-
-constexpr int kSide = 32;
-constexpr std::chrono::milliseconds kHoverFade {200};
 
 QMargins marginsOf(double h, double v)
 {
@@ -27,7 +25,8 @@ QIcon IconMenuButton::toolbarIcon(const std::optional<QIcon> &icon, const QStrin
     QIcon drawn;
     // Sharp on high-density screens too.
     for (const qreal ratio : {1.0, 2.0})
-        drawn.addPixmap(svgPixmap(assetName, QSize(kSide, kSide), QColor(Qt::white), ratio));
+        drawn.addPixmap(svgPixmap(assetName,
+            QSize(toolbartheme::kIconSide, toolbartheme::kIconSide), QColor(Qt::white), ratio));
     return drawn;
 }
 
@@ -38,8 +37,8 @@ IconMenuButton::IconMenuButton(ModelContext &context, Options options, QWidget *
     , m_topLevel(options.topLevel)
     , m_width(qRound(options.width))
 {
-    setIconSize(QSize(kSide, kSide));
-    fadeHover(context.clock(), kHoverFade);
+    setIconSize(QSize(toolbartheme::kIconSide, toolbartheme::kIconSide));
+    fadeHover(context.clock(), toolbartheme::kHoverFade);
     connect(this, &QAbstractButton::clicked, this, [this, onPressed = options.onPressed] {
         // Inside a menu the button is the menu's item: the menu goes first.
         if (!m_topLevel) {
@@ -57,5 +56,5 @@ IconMenuButton::IconMenuButton(ModelContext &context, Options options, QWidget *
 
 QSize IconMenuButton::sizeHint() const
 {
-    return QSize(m_width, kSide).grownBy(padding());
+    return QSize(m_width, toolbartheme::kIconSide).grownBy(padding());
 }

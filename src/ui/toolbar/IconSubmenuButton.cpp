@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSide = 32;
-constexpr std::chrono::milliseconds kHoverFade {200};
 const QMargins kMargins(2, 6, 2, 6);
 
 } // namespace
@@ -26,8 +24,8 @@ IconSubmenuButton::IconSubmenuButton(FFI &ffi, Options options, QWidget *parent)
     , m_menuStyle(std::move(options.menuStyle))
     , m_width(qRound(options.width))
 {
-    setIconSize(QSize(kSide, kSide));
-    fadeHover(ffi.context().clock(), kHoverFade);
+    setIconSize(QSize(toolbartheme::kIconSide, toolbartheme::kIconSide));
+    fadeHover(ffi.context().clock(), toolbartheme::kHoverFade);
     connect(this, &QAbstractButton::clicked, this, &IconSubmenuButton::openMenu);
 }
 
@@ -59,5 +57,5 @@ void IconSubmenuButton::rebuildMenu()
 
 QSize IconSubmenuButton::sizeHint() const
 {
-    return QSize(m_width, kSide).grownBy(padding());
+    return QSize(m_width, toolbartheme::kIconSide).grownBy(padding());
 }

@@ -12,10 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSide = 32;
-constexpr int kLabelSize = 11;
+constexpr int kMainLabelSize = 11;
 /// The number sits on the switcher's screen, a little above the picture's middle.
-constexpr double kLabelLift = 2.5;
+constexpr double kMainLabelLift = 2.5;
 
 } // namespace
 
@@ -42,7 +41,8 @@ void MainMonitorSwitchButton::refresh()
         && ffi->context().options().mainGetLocalBoolOptionSync(
             QLatin1StringView(MonitorCycle::kAllowMainToolbarOption));
     m_presence->setPresent(allowed && m_cycle->total() >= 2 && m_cycle->switchAllowed());
-    setIcon(labelledIcon(u":/velthar/toolbar/display_switcher.svg"_s, QSize(kSide, kSide),
-        Qt::white, {m_cycle->label(), Qt::black, kLabelSize, kLabelLift}));
+    setIcon(labelledIcon(u":/velthar/toolbar/display_switcher.svg"_s,
+        QSize(toolbartheme::kIconSide, toolbartheme::kIconSide), Qt::white,
+        {m_cycle->label(), Qt::black, kMainLabelSize, kMainLabelLift}));
     setToolTip(m_cycle->tooltip());
 }

@@ -14,9 +14,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSide = 20;
-constexpr int kLabelSize = 9;
-constexpr double kLabelLift = 1.5;
+constexpr int kHandleIconSide = 20;
+constexpr int kHandleLabelSize = 9;
+constexpr double kHandleLabelLift = 1.5;
 constexpr double kHoverOpacity = 0.15;
 constexpr double kRadius = 4;
 
@@ -31,7 +31,7 @@ MinimizedMonitorSwitchButton::MinimizedMonitorSwitchButton(
     setObjectName(u"minimizedMonitorSwitchButton"_s);
     setCursor(Qt::PointingHandCursor);
     setToolTipDuration(-1);
-    setIconSize(QSize(kSide, kSide));
+    setIconSize(QSize(kHandleIconSide, kHandleIconSide));
     connect(this, &QAbstractButton::clicked, m_cycle, &MonitorCycle::next);
     connect(m_cycle, &MonitorCycle::changed, this, &MinimizedMonitorSwitchButton::refresh);
     refresh();
@@ -54,8 +54,9 @@ void MinimizedMonitorSwitchButton::refresh()
                 QLatin1StringView(MonitorCycle::kAllowMinToolbarOption));
     }
     m_presence->setPresent(allowed && m_cycle->total() > 1 && m_cycle->switchAllowed());
-    setIcon(labelledIcon(u":/velthar/toolbar/display_switcher.svg"_s, QSize(kSide, kSide),
-        toolbartheme::kActiveColor, {m_cycle->label(), Qt::white, kLabelSize, kLabelLift}));
+    setIcon(labelledIcon(u":/velthar/toolbar/display_switcher.svg"_s,
+        QSize(kHandleIconSide, kHandleIconSide), toolbartheme::kActiveColor,
+        {m_cycle->label(), Qt::white, kHandleLabelSize, kHandleLabelLift}));
     setToolTip(m_cycle->tooltip());
     update();
 }

@@ -3,6 +3,8 @@
 /// theme when asked. GUI thread.
 #pragma once
 
+#include <chrono>
+
 #include <QColor>
 #include <QMargins>
 #include <QString>
@@ -21,8 +23,14 @@ inline const QColor kHoverInactiveColor = QColor::fromRgba(0xFF303030);
 inline const QColor kRedColor = QColor::fromRgba(0xFFFF5252);
 inline const QColor kRedHoverColor = QColor::fromRgba(0xFFD32F2F);
 
+/// The side of a toolbar button's icon, and how long its hover colour takes to fade.
+constexpr int kIconSide = 32;
+constexpr std::chrono::milliseconds kHoverFade {200};
+
 inline const QMargins kMenuPadding {4, 12, 4, 12};
 constexpr int kMenuBorderRadius = 5;
+/// Space on either side of a row widget (slider, scale row) inside a menu.
+constexpr int kMenuRowSidePadding = 12;
 /// Space between a divider and the entries around it.
 constexpr int kDividerSpaceToAction = 8;
 

@@ -35,7 +35,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPeer = u"123456789"_s;
 const QString kDivider = u"—"_s;
 
 /// An entry as the tests name it: its text, "—" for a divider, the class of a widget row.
@@ -56,7 +55,7 @@ QStringList namesOf(const QMenu &menu)
     return names;
 }
 
-QAction *entryNamed(const QMenu &menu, const QString &name)
+QAction *displayEntry(const QMenu &menu, const QString &name)
 {
     for (QAction *action : menu.actions()) {
         if (nameOf(action) == name)
@@ -76,9 +75,9 @@ template <class W> W *rowOf(const QMenu &menu)
     return nullptr;
 }
 
-void clickEntry(QMenu &menu, const QString &name)
+void clickDisplayEntry(QMenu &menu, const QString &name)
 {
-    QAction *action = entryNamed(menu, name);
+    QAction *action = displayEntry(menu, name);
     ASSERT_NE(action, nullptr) << "no entry " << name.toStdString();
     const QPoint at = menu.actionGeometry(action).center();
     QTest::mouseMove(&menu, at);
@@ -109,12 +108,12 @@ protected:
         DisplayMenuBuilders builders = DisplayMenuBuilders::standard())
     {
         WindowContext &context = openedWindow(u"remote"_s);
-        initSharedStates(context.registry(), kPeer);
+        initSharedStates(context.registry(), kDemoPeer);
         RemoteCountState::init(context.registry());
         RemoteCountState::find(context.registry())->setValue(1);
         SessionStart start;
         start.kind = kind;
-        start.peerId = kPeer;
+        start.peerId = kDemoPeer;
         m_session = new SessionController(context, start, &context);
         m_session->start();
         ASSERT_TRUE(
@@ -126,7 +125,7 @@ protected:
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 700);
         m_menu = new DisplayMenu(
-            kPeer, ffi(), [this](bool on) { m_fullscreenCalls.append(on); }, m_window.get(),
+            kDemoPeer, ffi(), [this](bool on) { m_fullscreenCalls.append(on); }, m_window.get(),
             std::move(builders));
         m_menu->move(40, 10);
         m_window->show();
@@ -242,15 +241,15 @@ TEST_F(DisplayMenuTest, ScrollRadiosAreDisabledWhileThePictureFits)
     QMenu &menu = open();
     for (const QString &name : {u"ScrollAuto"_s, u"Scrollbar"_s, u"ScrollEdge"_s}) {
         SCOPED_TRACE(name.toStdString());
-        ASSERT_NE(entryNamed(menu, name), nullptr);
-        EXPECT_FALSE(entryNamed(menu, name)->isEnabled());
+        ASSERT_NE(displayEntry(menu, name), nullptr);
+        EXPECT_FALSE(displayEntry(menu, name)->isEnabled());
     }
     EXPECT_NE(rowOf<EdgeThicknessControl>(menu), nullptr) << "the stored style still shows it";
     saveShot(menu, u"display-menu-scrolledge.png"_s);
 
     // The section follows the picture while the menu is open.
     setOverflow(true);
-    EXPECT_TRUE(entryNamed(menu, u"Scrollbar"_s)->isEnabled());
+    EXPECT_TRUE(displayEntry(menu, u"Scrollbar"_s)->isEnabled());
 }
 
 TEST_F(DisplayMenuTest, ScrollEdgeKeepsTheMenuOpenAndLeavingItToo)
@@ -260,7 +259,7 @@ TEST_F(DisplayMenuTest, ScrollEdgeKeepsTheMenuOpenAndLeavingItToo)
     QMenu *menu = &open();
     EXPECT_EQ(rowOf<EdgeThicknessControl>(*menu), nullptr);
 
-    clickEntry(*menu, u"ScrollEdge"_s);
+    clickDisplayEntry(*menu, u"ScrollEdge"_s);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return rowOf<EdgeThicknessControl>(*menu) != nullptr; }, 5000))
         << "the band slider appears in the open menu";
@@ -269,7 +268,7 @@ TEST_F(DisplayMenuTest, ScrollEdgeKeepsTheMenuOpenAndLeavingItToo)
     EXPECT_EQ(control().lastArgs("session_set_scroll_style")["value"], "scrolledge");
     EXPECT_EQ(canvas().scrollStyle(), ScrollStyle::scrolledge);
 
-    clickEntry(*menu, u"Scrollbar"_s);
+    clickDisplayEntry(*menu, u"Scrollbar"_s);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return rowOf<EdgeThicknessControl>(*menu) == nullptr; }, 5000))
         << "leaving the edge style hides the slider in place";
@@ -277,7 +276,7 @@ TEST_F(DisplayMenuTest, ScrollEdgeKeepsTheMenuOpenAndLeavingItToo)
     EXPECT_EQ(canvas().scrollStyle(), ScrollStyle::scrollbar);
 
     settle();
-    clickEntry(*menu, u"ScrollAuto"_s);
+    clickDisplayEntry(*menu, u"ScrollAuto"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() == nullptr; }, 5000))
         << "between the other two styles the menu closes";
 }
@@ -321,13 +320,13 @@ TEST_F(DisplayMenuTest, CustomViewStyleKeepsTheMenuOpenAndShowsTheScaleRow)
 {
     openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     QMenu &menu = open();
-    clickEntry(menu, u"Scale custom"_s);
+    clickDisplayEntry(menu, u"Scale custom"_s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf<CustomScaleRow>(menu) != nullptr; }, 5000));
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(control().lastArgs("session_set_view_style")["value"], "custom");
     settle();
     // Once it is current, choosing it again closes the menu like every other radio.
-    clickEntry(menu, u"Scale custom"_s);
+    clickDisplayEntry(menu, u"Scale custom"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return openMenu() == nullptr; }, 5000));
 }
 
@@ -343,7 +342,7 @@ protected:
             peer.displays[peer.currentDisplay].originalHeight = 0;
         }
         QMenu &menu = open();
-        QAction *entry = entryNamed(menu, u"Resolution"_s);
+        QAction *entry = displayEntry(menu, u"Resolution"_s);
         EXPECT_NE(entry, nullptr);
         menu.setActiveAction(entry);
         entry->menu()->popup(menu.mapToGlobal(menu.actionGeometry(entry).topRight()));
@@ -406,8 +405,8 @@ TEST_F(DisplayMenuResolutionTest, AChosenSizeIsRequestedAndTheNextFramesHaveIt)
 {
     openSession(WindowType::RemoteDesktop, u"original"_s, u"scrollbar"_s);
     QMenu &submenu = openResolutions(false);
-    EXPECT_EQ(entryNamed(submenu, u"1920x1080"_s)->isChecked(), true) << "the current size";
-    clickEntry(submenu, u"1280x720"_s);
+    EXPECT_EQ(displayEntry(submenu, u"1920x1080"_s)->isChecked(), true) << "the current size";
+    clickDisplayEntry(submenu, u"1280x720"_s);
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return !control().calls("session_change_resolution").empty(); }, 5000));
     EXPECT_EQ(control().lastArgs("session_change_resolution")["width"], 1280);
@@ -442,7 +441,7 @@ TEST_F(DisplayMenuTest, PrivacyModeIsOneCheckboxForOneImplementationAndASubmenuF
         const QStringList names = namesOf(menu);
         ASSERT_TRUE(names.contains(u"Privacy mode"_s)) << names.join(u", "_s).toStdString();
         EXPECT_EQ(names.last(), u"Privacy mode"_s) << "after the display toggles";
-        QAction *entry = entryNamed(menu, u"Privacy mode"_s);
+        QAction *entry = displayEntry(menu, u"Privacy mode"_s);
         if (c.implementations == 1) {
             EXPECT_EQ(entry->menu(), nullptr);
             EXPECT_TRUE(entry->isCheckable());

@@ -22,17 +22,8 @@ namespace {
 
 constexpr int kManyCalls = 1000;
 
-QStringList entryNames(const QMenu &menu)
-{
-    QStringList names;
-    for (const QAction *action : menu.actions()) {
-        if (!action->objectName().isEmpty())
-            names.append(action->objectName());
-    }
-    return names;
-}
-
 using menuclicks::entryNamed;
+using menuclicks::entryNames;
 
 } // namespace
 

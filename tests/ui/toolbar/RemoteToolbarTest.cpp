@@ -30,8 +30,6 @@ using namespace toolbardock;
 
 namespace {
 
-const QString kPeer = u"123456789"_s;
-
 /// Bar items of a fixed size, so the layout is plain to check.
 BarItemFactories fixedItems()
 {
@@ -56,7 +54,7 @@ protected:
         // The demo peer asks for a password and then stays quiet.
         control().config({{"demo-password", "secret"}});
         SessionStart start;
-        start.peerId = kPeer;
+        start.peerId = kDemoPeer;
         m_session = new SessionController(*m_context, start, m_context);
         m_session->start();
         m_state = &ToolbarState::of(*m_context, *m_session);
@@ -75,7 +73,7 @@ protected:
     RemoteToolbar &makeToolbar()
     {
         m_toolbar = new RemoteToolbar(
-            *m_context, kPeer, ffi(), *m_state,
+            *m_context, kDemoPeer, ffi(), *m_state,
             [this](const QString &key, RemoteToolbar::ImageListener listener) {
                 m_imageListener.set(key, std::move(listener));
             },

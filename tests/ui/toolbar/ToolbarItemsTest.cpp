@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /// The entry named `name`; a missing one fails the test.
-QAction *entryNamed(QMenu &menu, const QString &name)
+QAction *requiredEntry(QMenu &menu, const QString &name)
 {
     QAction *action = menuclicks::entryNamed(menu, name);
     if (!action)
@@ -148,11 +148,11 @@ TEST_F(ToolbarItemsTest, DisabledEntriesSendNothingWhenClicked)
     });
     for (const QString &name : {u"plain"_s, u"checkbox"_s, u"radio"_s}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_FALSE(entryNamed(*button.menu(), name)->isEnabled());
+        EXPECT_FALSE(requiredEntry(*button.menu(), name)->isEnabled());
         clickEntry(*button.menu(), name);
     }
     EXPECT_EQ(movesSent(), 0u);
-    EXPECT_TRUE(entryNamed(*button.menu(), u"checkbox"_s)->isChecked()) << "the value stays";
+    EXPECT_TRUE(requiredEntry(*button.menu(), u"checkbox"_s)->isChecked()) << "the value stays";
 }
 
 TEST_F(ToolbarItemsTest, ARadioThatKeepsTheMenuOpenSendsNoPointerMove)
@@ -173,8 +173,8 @@ TEST_F(ToolbarItemsTest, ARadioThatKeepsTheMenuOpenSendsNoPointerMove)
     EXPECT_EQ(movesSent(), 0u);
     ASSERT_NE(button.menu(), nullptr);
     EXPECT_TRUE(button.menu()->isVisible());
-    EXPECT_TRUE(entryNamed(*button.menu(), u"Scale custom"_s)->isChecked());
-    EXPECT_FALSE(entryNamed(*button.menu(), u"Scale original"_s)->isChecked()) << "one group";
+    EXPECT_TRUE(requiredEntry(*button.menu(), u"Scale custom"_s)->isChecked());
+    EXPECT_FALSE(requiredEntry(*button.menu(), u"Scale original"_s)->isChecked()) << "one group";
 }
 
 TEST_F(ToolbarItemsTest, HoveringTracksThePointerAndOnlyAChoiceSendsIt)
@@ -185,7 +185,7 @@ TEST_F(ToolbarItemsTest, HoveringTracksThePointerAndOnlyAChoiceSendsIt)
             toolbaritems::menuButton(*m_ffi, u"Refresh"_s, [&] { pressed = true; })};
     });
     ToolbarMenu &menu = *button.menu();
-    const QPoint over = menu.actionGeometry(entryNamed(menu, u"Refresh"_s)).center();
+    const QPoint over = menu.actionGeometry(requiredEntry(menu, u"Refresh"_s)).center();
     QTest::mouseMove(&menu, over);
     EXPECT_EQ(movesSent(), 0u) << "hovering moves nothing on the peer";
     const QPointF expected = m_window->mapFromGlobal(menu.mapToGlobal(QPointF(over)));
@@ -222,6 +222,6 @@ TEST_F(ToolbarItemsTest, AnEntryCanFillItsOpenMenuAgain)
     for (const QAction *action : button.menu()->actions())
         names.append(action->objectName());
     EXPECT_EQ(names, (QStringList {u"ScrollEdge"_s, u"Band"_s}));
-    EXPECT_TRUE(entryNamed(*button.menu(), u"ScrollEdge"_s)->isChecked());
-    ASSERT_NE(entryNamed(*button.menu(), u"Band"_s)->menu(), nullptr);
+    EXPECT_TRUE(requiredEntry(*button.menu(), u"ScrollEdge"_s)->isChecked());
+    ASSERT_NE(requiredEntry(*button.menu(), u"Band"_s)->menu(), nullptr);
 }

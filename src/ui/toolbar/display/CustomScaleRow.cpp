@@ -7,13 +7,13 @@
 #include "models/display/CustomScaleControls.h"
 #include "models/session/FFI.h"
 #include "models/window/Translate.h"
+#include "ui/toolbar/ToolbarTheme.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSidePadding = 12;
 constexpr int kButtonExtent = 28;
 
 QToolButton *stepButton(const QString &text, const QString &tip, QWidget *parent)
@@ -47,7 +47,8 @@ CustomScaleRow::CustomScaleRow(FFI &ffi, QWidget *parent)
 {
     m_slider->setAccessibleName(translate(ffi.context(), u"Custom scale slider"_s));
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kSidePadding, 0, kSidePadding, 0);
+    layout->setContentsMargins(
+        toolbartheme::kMenuRowSidePadding, 0, toolbartheme::kMenuRowSidePadding, 0);
     layout->setSpacing(4);
     layout->addWidget(m_decrease);
     layout->addWidget(m_slider, 1);

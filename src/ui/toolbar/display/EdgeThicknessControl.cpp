@@ -5,13 +5,13 @@
 #include <QHBoxLayout>
 
 #include "models/display/ScrollStyleChoice.h"
+#include "ui/toolbar/ToolbarTheme.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kSidePadding = 12;
 constexpr double kMin = scrollstylechoice::kMinEdgeThickness;
 constexpr double kMax = scrollstylechoice::kMaxEdgeThickness;
 constexpr int kSteps = scrollstylechoice::kMaxEdgeThickness - scrollstylechoice::kMinEdgeThickness;
@@ -25,7 +25,8 @@ EdgeThicknessControl::EdgeThicknessControl(
 {
     setObjectName(u"edgeThicknessControl"_s);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kSidePadding, 2, kSidePadding, 2);
+    layout->setContentsMargins(
+        toolbartheme::kMenuRowSidePadding, 2, toolbartheme::kMenuRowSidePadding, 2);
     layout->addWidget(m_slider);
     m_slider->setPosition((value - kMin) / (kMax - kMin));
     m_slider->setAccessibleName(QString::number(int(std::lround(this->value()))) + u"px"_s);
