@@ -32,12 +32,13 @@ function(velthar_configure_target target)
 endfunction()
 
 # velthar_instrument(<target>): sanitizer flags only, for targets that take no warnings
-# (generated code, third-party glue).
+# (generated code, third-party glue). A fuzzing build is also the sanitizer build: the libraries
+# are compiled once, with coverage for the fuzzers, and serve both the suites and the fuzz
+# targets; only the fuzz targets link the fuzzer's main.
 function(velthar_instrument target)
     if(VELTHAR_FUZZ)
-        # Everything is instrumented for coverage; only fuzz targets link the fuzzer's main.
         target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
-            -fno-omit-frame-pointer)
+            -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     elseif(VELTHAR_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined

@@ -244,8 +244,8 @@ TEST_F(SessionObject, NoAnswerOrAnUndecodableOneSkipsTheReplay)
         SessionStart start = startTo(u"121212"_s);
         start.tabWindowId = 3;
         moved.start(start);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return log.matching(QLatin1StringView(line)).size() == 1; }, 5000));
+        const QLatin1StringView expected(line);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return log.matching(expected).size() == 1; }, 5000));
         EXPECT_TRUE(moved.ffiModel().permissions().isEmpty());
     }
 }
