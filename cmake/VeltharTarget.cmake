@@ -46,3 +46,12 @@ function(velthar_instrument target)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
+
+# velthar_cheap_instrumented_code(<target>): in the sanitizer build, compiles the target without
+# optimisation. For test code: instrumented optimisation costs most of its compile time, while the
+# time the tests take is spent in the libraries under test, which stay optimised.
+function(velthar_cheap_instrumented_code target)
+    if(VELTHAR_SANITIZE OR VELTHAR_FUZZ)
+        target_compile_options(${target} PRIVATE -O0)
+    endif()
+endfunction()
