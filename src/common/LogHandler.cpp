@@ -18,8 +18,8 @@ void formatTime(char (&out)[32])
     struct tm local {
     };
     ::localtime_r(&now.tv_sec, &local);
-    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03d", local.tm_hour % 100,
-        local.tm_min % 100, local.tm_sec % 100, int(now.tv_nsec / 1000000) % 1000);
+    std::snprintf(out, sizeof out, "%02d:%02d:%02d.%03d", local.tm_hour % 100, local.tm_min % 100,
+        local.tm_sec % 100, int(now.tv_nsec / 1000000) % 1000);
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)

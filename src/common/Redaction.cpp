@@ -1,6 +1,7 @@
 #include "Redaction.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QUrl>
 
