@@ -9,7 +9,7 @@
 #include "app/ProcessServices.h"
 #include "binding/CoreLibrary.h"
 #include "common/Links.h"
-#include "common/Redaction.h"
+#include "common/LogHandler.h"
 #include "entry/AppEntry.h"
 #include "entry/LaunchRole.h"
 #include "platform/SingleInstance.h"

@@ -34,12 +34,15 @@ std::shared_ptr<OptionStore> Core::store(const std::string &name)
 {
     std::lock_guard lock(m_storesMutex);
     if (!m_folderChecked) {
-        // The folder holds the account and the peers' settings: owner only, also when it was
-        // made before with looser bits.
+        // The folder holds the account and the peers' settings: made owner only. One that was
+        // there before is the user's choice and keeps its mode; an open one is worth a warning.
         m_folderChecked = true;
         m_folderProblem = ensurePrivateFolder(m_config.dataDir());
         if (!m_folderProblem.empty())
             logLine(m_folderProblem);
+        else if (const std::string warning = openFolderWarning(m_config.dataDir());
+                 !warning.empty())
+            logLine("warning: " + warning);
     }
     auto &store = m_stores[name];
     if (!store)

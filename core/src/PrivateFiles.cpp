@@ -1,6 +1,7 @@
 #include "PrivateFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -18,16 +19,33 @@ std::string ensurePrivateFolder(const fs::path &folder)
 {
     if (folder.empty())
         return {};
-    std::error_code error;
-    fs::create_directories(folder, error);
+    // Each missing folder is made by its own mkdir with the mode, never changed afterwards: a
+    // chmod would also reach a folder someone else made meanwhile, or one a link points to.
+    fs::path made;
+    for (const fs::path &part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot make the folder " + made.string() + ": " + std::strerror(errno);
+    }
     struct stat info {
     };
-    if (error || ::stat(folder.c_str(), &info) != 0)
-        return "cannot make the folder " + folder.string() + ": "
-            + (error ? error.message() : std::strerror(errno));
-    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        return "cannot make the folder " + folder.string() + " private: " + std::strerror(errno);
+    if (::stat(folder.c_str(), &info) != 0)
+        return "cannot make the folder " + folder.string() + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return "cannot make the folder " + folder.string() + ": something else stands there";
     return {};
+}
+
+std::string openFolderWarning(const fs::path &folder)
+{
+    struct stat info {
+    };
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & 077) == 0)
+        return {};
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+    return "the folder " + folder.string() + " (mode " + mode
+        + ") is open to other users: they may read or change what is kept there";
 }
 
 void writeFileAtomically(const fs::path &file, const std::string &content)

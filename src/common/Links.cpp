@@ -112,6 +112,17 @@ QString printable(const QString &text)
     return shown;
 }
 
+/// ASCII letters lower-cased and nothing else: other case mappings turn look-alikes
+/// ("\u212A", the Kelvin sign) into the names that are looked for.
+QString asciiLower(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
 QStringView valueOf(const UriParts &uri, QLatin1StringView name, bool *present = nullptr)
 {
     // The last occurrence of a name counts.
@@ -169,10 +180,17 @@ std::optional<UriParts> parseUri(const QString &text)
         authority = slash < 0 ? rest : rest.left(slash);
         rest = slash < 0 ? QStringView() : rest.mid(slash);
     }
+    QStringView userInfo;
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        userInfo = authority.left(at);
+        authority = authority.mid(at + 1);
+    }
+    const auto decodedUserInfo = decodePercent(userInfo);
     const auto decodedAuthority = decodePercent(authority);
     const auto decodedPath = decodePercent(rest);
-    if (!decodedAuthority || !decodedPath)
+    if (!decodedUserInfo || !decodedAuthority || !decodedPath)
         return std::nullopt;
+    uri.userInfo = *decodedUserInfo;
     uri.authority = *decodedAuthority;
     uri.path = *decodedPath;
     for (QStringView item : query.split(u'&', Qt::SkipEmptyParts)) {
@@ -181,7 +199,7 @@ std::optional<UriParts> parseUri(const QString &text)
         const auto value = decodePercent(equals < 0 ? QStringView() : item.mid(equals + 1));
         if (!name || !value)
             return std::nullopt;
-        uri.query.append({name->toLower(), *value});
+        uri.query.append({asciiLower(*name), *value});
     }
     return uri;
 }
@@ -196,12 +214,15 @@ std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri)
 {
     const QString &authority = uri.authority;
     const QString &path = uri.path;
+    // A user part is no form of these links; where it stood, what follows is not the peer's.
+    if (!uri.userInfo.isEmpty())
+        return std::nullopt;
     if (authority.isEmpty()
         && std::all_of(path.cbegin(), path.cend(), [](QChar c) { return c == u'/'; }))
         return QStringList();
 
     // Commands are matched without regard to case; a peer id keeps its case.
-    const QString command = authority.toLower();
+    const QString command = asciiLower(authority);
     QString flag;
     QString id;
     if (command == "connection"_L1 && path.startsWith("/new/"_L1)) {
@@ -321,12 +342,20 @@ QString peerIdForLog(const QString &id)
     return question < 0 ? id : id.left(question) + u"?…"_s;
 }
 
+QString peerIdForDisplay(const QString &id)
+{
+    const qsizetype question = id.indexOf(u'?');
+    return question < 0 ? id : id.left(question);
+}
+
 QString linkForLog(const QString &link)
 {
     const auto uri = parseUri(link);
     if (!uri)
         return u"(not a link)"_s;
-    return uri->scheme + u"://"_s + peerIdForLog(uri->authority)
-        + (isSecretLinkCommand(uri->authority) ? QString() : uri->path)
+    // NB: the parts are decoded, so nothing after them may be trusted to end them.
+    return uri->scheme + u"://"_s + (uri->userInfo.isEmpty() ? QString() : u"***@"_s)
+        + peerIdForLog(uri->authority)
+        + (isSecretLinkCommand(uri->authority) ? QString() : peerIdForLog(uri->path))
         + (uri->query.isEmpty() ? QString() : u"?…"_s);
 }

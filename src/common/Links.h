@@ -37,12 +37,16 @@ const UriLinkKind &uriLinkKind(UriLinkType type);
 QString toString(UriLinkType type);
 
 /// A URI split into its parts. The authority stays text: a numeric authority is a peer id, never
-/// an address. Authority, path and query are percent-decoded; "+" stays "+" (keys use it).
+/// an address. User part, authority, path and query are percent-decoded; "+" stays "+" (keys use
+/// it).
 struct UriParts {
     QString scheme;
+    /// What stands before an '@' in the authority ("user:password"); empty without one.
+    QString userInfo;
     QString authority;
     QString path;
-    /// In order; names lower-cased, values as given.
+    /// In order; names with their ASCII letters lower-cased (no other folding: "\u212Aey" is
+    /// not "key"), values as given.
     QList<QPair<QString, QString>> query;
 };
 
@@ -55,7 +59,7 @@ std::optional<UriParts> parseUri(const QString &text);
 bool isSecretLinkCommand(QStringView command);
 
 /// The flags a link asks for: the empty list for a bare link (bring the window to the front), or
-/// none when it asks for nothing a window can do.
+/// none when it asks for nothing a window can do (also a link with a user part).
 std::optional<QStringList> urlLinkToCmdArgs(const UriParts &uri);
 
 /// One session that a set of flags asks for.
@@ -89,6 +93,9 @@ bool isAcceptablePeerId(const QString &id);
 
 /// The peer id as it may appear in a log line: a "?key=" part is left out.
 QString peerIdForLog(const QString &id);
-/// A link as it may appear in a log line: without its query, and without the path of the
-/// "password" and "config" links, which may carry secrets.
+/// The peer id as a tab or a title shows it: without its "?key=" part.
+QString peerIdForDisplay(const QString &id);
+/// A link as it may appear in a log line: without its user part and query, the path without a
+/// "?key=" part, and without the path of the "password" and "config" links, which may carry
+/// secrets.
 QString linkForLog(const QString &link);

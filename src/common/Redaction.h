@@ -22,7 +22,3 @@ QStringList redactArguments(const QStringList &arguments);
 /// overrides written as "\xNN" or "\uNNNN", so a crafted text cannot forge log lines or drive
 /// the terminal.
 QString escapeControlCharacters(const QString &text);
-
-/// Installs the process's log handler: time, level and [category] before each line, secrets
-/// redacted, control characters escaped.
-void installLogHandler();

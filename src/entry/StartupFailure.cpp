@@ -10,14 +10,17 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "common/Redaction.h"
 
 using namespace Qt::StringLiterals;
 
 StartupFailureHandler defaultStartupFailureHandler()
 {
-    return [](const QString &message) {
+    return [](const QString &given) {
+        // Standard error and the dialog do not pass the log handler: redacted here.
+        const QString message = escapeControlCharacters(redactSecrets(given));
         qCCritical(lcApp).noquote() << message;
-        std::fprintf(stderr, "Velthar: %s\n", qPrintable(message));
+        std::fprintf(stderr, "Velthar: %s\n", message.toUtf8().constData());
         const QString platform = QGuiApplication::platformName();
         if (platform != "offscreen"_L1 && platform != "minimal"_L1)
             QMessageBox::critical(nullptr, u"Velthar"_s, message);

@@ -3,6 +3,7 @@
 /// before any window; lives on the GUI thread for the process's life.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <QObject>
@@ -23,12 +24,16 @@ public:
 
     using QObject::QObject;
 
-    /// With `mayHandOver`, hands `arguments` to a running program when there is one. Otherwise,
-    /// with `becomeRunning`, makes this process the running one. Safe against two starts at once.
+    /// With `mayHandOver`, hands `arguments` to a running program of this user when there is
+    /// one; HandedOver only once that program confirmed it took them (one that does not answer
+    /// leaves this process Alone, to open them itself). Otherwise, with `becomeRunning`, makes
+    /// this process the running one. Safe against two starts at once.
     virtual Start start(const QStringList &arguments, bool mayHandOver, bool becomeRunning) = 0;
 
-    /// This machine's facility, for the program `name` of the current user.
-    static std::unique_ptr<SingleInstance> create(const QString &name);
+    /// This machine's facility, for the program `name` of the current user; a running program
+    /// that has not confirmed a hand-over within `answerTimeout` counts as not answering.
+    static std::unique_ptr<SingleInstance> create(
+        const QString &name, std::chrono::milliseconds answerTimeout = std::chrono::seconds(5));
 
 Q_SIGNALS:
     /// A later start handed over its command line (empty when it had no arguments).

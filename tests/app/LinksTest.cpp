@@ -70,6 +70,14 @@ TEST(Links, EachLinkFormGivesItsFlags)
         {"velthar://connect/123?relay=1&switch_uuid=u-1&password=p",
             L {u"--connect"_s, u"123"_s, u"--password"_s, u"p"_s, u"--switch_uuid"_s, u"u-1"_s,
                 u"--relay"_s}},
+        // Only ASCII letters fold: the Kelvin sign is no "K", so this name is not "key".
+        {"velthar://connect/123?\xE2\x84\xAA"
+         "ey=abc",
+            L {u"--connect"_s, u"123"_s}},
+        {"velthar://connect/123?%E2%84%AAey=abc", L {u"--connect"_s, u"123"_s}},
+        // A user part is no form of these links: nothing of it becomes a peer id.
+        {"velthar://x:pw@123456789", std::nullopt},
+        {"velthar://pw@connect/123", std::nullopt},
         // Texts that are no links.
         {"velthar://connect/12%zz", std::nullopt},
         {"velthar://connect/123 456", std::nullopt},

@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QTemporaryFile>
 
+#include "common/Links.h"
+#include "common/LogHandler.h"
 #include "common/Redaction.h"
 
 using namespace Qt::StringLiterals;
@@ -44,6 +46,12 @@ TEST(LogHygiene, SecretsAreMaskedHoweverTheyAreSpelt)
         u"velthar://password/hunter2"_s,
         u"launch args: VELTHAR://Config/host=a,hunter2 --cm"_s,
         u"velthar://x:y@password/hunter2"_s,
+        u"velthar://connect/123?\u212Aey=hunter2"_s, // the Kelvin sign reads as "K"
+        u"velthar://connect/123?\uFF4Bey=hunter2"_s, // and so does a full-width letter
+        u"--password hunter2"_s,
+        uR"(launch args: ["--connect","1","--password","hunter2"])"_s,
+        uR"({"args":"[\"--password\", \"hunter2\"]"})"_s,
+        u"multi_window x --PASSWORD   hunter2"_s,
     };
     for (const QString &text : cases) {
         SCOPED_TRACE(text.toStdString());
@@ -60,6 +68,25 @@ TEST(LogHygiene, SecretsAreMaskedHoweverTheyAreSpelt)
     EXPECT_EQ(redactArguments({u"velthar://password/hunter2"_s}),
         QStringList {u"velthar://password/***"_s});
     EXPECT_EQ(redactSecrets(u"velthar://connect/123/r"_s), u"velthar://connect/123/r"_s);
+    EXPECT_EQ(redactArguments({u"--password hunter2"_s, u"--connect"_s, u"1"_s}),
+        (QStringList {u"--password ***"_s, u"--connect"_s, u"1"_s}));
+    EXPECT_EQ(redactSecrets(u"--connect 1 --relay"_s), u"--connect 1 --relay"_s);
+}
+
+TEST(LogHygiene, LinksAreLoggedWithoutTheirSecretsHoweverTheyAreEncoded)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"velthar://connect/123?password=hunter2"_s, u"velthar://connect/123?…"_s},
+        {u"velthar://x:hun%2Fter2@connect/123"_s, u"velthar://***@connect/123"_s},
+        {u"velthar://hun%20ter2@123456789"_s, u"velthar://***@123456789"_s},
+        {u"velthar://connect/123%3Fkey%3Dhunter2"_s, u"velthar://connect/123?…"_s},
+        {u"velthar://password/hunter2"_s, u"velthar://password"_s},
+    };
+    for (const auto &[link, logged] : cases) {
+        SCOPED_TRACE(link.toStdString());
+        EXPECT_EQ(linkForLog(link), logged);
+        EXPECT_FALSE(redactSecrets(u"opening "_s + linkForLog(link)).contains(u"ter2"_s));
+    }
 }
 
 TEST(LogHygiene, ControlCharactersAreEscaped)

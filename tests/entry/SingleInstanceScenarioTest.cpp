@@ -1,64 +1,20 @@
 // Two real Velthar processes of one user: a later start hands its link (or its bare start) to the
-// running program and ends; the running program opens the session or comes forward.
+// running program and ends; the running program opens the session or comes forward. A running
+// program that does not answer leaves the later start to open the link itself, and no start ends
+// in a crash with Qt's own debug logging on.
 
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
+
+#include "VeltharProcess.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// One Velthar process with its whole output kept.
-class Program
-{
-public:
-    Program(const QProcessEnvironment &environment, const QStringList &arguments)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(VELTHAR_PROGRAM), arguments);
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    /// Waits until a line of the output holds every one of `parts`.
-    bool waitForLine(const QStringList &parts, int timeoutMs = 15000)
-    {
-        return QTest::qWaitFor([&] { return hasLine(parts); }, timeoutMs);
-    }
-    bool hasLine(const QStringList &parts)
-    {
-        m_output += QString::fromUtf8(m_process.readAll());
-        const QStringList lines = m_output.split(u'\n');
-        return std::any_of(lines.cbegin(), lines.cend(), [&parts](const QString &line) {
-            return std::all_of(parts.cbegin(), parts.cend(),
-                [&line](const QString &part) { return line.contains(part); });
-        });
-    }
-    /// The exit code once the process ended by itself, or -1.
-    int waitForExit(int timeoutMs = 15000)
-    {
-        if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        m_output += QString::fromUtf8(m_process.readAll());
-        return m_process.exitCode();
-    }
-    const QString &output() const { return m_output; }
-
-private:
-    QProcess m_process;
-    QString m_output;
-};
 
 class SingleInstanceScenario : public ::testing::Test
 {
@@ -79,9 +35,9 @@ protected:
     }
 
     /// The running program, once its main window is shown and in use.
-    std::unique_ptr<Program> startFirst()
+    std::unique_ptr<VeltharProcess> startFirst()
     {
-        auto first = std::make_unique<Program>(m_environment, QStringList());
+        auto first = std::make_unique<VeltharProcess>(m_environment, QStringList());
         EXPECT_TRUE(first->waitForLine({u"active window changed: {0}"_s}))
             << first->output().toStdString();
         return first;
@@ -99,7 +55,7 @@ TEST_F(SingleInstanceScenario, ALaterStartWithALinkHandsItOverAndTheRunningProgr
 {
     auto first = startFirst();
 
-    Program second(m_environment, {u"velthar://connect/123456789?password=hunter2"_s});
+    VeltharProcess second(m_environment, {u"velthar://connect/123456789?password=hunter2"_s});
     EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
     EXPECT_FALSE(second.output().contains(u"launch args"_s)) << "the second start opened no window";
 
@@ -114,7 +70,7 @@ TEST_F(SingleInstanceScenario, ALaterStartWithoutArgumentsBringsTheMainWindowFor
 {
     auto first = startFirst();
 
-    Program second(m_environment, {});
+    VeltharProcess second(m_environment, {});
     EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
     EXPECT_TRUE(first->waitForLine({u"Bring window 'null' on top"_s}))
         << first->output().toStdString();
@@ -126,7 +82,52 @@ TEST_F(SingleInstanceScenario, TheConnectionManagerRunsInAProcessOfItsOwn)
 {
     auto first = startFirst();
 
-    Program manager(m_environment, {u"--cm"_s});
+    VeltharProcess manager(m_environment, {u"--cm"_s});
     EXPECT_TRUE(manager.waitForLine({u"--cm started"_s})) << manager.output().toStdString();
     EXPECT_FALSE(first->hasLine({u"Bring window 'null' on top"_s}));
+}
+
+TEST_F(SingleInstanceScenario, AStartWhoseRunningProgramIsFrozenOpensTheLinkItself)
+{
+    auto first = startFirst();
+    ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
+
+    VeltharProcess second(m_environment, {u"velthar://connect/123456789"_s});
+    EXPECT_TRUE(second.waitForLine({u"did not confirm the hand-over"_s}))
+        << second.output().toStdString();
+    EXPECT_TRUE(second.waitForLine(
+        {u"launch args: multi_window"_s, u"\"type\":1"_s, u"\"id\":\"123456789\""_s}))
+        << second.output().toStdString();
+    ::kill(pid_t(first->processId()), SIGCONT);
+}
+
+TEST_F(SingleInstanceScenario, StartsEndCleanlyWithQtsOwnDebugLoggingOn)
+{
+    const std::pair<const char *, const char *> settings[] = {
+        {"QT_LOGGING_RULES", "qt.*.debug=true"},
+        {"QT_LOGGING_RULES", "*.debug=true"},
+        {"QT_DEBUG_PLUGINS", "1"},
+    };
+    auto with = [this](const std::pair<const char *, const char *> &setting) {
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QString::fromLatin1(setting.first), QString::fromLatin1(setting.second));
+        return environment;
+    };
+    // Starts that fail and end through the event loop, and (below) starts handed over: each
+    // runs the program's whole exit, with Qt's last messages after the program's own statics.
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(std::string(setting.first) + "=" + setting.second);
+        for (int round = 0; round < 2; ++round) {
+            VeltharProcess failing(with(setting), {u"multi_window"_s, u"x"_s});
+            EXPECT_EQ(failing.waitForExit(), 1) << failing.output().toStdString();
+        }
+    }
+    auto first = startFirst();
+    for (const auto &setting : settings) {
+        SCOPED_TRACE(std::string(setting.first) + "=" + setting.second);
+        for (int round = 0; round < 2; ++round) {
+            VeltharProcess handedOver(with(setting), {u"velthar://"_s});
+            EXPECT_EQ(handedOver.waitForExit(), 0) << handedOver.output().toStdString();
+        }
+    }
 }

@@ -330,6 +330,30 @@ TEST_F(ConnectionStatus, ToastsShowTheirTextStyleAndDuration)
     }
 }
 
+TEST_F(ConnectionStatus, APeersLongTextsAreCutWithANoteBeforeTheyAreShown)
+{
+    startSession();
+    const std::string megabytes(4 * 1024 * 1024, 'x');
+    json box = msgbox("custom-nocancel-info", megabytes, megabytes);
+    box["link"] = "https://example.org/" + megabytes;
+    deliver(box);
+    ASSERT_EQ(dialogs().boxes.size(), 1);
+    const MsgBoxRequest &shown = dialogs().boxes.front().request;
+    EXPECT_EQ(
+        shown.text.size(), 2000 + QStringView(u"\n… (4192304 more characters not shown)").size());
+    EXPECT_TRUE(shown.text.endsWith(u"(4192304 more characters not shown)"_s));
+    EXPECT_TRUE(shown.title.startsWith(QString(200, u'x') + u"\n…"_s));
+    EXPECT_EQ(shown.link, QString()) << "a cut address would lead elsewhere";
+
+    deliver({{"name", "toast"}, {"text", megabytes}});
+    const auto &toasts = services().sessionToasts;
+    const auto cut = std::find_if(toasts.cbegin(), toasts.cend(),
+        [](const auto &toast) { return toast.text.contains(QString(300, u'x')); });
+    ASSERT_NE(cut, toasts.cend());
+    EXPECT_TRUE(cut->text.contains(u"not shown)"_s));
+    EXPECT_LT(cut->text.size(), 400);
+}
+
 TEST_F(ConnectionStatus, CancellingAMessageBoxClosesOnlyItsTag)
 {
     startSession();

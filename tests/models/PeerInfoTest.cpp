@@ -82,8 +82,16 @@ TEST(PeerInfoDisplay, IsReadFromTheDisplayObject)
         QJsonDocument::fromJson(R"({"width":1920,"scaled_width":0})").object());
     EXPECT_DOUBLE_EQ(zero.scale, 1);
     EXPECT_EQ(log.matching(u"Invalid scaled_width (0) or width (1920)"_s).size(), 1);
-    EXPECT_THROW(FfiModel::evtToDisplay(QJsonDocument::fromJson(R"({"width":"wide"})").object()),
-        std::invalid_argument);
+    // Not an integer, or beyond an int: converting those would be undefined.
+    for (const char *object : {R"({"width":"wide"})", R"({"width":1e15})", R"({"height":-1e15})",
+             R"({"width":2147483648})", R"({"original_width":1e300})", R"({"width":1.5})"}) {
+        SCOPED_TRACE(object);
+        EXPECT_THROW(FfiModel::evtToDisplay(QJsonDocument::fromJson(object).object()),
+            std::invalid_argument);
+    }
+    EXPECT_EQ(
+        FfiModel::evtToDisplay(QJsonDocument::fromJson(R"({"width":2147483647})").object()).width,
+        2147483647);
 }
 
 TEST(PeerInfoDisplay, OriginalResolutionCountsTheScale)

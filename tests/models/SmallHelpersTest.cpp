@@ -9,6 +9,7 @@
 #include "common/CustomScale.h"
 #include "common/Formatting.h"
 #include "common/Locales.h"
+#include "common/PeerText.h"
 #include "common/PeriodicTimer.h"
 #include "common/PixelImage.h"
 #include "common/WindowKinds.h"
@@ -272,6 +273,36 @@ TEST_F(CoreHelpers, TabLabelsAddTheHostNameOnce)
             QString::fromLatin1(c.expected))
             << c.record;
     }
+    // A link's key opens the session; it is no part of the name a tab or title shows.
+    for (const char *id : {"123456789?key=s3cr3t", "123456789/r?key=s3cr3t"}) {
+        control().script("main_get_peer_sync", {{"value", R"({"info": {"hostname": "PC"}})"}});
+        EXPECT_EQ(getDesktopTabLabel(ffi, QString::fromLatin1(id), QString()),
+            QString::fromLatin1(id).section(u'?', 0, 0) + u"@PC"_s);
+    }
+}
+
+TEST(PeerText, LongTextsAreCutWithANote)
+{
+    const QString emoji = u"\U0001F600"_s;
+    const struct {
+        QString text;
+        PeerTextLimit limit;
+        QString expected;
+    } cases[] = {
+        {u"short"_s, {10, 2}, u"short"_s},
+        {u"0123456789"_s, {10, 2}, u"0123456789"_s},
+        {u"0123456789ab"_s, {10, 2}, u"0123456789\n… (2 more characters not shown)"_s},
+        {u"a\nb\nc\nd"_s, {100, 2}, u"a\nb\n… (4 more characters not shown)"_s},
+        {u"abcdefghi"_s + emoji, {10, 2}, u"abcdefghi\n… (2 more characters not shown)"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(boundedPeerText(c.text, c.limit), c.expected);
+    }
+    const QString huge(4 * 1024 * 1024, u'x');
+    const QString bounded = boundedPeerText(huge, kMessageTextLimit);
+    EXPECT_LE(bounded.size(), kMessageTextLimit.characters + 64);
+    EXPECT_TRUE(bounded.endsWith(u"(4192304 more characters not shown)"_s));
 }
 
 TEST_F(CoreHelpers, ConnectionTexts)

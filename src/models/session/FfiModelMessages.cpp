@@ -10,6 +10,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "common/PeerText.h"
 #include "models/input/InputModel.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
@@ -61,9 +62,15 @@ QFuture<void> FfiModel::handleMsgBox(const QJsonObject &event, const QUuid &sess
     MsgBoxRequest box;
     box.sessionId = sessionId.toString(QUuid::WithoutBraces);
     box.type = event.value("type"_L1).toString();
-    box.title = event.value("title"_L1).toString();
-    box.text = event.value("text"_L1).toString();
+    // A peer's texts are bounded before anything lays them out or keeps them in a tag.
+    box.title = boundedPeerText(event.value("title"_L1).toString(), kMessageTitleLimit);
+    box.text = boundedPeerText(event.value("text"_L1).toString(), kMessageTextLimit);
     box.link = event.value("link"_L1).toString();
+    if (box.link.size() > kMessageLinkLimit) {
+        qCWarning(lcSession) << "[FFI] dropped a message box link of" << box.link.size()
+                             << "characters";
+        box.link.clear();
+    }
     const QString &type = box.type;
     const bool hasRetry = event.value("hasRetry"_L1).toString() == "true"_L1;
     if (box.title == "Connection Error"_L1 || type == "restarting"_L1 || type.contains("error"_L1))
@@ -199,7 +206,7 @@ void FfiModel::handleToast(const QJsonObject &event)
     if (!duration.isUndefined() && !duration.isDouble())
         throw std::invalid_argument("\"dur_msec\" is not a number");
     const std::chrono::milliseconds shown(qint64(duration.toDouble(2000)));
-    const QString text = event.value("text"_L1).toString();
+    const QString text = boundedPeerText(event.value("text"_L1).toString(), kToastTextLimit);
     WindowServices &services = m_context.windowServices();
     if (text.isEmpty()) {
         services.showLoadingToast(shown);

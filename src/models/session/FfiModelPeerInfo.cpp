@@ -3,6 +3,8 @@
 // the start that spreads its displays over the local screens.
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,12 +46,16 @@ int decimalText(const QJsonObject &event, QLatin1StringView key)
     return value;
 }
 
-/// An integer of a display object; another kind of value throws.
+/// An integer of a display object; another kind of value, or one beyond what an int holds (a
+/// conversion of that would be undefined), throws.
 int integerOf(const QJsonValue &value, const char *key)
 {
     const double number = value.toDouble();
-    if (!value.isDouble() || number != double(qint64(number)))
-        throw std::invalid_argument(std::string("a display's \"") + key + "\" is not an integer");
+    // NB: compared as doubles first; converting an out-of-range double is what must not happen.
+    if (!value.isDouble() || !(number >= double(std::numeric_limits<int>::min()))
+        || !(number <= double(std::numeric_limits<int>::max())) || number != std::trunc(number))
+        throw std::invalid_argument(
+            std::string("a display's \"") + key + "\" is not an integer of a usable size");
     return int(number);
 }
 

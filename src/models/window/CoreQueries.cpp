@@ -17,6 +17,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/CustomScale.h"
+#include "common/Links.h"
 #include "common/Logging.h"
 #include "common/OptionRules.h"
 #include "common/WindowsTarget.h"
@@ -156,7 +157,8 @@ QString getConnectionText(PlatformFFI &ffi, bool secure, bool direct, const QStr
 
 QString getDesktopTabLabel(PlatformFFI &ffi, const QString &peerId, const QString &alias)
 {
-    QString label = alias.isEmpty() ? peerId : alias;
+    // NB: a link's "?key=" part is a secret of the session, not part of its name.
+    QString label = alias.isEmpty() ? peerIdForDisplay(peerId) : alias;
     try {
         QJsonParseError error {};
         const QJsonDocument record

@@ -1,7 +1,12 @@
 // One running program per user on this machine: the running one listens on a local socket in the
-// user's runtime folder; a later start connects, sends its command line and waits for the
-// acknowledgement. A lock file around "is one running? else listen" keeps two starts at once
+// user's private runtime folder; a later start connects, sends its command line and waits for
+// the acknowledgement. A lock file around "is one running? else listen" keeps two starts at once
 // from both becoming the running one.
+//
+// The command line may hold a password, so it only ever goes to a process of the same user:
+// the folder must be the user's and closed to others (there is no fallback to a shared one), the
+// socket must be the user's, and both ends check the other's credentials. Anything else and the
+// start runs on its own.
 //
 // A message is a 4-byte big-endian length and that many bytes of a JSON array of texts; the
 // answer is one byte. Whatever arrives is outside input: sizes are bounded and anything that is
@@ -15,11 +20,11 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include "common/Logging.h"
 #include "platform/SingleInstance.h"
+#include "platform/stub/OwnUserSockets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,17 +32,8 @@ namespace {
 
 constexpr quint32 kMaxMessageBytes = 256 * 1024;
 constexpr int kConnectTimeoutMs = 1000;
-constexpr int kAnswerTimeoutMs = 5000;
 constexpr int kLockTimeoutMs = 5000;
 constexpr char kAcknowledged = '1';
-
-QString runtimeFolder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
-}
 
 QByteArray encode(const QStringList &arguments)
 {
@@ -68,9 +64,9 @@ std::optional<QStringList> decode(const QByteArray &json)
 class LocalSocketSingleInstance : public SingleInstance
 {
 public:
-    explicit LocalSocketSingleInstance(const QString &name)
-        : m_socketPath(QDir(runtimeFolder()).filePath(name + u"-instance.socket"_s))
-        , m_lockPath(QDir(runtimeFolder()).filePath(name + u"-instance.lock"_s))
+    LocalSocketSingleInstance(const QString &name, std::chrono::milliseconds answerTimeout)
+        : m_name(name)
+        , m_answerTimeoutMs(int(answerTimeout.count()))
     {
     }
 
@@ -78,26 +74,35 @@ public:
     {
         if (!mayHandOver && !becomeRunning)
             return Start::Alone;
-        QLockFile lock(m_lockPath);
+        QString why;
+        const auto folder = ownusersockets::privateRuntimeFolder(&why);
+        if (!folder) {
+            qCWarning(lcApp).noquote()
+                << u"this start runs on its own and hears no later starts: %1"_s.arg(why);
+            return Start::Alone;
+        }
+        const QDir dir(*folder);
+        const QString socketPath = dir.filePath(m_name + u"-instance.socket"_s);
+        QLockFile lock(dir.filePath(m_name + u"-instance.lock"_s));
         if (!lock.tryLock(kLockTimeoutMs))
-            qCWarning(lcApp) << "cannot take" << m_lockPath << "; going on without it";
+            qCWarning(lcApp) << "cannot take" << lock.fileName() << "; going on without it";
 
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(kConnectTimeoutMs)) {
-            // Never take the place of a program that answers.
-            if (!mayHandOver)
+        if (!ownusersockets::isFree(socketPath)) {
+            // In a folder only this user writes, only root can have put another's file.
+            if (!ownusersockets::belongsToThisUser(socketPath, &why)) {
+                qCWarning(lcApp).noquote() << u"this start runs on its own: %1"_s.arg(why);
                 return Start::Alone;
-            handOver(socket, arguments);
-            return Start::HandedOver;
+            }
+            if (const auto handed = handOverTo(socketPath, arguments, mayHandOver))
+                return *handed;
         }
         if (!becomeRunning)
             return Start::Alone;
         // Nobody answers: a socket left behind belongs to a program that ended.
-        QLocalServer::removeServer(m_socketPath);
+        QLocalServer::removeServer(socketPath);
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!m_server->listen(m_socketPath)) {
+        if (!m_server->listen(socketPath)) {
             qCWarning(lcApp).noquote()
                 << "cannot listen for later starts:" << m_server->errorString();
             delete m_server;
@@ -109,25 +114,57 @@ public:
     }
 
 private:
-    static void handOver(QLocalSocket &socket, const QStringList &arguments)
+    /// What this start becomes when a program answers at `socketPath`; none when none does.
+    std::optional<Start> handOverTo(
+        const QString &socketPath, const QStringList &arguments, bool mayHandOver) const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (!socket.waitForConnected(kConnectTimeoutMs))
+            return std::nullopt;
+        QString why;
+        if (!ownusersockets::peerIsThisUser(socket.socketDescriptor(), &why)) {
+            qCWarning(lcApp).noquote() << u"this start runs on its own: %1"_s.arg(why);
+            return Start::Alone;
+        }
+        // Never take the place of a program that answers.
+        if (!mayHandOver)
+            return Start::Alone;
+        if (handOver(socket, arguments))
+            return Start::HandedOver;
+        // NB: a program that hangs may still act on it later; opening nothing would be worse.
+        qCWarning(lcApp) << "the running program did not confirm the hand-over; this start opens"
+                            " it itself";
+        return Start::Alone;
+    }
+
+    /// Whether the running program confirmed that it has the command line.
+    bool handOver(QLocalSocket &socket, const QStringList &arguments) const
     {
         socket.write(encode(arguments));
-        socket.waitForBytesWritten(kAnswerTimeoutMs);
-        // The running program answers once it has the command line.
-        if (!socket.waitForReadyRead(kAnswerTimeoutMs)
-            || socket.read(1) != QByteArray(1, kAcknowledged))
-            qCWarning(lcApp) << "the running program did not confirm the hand-over";
+        if (!socket.waitForBytesWritten(m_answerTimeoutMs) && socket.bytesToWrite() > 0)
+            return false;
+        const bool confirmed = socket.waitForReadyRead(m_answerTimeoutMs)
+            && socket.read(1) == QByteArray(1, kAcknowledged);
         socket.disconnectFromServer();
+        return confirmed;
     }
 
     void onNewConnection()
     {
         while (QLocalSocket *connection = m_server->nextPendingConnection()) {
             connection->setParent(this);
+            QString why;
+            if (!ownusersockets::peerIsThisUser(connection->socketDescriptor(), &why)) {
+                qCWarning(lcApp).noquote() << u"refused a hand-over: %1"_s.arg(why);
+                connection->abort();
+                connection->deleteLater();
+                continue;
+            }
             auto *buffer = new QByteArray;
             QPointer<QLocalSocket> guard(connection);
             // A client that never finishes its message is dropped.
-            QTimer::singleShot(kAnswerTimeoutMs, connection, [guard] {
+            QTimer::singleShot(m_answerTimeoutMs, connection, [guard] {
                 if (guard)
                     guard->abort();
             });
@@ -167,14 +204,15 @@ private:
         Q_EMIT argumentsReceived(*arguments);
     }
 
-    QString m_socketPath;
-    QString m_lockPath;
+    QString m_name;
+    int m_answerTimeoutMs;
     QLocalServer *m_server = nullptr; // child
 };
 
 } // namespace
 
-std::unique_ptr<SingleInstance> SingleInstance::create(const QString &name)
+std::unique_ptr<SingleInstance> SingleInstance::create(
+    const QString &name, std::chrono::milliseconds answerTimeout)
 {
-    return std::make_unique<LocalSocketSingleInstance>(name);
+    return std::make_unique<LocalSocketSingleInstance>(name, answerTimeout);
 }

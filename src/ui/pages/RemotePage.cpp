@@ -6,6 +6,7 @@
 
 #include "app/WindowContext.h"
 #include "common/Clock.h"
+#include "common/Links.h"
 #include "common/Logging.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
@@ -50,7 +51,7 @@ RemotePage::RemotePage(
     const SessionWindowKind *kind = sessionWindowKind(session.kind());
     const QString waiting = kind ? QLatin1StringView(kind->waitingText) : "Connecting to"_L1;
     m_layers = new SessionPageLayers(
-        *this, translate(context, waiting) + u" "_s + session.peerId() + u" …"_s);
+        *this, translate(context, waiting) + u" "_s + peerIdForDisplay(session.peerId()) + u" …"_s);
     // The session's dialogs show over its page rather than the whole window.
     if (auto *dialogs = dynamic_cast<SessionDialogLayer *>(&session.ffi().dialogManager()))
         dialogs->manager().setOverlayState(this);

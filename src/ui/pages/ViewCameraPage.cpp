@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/WindowContext.h"
+#include "common/Links.h"
 #include "common/Logging.h"
 #include "models/input/MouseInput.h"
 #include "models/session/FFI.h"
@@ -24,8 +25,9 @@ ViewCameraPage::ViewCameraPage(WindowContext &context, SessionController &sessio
     : QWidget(parent)
     , m_ffi(&session.ffi())
     , m_peerId(session.peerId())
-    , m_layers(new SessionPageLayers(
-          *this, translate(context, u"Connecting to"_s) + u" "_s + session.peerId() + u" …"_s))
+    , m_layers(new SessionPageLayers(*this,
+          translate(context, u"Connecting to"_s) + u" "_s + peerIdForDisplay(session.peerId())
+              + u" …"_s))
 {
     setObjectName(u"viewCameraPage"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);

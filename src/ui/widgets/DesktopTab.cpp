@@ -8,6 +8,7 @@
 
 #include "app/WindowContext.h"
 #include "app/WindowHelpers.h"
+#include "common/Links.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
@@ -98,7 +99,9 @@ private:
 LabelGetter DesktopTab::tablabelGetter(WindowContext &context)
 {
     QPointer<WindowContext> guard(&context);
-    return [guard](const QString &peerId) { return guard ? tabLabel(*guard, peerId) : peerId; };
+    return [guard](const QString &peerId) {
+        return guard ? tabLabel(*guard, peerId) : peerIdForDisplay(peerId);
+    };
 }
 
 DesktopTab *DesktopTab::withOwnTabs(

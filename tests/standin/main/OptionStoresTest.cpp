@@ -208,15 +208,39 @@ TEST_F(BrokenStores, ACorruptStoreIsSetAsideAndTheMainWindowSaysSo)
     EXPECT_TRUE(mainError().contains(u"options.json.corrupt.1"_s)) << mainError().toStdString();
 }
 
-TEST_F(BrokenStores, AnExistingDataFolderIsMadePrivate)
+TEST_F(BrokenStores, ANewDataFolderIsPrivateAndAnExistingOneKeepsItsMode)
 {
-    const fs::path folder = fs::path(dir.path().toStdString()) / "core";
-    fs::create_directories(folder);
-    fs::permissions(folder,
-        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-            | fs::perms::others_read | fs::perms::others_exec);
-    useDataDir(folder);
-    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString());
-    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(mainError(), QString());
+    const fs::path base = dir.path().toStdString();
+    useDataDir(base / "new" / "core");
+    testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"dark"_s));
+    for (const fs::path &made : {base / "new", base / "new" / "core"})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+
+    // Open to others on purpose (a shared folder, as /tmp is), read-only so that writes fail,
+    // or reached through a link: the folder is the user's, and so is its mode.
+    const struct {
+        const char *name;
+        fs::perms mode;
+        bool throughLink;
+    } cases[] = {
+        {"open", fs::perms(0755), false},
+        {"shared", fs::perms(01777), false},
+        {"read-only", fs::perms(0500), false},
+        {"linked", fs::perms(0755), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = base / c.name;
+        fs::create_directories(folder);
+        fs::permissions(folder, c.mode);
+        const fs::path used = c.throughLink ? base / (std::string(c.name) + "-link") : folder;
+        if (c.throughLink)
+            fs::create_directory_symlink(folder, used);
+        useDataDir(used);
+        EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString());
+        EXPECT_EQ(
+            fs::status(folder).permissions() & (fs::perms::all | fs::perms::sticky_bit), c.mode);
+        EXPECT_EQ(mainError(), QString()) << "a warning in the log, not a failure";
+        fs::permissions(folder, fs::perms::owner_all);
+    }
 }

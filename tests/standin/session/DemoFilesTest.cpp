@@ -253,6 +253,22 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
     EXPECT_TRUE(QDir(local.path()).entryList({u"*.part"_s}, QDir::Files).isEmpty());
 }
 
+TEST_F(DemoFiles, AFileWhoseNameTakesTheWholeLimitComesDownAndTheFolderJobGoesOn)
+{
+    // 255 bytes, the most a name may have; "é" is two, so a cut could fall inside it.
+    const QString longest = QString(249, u'n') + u"é.txt"_s;
+    ASSERT_EQ(longest.toUtf8().size(), 255);
+    writeFile(peerDir.filePath(u"long/"_s + longest), "all of it");
+    writeFile(peerDir.filePath(u"long/z.txt"_s), "after it");
+
+    core().sessionSendFiles(
+        session->id(), 40, u"/long"_s, local.filePath(u"down"_s), 0, false, true, true);
+    EXPECT_EQ(outcomeOf(40)["name"], "job_done") << outcomeOf(40).dump();
+    EXPECT_EQ(readFile(local.filePath(u"down/"_s + longest)), "all of it");
+    EXPECT_EQ(readFile(local.filePath(u"down/z.txt"_s)), "after it");
+    EXPECT_EQ(QDir(local.filePath(u"down"_s)).entryList(QDir::Files).size(), 2) << "no part left";
+}
+
 TEST_F(DemoFiles, AFolderIsDeletedFileByFileThenItsEmptyFolders)
 {
     const QUuid id = session->id();

@@ -1,8 +1,10 @@
 #include "TransferRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +68,20 @@ bool sameContent(int source, const Place &target)
         if (std::memcmp(x.data(), y.data(), std::size_t(n)) != 0)
             return false;
     }
+}
+
+/// The name a file is written under until it is whole: "<name>.part", or, where that would be
+/// longer than the folder allows (a name of 255 bytes), the name shortened between UTF-8
+/// characters to make room for the suffix.
+std::string partName(int folder, const std::string &name)
+{
+    constexpr std::string_view kSuffix = ".part";
+    const long allowed = ::fpathconf(folder, _PC_NAME_MAX);
+    const std::size_t limit = allowed > long(kSuffix.size()) ? std::size_t(allowed) : 255;
+    std::size_t keep = std::min(name.size(), limit - kSuffix.size());
+    while (keep > 0 && keep < name.size() && (uint8_t(name[keep]) & 0xC0) == 0x80)
+        --keep; // not within a character
+    return name.substr(0, keep) + std::string(kSuffix);
 }
 
 UniqueFd duplicate(const UniqueFd &fd)
@@ -235,8 +251,8 @@ bool TransferRun::copy(
         return failed("Cannot read");
     if (target.name.empty())
         return failed("Cannot write");
-    const std::string part = target.name + ".part";
     const int folder = target.folder.get();
+    const std::string part = partName(folder, target.name);
     bool copied = false;
     {
         const UniqueFd out(::openat(folder, part.c_str(),

@@ -1,6 +1,7 @@
 /// Carries out one transfer job between this machine and the demo peer's file system, on the
 /// calling thread: lists the job's files, asks before overwriting one, copies each with progress
-/// (into a ".part" file renamed at the end, so a cancelled copy leaves nothing half written) and
+/// (into a ".part" file renamed at the end, so a cancelled copy leaves nothing half written; its
+/// name is shortened where the suffix would make it too long) and
 /// posts the job's events: "update_folder_files", "override_file_confirm", "job_progress",
 /// "job_done" and "job_error". Files are opened and made through their open folders (see
 /// FolderWalk.h); the names a folder's files arrive under are refused when absolute or holding
