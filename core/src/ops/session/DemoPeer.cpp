@@ -148,10 +148,11 @@ void DemoPeer::establish()
         std::lock_guard lock(m_mutex);
         m_firstFrameAt = std::chrono::steady_clock::now() + m_config.firstFrameDelay;
     }
+    // A second's frames in, so the job does not come with the first picture. Counted from
+    // before the frames start: the first one may be handed over at once.
+    m_framesUntilPrintJob = m_config.printJob ? std::max(m_config.fps, 1) : 0;
     startFrames();
     postQualityStatus();
-    // A second's frames in, so the job does not come with the first picture.
-    m_framesUntilPrintJob = m_config.printJob ? std::max(m_config.fps, 1) : 0;
 }
 
 void DemoPeer::postCursor()
