@@ -6,7 +6,7 @@
 #include "LiveSession.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
-#include "models/session/AuditGuidQuery.h"
+#include "models/dialogs/AuditGuidQuery.h"
 #include "models/window/AppOptions.h"
 
 using namespace Qt::StringLiterals;

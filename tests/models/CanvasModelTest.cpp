@@ -1,16 +1,16 @@
 // Where a session's picture stands: scale by view style and pixel ratio, centring, scroll
 // fractions, panning, edge scrolling and the "canvas" option.
 
-#include "models/session/CanvasModel.h"
+#include "models/canvas/CanvasModel.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
 
 #include "ModelTest.h"
+#include "models/canvas/ViewStyle.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ViewStyle.h"
 #include "models/window/StateGlobal.h"
 
 using namespace Qt::StringLiterals;

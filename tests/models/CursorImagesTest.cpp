@@ -3,11 +3,11 @@
 
 #include "CursorTest.h"
 #include "LogCapture.h"
-#include "models/session/CustomCursor.h"
+#include "models/cursor/CustomCursor.h"
+#include "models/cursor/NativeCursors.h"
+#include "models/cursor/WindowCursors.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/NativeCursors.h"
-#include "models/session/WindowCursors.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 
 #include "FakeCursorLinks.h"
 #include "ModelTest.h"
-#include "models/session/CursorModel.h"
+#include "models/cursor/CursorModel.h"
 
 class CursorTest : public ModelTest
 {

@@ -9,8 +9,8 @@
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/CustomScaleSlider.h"
-#include "models/display/CustomScaleControls.h"
-#include "models/session/CanvasModel.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/toolbar/display/CustomScaleControls.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

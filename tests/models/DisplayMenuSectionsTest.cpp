@@ -1,7 +1,7 @@
 // Which sections the display menu shows for each view style and for camera sessions, and
 // which radios keep the menu open.
 
-#include "models/display/DisplayMenuSections.h"
+#include "models/toolbar/display/DisplayMenuSections.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "models/session/PeerInfo.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ToolbarMenuItems.h"
+#include "models/toolbar/ToolbarMenuItems.h"
 #include "models/window/Translate.h"
 
 class DisplayMenuSession : public LiveSession

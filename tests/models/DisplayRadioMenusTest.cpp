@@ -3,11 +3,11 @@
 
 #include "DisplayMenuSession.h"
 #include "LogCapture.h"
-#include "models/session/CodecMenu.h"
+#include "models/frames/QualityMonitorModel.h"
 #include "models/session/FFI.h"
-#include "models/session/ImageQualityMenu.h"
-#include "models/session/QualityMonitorModel.h"
-#include "models/session/ViewStyleMenu.h"
+#include "models/toolbar/display/CodecMenu.h"
+#include "models/toolbar/display/ImageQualityMenu.h"
+#include "models/toolbar/display/ViewStyleMenu.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;

@@ -2,17 +2,17 @@
 // whether the user may change them, the cursor entries with the states their build settles,
 // and the toolbar shortcuts that rebuild a group before running its fresh handler.
 
-#include "models/session/DisplayToggleMenu.h"
+#include "models/toolbar/display/DisplayToggleMenu.h"
 
 #include <QRectF>
 
 #include "DisplayMenuSession.h"
 #include "LogCapture.h"
-#include "models/input/ShortcutModel.h"
-#include "models/session/CursorMenu.h"
-#include "models/session/DisplayToolbarGroups.h"
+#include "models/frames/QualityMonitorModel.h"
 #include "models/session/FFI.h"
-#include "models/session/QualityMonitorModel.h"
+#include "models/shortcuts/ShortcutModel.h"
+#include "models/toolbar/display/CursorMenu.h"
+#include "models/toolbar/display/DisplayToolbarGroups.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,11 +7,11 @@
 
 #include "ModelTest.h"
 #include "common/PixelImage.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
+#include "models/frames/ImageModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SessionStart.h"
 

@@ -1,7 +1,7 @@
 // The local keyboard layout type: which peers get the chooser, and a choice that only counts
 // once the core read it back.
 
-#include "models/session/KbLayoutType.h"
+#include "models/keyboard/KbLayoutType.h"
 
 #include <QSignalSpy>
 

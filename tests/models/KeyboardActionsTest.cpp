@@ -7,10 +7,10 @@
 
 #include "LiveSession.h"
 #include "common/Async.h"
-#include "models/session/KeyboardActionsModel.h"
-#include "models/session/KeyboardActionsState.h"
-#include "models/session/OsPasswordDialogModel.h"
-#include "models/session/WaylandConsentDialogModel.h"
+#include "models/dialogs/OsPasswordDialogModel.h"
+#include "models/dialogs/WaylandConsentDialogModel.h"
+#include "models/keyboard/KeyboardActionsModel.h"
+#include "models/keyboard/KeyboardActionsState.h"
 #include "models/window/AppOptions.h"
 
 using namespace Qt::StringLiterals;

@@ -1,10 +1,10 @@
 // The keyboard menu's toggles over a live session: which toggles a peer and the session's
 // permissions offer and let the user change, and where "Reverse mouse wheel" reads its value.
 
-#include "models/session/KeyboardToggles.h"
+#include "models/toolbar/KeyboardToggles.h"
 
 #include "LiveSession.h"
-#include "models/input/ShortcutModel.h"
+#include "models/shortcuts/ShortcutModel.h"
 
 using namespace Qt::StringLiterals;
 

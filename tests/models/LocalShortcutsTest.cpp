@@ -10,11 +10,11 @@
 #include "TestKeys.h"
 #include "models/input/HeldKeys.h"
 #include "models/input/InputModel.h"
-#include "models/input/LocalUiShortcutDispatcher.h"
-#include "models/input/ShortcutModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionStart.h"
+#include "models/shortcuts/LocalUiShortcutDispatcher.h"
+#include "models/shortcuts/ShortcutModel.h"
 #include "models/window/AppOptions.h"
 #include "models/window/StateGlobal.h"
 

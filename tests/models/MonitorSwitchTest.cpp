@@ -1,11 +1,11 @@
 // Switching the display a session shows in its own tab.
 
-#include "models/session/MonitorSwitch.h"
+#include "models/display/MonitorSwitch.h"
 
 #include "ModelTest.h"
+#include "models/frames/ImageModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/ImageModel.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -7,12 +7,12 @@
 #include <QTest>
 
 #include "ModelTest.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseMessage.h"
 #include "models/input/PointerMapping.h"
 #include "models/input/TouchGestures.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionStart.h"

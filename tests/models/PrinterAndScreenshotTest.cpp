@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 
 #include "LiveSession.h"
+#include "models/dialogs/PrinterDialogModel.h"
+#include "models/frames/ScreenshotFlow.h"
 #include "models/session/FfiModel.h"
-#include "models/session/PrinterDialogModel.h"
-#include "models/session/ScreenshotFlow.h"
 #include "models/window/AppOptions.h"
 
 using namespace Qt::StringLiterals;

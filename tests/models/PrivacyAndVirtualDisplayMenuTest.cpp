@@ -3,10 +3,10 @@
 // all plugged in, and while privacy mode is on).
 
 #include "DisplayMenuSession.h"
+#include "models/display/PrivacyDisplayRules.h"
 #include "models/session/FFI.h"
-#include "models/session/PrivacyDisplayRules.h"
-#include "models/session/PrivacyModeMenu.h"
-#include "models/session/VirtualDisplayMenu.h"
+#include "models/toolbar/display/PrivacyModeMenu.h"
+#include "models/toolbar/display/VirtualDisplayMenu.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;

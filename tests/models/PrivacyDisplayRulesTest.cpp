@@ -1,7 +1,7 @@
 // The shared privacy rules: which peers let the view switch displays while privacy mode is on,
 // and the window's time of its last privacy-mode toggle.
 
-#include "models/session/PrivacyDisplayRules.h"
+#include "models/display/PrivacyDisplayRules.h"
 
 #include "ModelTest.h"
 #include "models/session/PeerInfo.h"

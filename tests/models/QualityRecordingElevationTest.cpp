@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 
 #include "LiveSession.h"
+#include "models/frames/QualityMonitorModel.h"
+#include "models/frames/RecordingModel.h"
 #include "models/session/ElevationModel.h"
-#include "models/session/QualityMonitorModel.h"
-#include "models/session/RecordingModel.h"
 
 using namespace Qt::StringLiterals;
 

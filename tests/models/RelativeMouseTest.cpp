@@ -8,11 +8,11 @@
 #include "FakeLockWindow.h"
 #include "LiveSession.h"
 #include "TestKeys.h"
+#include "models/canvas/CanvasModel.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
 #include "models/input/RelativeMouseAccumulator.h"
 #include "models/input/RelativeMouseModel.h"
-#include "models/session/CanvasModel.h"
 #include "models/window/StateGlobal.h"
 #include "models/window/Translate.h"
 

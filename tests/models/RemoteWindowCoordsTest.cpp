@@ -7,10 +7,10 @@
 #include <QTest>
 
 #include "ModelTest.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/input/MouseInput.h"
 #include "models/input/OtherRemoteWindows.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionStart.h"

@@ -2,19 +2,19 @@
 // fit local, custom, the peer's sizes), what a choice sends to the peer, the check of a custom
 // size, and fitting the window once the peer reached the new size.
 
-#include "models/display/ResolutionsMenu.h"
+#include "models/toolbar/display/ResolutionsMenu.h"
 
 #include <QSignalSpy>
 
 #include "FakeWindowFitHost.h"
-#include "models/display/CustomResolution.h"
+#include "models/canvas/CanvasModel.h"
 #include "models/display/ScreenAdjustor.h"
-#include "models/session/CanvasModel.h"
+#include "models/frames/ImageModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/ImageModel.h"
 #include "models/session/SessionStart.h"
 #include "models/session/SharedStates.h"
+#include "models/toolbar/display/CustomResolution.h"
 #include "models/window/StateGlobal.h"
 
 using namespace Qt::StringLiterals;

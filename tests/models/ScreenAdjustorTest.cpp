@@ -5,7 +5,7 @@
 
 #include "FakeWindowFitHost.h"
 #include "common/Observable.h"
-#include "models/session/CanvasModel.h"
+#include "models/canvas/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SharedStates.h"

@@ -4,7 +4,7 @@
 #include <QSet>
 
 #include "ModelTest.h"
-#include "models/session/CursorModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"

@@ -11,12 +11,12 @@
 #include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
 #include "models/cm/ServerModel.h"
-#include "models/input/ShortcutModel.h"
-#include "models/session/CursorModel.h"
+#include "models/cursor/CursorModel.h"
+#include "models/frames/QualityMonitorModel.h"
+#include "models/frames/RecordingModel.h"
 #include "models/session/ElevationModel.h"
-#include "models/session/QualityMonitorModel.h"
-#include "models/session/RecordingModel.h"
 #include "models/session/SessionEventDispatcher.h"
+#include "models/shortcuts/ShortcutModel.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;

@@ -1,9 +1,9 @@
 // A session tab's home: its session object, registry entry, event stream and frames.
 
 #include "ModelTest.h"
+#include "models/frames/ImageModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/ImageModel.h"
 #include "models/session/SessionController.h"
 
 using namespace Qt::StringLiterals;

@@ -7,7 +7,7 @@
 #include "LiveSession.h"
 #include "LogCapture.h"
 #include "models/accounts/Peers.h"
-#include "models/session/ImageModel.h"
+#include "models/frames/ImageModel.h"
 #include "models/session/SessionEventQueue.h"
 
 using namespace Qt::StringLiterals;

@@ -2,20 +2,20 @@
 // around, privacy modes are refused with the one box that tells the user why, and the toggles
 // read their new value back from the core.
 
-#include "models/session/SessionShortcutActions.h"
+#include "models/shortcuts/SessionShortcutActions.h"
 
 #include <QJsonDocument>
 
 #include "LiveSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
-#include "models/input/ShortcutModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/PeerInfo.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ToolbarState.h"
+#include "models/shortcuts/ShortcutModel.h"
+#include "models/toolbar/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
 

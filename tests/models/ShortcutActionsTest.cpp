@@ -5,9 +5,9 @@
 #include "ModelTest.h"
 #include "TestCore.h"
 #include "common/ShortcutActionIds.h"
-#include "models/input/ShortcutActionTable.h"
-#include "models/input/ShortcutDisplay.h"
-#include "models/input/ShortcutModel.h"
+#include "models/shortcuts/ShortcutActionTable.h"
+#include "models/shortcuts/ShortcutDisplay.h"
+#include "models/shortcuts/ShortcutModel.h"
 #include "models/window/AppOptions.h"
 
 using namespace Qt::StringLiterals;

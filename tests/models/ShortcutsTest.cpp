@@ -7,9 +7,9 @@
 #include "ModelTest.h"
 #include "common/Async.h"
 #include "common/HidKeyNames.h"
-#include "models/input/ShortcutConfigCache.h"
-#include "models/input/ShortcutModel.h"
 #include "models/session/FFI.h"
+#include "models/shortcuts/ShortcutConfigCache.h"
+#include "models/shortcuts/ShortcutModel.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 // What typing and pasting in a remote terminal sends to the peer's shell.
 
-#include "models/input/TerminalInputEncoding.h"
+#include "models/terminal/TerminalInputEncoding.h"
 
 #include <gtest/gtest.h>
 

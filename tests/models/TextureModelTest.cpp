@@ -1,7 +1,7 @@
 // The textures a session's displays are drawn through: made per display in view, the id each
 // display shows, and teardown only after the core let go.
 
-#include "models/session/TextureModel.h"
+#include "models/frames/TextureModel.h"
 
 #include <thread>
 
@@ -9,9 +9,9 @@
 
 #include "ModelTest.h"
 #include "QuorvaneTexture.h"
+#include "models/frames/PixelbufferTexture.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/PixelbufferTexture.h"
 #include "models/session/SessionController.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 // peer, permissions and state, what pressing them asks of the core and the window, and that a
 // shortcut runs the entry as it stands after the group was built again.
 
-#include "models/session/ToolbarControls.h"
+#include "models/toolbar/ToolbarControls.h"
 
 #include <functional>
 
@@ -10,13 +10,13 @@
 
 #include "LiveSession.h"
 #include "common/Async.h"
-#include "models/input/ShortcutModel.h"
+#include "models/dialogs/OsPasswordDialogModel.h"
+#include "models/keyboard/KeyboardActionsState.h"
 #include "models/session/ElevationModel.h"
-#include "models/session/KeyboardActionsState.h"
-#include "models/session/OsPasswordDialogModel.h"
 #include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ToolbarShortcuts.h"
+#include "models/shortcuts/ShortcutModel.h"
+#include "models/toolbar/ToolbarShortcuts.h"
 #include "models/window/AppOptions.h"
 
 using namespace Qt::StringLiterals;

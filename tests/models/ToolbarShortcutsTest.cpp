@@ -2,13 +2,13 @@
 // the entries' current values, a missing handler logged, and a refresher that finds the page
 // gone forgetting every shortcut of the session.
 
-#include "models/session/ToolbarShortcuts.h"
+#include "models/toolbar/ToolbarShortcuts.h"
 
 #include "LogCapture.h"
 #include "ModelTest.h"
 #include "common/Async.h"
-#include "models/input/ShortcutModel.h"
 #include "models/session/FFI.h"
+#include "models/shortcuts/ShortcutModel.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 // The session toolbar's state: the pin read from the machine's UI option, collapse and hide kept
 // per session by the core and read once, and switches that store what the user now sees.
 
-#include "models/session/ToolbarState.h"
+#include "models/toolbar/ToolbarState.h"
 
 #include <QSignalSpy>
 

@@ -5,11 +5,11 @@
 
 #include "ModelTest.h"
 #include "TestCore.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/input/MouseInput.h"
 #include "models/input/PointerEventToCore.h"
 #include "models/input/TrackpadInput.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionStart.h"

@@ -2,7 +2,7 @@
 // set call when it already runs in "map", again on later peer information while the session
 // cannot use "map", and never with an error escaping.
 
-#include "models/session/WaylandKeyboardMode.h"
+#include "models/keyboard/WaylandKeyboardMode.h"
 
 #include "LiveSession.h"
 #include "LogCapture.h"

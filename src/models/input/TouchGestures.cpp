@@ -7,7 +7,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
-#include "models/session/CursorModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/ModelContext.h"

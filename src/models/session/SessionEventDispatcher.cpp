@@ -2,14 +2,14 @@
 
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/chat/SessionChat.h"
 #include "models/cm/ServerModel.h"
+#include "models/cursor/CursorModel.h"
+#include "models/files/SessionFiles.h"
+#include "models/frames/QualityMonitorModel.h"
 #include "models/input/InputModel.h"
-#include "models/services/SessionChat.h"
-#include "models/services/SessionFiles.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/QualityMonitorModel.h"
 #include "models/session/SessionEventActions.h"
 
 using namespace Qt::StringLiterals;

@@ -5,8 +5,8 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/frames/RecordingModel.h"
 #include "models/session/FFI.h"
-#include "models/session/RecordingModel.h"
 #include "models/window/ModelContext.h"
 
 namespace tabsession {

@@ -10,7 +10,7 @@
 #include <QWidgetAction>
 
 #include "../../models/LiveSession.h"
-#include "models/session/ToolbarState.h"
+#include "models/toolbar/ToolbarState.h"
 #include "models/window/AppOptions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
