@@ -3,11 +3,11 @@
 
 #include <QUrlQuery>
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "LoopbackHttpServer.h"
 #include "models/dialogs/AuditGuidQuery.h"
 #include "models/window/AppOptions.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

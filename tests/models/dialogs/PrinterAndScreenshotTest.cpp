@@ -3,11 +3,11 @@
 
 #include <QSignalSpy>
 
+#include "LiveSession.h"
 #include "models/dialogs/PrinterDialogModel.h"
 #include "models/frames/ScreenshotFlow.h"
 #include "models/session/FfiModel.h"
 #include "models/window/AppOptions.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,10 +3,10 @@
 
 #include <QSignalSpy>
 
+#include "LiveSession.h"
 #include "models/frames/QualityMonitorModel.h"
 #include "models/frames/RecordingModel.h"
 #include "models/session/ElevationModel.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

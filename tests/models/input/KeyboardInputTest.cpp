@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveSession.h"
 #include "TestCore.h"
 #include "TestKeys.h"
 #include "common/ScanCodes.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
 #include "models/window/StateGlobal.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

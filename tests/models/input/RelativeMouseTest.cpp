@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "FakeLockWindow.h"
+#include "LiveSession.h"
 #include "TestKeys.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/input/InputModel.h"
@@ -14,7 +15,6 @@
 #include "models/input/RelativeMouseModel.h"
 #include "models/window/StateGlobal.h"
 #include "models/window/Translate.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

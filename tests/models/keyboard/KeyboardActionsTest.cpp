@@ -5,13 +5,13 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 
+#include "LiveSession.h"
 #include "common/Async.h"
 #include "models/dialogs/OsPasswordDialogModel.h"
 #include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/keyboard/KeyboardActionsModel.h"
 #include "models/keyboard/KeyboardActionsState.h"
 #include "models/window/AppOptions.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

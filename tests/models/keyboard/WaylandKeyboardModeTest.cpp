@@ -4,11 +4,11 @@
 
 #include "models/keyboard/WaylandKeyboardMode.h"
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/PeerInfo.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "TestCore.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -6,11 +6,11 @@
 
 #include <QRect>
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "TestCore.h"
 #include "models/input/InputModel.h"
 #include "models/session/SharedStates.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;

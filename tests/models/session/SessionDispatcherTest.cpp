@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
@@ -16,7 +17,6 @@
 #include "models/session/ElevationModel.h"
 #include "models/session/SessionEventDispatcher.h"
 #include "models/shortcuts/ShortcutModel.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;

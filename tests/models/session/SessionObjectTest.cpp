@@ -4,11 +4,11 @@
 
 #include <QSignalSpy>
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "models/accounts/Peers.h"
 #include "models/frames/ImageModel.h"
 #include "models/session/SessionEventQueue.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

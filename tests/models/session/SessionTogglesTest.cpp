@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "FakeLockWindow.h"
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "ModelTest.h"
 #include "models/frames/ImageModel.h"
@@ -19,7 +20,6 @@
 #include "models/session/SharedStates.h"
 #include "models/window/StateGlobal.h"
 #include "models/window/Translate.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;

@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 
+#include "LiveSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "models/session/FFI.h"
@@ -17,7 +18,6 @@
 #include "models/toolbar/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

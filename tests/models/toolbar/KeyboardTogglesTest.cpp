@@ -3,8 +3,8 @@
 
 #include "models/toolbar/KeyboardToggles.h"
 
+#include "LiveSession.h"
 #include "models/shortcuts/ShortcutModel.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

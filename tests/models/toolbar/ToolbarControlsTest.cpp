@@ -8,6 +8,7 @@
 
 #include <QJsonValue>
 
+#include "LiveSession.h"
 #include "common/Async.h"
 #include "models/dialogs/OsPasswordDialogModel.h"
 #include "models/keyboard/KeyboardActionsState.h"
@@ -17,7 +18,6 @@
 #include "models/shortcuts/ShortcutModel.h"
 #include "models/toolbar/ToolbarShortcuts.h"
 #include "models/window/AppOptions.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,13 +4,13 @@
 
 #include "models/toolbar/ToolbarDockingModel.h"
 
+#include "LiveSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "models/session/PeerInfo.h"
 #include "models/toolbar/ToolbarDockingCache.h"
 #include "models/toolbar/ToolbarPlacement.h"
 #include "models/window/AppOptions.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

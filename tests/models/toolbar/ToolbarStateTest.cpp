@@ -5,13 +5,13 @@
 
 #include <QSignalSpy>
 
+#include "LiveSession.h"
 #include "LogCapture.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "models/session/FFI.h"
 #include "models/window/AppOptions.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 

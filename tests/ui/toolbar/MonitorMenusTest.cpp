@@ -7,7 +7,7 @@
 #include <QBoxLayout>
 #include <QTest>
 
-#include "../../models/LiveSession.h"
+#include "LiveSession.h"
 #include "models/cursor/CursorModel.h"
 #include "models/window/AppOptions.h"
 #include "ui/toolbar/IconSubmenuButton.h"

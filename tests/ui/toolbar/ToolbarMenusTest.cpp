@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
-#include "../../models/LiveSession.h"
+#include "LiveSession.h"
 #include "models/toolbar/ToolbarState.h"
 #include "models/window/AppOptions.h"
 #include "ui/dialogs/OverlayDialogManager.h"

@@ -5,12 +5,12 @@
 
 #include <QSignalSpy>
 
+#include "LiveSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/CustomScaleSlider.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/toolbar/display/CustomScaleControls.h"
-#include "session/LiveSession.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

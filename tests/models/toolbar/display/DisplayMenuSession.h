@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 
+#include "LiveSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "models/session/FfiModel.h"
@@ -13,7 +14,6 @@
 #include "models/session/SharedStates.h"
 #include "models/toolbar/ToolbarMenuItems.h"
 #include "models/window/Translate.h"
-#include "session/LiveSession.h"
 
 class DisplayMenuSession : public LiveSession
 {
