@@ -6,6 +6,7 @@
 
 #include "EntryTest.h"
 #include "LogCapture.h"
+#include "QuorvaneMainOps.h"
 #include "entry/ConnectionManagerRole.h"
 #include "entry/SubWindowRole.h"
 #include "models/accounts/PeerTabModel.h"
@@ -217,7 +218,7 @@ TEST_F(WindowRoles, TheMainWindowKeepsTheChosenThemeAndTellsTheCore)
 {
     WindowRuntime &main = startMain();
     testcore::waitFor(main.window().theme().changeDarkMode(ThemeMode::dark));
-    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), u"dark"_s);
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"theme"_s), u"dark"_s);
     EXPECT_EQ(control().lastArgs("main_change_theme")["dark"], "dark");
 }
 
