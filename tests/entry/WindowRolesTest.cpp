@@ -11,6 +11,7 @@
 #include "entry/SubWindowRole.h"
 #include "models/accounts/PeerTabModel.h"
 #include "models/session/FFI.h"
+#include "models/window/WindowModels.h"
 #include "platform/WindowManager.h"
 #include "ui/theme/WindowTheme.h"
 #include "ui/windows/SessionWindow.h"
@@ -199,7 +200,7 @@ TEST_F(WindowRoles, TheInstallerIsCentredAt800By600)
 TEST_F(WindowRoles, OnlyLeftShiftMarksShiftAsHeld)
 {
     WindowRuntime &main = startMain();
-    PeerTabModel &tabs = main.globalFfi().peerTabModel();
+    PeerTabModel &tabs = main.context().windowModels().peerTabModel();
     QWidget *target = main.window().page();
     ASSERT_TRUE(target);
     auto send = [target](QEvent::Type type, quint32 keysym) {

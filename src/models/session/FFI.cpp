@@ -7,15 +7,9 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
-#include "models/accounts/AbModel.h"
-#include "models/accounts/GroupModel.h"
-#include "models/accounts/PeerTabModel.h"
-#include "models/accounts/Peers.h"
-#include "models/accounts/UserModel.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/chat/SessionChat.h"
 #include "models/cm/CmFileLog.h"
-#include "models/cm/ServerModel.h"
 #include "models/cursor/CursorModel.h"
 #include "models/files/SessionFiles.h"
 #include "models/frames/ImageModel.h"
@@ -75,11 +69,6 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_ffiModel = new FfiModel(*this);
     m_cursorModel = new CursorModel(context, makeSessionCursorLinks(*this), this);
     m_canvasModel = new CanvasModel(context, *this);
-    m_serverModel = new ServerModel(context, *this);
-    m_userModel = new UserModel(context, this);
-    m_peerTabModel = new PeerTabModel(this);
-    m_abModel = new AbModel(context, this);
-    m_groupModel = new GroupModel(context, this);
     m_qualityMonitorModel = new QualityMonitorModel(*this);
     m_recordingModel = new RecordingModel(*this);
     m_inputModel = new InputModel(*this);
@@ -92,9 +81,6 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
         return keys ? keys->heldModifiers() : HeldModifiers {};
     });
     m_shortcutModel = new ShortcutModel(*this);
-    m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
-    m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);
-    m_lanPeersModel = new Peers(u"load_lan_peers"_s, u"discovered peer"_s, this);
     m_eventQueue = new SessionEventQueue(context.clock(), this);
 }
 

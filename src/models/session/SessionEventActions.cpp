@@ -23,6 +23,7 @@
 #include "models/session/SharedStates.h"
 #include "models/shortcuts/ShortcutModel.h"
 #include "models/window/ModelContext.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,7 +139,7 @@ QFuture<void> toFiles(
 QFuture<void> toServer(const Dispatch &d, const QJsonObject &event,
     QFuture<void> (ServerModel::*call)(const QJsonObject &))
 {
-    return d.ffi ? (d.ffi->serverModel().*call)(event) : done();
+    return d.ffi ? (d.context.windowModels().serverModel().*call)(event) : done();
 }
 
 /// Only a parent's model that this build does not have yet.

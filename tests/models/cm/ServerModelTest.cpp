@@ -14,8 +14,8 @@
 #include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/IdFormat.h"
-#include "models/session/FFI.h"
 #include "models/window/DesktopTabController.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -155,7 +155,7 @@ protected:
     {
         ModelTest::SetUp();
         m_context = &openedContext();
-        m_ffi = std::make_unique<FFI>(*m_context);
+        m_models = std::make_unique<WindowModels>(*m_context, nullptr);
         ServerModel::WindowHooks hooks;
         hooks.showCmWindow = [this] { m_events.append(u"show"_s); };
         hooks.hideCmWindow = [this] { m_events.append(u"hide"_s); };
@@ -169,13 +169,13 @@ protected:
     }
     void TearDown() override
     {
-        m_ffi.reset();
+        m_models.reset();
         ModelTest::TearDown();
     }
 
-    ServerModel &model() { return m_ffi->serverModel(); }
+    ServerModel &model() { return m_models->serverModel(); }
     ModelContext &context() { return *m_context; }
-    void dropSession() { m_ffi.reset(); }
+    void dropModels() { m_models.reset(); }
     QStringList &events() { return m_events; }
 
     /// Client ids in list order, checked against the tab keys.
@@ -201,7 +201,7 @@ protected:
 
 private:
     ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
+    std::unique_ptr<WindowModels> m_models;
     QStringList m_events;
 };
 
@@ -364,8 +364,8 @@ TEST_F(IncomingModel, TheConnectionManagerClosesOnTheThirteenthEmptyTick)
 {
     ModelContext &cm = openedContext(u"cm"_s);
     cm.setDesktopType(DesktopType::cm);
-    FFI ffi(cm);
-    ServerModel &model = ffi.serverModel();
+    WindowModels models(cm, nullptr);
+    ServerModel &model = models.serverModel();
     int closed = 0;
     ServerModel::WindowHooks hooks;
     hooks.closeWindow = [&closed] { ++closed; };
@@ -396,7 +396,7 @@ TEST_F(IncomingModel, TheTickEndsWithItsSession)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !control().calls("main_get_connect_status").empty(); }));
     const int pending = clock().pendingTimers();
-    dropSession();
+    dropModels();
     EXPECT_EQ(clock().pendingTimers(), pending - 1) << "the model's tick went with it";
 }
 

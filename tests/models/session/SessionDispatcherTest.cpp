@@ -17,6 +17,7 @@
 #include "models/session/ElevationModel.h"
 #include "models/session/SessionEventDispatcher.h"
 #include "models/shortcuts/ShortcutModel.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 using json = nlohmann::json;
@@ -217,7 +218,7 @@ const std::vector<Row> &rows()
             }},
         {"show_elevation", {{"show", "true"}}, {},
             [](LiveSession &s, const LogCapture &) {
-                EXPECT_TRUE(s.ffi().serverModel().showElevation());
+                EXPECT_TRUE(s.context().windowModels().serverModel().showElevation());
             }},
         {"cancel_msgbox", {{"tag", "relay-hint"}}, {},
             [](LiveSession &s, const LogCapture &) {

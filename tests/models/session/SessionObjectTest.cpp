@@ -9,6 +9,7 @@
 #include "models/accounts/Peers.h"
 #include "models/frames/ImageModel.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -72,16 +73,24 @@ TEST_F(SessionObject, ModelsAreMadeInTheirOrder)
     FFI session(context);
     EXPECT_EQ(classNames(session.children()),
         (QStringList {u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
-            u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s, u"GroupModel"_s,
             u"QualityMonitorModel"_s, u"RecordingModel"_s, u"InputModel"_s, u"ElevationModel"_s,
-            u"TextureModel"_s, u"MouseInput"_s, u"ShortcutModel"_s, u"Peers"_s, u"Peers"_s,
-            u"Peers"_s, u"SessionEventQueue"_s}));
+            u"TextureModel"_s, u"MouseInput"_s, u"ShortcutModel"_s, u"SessionEventQueue"_s}));
     EXPECT_EQ(session.ffiModel().sessionId(), session.sessionId()) << "copied while it was made";
     EXPECT_EQ(session.ffiModel().ffi(), &session);
-    EXPECT_EQ(session.recentPeersModel().loadEvent(), u"load_recent_peers"_s);
-    EXPECT_EQ(session.favoritePeersModel().name(), u"fav peer"_s);
-    EXPECT_EQ(session.lanPeersModel().name(), u"discovered peer"_s);
     EXPECT_EQ(toString(session.connType()), u"ConnType.defaultConn"_s);
+}
+
+TEST_F(SessionObject, TheWindowsModelsAreTheWindowsOnceNotEachSessions)
+{
+    ModelContext &context = openedContext();
+    WindowModels &models = context.windowModels();
+    EXPECT_EQ(&context.windowModels(), &models) << "made once, on first use";
+    EXPECT_EQ(classNames(models.children()),
+        (QStringList {u"ServerModel"_s, u"UserModel"_s, u"PeerTabModel"_s, u"AbModel"_s,
+            u"GroupModel"_s, u"Peers"_s, u"Peers"_s, u"Peers"_s}));
+    EXPECT_EQ(models.recentPeersModel().loadEvent(), u"load_recent_peers"_s);
+    EXPECT_EQ(models.favoritePeersModel().name(), u"fav peer"_s);
+    EXPECT_EQ(models.lanPeersModel().name(), u"discovered peer"_s);
 }
 
 TEST_F(SessionObject, ANewSessionIsAddedWithItsKind)
