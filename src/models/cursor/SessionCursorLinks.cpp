@@ -57,8 +57,7 @@ public:
         if (!m_ffi)
             return async::ready<std::optional<CursorShape>>(std::nullopt);
         try {
-            return m_ffi->context().platformFFI().sessionOps().sessionGetCursorShape(
-                m_ffi->sessionId(), id);
+            return m_ffi->sessionOps().sessionGetCursorShape(m_ffi->sessionId(), id);
         } catch (...) {
             return async::failedWith<std::optional<CursorShape>>(std::current_exception());
         }

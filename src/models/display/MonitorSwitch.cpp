@@ -58,14 +58,12 @@ bool displaySwitchAllowed(FFI &ffi)
 
 bool displaysAsIndividualWindows(FFI &ffi)
 {
-    return ffi.context().platformFFI().sessionOps().sessionGetDisplaysAsIndividualWindows(
-               ffi.sessionId())
-        == u"Y"_s;
+    return ffi.sessionOps().sessionGetDisplaysAsIndividualWindows(ffi.sessionId()) == u"Y"_s;
 }
 
 QFuture<void> setDisplaysAsIndividualWindows(FFI &ffi, bool individual)
 {
-    return ffi.context().platformFFI().sessionOps().sessionSetDisplaysAsIndividualWindows(
+    return ffi.sessionOps().sessionSetDisplaysAsIndividualWindows(
         ffi.sessionId(), individual ? u"Y"_s : u"N"_s);
 }
 

@@ -45,7 +45,7 @@ QFuture<void> QualityMonitorModel::checkShowQualityMonitor(const QUuid &sessionI
 {
     if (!m_parent)
         return async::done();
-    QuorvaneSessionOps &core = m_parent->context().platformFFI().sessionOps();
+    QuorvaneSessionOps &core = m_parent->sessionOps();
     QFuture<void> checked
         = async::then(core.sessionGetToggleOption(sessionId, u"show-quality-monitor"_s), this,
             [this](const std::optional<bool> &answer) {

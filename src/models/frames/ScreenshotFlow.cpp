@@ -38,8 +38,7 @@ MsgBoxRequest boxOf(const FFI &session, const QString &type, const QString &text
 
 void answer(FFI &session, const QString &action)
 {
-    session.context().platformFFI().sessionOps().sessionHandleScreenshot(
-        session.sessionId(), action);
+    session.sessionOps().sessionHandleScreenshot(session.sessionId(), action);
 }
 
 void saveAs(const QPointer<FFI> &session)
@@ -62,9 +61,8 @@ void saveAs(const QPointer<FFI> &session)
                 answer(*session, kDiscardAnswer);
                 return;
             }
-            QFuture<QString> saved
-                = session->context().platformFFI().sessionOps().sessionHandleScreenshot(
-                    session->sessionId(), kSaveAnswer + *path.result());
+            QFuture<QString> saved = session->sessionOps().sessionHandleScreenshot(
+                session->sessionId(), kSaveAnswer + *path.result());
             async::onFinished(saved, session, [session](QFuture<QString> outcome) {
                 const QString error = async::errorOf(outcome) ? u"Failed to save the screenshot"_s
                                                               : outcome.result();
@@ -83,8 +81,7 @@ bool takeScreenshot(FFI &session, int display)
     if (screenshotInProgress(session))
         return false;
     session.ffiModel().screenshotTimer().start(kRequestTimeout);
-    session.context().platformFFI().sessionOps().sessionTakeScreenshot(
-        session.sessionId(), quint64(std::max(display, 0)));
+    session.sessionOps().sessionTakeScreenshot(session.sessionId(), quint64(std::max(display, 0)));
     return true;
 }
 

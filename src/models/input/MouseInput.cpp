@@ -395,8 +395,7 @@ QFuture<void> MouseInput::send(const MouseMessage &message)
     if (!m_ffi)
         return async::done();
     try {
-        return m_ffi->context().platformFFI().sessionOps().sessionSendMouse(
-            m_ffi->sessionId(), message.text());
+        return m_ffi->sessionOps().sessionSendMouse(m_ffi->sessionId(), message.text());
     } catch (const std::exception &error) {
         qCWarning(lcInput) << "[InputModel] a mouse message could not be sent:" << error.what();
         return async::done();
@@ -464,9 +463,8 @@ QFuture<void> MouseInput::updateTrackpadSpeed()
     if (!m_ffi)
         return async::done();
     QPointer<MouseInput> self(this);
-    return async::then(
-        m_ffi->context().platformFFI().sessionOps().sessionGetTrackpadSpeed(m_ffi->sessionId()),
-        this, [self](const std::optional<qint32> &speed) {
+    return async::then(m_ffi->sessionOps().sessionGetTrackpadSpeed(m_ffi->sessionId()), this,
+        [self](const std::optional<qint32> &speed) {
             if (self)
                 self->m_trackpad->setTrackpadSpeed(speed);
         });
@@ -495,9 +493,8 @@ void MouseInput::sendPointer(const PointerEventToCore &event, bool withModifiers
     if (!m_ffi || isCamera())
         return;
     try {
-        async::onFinished(
-            m_ffi->context().platformFFI().sessionOps().sessionSendPointer(
-                m_ffi->sessionId(), event.text(withModifiers ? modifiers() : HeldModifiers {})),
+        async::onFinished(m_ffi->sessionOps().sessionSendPointer(m_ffi->sessionId(),
+                              event.text(withModifiers ? modifiers() : HeldModifiers {})),
             this, [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCWarning(lcInput) << "[InputModel] a pointer message could not be sent:" << error.what();

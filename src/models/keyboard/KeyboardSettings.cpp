@@ -34,21 +34,10 @@ constexpr int kDefaultTrackpadSpeed = 100;
 constexpr int kMinTrackpadSpeed = 10;
 constexpr int kMaxTrackpadSpeed = 1000;
 
-QuorvaneSessionOps &core(FFI &session)
-{
-    return session.context().platformFFI().sessionOps();
-}
-
-/// Runs a core request, turning a throw into a failed future.
-template <class Request> auto call(Request request)
-{
-    return corecall::attempt(std::move(request));
-}
-
 bool isSupported(FFI &session, const QString &mode)
 {
     try {
-        return core(session).sessionIsKeyboardModeSupported(session.sessionId(), mode);
+        return session.sessionOps().sessionIsKeyboardModeSupported(session.sessionId(), mode);
     } catch (const std::exception &e) {
         qCWarning(lcInput).noquote() << "[Keyboard] keyboard mode support unknown:" << e.what();
         return false;
@@ -60,9 +49,12 @@ QFuture<bool> toggleAndReadBack(FFI &session, const QString &key, bool fallback)
 {
     QPointer<FFI> guard(&session);
     const QUuid id = session.sessionId();
-    return async::then(call([&] { return core(session).sessionToggleOption(id, key); }), &session,
-        [guard, id, key, fallback] {
-            return async::then(call([&] { return core(*guard).sessionGetToggleOption(id, key); }),
+    return async::then(
+        corecall::attempt([&] { return session.sessionOps().sessionToggleOption(id, key); }),
+        &session, [guard, id, key, fallback] {
+            return async::then(corecall::attempt([&] {
+                return guard->sessionOps().sessionGetToggleOption(id, key);
+            }),
                 guard.data(),
                 [fallback](const std::optional<bool> &held) { return held.value_or(fallback); });
         });
@@ -84,8 +76,10 @@ const QList<KeyboardModeChoice> &keyboardModeChoices()
 
 QFuture<QString> keyboardMode(FFI &session)
 {
-    return async::then(
-        call([&] { return core(session).sessionGetKeyboardMode(session.sessionId()); }), &session,
+    return async::then(corecall::attempt([&] {
+        return session.sessionOps().sessionGetKeyboardMode(session.sessionId());
+    }),
+        &session,
         [](const std::optional<QString> &mode) { return mode.value_or(QString(kLegacy)); });
 }
 
@@ -118,8 +112,9 @@ QStringList offeredKeyboardModes(FFI &session)
 QFuture<void> setKeyboardMode(FFI &session, const QString &mode)
 {
     QPointer<FFI> guard(&session);
-    return async::then(
-        call([&] { return core(session).sessionSetKeyboardMode(session.sessionId(), mode); }),
+    return async::then(corecall::attempt([&] {
+        return session.sessionOps().sessionSetKeyboardMode(session.sessionId(), mode);
+    }),
         &session, [guard] { return updateKeyboardMode(guard); });
 }
 
@@ -179,8 +174,9 @@ QFuture<void> setViewMode(FFI &session, const QString &peerId, bool value)
     return async::then(toggleAndReadBack(session, kViewOnly, value), &session,
         [guard, peerId, value](bool viewOnly) {
             guard->ffiModel().setViewOnly(peerId, viewOnly);
-            return async::then(call([&] {
-                return core(*guard).sessionGetToggleOption(guard->sessionId(), kShowMyCursor);
+            return async::then(corecall::attempt([&] {
+                return guard->sessionOps().sessionGetToggleOption(
+                    guard->sessionId(), kShowMyCursor);
             }),
                 guard.data(), [guard, value](const std::optional<bool> &show) {
                     guard->ffiModel().setShowMyCursor(show.value_or(value));
@@ -205,9 +201,10 @@ QFuture<void> setShowMyCursor(FFI &session, const QString &peerId, bool value)
 
 QFuture<int> trackpadSpeed(FFI &session)
 {
-    const QFuture<int> read = async::then(
-        call([&] { return core(session).sessionGetTrackpadSpeed(session.sessionId()); }), &session,
-        [](const std::optional<qint32> &speed) {
+    const QFuture<int> read = async::then(corecall::attempt([&] {
+        return session.sessionOps().sessionGetTrackpadSpeed(session.sessionId());
+    }),
+        &session, [](const std::optional<qint32> &speed) {
             return speed && *speed >= kMinTrackpadSpeed && *speed <= kMaxTrackpadSpeed
                 ? int(*speed)
                 : kDefaultTrackpadSpeed;
@@ -219,8 +216,9 @@ QFuture<void> setTrackpadSpeed(FFI &session, int percent)
 {
     QPointer<FFI> guard(&session);
     const int speed = std::clamp(percent, kMinTrackpadSpeed, kMaxTrackpadSpeed);
-    return async::then(
-        call([&] { return core(session).sessionSetTrackpadSpeed(session.sessionId(), speed); }),
+    return async::then(corecall::attempt([&] {
+        return session.sessionOps().sessionSetTrackpadSpeed(session.sessionId(), speed);
+    }),
         &session,
         [guard] { return guard ? guard->mouseInput().updateTrackpadSpeed() : async::done(); });
 }

@@ -62,7 +62,7 @@ QFuture<void> WaylandKeyboardMode::normalize()
     // Any other peer stays unsettled, so later peer information checks again.
     if (peer.platform != "Linux"_L1 || !peer.isWayland())
         return async::done();
-    QuorvaneSessionOps &core = m_ffi->context().platformFFI().sessionOps();
+    QuorvaneSessionOps &core = m_ffi->sessionOps();
     const QUuid sessionId = m_ffi->sessionId();
     if (!core.sessionIsKeyboardModeSupported(sessionId, kMap))
         return async::done();
@@ -74,7 +74,7 @@ QFuture<void> WaylandKeyboardMode::normalize()
             }
             if (!m_ffi)
                 return async::done();
-            QuorvaneSessionOps &ops = m_ffi->context().platformFFI().sessionOps();
+            QuorvaneSessionOps &ops = m_ffi->sessionOps();
             return async::then(
                 ops.sessionSetKeyboardMode(sessionId, kMap), this, [this]() -> QFuture<void> {
                     if (!m_ffi)

@@ -84,6 +84,11 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_eventQueue = new SessionEventQueue(context.clock(), this);
 }
 
+QuorvaneSessionOps &FFI::sessionOps()
+{
+    return m_context.platformFFI().sessionOps();
+}
+
 FFI::~FFI() = default;
 
 SessionDialogs &FFI::dialogManager()
@@ -149,7 +154,7 @@ void FFI::start(const SessionStart &start)
         m_textureModel->updateCurrentDisplay(m_ffiModel->currentDisplay());
     (void)async::tolerant(m_mouseInput->updateTrackpadSpeed(), this, "[FFI] trackpad speed:");
 
-    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    QuorvaneSessionOps &core = sessionOps();
     try {
         if (start.tabWindowId && start.display && start.displays)
             m_stream = core.sessionStartWithDisplays(
@@ -181,7 +186,7 @@ void FFI::start(const SessionStart &start)
 
 bool FFI::addSession(const SessionStart &start)
 {
-    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    QuorvaneSessionOps &core = sessionOps();
     const QString &id = start.peerId;
     try {
         if (!start.tabWindowId) {
@@ -251,7 +256,7 @@ QFuture<void> FFI::close(bool closeSession)
     QFuture<void> closing = async::done();
     if (closeSession) {
         try {
-            closing = m_context.platformFFI().sessionOps().sessionClose(m_sessionId);
+            closing = sessionOps().sessionClose(m_sessionId);
         } catch (...) {
             closing = async::failed(std::current_exception());
         }
@@ -269,8 +274,7 @@ void FFI::login(const QString &osUsername, const QString &osPassword, const QUui
     const QString &password, bool remember)
 {
     try {
-        m_context.platformFFI().sessionOps().sessionLogin(
-            sessionId, osUsername, osPassword, password, remember);
+        sessionOps().sessionLogin(sessionId, osUsername, osPassword, password, remember);
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the login could not be handed over:" << error.what();
     }
@@ -279,7 +283,7 @@ void FFI::login(const QString &osUsername, const QString &osPassword, const QUui
 void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDevice)
 {
     try {
-        m_context.platformFFI().sessionOps().sessionSend2Fa(sessionId, code, trustThisDevice);
+        sessionOps().sessionSend2Fa(sessionId, code, trustThisDevice);
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the code could not be handed over:" << error.what();
     }
@@ -288,9 +292,8 @@ void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDev
 void FFI::sendSelectedSessionId(const QString &sid)
 {
     try {
-        async::onFinished(
-            m_context.platformFFI().sessionOps().sessionSendSelectedSessionId(m_sessionId, sid),
-            this, [](const QFuture<void> &) {});
+        async::onFinished(sessionOps().sessionSendSelectedSessionId(m_sessionId, sid), this,
+            [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the chosen user session could not be handed over:"
                              << error.what();

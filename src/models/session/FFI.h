@@ -31,6 +31,7 @@ class ImageModel;
 class InputModel;
 class ModelContext;
 class MouseInput;
+class QuorvaneSessionOps;
 class QualityMonitorModel;
 class RecordingModel;
 class ShortcutModel;
@@ -54,6 +55,8 @@ public:
     ~FFI() override;
 
     ModelContext &context() { return m_context; }
+    /// The core's session calls: the one way a session's models reach them.
+    QuorvaneSessionOps &sessionOps();
     /// The peer id; set as the last step of start, empty again after close.
     const QString &id() const { return m_id; }
     ConnType connType() const { return m_connType; }

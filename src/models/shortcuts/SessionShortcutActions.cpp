@@ -41,7 +41,6 @@ public:
     explicit SessionActions(FFI &session)
         : m_session(session)
         , m_model(session.ffiModel())
-        , m_core(session.context().platformFFI())
     {
     }
 
@@ -117,8 +116,8 @@ public:
         SessionChat *chat = m_session.chatModel();
         const Status status = chat ? chat->voiceCallStatus() : Status::notStarted;
         if (status == Status::connected || status == Status::waitingForResponse)
-            return ops().sessionCloseVoiceCall(sessionId());
-        return ops().sessionRequestVoiceCall(sessionId());
+            return m_session.sessionOps().sessionCloseVoiceCall(sessionId());
+        return m_session.sessionOps().sessionRequestVoiceCall(sessionId());
     }
 
     /// Showing my cursor to the peer only makes sense while I do not control it: turning it on
@@ -126,8 +125,8 @@ public:
     QFuture<void> toggleShowMyCursor()
     {
         const QPointer<FFI> session(&m_session);
-        return async::then(ops().sessionToggleOption(sessionId(), kShowMyCursor), &m_session,
-            [session]() -> QFuture<void> {
+        return async::then(m_session.sessionOps().sessionToggleOption(sessionId(), kShowMyCursor),
+            &m_session, [session]() -> QFuture<void> {
                 if (!session)
                     return async::done();
                 FfiModel &model = session->ffiModel();
@@ -136,8 +135,7 @@ public:
                 if (!shown || model.viewOnly())
                     return async::done();
                 return async::then(
-                    session->context().platformFFI().sessionOps().sessionToggleOption(
-                        session->sessionId(), kViewOnly),
+                    session->sessionOps().sessionToggleOption(session->sessionId(), kViewOnly),
                     session.data(), [session] {
                         if (session)
                             session->ffiModel().setViewOnly(
@@ -149,8 +147,8 @@ public:
     QFuture<void> toggleViewOnly()
     {
         const QPointer<FFI> session(&m_session);
-        return async::then(
-            ops().sessionToggleOption(sessionId(), kViewOnly), &m_session, [session] {
+        return async::then(m_session.sessionOps().sessionToggleOption(sessionId(), kViewOnly),
+            &m_session, [session] {
                 if (!session)
                     return;
                 FfiModel &model = session->ffiModel();
@@ -162,7 +160,8 @@ public:
 
     QFuture<void> setKeyboardMode(const QString &mode)
     {
-        if (!controlsPeer() || !ops().sessionIsKeyboardModeSupported(sessionId(), mode))
+        if (!controlsPeer()
+            || !m_session.sessionOps().sessionIsKeyboardModeSupported(sessionId(), mode))
             return async::done();
         const QString map = u"map"_s;
         if (peer().isWayland() && mode != map)
@@ -171,13 +170,15 @@ public:
             == QLatin1StringView(InputModel::kInputSourceUi)) {
             // The application forwards the keys itself: only map, or legacy where map is missing.
             const QString only
-                = ops().sessionIsKeyboardModeSupported(sessionId(), map) ? map : u"legacy"_s;
+                = m_session.sessionOps().sessionIsKeyboardModeSupported(sessionId(), map)
+                ? map
+                : u"legacy"_s;
             if (mode != only)
                 return async::done();
         }
         const QPointer<FFI> session(&m_session);
-        return async::then(ops().sessionSetKeyboardMode(sessionId(), mode), &m_session,
-            [session]() -> QFuture<void> {
+        return async::then(m_session.sessionOps().sessionSetKeyboardMode(sessionId(), mode),
+            &m_session, [session]() -> QFuture<void> {
                 if (!session)
                     return async::done();
                 return session->inputModel().updateKeyboardMode();
@@ -191,7 +192,7 @@ public:
             return async::done();
         if (peer().isAmyuniIdd() && peer().amyuniVirtualDisplayCount() == 0)
             return async::done();
-        return ops().sessionToggleVirtualDisplay(sessionId(), -1, false);
+        return m_session.sessionOps().sessionToggleVirtualDisplay(sessionId(), -1, false);
     }
 
     /// The first privacy mode: the magnifier. Peers that do not list their implementations
@@ -201,7 +202,7 @@ public:
         const QJsonValue impls = peer().platformAdditions.value(kSupportedImpls);
         if (impls.isUndefined() || impls.isNull()) {
             if (mayTogglePrivacyMode(u"privacy_mode_impl_mag"_s))
-                return ops().sessionToggleOption(sessionId(), u"privacy-mode"_s);
+                return m_session.sessionOps().sessionToggleOption(sessionId(), u"privacy-mode"_s);
             return async::done();
         }
         return togglePrivacyModeByTip(u"privacy_mode_impl_mag_tip"_s);
@@ -217,7 +218,8 @@ public:
         if (!controlsPeer())
             return async::done();
         const QString value = sessionrequests::reverseMouseWheel(m_session);
-        return ops().sessionSetReverseMouseWheel(sessionId(), value == "Y"_L1 ? u"N"_s : u"Y"_s);
+        return m_session.sessionOps().sessionSetReverseMouseWheel(
+            sessionId(), value == "Y"_L1 ? u"N"_s : u"Y"_s);
     }
 
 private:
@@ -225,7 +227,6 @@ private:
     static constexpr QLatin1StringView kViewOnly {"view-only"};
     static constexpr QLatin1StringView kSupportedImpls {"supported_privacy_mode_impl"};
 
-    QuorvaneSessionOps &ops() { return m_core.sessionOps(); }
     const QUuid &sessionId() const { return m_session.sessionId(); }
     const PeerInfo &peer() const { return m_model.peerInfo(); }
 
@@ -261,7 +262,8 @@ private:
         const QString impl = privacyImplByTip(tip);
         if (impl.isEmpty() || !mayTogglePrivacyMode(impl))
             return async::done();
-        return ops().sessionTogglePrivacyMode(sessionId(), impl, privacyState() != impl);
+        return m_session.sessionOps().sessionTogglePrivacyMode(
+            sessionId(), impl, privacyState() != impl);
     }
 
     /// Whether privacy mode may be switched for `impl` now; a refusal for the display shown
@@ -282,7 +284,6 @@ private:
 
     FFI &m_session;
     FfiModel &m_model;
-    PlatformFFI &m_core;
 };
 
 } // namespace

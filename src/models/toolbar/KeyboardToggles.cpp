@@ -51,9 +51,8 @@ TToggleMenu reverseMouseWheel(FFI &session, const QString &label, bool enabled)
         entry.onChanged = [session = QPointer<FFI>(&session)](bool on) {
             if (!session)
                 return;
-            (void)async::tolerant(
-                session->context().platformFFI().sessionOps().sessionSetReverseMouseWheel(
-                    session->sessionId(), on ? u"Y"_s : u"N"_s),
+            (void)async::tolerant(session->sessionOps().sessionSetReverseMouseWheel(
+                                      session->sessionId(), on ? u"Y"_s : u"N"_s),
                 session, "[Toolbar] the mouse wheel direction was not stored:");
         };
     }

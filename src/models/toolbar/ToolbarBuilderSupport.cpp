@@ -6,18 +6,13 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Observable.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
-#include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
 
 namespace toolbarbuilders {
-
-QuorvaneSessionOps &sessionOps(FFI &session)
-{
-    return session.context().platformFFI().sessionOps();
-}
 
 QString text(FFI &session, const QString &key)
 {
@@ -33,16 +28,16 @@ QString privacyModeState(FFI &session, const QString &peerId)
 TToggleMenu sessionToggleEntry(FFI &session, const QString &labelKey, const QString &option,
     const QString &actionId, bool enabled, std::function<QFuture<void>(FFI &)> afterToggle)
 {
-    const bool value = sessionOps(session).sessionGetToggleOptionSync(session.sessionId(), option);
+    const bool value = session.sessionOps().sessionGetToggleOptionSync(session.sessionId(), option);
     TToggleMenu entry {text(session, labelKey), value, {}, actionId};
     if (!enabled)
         return entry;
     entry.onChanged = [weak = QPointer<FFI>(&session), option, afterToggle](bool) {
         if (!weak)
             return;
-        sessionrequests::sendLogged(*weak, "[Toolbar] a session toggle was not changed:", [&] {
+        corecall::sendLogged(*weak, "[Toolbar] a session toggle was not changed:", [&] {
             QFuture<void> toggled
-                = sessionOps(*weak).sessionToggleOption(weak->sessionId(), option);
+                = weak->sessionOps().sessionToggleOption(weak->sessionId(), option);
             if (!afterToggle)
                 return toggled;
             return async::then(toggled, weak.data(),

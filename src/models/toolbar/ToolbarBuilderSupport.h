@@ -10,11 +10,9 @@
 #include "models/toolbar/ToolbarMenuItems.h"
 
 class FFI;
-class QuorvaneSessionOps;
 
 namespace toolbarbuilders {
 
-QuorvaneSessionOps &sessionOps(FFI &session);
 /// The text of key `key` as the user reads it.
 QString text(FFI &session, const QString &key);
 /// The key of the peer's active privacy-mode implementation; empty while off, or when this

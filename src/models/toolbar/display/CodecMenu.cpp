@@ -11,7 +11,6 @@
 #include "models/frames/QualityMonitorModel.h"
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
-#include "models/session/SessionRequests.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 #include "models/toolbar/ToolbarShortcuts.h"
 
@@ -58,11 +57,11 @@ std::optional<Alternatives> parseAlternatives(const QString &text, QString &erro
 void preferCodec(FFI &session, const QString &codec)
 {
     QPointer<FFI> weak(&session);
-    sessionrequests::sendLogged(session, "[Toolbar] the codec was not changed:", [&] {
-        return async::then(sessionOps(session).sessionPeerOption(
+    corecall::sendLogged(session, "[Toolbar] the codec was not changed:", [&] {
+        return async::then(session.sessionOps().sessionPeerOption(
                                session.sessionId(), u"codec-preference"_s, codec),
             &session,
-            [weak] { return sessionOps(*weak).sessionChangePreferCodec(weak->sessionId()); });
+            [weak] { return weak->sessionOps().sessionChangePreferCodec(weak->sessionId()); });
     });
 }
 
@@ -105,10 +104,10 @@ QFuture<QList<TRadioMenu>> toolbarCodec(FFI &session)
     return corecall::attempt([&] {
         FFI *s = &session;
         const QFuture<QString> codecs
-            = sessionOps(session).sessionAlternativeCodecs(s->sessionId());
+            = session.sessionOps().sessionAlternativeCodecs(s->sessionId());
         return async::then(codecs, s, [s](const QString &alternatives) {
             return async::then(
-                sessionOps(*s).sessionGetOption(s->sessionId(), u"codec-preference"_s), s,
+                s->sessionOps().sessionGetOption(s->sessionId(), u"codec-preference"_s), s,
                 [s, alternatives](const std::optional<QString> &preference) {
                     return makeRadios(*s, alternatives, preference.value_or(QString()));
                 });

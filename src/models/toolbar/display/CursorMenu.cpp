@@ -11,7 +11,6 @@
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/SessionRequests.h"
 #include "models/session/SharedStates.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 #include "models/toolbar/ToolbarShortcuts.h"
@@ -32,9 +31,9 @@ using Store = std::function<void(FFI &, bool)>;
 QFuture<void> toggleAndReadBack(FFI &session, const QString &option, Store store)
 {
     QPointer<FFI> weak(&session);
-    return async::then(sessionOps(session).sessionToggleOption(session.sessionId(), option),
+    return async::then(session.sessionOps().sessionToggleOption(session.sessionId(), option),
         &session, [weak, option, store] {
-            store(*weak, sessionOps(*weak).sessionGetToggleOptionSync(weak->sessionId(), option));
+            store(*weak, weak->sessionOps().sessionGetToggleOptionSync(weak->sessionId(), option));
         });
 }
 
@@ -69,7 +68,7 @@ std::function<void(bool)> logged(FFI &session, std::function<QFuture<void>(FFI &
 {
     return [weak = QPointer<FFI>(&session), change](bool) {
         if (weak)
-            sessionrequests::sendLogged(*weak,
+            corecall::sendLogged(*weak,
                 "[Toolbar] a cursor setting was not changed:", [&] { return change(*weak); });
     };
 }
@@ -169,7 +168,7 @@ QFuture<QList<TToggleMenu>> toolbarCursor(FFI &session, const QString &peerId)
         const CursorFacts facts = settleStates(session, peerId, settled);
         FFI *s = &session;
         const QFuture<std::optional<QString>> viewStyle = async::then(
-            settled, s, [s] { return sessionOps(*s).sessionGetViewStyle(s->sessionId()); });
+            settled, s, [s] { return s->sessionOps().sessionGetViewStyle(s->sessionId()); });
         return async::then(viewStyle, s, [s, peerId, facts](const std::optional<QString> &style) {
             return makeEntries(*s, peerId, facts, style.value_or(QString()));
         });

@@ -20,7 +20,7 @@ namespace {
 /// Sets the session's view style to "custom" unless it already is.
 QFuture<void> ensureCustomViewStyle(FFI &ffi, QObject *guard)
 {
-    QuorvaneSessionOps &core = ffi.context().platformFFI().sessionOps();
+    QuorvaneSessionOps &core = ffi.sessionOps();
     const QUuid session = ffi.sessionId();
     return async::then(core.sessionGetViewStyle(session), guard,
         [&core, session](const std::optional<QString> &style) {
@@ -102,7 +102,7 @@ QFuture<void> CustomScaleControls::applyScale(int percent)
     const QPointer<FFI> ffi = m_ffi;
     const QList<async::Step> steps {
         [ffi, clamped] {
-            return ffi ? ffi->context().platformFFI().sessionOps().sessionSetUiOption(
+            return ffi ? ffi->sessionOps().sessionSetUiOption(
                        ffi->sessionId(), u"custom_scale_percent"_s, QString::number(clamped))
                        : async::done();
         },

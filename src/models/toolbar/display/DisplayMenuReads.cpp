@@ -54,7 +54,7 @@ void DisplayMenuReads::start(bool keepShown)
     if (!m_session)
         return;
     FFI &session = *m_session;
-    QuorvaneSessionOps &core = session.context().platformFFI().sessionOps();
+    QuorvaneSessionOps &core = session.sessionOps();
     const QUuid id = session.sessionId();
     // NB: the core answers the calls of one session in the order they were made, so a style
     // stored just before this set is what these reads see.

@@ -11,9 +11,9 @@
 #include "models/display/PrivacyDisplayRules.h"
 #include "models/frames/QualityMonitorModel.h"
 #include "models/services/SessionWindowServices.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/SessionRequests.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 #include "models/toolbar/ToolbarShortcuts.h"
 #include "models/window/CoreQueries.h"
@@ -34,13 +34,13 @@ using WriteFlag = QFuture<void> (QuorvaneSessionOps::*)(const QUuid &, const QSt
 
 TToggleMenu flagEntry(FFI &session, const QString &labelKey, ReadFlag read, WriteFlag write)
 {
-    const bool value = (sessionOps(session).*read)(session.sessionId()) == "Y"_L1;
+    const bool value = (session.sessionOps().*read)(session.sessionId()) == "Y"_L1;
     return {text(session, labelKey), value,
         [weak = QPointer<FFI>(&session), write](bool on) {
             if (!weak)
                 return;
-            sessionrequests::sendLogged(*weak, "[Toolbar] a display setting was not stored:", [&] {
-                return (sessionOps(*weak).*write)(weak->sessionId(), on ? u"Y"_s : u"N"_s);
+            corecall::sendLogged(*weak, "[Toolbar] a display setting was not stored:", [&] {
+                return (weak->sessionOps().*write)(weak->sessionId(), on ? u"Y"_s : u"N"_s);
             });
         },
         {}};
@@ -106,7 +106,7 @@ QList<TToggleMenu> build(FFI &session, const QString &peerId, qsizetype localScr
         && (codec == "AV1"_L1 || codec == "VP9"_L1)) {
         entries.append(sessionToggleEntry(session, u"True color (4:4:4)"_s, u"i444"_s,
             u"toggle_true_color"_s, true,
-            [](FFI &s) { return sessionOps(s).sessionChangePreferCodec(s.sessionId()); }));
+            [](FFI &s) { return s.sessionOps().sessionChangePreferCodec(s.sessionId()); }));
     }
     registerToggleMenuShortcuts(
         session.shortcutModel(), entries, toolbarshortcuts::displayToggleIds());

@@ -6,7 +6,6 @@
 #include "models/services/SessionDialogs.h"
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
-#include "models/session/SessionRequests.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 #include "models/toolbar/ToolbarShortcuts.h"
 
@@ -17,7 +16,7 @@ namespace {
 
 QFuture<void> storeImageQuality(FFI &session, const QString &quality)
 {
-    return sessionOps(session).sessionSetImageQuality(session.sessionId(), quality);
+    return session.sessionOps().sessionSetImageQuality(session.sessionId(), quality);
 }
 
 } // namespace
@@ -26,16 +25,14 @@ QFuture<QList<TRadioMenu>> toolbarImageQuality(FFI &session, const QString &peer
 {
     return corecall::attempt([&] {
         FFI *s = &session;
-        return async::then(sessionOps(session).sessionGetImageQuality(session.sessionId()), s,
+        return async::then(session.sessionOps().sessionGetImageQuality(session.sessionId()), s,
             [s, peerId](const std::optional<QString> &current) {
                 const QString group = current.value_or(QString());
                 const QPointer<FFI> weak(s);
                 const auto store = [weak](const QString &quality) {
                     if (weak)
-                        sessionrequests::sendLogged(
-                            *weak, "[Toolbar] the image quality was not stored:", [&] {
-                                return storeImageQuality(*weak, quality);
-                            });
+                        corecall::sendLogged(*weak, "[Toolbar] the image quality was not stored:",
+                            [&] { return storeImageQuality(*weak, quality); });
                 };
                 QList<TRadioMenu> radios {
                     {text(*s, u"Good image quality"_s), u"best"_s, group, store,

@@ -11,6 +11,7 @@
 #include "models/display/PrivacyDisplayRules.h"
 #include "models/services/MsgBoxRequest.h"
 #include "models/services/SessionDialogs.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionRequests.h"
@@ -78,8 +79,8 @@ TToggleMenu defaultMenu(FFI &session, const QString &state, bool permitted, cons
 void sendPrivacyMode(FFI &session, const QString &implKey, bool on)
 {
     recordPrivacyModeToggle(session);
-    sessionrequests::sendLogged(session, "[Toolbar] privacy mode was not changed:", [&] {
-        return sessionOps(session).sessionTogglePrivacyMode(session.sessionId(), implKey, on);
+    corecall::sendLogged(session, "[Toolbar] privacy mode was not changed:", [&] {
+        return session.sessionOps().sessionTogglePrivacyMode(session.sessionId(), implKey, on);
     });
 }
 

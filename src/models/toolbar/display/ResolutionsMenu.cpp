@@ -189,7 +189,7 @@ QFuture<void> ResolutionsMenu::changeResolution(QSize size)
     const int display = m_ffi->ffiModel().currentDisplay();
     if (display == -1)
         return async::done();
-    const QFuture<void> sent = m_ffi->context().platformFFI().sessionOps().sessionChangeResolution(
+    const QFuture<void> sent = m_ffi->sessionOps().sessionChangeResolution(
         m_ffi->sessionId(), display, size.width(), size.height());
     return async::then(sent, this, [this, size] { fitAfterChange(size); });
 }

@@ -18,8 +18,8 @@ QFuture<void> changeScrollStyle(FFI &session, const std::optional<QString> &valu
 {
     if (!value)
         return async::done();
-    const QFuture<void> stored = session.context().platformFFI().sessionOps().sessionSetScrollStyle(
-        session.sessionId(), *value);
+    const QFuture<void> stored
+        = session.sessionOps().sessionSetScrollStyle(session.sessionId(), *value);
     return async::then(stored, guard, [ffi = QPointer<FFI>(&session)] {
         return ffi ? ffi->canvasModel().updateScrollStyle() : async::done();
     });
@@ -32,8 +32,7 @@ QFuture<void> changeEdgeThickness(FFI &session, std::optional<double> value, QOb
     const int thickness
         = std::clamp(int(std::lround(*value)), kMinEdgeThickness, kMaxEdgeThickness);
     const QFuture<void> stored
-        = session.context().platformFFI().sessionOps().sessionSetEdgeScrollEdgeThickness(
-            session.sessionId(), thickness);
+        = session.sessionOps().sessionSetEdgeScrollEdgeThickness(session.sessionId(), thickness);
     return async::then(stored, guard, [ffi = QPointer<FFI>(&session), thickness] {
         if (ffi)
             ffi->canvasModel().updateEdgeScrollEdgeThickness(thickness);

@@ -6,7 +6,6 @@
 #include "models/canvas/CanvasModel.h"
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
-#include "models/session/SessionRequests.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 #include "models/toolbar/ToolbarShortcuts.h"
 
@@ -17,20 +16,18 @@ QFuture<QList<TRadioMenu>> toolbarViewStyle(FFI &session)
 {
     return corecall::attempt([&] {
         FFI *s = &session;
-        return async::then(sessionOps(session).sessionGetViewStyle(session.sessionId()), s,
+        return async::then(session.sessionOps().sessionGetViewStyle(session.sessionId()), s,
             [s](const std::optional<QString> &current) {
                 const QString group = current.value_or(QString());
                 const auto apply = [weak = QPointer<FFI>(s)](const QString &style) {
                     if (!weak)
                         return;
                     // The picture is laid out again once the core keeps the new style.
-                    sessionrequests::sendLogged(
-                        *weak, "[Toolbar] the view style was not changed:", [&] {
-                            return async::then(
-                                sessionOps(*weak).sessionSetViewStyle(weak->sessionId(), style),
-                                weak.data(),
-                                [weak] { return weak->canvasModel().updateViewStyle(); });
-                        });
+                    corecall::sendLogged(*weak, "[Toolbar] the view style was not changed:", [&] {
+                        return async::then(
+                            weak->sessionOps().sessionSetViewStyle(weak->sessionId(), style),
+                            weak.data(), [weak] { return weak->canvasModel().updateViewStyle(); });
+                    });
                 };
                 QList<TRadioMenu> radios {
                     {text(*s, u"Scale original"_s), u"original"_s, group, apply,

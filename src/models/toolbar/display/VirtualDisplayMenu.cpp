@@ -4,9 +4,9 @@
 
 #include "QuorvaneSessionOps.h"
 #include "models/display/PrivacyDisplayRules.h"
+#include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/SessionRequests.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -26,8 +26,8 @@ std::function<void()> plugAction(
     return [weak = QPointer<FFI>(&session), index, on, afterAction] {
         if (!weak)
             return;
-        sessionrequests::sendLogged(*weak, "[Toolbar] the virtual display was not changed:", [&] {
-            return sessionOps(*weak).sessionToggleVirtualDisplay(weak->sessionId(), index, on);
+        corecall::sendLogged(*weak, "[Toolbar] the virtual display was not changed:", [&] {
+            return weak->sessionOps().sessionToggleVirtualDisplay(weak->sessionId(), index, on);
         });
         if (afterAction)
             afterAction();
