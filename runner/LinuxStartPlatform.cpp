@@ -41,6 +41,13 @@ public:
     bool handOver() override { return true; }
 };
 
+bool displayIsAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 template <typename Function> Function coreExport(void *handle, const char *name)
 {
     return reinterpret_cast<Function>(handle ? dlsym(handle, name) : nullptr);
@@ -54,6 +61,12 @@ LinuxApplication::LinuxApplication(int &argc, char **argv)
 {
 }
 
+void LinuxApplication::makeIfDisplayed()
+{
+    if (!m_tried && displayIsAvailable())
+        get();
+}
+
 LinuxApplication::~LinuxApplication()
 {
     // Its sockets go before the application.
@@ -65,10 +78,7 @@ QApplication *LinuxApplication::get()
     if (m_tried)
         return m_app.get();
     m_tried = true;
-    const bool hasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-    if (!hasDisplay) {
+    if (!displayIsAvailable()) {
         std::fprintf(stderr,
             "Velthar: no display is available (DISPLAY and WAYLAND_DISPLAY are not "
             "set), so no window can open. Run it on a desktop, under xvfb-run, or "
@@ -87,7 +97,19 @@ std::string LinuxCoreLibrary::fileName() const
     return CoreLibrary::defaultFileName().toStdString();
 }
 
-bool LinuxCoreLibrary::load()
+LinuxCoreLibrary::~LinuxCoreLibrary()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+}
+
+void LinuxCoreLibrary::startLoading()
+{
+    if (!m_loader.joinable() && !m_handle)
+        m_loader = std::thread([this] { open(); });
+}
+
+void LinuxCoreLibrary::open()
 {
     // The program's folder as QCoreApplication will name it, before there is one.
     const QString programDir
@@ -97,10 +119,20 @@ bool LinuxCoreLibrary::load()
         // Kept loaded for the process's life, like the library the binding makes of it.
         m_handle = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL);
         if (m_handle)
-            return true;
-        std::fprintf(stderr, "Velthar: %s\n", dlerror());
+            return;
+        m_errors += std::string("Velthar: ") + dlerror() + "\n";
     }
-    return false;
+}
+
+bool LinuxCoreLibrary::load()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+    else if (!m_handle)
+        open();
+    if (!m_handle)
+        std::fputs(m_errors.c_str(), stderr);
+    return m_handle != nullptr;
 }
 
 runner::CoreStartExports LinuxCoreLibrary::exports()

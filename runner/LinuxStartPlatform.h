@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "RunnerStartup.h"
 
@@ -22,6 +24,8 @@ public:
 
     /// The application; null, once the reason was written, when there is no display.
     QApplication *get();
+    /// Makes the application now when there is a display, saying nothing when there is none.
+    void makeIfDisplayed();
     /// The facility that hands later starts to this process, once the finder made it.
     std::unique_ptr<SingleInstance> singleInstance;
 
@@ -37,12 +41,22 @@ private:
 class LinuxCoreLibrary : public runner::CoreStartLibrary
 {
 public:
+    ~LinuxCoreLibrary() override;
+
+    /// Has the system's loader open the file on a thread of its own, so that it does its work
+    /// while the program connects to the display; load() then waits for it.
+    void startLoading();
+
     std::string fileName() const override;
     bool load() override;
     runner::CoreStartExports exports() override;
 
 private:
-    void *m_handle = nullptr;
+    void open();
+
+    std::thread m_loader;
+    void *m_handle = nullptr; // written by the loader thread until joined
+    std::string m_errors; // likewise
 };
 
 /// A running main window of this user's, reached over the single-instance facility: it takes
