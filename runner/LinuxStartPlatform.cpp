@@ -48,11 +48,6 @@ bool displayIsAvailable()
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-template <typename Function> Function coreExport(void *handle, const char *name)
-{
-    return reinterpret_cast<Function>(handle ? dlsym(handle, name) : nullptr);
-}
-
 } // namespace
 
 LinuxApplication::LinuxApplication(int &argc, char **argv)
@@ -137,10 +132,8 @@ bool LinuxCoreLibrary::load()
 
 runner::CoreStartExports LinuxCoreLibrary::exports()
 {
-    return {coreExport<runner::CoreMainArgsFn>(m_handle, "quorvane_core_main_args"),
-        coreExport<runner::FreeCArgsFn>(m_handle, "free_c_args"),
-        coreExport<runner::IsDisableInstallationFn>(m_handle, "quorvane_is_disable_installation"),
-        coreExport<runner::GetAppNameFn>(m_handle, "get_quorvane_app_name")};
+    return runner::coreStartExports(
+        [this](const char *name) { return m_handle ? dlsym(m_handle, name) : nullptr; });
 }
 
 std::unique_ptr<runner::RunningWindow> LinuxRunningWindows::find(

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,11 +14,16 @@ namespace runner {
 
 /// A value of the engine's standard method codec (the kinds this channel meets).
 struct HostValue;
+struct HostMapEntry;
 using HostList = std::vector<HostValue>;
-using HostMap = std::vector<std::pair<HostValue, HostValue>>;
+using HostMap = std::vector<HostMapEntry>;
 struct HostValue {
     std::variant<std::monostate, bool, int32_t, int64_t, double, std::string, HostList, HostMap>
         value;
+};
+struct HostMapEntry {
+    HostValue key;
+    HostValue value;
 };
 
 /// The channel's name; the application opens the same one.

@@ -60,7 +60,21 @@ bool handedToRunningWindow(
     return running->handOver();
 }
 
+template <typename Function>
+Function startExport(const std::function<void *(const char *name)> &symbol, const char *name)
+{
+    return reinterpret_cast<Function>(symbol(name));
+}
+
 } // namespace
+
+CoreStartExports coreStartExports(const std::function<void *(const char *name)> &symbol)
+{
+    return {startExport<CoreMainArgsFn>(symbol, "quorvane_core_main_args"),
+        startExport<FreeCArgsFn>(symbol, "free_c_args"),
+        startExport<IsDisableInstallationFn>(symbol, "quorvane_is_disable_installation"),
+        startExport<GetAppNameFn>(symbol, "get_quorvane_app_name")};
+}
 
 std::u16string coreAppName(GetAppNameFn appName)
 {

@@ -30,6 +30,9 @@ struct CoreStartExports {
     GetAppNameFn appName = nullptr; ///< get_quorvane_app_name, optional
 };
 
+/// The start exports of a library whose exports `symbol` finds by name (null when missing).
+CoreStartExports coreStartExports(const std::function<void *(const char *name)> &symbol);
+
 /// The UTF-16 units of the buffer the core writes the application's name into.
 inline constexpr int32_t kAppNameCapacity = 512;
 

@@ -9,12 +9,6 @@
 
 namespace {
 
-template <typename Function> Function CoreExport(HMODULE module, const char *name)
-{
-    return reinterpret_cast<Function>(
-        module ? reinterpret_cast<void *>(GetProcAddress(module, name)) : nullptr);
-}
-
 LONG ToLong(int64_t value)
 {
     return static_cast<LONG>(std::clamp<int64_t>(
@@ -67,10 +61,9 @@ bool WinCoreLibrary::load()
 
 runner::CoreStartExports WinCoreLibrary::exports()
 {
-    return {CoreExport<runner::CoreMainArgsFn>(m_module, "quorvane_core_main_args"),
-        CoreExport<runner::FreeCArgsFn>(m_module, "free_c_args"),
-        CoreExport<runner::IsDisableInstallationFn>(m_module, "quorvane_is_disable_installation"),
-        CoreExport<runner::GetAppNameFn>(m_module, "get_quorvane_app_name")};
+    return runner::coreStartExports([this](const char *name) {
+        return m_module ? reinterpret_cast<void *>(GetProcAddress(m_module, name)) : nullptr;
+    });
 }
 
 std::unique_ptr<runner::RunningWindow> WinRunningWindows::find(

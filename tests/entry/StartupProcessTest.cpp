@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "VeltharProcess.h"
 
 using namespace Qt::StringLiterals;
@@ -20,28 +16,7 @@ QString coreWithout(const char *missingExport)
         + QLatin1StringView(missingExport) + u".so"_s;
 }
 
-class StartupProcess : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        const QDir home(m_home.path());
-        ASSERT_TRUE(home.mkpath(u"run"_s) && home.mkpath(u"data"_s));
-        QFile::setPermissions(home.filePath(u"run"_s),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s));
-        environment.insert(u"QUORVANE_DATA_DIR"_s, home.filePath(u"data"_s));
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environment.remove(u"VELTHAR_CORE_LIBRARY"_s);
-    }
-
-    QProcessEnvironment environment;
-
-private:
-    QTemporaryDir m_home;
-};
+using StartupProcess = VeltharProcessTest;
 
 } // namespace
 

@@ -24,7 +24,7 @@ HostValue text(const char *value)
     return {std::string(value)};
 }
 
-HostValue map(std::initializer_list<std::pair<HostValue, HostValue>> entries)
+HostValue map(std::initializer_list<HostMapEntry> entries)
 {
     return {HostMap(entries)};
 }
