@@ -20,15 +20,16 @@ UniqueFd folderOf(const Place &place, bool isRemote, const std::string &shown)
     return folder;
 }
 
-/// One listing per empty folder at or below the place, named below `shown`.
-nlohmann::ordered_json emptyFolders(
-    const Place &place, bool isRemote, const std::string &shown, DirListing::Options options)
+/// One listing per empty folder at or below the place, named below `shown` by `join`.
+template <class Join>
+nlohmann::ordered_json emptyFolders(const Place &place, bool isRemote, const std::string &shown,
+    DirListing::Options options, Join join)
 {
     const UniqueFd folder = folderOf(place, isRemote, shown);
     nlohmann::ordered_json listings = nlohmann::ordered_json::array();
     for (const std::string &relative : DirListing::emptyFoldersBelow(folder.get(), shown, options))
         listings.push_back(DirListing::listing(
-            0, DirListing::joinPath(shown, toWireText(relative)), nlohmann::ordered_json::array()));
+            0, join(shown, toWireText(relative)), nlohmann::ordered_json::array()));
     return listings;
 }
 
@@ -76,21 +77,26 @@ void registerFileOps(SessionFamily &f)
         if (!folder)
             return fileError(folder.error);
         try {
-            return Reply(Value::text(jsonText(emptyFolders(
-                folder.place, false, path, listingOptions(false, c.boolean("includeHidden"))))));
+            return Reply(Value::text(jsonText(emptyFolders(folder.place, false, path,
+                listingOptions(false, c.boolean("includeHidden")), DirListing::joinPath))));
         } catch (const std::exception &error) {
             return fileError(error.what());
         }
     });
 
     // A refused path fails the request itself; a folder that cannot be read is reported as the
-    // peer does, with a "job_error" of id 0.
+    // peer does, with a "job_error" of id 0. The answer names the folder as it was asked for.
     onSession(f, OpId::session_read_remote_dir, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
+        if (s.files().isDriveList(path)) {
+            s.events().postEvent(answerEvent(
+                "file_dir", DirListing::listing(0, path, DemoFileSystem::drives()), false));
+            return Reply::ok();
+        }
         const Walked folder = s.files().locate(path);
         if (folder.fault == Walked::Fault::Refused)
             return Reply::failure("INVALID_PATH", folder.error);
-        const std::string shown = path.empty() ? DemoFileSystem::kHome : path;
+        const std::string shown = path.empty() ? s.files().home() : path;
         try {
             if (!folder)
                 throw std::runtime_error(folder.error);
@@ -113,9 +119,13 @@ void registerFileOps(SessionFamily &f)
                 throw std::runtime_error(folder.error);
             nlohmann::ordered_json value;
             value["path"] = path;
+            const DemoFileSystem &files = s.files();
             value["empty_dirs"]
-                = emptyFolders(folder.place, true, path.empty() ? DemoFileSystem::kHome : path,
-                    listingOptions(true, c.boolean("includeHidden")));
+                = emptyFolders(folder.place, true, path.empty() ? files.home() : path,
+                    listingOptions(true, c.boolean("includeHidden")),
+                    [&files](const std::string &base, const std::string &relative) {
+                        return files.join(base, relative);
+                    });
             s.events().postEvent(answerEvent("empty_dirs", value, false));
         } catch (const std::exception &error) {
             return fileError(error.what());
@@ -134,8 +144,12 @@ void registerFileOps(SessionFamily &f)
         }
         try {
             const UniqueFd opened = folderOf(folder.place, isRemote, path);
-            const auto files = DirListing::filesBelow(
+            auto files = DirListing::filesBelow(
                 opened.get(), path, listingOptions(isRemote, c.boolean("showHidden")));
+            if (isRemote) {
+                for (DirListing::Found &file : files) // named in the peer's style
+                    file.relative = s.files().join({}, file.relative);
+            }
             s.events().postEvent(answerEvent("file_dir",
                 DirListing::listing(id, path, DirListing::entriesOf(files)), !isRemote));
         } catch (const std::exception &error) {
