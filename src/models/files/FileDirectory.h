@@ -8,15 +8,20 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 class QDateTime;
-class QJsonObject;
 
 /// One entry of a listing: a folder (type below 3), a drive of a Windows machine's drive list
 /// (3) or a file (4 and above).
 struct Entry {
+    /// 0001-01-01 and 9999-12-31 23:59:59 UTC: any time a date can show. A peer's clock or file
+    /// system may report anything; a time outside is held at the nearer end.
+    static constexpr qint64 kEarliestTime = -62'135'596'800;
+    static constexpr qint64 kLatestTime = 253'402'300'799;
+
     int entryType = 4;
-    /// Seconds since 1970-01-01 UTC, kept within the years 1 to 9999.
+    /// Seconds since 1970-01-01 UTC, kept within kEarliestTime and kLatestTime.
     qint64 modifiedTime = 0;
     QString name;
     /// The full path, set by FileDirectory::format; empty until then.
@@ -45,12 +50,10 @@ struct FileDirectory {
     QString path;
 
     /// Decodes {"id", "path", "entries": [{"entry_type", "modified_time", "name", "size"}]};
-    /// throws ListingError naming what is wrong.
-    static FileDirectory fromJson(const QJsonObject &object);
-    /// The same from JSON text.
-    static FileDirectory fromJsonText(const QString &text);
+    /// throws ListingError naming what is wrong (see ListingReader).
+    static FileDirectory fromJsonText(QStringView text);
     /// A JSON list of listings (a local empty-folder search).
-    static QList<FileDirectory> listFromJsonText(const QString &text);
+    static QList<FileDirectory> listFromJsonText(QStringView text);
 
     /// Gives every entry its full path in the machine's style; then, with a key, sorts
     /// ascending.

@@ -1,14 +1,12 @@
 #include "FileFetcher.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPromise>
 
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "models/files/FileCoreCalls.h"
 #include "models/files/FilesLogging.h"
+#include "models/files/ListingReader.h"
 #include "models/files/PathUtil.h"
 #include "models/session/CoreCall.h"
 
@@ -41,27 +39,6 @@ void discardTimer(Timer *&timer)
     timer->stop();
     timer->deleteLater();
     timer = nullptr;
-}
-
-/// {"path": text, "empty_dirs": [listing, …]}, strictly.
-std::pair<QString, QList<FileDirectory>> emptyDirsAnswer(const QString &value)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(value.toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw ListingError("not JSON: " + parseError.errorString().toStdString());
-    const QJsonObject answer = document.object();
-    const QJsonValue path = answer.value("path"_L1);
-    const QJsonValue listings = answer.value("empty_dirs"_L1);
-    if (!document.isObject() || !path.isString() || !listings.isArray())
-        throw ListingError("an empty-folder answer needs \"path\" and \"empty_dirs\"");
-    QList<FileDirectory> empty;
-    for (const QJsonValue &listing : listings.toArray()) {
-        if (!listing.isObject())
-            throw ListingError("a listing is not an object");
-        empty.append(FileDirectory::fromJson(listing.toObject()));
-    }
-    return {path.toString(), empty};
 }
 
 /// The first name of a recursive listing that would not name something below its folder.
@@ -316,7 +293,7 @@ std::shared_ptr<FileFetcher::EmptyDirsSearch> FileFetcher::takeEmptyDirsSearch(c
 void FileFetcher::tryCompleteEmptyDirsTask(const QString &value)
 {
     try {
-        auto [path, empty] = emptyDirsAnswer(value);
+        auto [path, empty] = ListingReader::emptyDirs(value);
         if (const std::shared_ptr<EmptyDirsSearch> search = takeEmptyDirsSearch(path))
             completeRead(search->result, std::move(empty));
         else

@@ -9,4 +9,4 @@
 
 /// Ascending is A to Z for names and extensions, but largest and newest first for sizes and
 /// times; descending is the ascending order of each group reversed (the folders stay first).
-QList<Entry> sortList(const QList<Entry> &entries, SortBy sortBy, bool ascending);
+QList<Entry> sortList(QList<Entry> entries, SortBy sortBy, bool ascending);
