@@ -33,11 +33,12 @@ nlohmann::ordered_json emptyFolders(const Place &place, bool isRemote, const std
     return listings;
 }
 
-nlohmann::ordered_json entriesOf(
+/// The listing of the folder a place names, as JSON text, named `shown`.
+std::string listingOf(
     const Place &place, bool isRemote, const std::string &shown, DirListing::Options options)
 {
     const UniqueFd folder = folderOf(place, isRemote, shown);
-    return DirListing::entries(folder.get(), shown, options);
+    return DirListing::listingText(0, shown, folder.get(), options);
 }
 
 Reply fileError(const std::string &error)
@@ -45,13 +46,18 @@ Reply fileError(const std::string &error)
     return Reply::failure("FILE_ERROR", error);
 }
 
+nlohmann::ordered_json answerEvent(const char *name, std::string value, bool isLocal)
+{
+    nlohmann::ordered_json event = namedEvent(name);
+    event["value"] = std::move(value);
+    event["is_local"] = isLocal ? "true" : "false";
+    return event;
+}
+
 nlohmann::ordered_json answerEvent(
     const char *name, const nlohmann::ordered_json &value, bool isLocal)
 {
-    nlohmann::ordered_json event = namedEvent(name);
-    event["value"] = jsonText(value);
-    event["is_local"] = isLocal ? "true" : "false";
-    return event;
+    return answerEvent(name, jsonText(value), isLocal);
 }
 
 } // namespace
@@ -64,9 +70,8 @@ void registerFileOps(SessionFamily &f)
         if (!folder)
             return fileError(folder.error);
         try {
-            const auto entries = entriesOf(
-                folder.place, false, path, listingOptions(false, c.boolean("showHidden")));
-            return Reply(Value::text(jsonText(DirListing::listing(0, path, entries))));
+            return Reply(Value::text(listingOf(
+                folder.place, false, path, listingOptions(false, c.boolean("showHidden")))));
         } catch (const std::exception &error) {
             return fileError(error.what());
         }
@@ -100,10 +105,10 @@ void registerFileOps(SessionFamily &f)
         try {
             if (!folder)
                 throw std::runtime_error(folder.error);
-            const auto entries = entriesOf(
-                folder.place, true, shown, listingOptions(true, c.boolean("includeHidden")));
-            s.events().postEvent(
-                answerEvent("file_dir", DirListing::listing(0, shown, entries), false));
+            s.events().postEvent(answerEvent("file_dir",
+                listingOf(
+                    folder.place, true, shown, listingOptions(true, c.boolean("includeHidden"))),
+                false));
         } catch (const std::exception &error) {
             s.events().postEvent(jobError(0, 0, error.what()));
         }
