@@ -3,11 +3,11 @@
 #include <QPromise>
 
 #include "common/Async.h"
-#include "common/Clock.h"
 #include "models/files/FileCoreCalls.h"
 #include "models/files/FilesLogging.h"
 #include "models/files/ListingReader.h"
 #include "models/files/PathUtil.h"
+#include "models/files/PendingReads.h"
 #include "models/session/CoreCall.h"
 
 using namespace Qt::StringLiterals;
@@ -32,13 +32,21 @@ template <class T> void completeRead(QPromise<T> &result, T value)
     result.finish();
 }
 
-void discardTimer(Timer *&timer)
+/// Registers `read` before its request is sent (so that an answer that overtakes the core's
+/// confirmation finds it), then sends it with `send`; a failed send ends the read with its error.
+template <class Key, class Read, class Send>
+auto sendRegistered(PendingReads<Key, Read> &reads, const Key &key, std::shared_ptr<Read> read,
+    std::chrono::milliseconds timeout, const QString &timeoutText, QObject *guard, Send send)
 {
-    if (!timer)
-        return;
-    timer->stop();
-    timer->deleteLater();
-    timer = nullptr;
+    reads.add(key, read, timeout, timeoutText);
+    async::onFinished(corecall::attempt(send), guard,
+        [&reads, key, weak = std::weak_ptr<Read>(read)](const QFuture<void> &sent) {
+            const std::exception_ptr error = async::errorOf(sent);
+            const std::shared_ptr<Read> pending = weak.lock();
+            if (error && reads.takeIf(key, pending))
+                failRead(pending->result, error);
+        });
+    return read->result.future();
 }
 
 /// The first name of a recursive listing that would not name something below its folder.
@@ -55,16 +63,6 @@ std::optional<QString> nameLeavingFolder(const FileDirectory &listing, bool isWi
 }
 
 } // namespace
-
-FileReadError::FileReadError(const QString &text)
-    : std::runtime_error(text.toStdString())
-{
-}
-
-SessionChangedError::SessionChangedError()
-    : FileReadError(u"Remote directory read cancelled because the session changed"_s)
-{
-}
 
 struct FileFetcher::RemoteRead {
     bool showHidden = false;
@@ -91,9 +89,11 @@ struct FileFetcher::RecursiveRead {
 FileFetcher::FileFetcher(
     Clock &clock, FileCoreCalls &calls, SessionIdSource sessionId, QObject *parent)
     : QObject(parent)
-    , m_clock(clock)
     , m_calls(calls)
     , m_sessionId(std::move(sessionId))
+    , m_remoteReadTasks(std::make_unique<PendingReads<QString, RemoteRead>>(clock, this))
+    , m_emptyDirsTasks(std::make_unique<PendingReads<QString, EmptyDirsSearch>>(clock, this))
+    , m_recursiveReadTasks(std::make_unique<PendingReads<int, RecursiveRead>>(clock, this))
 {
 }
 
@@ -118,7 +118,7 @@ QFuture<FileDirectory> FileFetcher::fetchLocal(const QString &path, bool showHid
 QFuture<FileDirectory> FileFetcher::fetchRemote(const QString &path, bool showHidden)
 {
     const int generation = m_sessionGeneration;
-    if (const std::shared_ptr<RemoteRead> pending = m_remoteReadTasks.value(path)) {
+    if (const std::shared_ptr<RemoteRead> pending = m_remoteReadTasks->value(path)) {
         if (pending->showHidden == showHidden)
             return pending->result.future();
         // Its answer lists other entries: wait until it ended, then read again.
@@ -129,62 +129,30 @@ QFuture<FileDirectory> FileFetcher::fetchRemote(const QString &path, bool showHi
             return fetchRemote(path, showHidden);
         });
     }
-    const std::shared_ptr<RemoteRead> read = registerRemoteRead(path, showHidden);
-    // Registered before it is sent, so that its answer always finds it.
-    const QFuture<void> sent
-        = corecall::attempt([&] { return m_calls.readRemoteDir(m_sessionId(), path, showHidden); });
-    async::onFinished(sent, this, [this, path, read](const QFuture<void> &finished) {
-        const std::exception_ptr error = async::errorOf(finished);
-        if (error && removeRemoteRead(path, read))
-            failRead(read->result, error);
-    });
-    return read->result.future();
-}
-
-std::shared_ptr<FileFetcher::RemoteRead> FileFetcher::registerRemoteRead(
-    const QString &path, bool showHidden)
-{
     auto read = std::make_shared<RemoteRead>();
     read->showHidden = showHidden;
-    read->result.start();
     read->done.start();
-    std::weak_ptr<RemoteRead> weak = read;
-    read->timer = armTimeout(kRemoteReadTimeout, [this, path, weak] {
-        const std::shared_ptr<RemoteRead> timedOut = weak.lock();
-        if (timedOut && removeRemoteRead(path, timedOut))
-            failReadWith(timedOut->result, FileReadError(u"Failed to read dir, timeout"_s));
-    });
-    m_remoteReadTasks.insert(path, read);
-    return read;
-}
-
-bool FileFetcher::removeRemoteRead(const QString &path, const std::shared_ptr<RemoteRead> &read)
-{
-    const auto it = m_remoteReadTasks.constFind(path);
-    if (it == m_remoteReadTasks.constEnd() || *it != read)
-        return false;
-    m_remoteReadTasks.erase(it);
-    discardTimer(read->timer);
-    read->done.finish();
-    return true;
+    return sendRegistered(*m_remoteReadTasks, path, read, kRemoteReadTimeout,
+        u"Failed to read dir, timeout"_s, this, [this, path, showHidden] {
+            return m_calls.readRemoteDir(m_sessionId(), path, showHidden);
+        });
 }
 
 bool FileFetcher::completeRemoteRead(const QString &path, const FileDirectory &listing)
 {
-    const std::shared_ptr<RemoteRead> read = m_remoteReadTasks.value(path);
-    if (!read || !removeRemoteRead(path, read))
-        return false;
-    completeRead(read->result, listing);
-    return true;
+    const std::shared_ptr<RemoteRead> read = m_remoteReadTasks->take(path);
+    if (read)
+        completeRead(read->result, listing);
+    return bool(read);
 }
 
 FileFetcher::Completed FileFetcher::tryCompleteTask(const FileDirectory &listing, bool isLocal)
 {
     if (listing.id > 0) {
-        const bool waited = m_recursiveReadTasks.contains(listing.id);
+        const bool waited = m_recursiveReadTasks->contains(listing.id);
         completeRecursiveRead(listing, isLocal);
-        return waited && !m_recursiveReadTasks.contains(listing.id) ? Completed::recursiveRead
-                                                                    : Completed::nothing;
+        return waited && !m_recursiveReadTasks->contains(listing.id) ? Completed::recursiveRead
+                                                                     : Completed::nothing;
     }
     // This machine's listings are the results of local reads, never answers.
     if (isLocal || listing.path.isEmpty())
@@ -199,12 +167,10 @@ FileFetcher::Completed FileFetcher::tryCompleteTask(const FileDirectory &listing
 bool FileFetcher::tryCompleteRemoteTaskWithError(const QString &error)
 {
     // The error names no folder: only a single pending read can be the one that failed.
-    if (m_remoteReadTasks.size() != 1)
+    if (m_remoteReadTasks->reads().size() != 1)
         return false;
-    const QString path = m_remoteReadTasks.constBegin().key();
-    const std::shared_ptr<RemoteRead> read = m_remoteReadTasks.constBegin().value();
-    if (!removeRemoteRead(path, read))
-        return false;
+    const std::shared_ptr<RemoteRead> read
+        = m_remoteReadTasks->take(m_remoteReadTasks->reads().constBegin().key());
     failReadWith(read->result, FileReadError(error));
     return true;
 }
@@ -212,30 +178,29 @@ bool FileFetcher::tryCompleteRemoteTaskWithError(const QString &error)
 void FileFetcher::beginRemoteSession()
 {
     ++m_sessionGeneration;
-    const auto reads = m_remoteReadTasks;
-    for (auto it = reads.constBegin(); it != reads.constEnd(); ++it) {
-        if (removeRemoteRead(it.key(), it.value()))
-            failReadWith(it.value()->result, SessionChangedError());
+    for (const QString &path : m_remoteReadTasks->reads().keys()) {
+        if (const std::shared_ptr<RemoteRead> read = m_remoteReadTasks->take(path))
+            failReadWith(read->result, SessionChangedError());
     }
-    const QStringList searches = m_emptyDirsTasks.keys();
-    for (const QString &path : searches) {
+    for (const QString &path : m_emptyDirsTasks->reads().keys()) {
         if (!AndroidDocuments::isPath(path))
             continue;
-        if (const std::shared_ptr<EmptyDirsSearch> search = takeEmptyDirsSearch(path))
+        if (const std::shared_ptr<EmptyDirsSearch> search = m_emptyDirsTasks->take(path))
             failReadWith(search->result, SessionChangedError());
     }
 }
 
 bool FileFetcher::hasPendingRemoteRead(const QString &path) const
 {
-    return m_remoteReadTasks.contains(path);
+    return m_remoteReadTasks->contains(path);
 }
 
 bool FileFetcher::isLikelyRemoteHomeResponse(const QString &path) const
 {
-    if (m_remoteReadTasks.isEmpty())
+    const qsizetype pending = m_remoteReadTasks->reads().size();
+    if (pending == 0)
         return true;
-    if (m_remoteReadTasks.size() == 1 && m_remoteReadTasks.contains(QString()))
+    if (pending == 1 && m_remoteReadTasks->contains(QString()))
         return !path.isEmpty();
     return false;
 }
@@ -254,47 +219,24 @@ QFuture<QList<FileDirectory>> FileFetcher::readEmptyDirs(
 QFuture<QList<FileDirectory>> FileFetcher::readRemoteEmptyDirs(
     const QString &path, bool includeHidden, std::optional<int> jobId)
 {
-    if (m_emptyDirsTasks.contains(path)) {
+    if (m_emptyDirsTasks->contains(path)) {
         // Its answer completes the search already pending.
         return async::failedWith<QList<FileDirectory>>(std::make_exception_ptr(
             FileReadError(u"Failed to registerReadEmptyDirsTask, already have same read job"_s)));
     }
     auto search = std::make_shared<EmptyDirsSearch>();
-    search->result.start();
     search->jobId = jobId;
-    std::weak_ptr<EmptyDirsSearch> weak = search;
-    search->timer = armTimeout(jobReadTimeout(path), [this, path, weak] {
-        const std::shared_ptr<EmptyDirsSearch> pending = weak.lock();
-        if (pending && m_emptyDirsTasks.value(path) == pending && takeEmptyDirsSearch(path))
-            failReadWith(pending->result, FileReadError(u"Failed to read empty dirs, timeout"_s));
-    });
-    // Registered before it is sent: the answer may come before the core confirms the send.
-    m_emptyDirsTasks.insert(path, search);
-    const QFuture<void> sent = corecall::attempt(
-        [&] { return m_calls.readRemoteEmptyDirs(m_sessionId(), path, includeHidden); });
-    async::onFinished(sent, this, [this, path, weak](const QFuture<void> &finished) {
-        const std::exception_ptr error = async::errorOf(finished);
-        const std::shared_ptr<EmptyDirsSearch> pending = weak.lock();
-        if (error && pending && m_emptyDirsTasks.value(path) == pending
-            && takeEmptyDirsSearch(path))
-            failRead(pending->result, error);
-    });
-    return search->result.future();
-}
-
-std::shared_ptr<FileFetcher::EmptyDirsSearch> FileFetcher::takeEmptyDirsSearch(const QString &path)
-{
-    std::shared_ptr<EmptyDirsSearch> search = m_emptyDirsTasks.take(path);
-    if (search)
-        discardTimer(search->timer);
-    return search;
+    return sendRegistered(*m_emptyDirsTasks, path, search, jobReadTimeout(path),
+        u"Failed to read empty dirs, timeout"_s, this, [this, path, includeHidden] {
+            return m_calls.readRemoteEmptyDirs(m_sessionId(), path, includeHidden);
+        });
 }
 
 void FileFetcher::tryCompleteEmptyDirsTask(const QString &value)
 {
     try {
         auto [path, empty] = ListingReader::emptyDirs(value);
-        if (const std::shared_ptr<EmptyDirsSearch> search = takeEmptyDirsSearch(path))
+        if (const std::shared_ptr<EmptyDirsSearch> search = m_emptyDirsTasks->take(path))
             completeRead(search->result, std::move(empty));
         else
             qCDebug(lcFiles).noquote() << "An empty-folder answer nobody waits for:" << path;
@@ -306,7 +248,7 @@ void FileFetcher::tryCompleteEmptyDirsTask(const QString &value)
 QFuture<FileDirectory> FileFetcher::fetchDirectoryRecursiveToRemove(
     int jobId, const QString &path, bool isLocal, bool isWindows)
 {
-    if (m_recursiveReadTasks.contains(jobId)) {
+    if (m_recursiveReadTasks->contains(jobId)) {
         return async::failedWith<FileDirectory>(std::make_exception_ptr(
             FileReadError(u"Failed to registerRemoveTask, already have same ReadRecursive job"_s)));
     }
@@ -314,40 +256,16 @@ QFuture<FileDirectory> FileFetcher::fetchDirectoryRecursiveToRemove(
     read->path = path;
     read->isLocal = isLocal;
     read->isWindows = isWindows;
-    read->result.start();
-    std::weak_ptr<RecursiveRead> weak = read;
-    read->timer = armTimeout(jobReadTimeout(path), [this, jobId, weak] {
-        const std::shared_ptr<RecursiveRead> pending = weak.lock();
-        if (pending && m_recursiveReadTasks.value(jobId) == pending && takeRecursiveRead(jobId))
-            failReadWith(pending->result, FileReadError(u"Failed to read dir, timeout"_s));
-    });
-    // Registered before it is sent: the answer may come before the core confirms the send.
-    m_recursiveReadTasks.insert(jobId, read);
-    const QFuture<void> sent = corecall::attempt([&] {
-        // Hidden files are deleted too, whatever the pane shows.
-        return m_calls.readDirToRemove(m_sessionId(), jobId, path, !isLocal, true);
-    });
-    async::onFinished(sent, this, [this, jobId, weak](const QFuture<void> &finished) {
-        const std::exception_ptr error = async::errorOf(finished);
-        const std::shared_ptr<RecursiveRead> pending = weak.lock();
-        if (error && pending && m_recursiveReadTasks.value(jobId) == pending
-            && takeRecursiveRead(jobId))
-            failRead(pending->result, error);
-    });
-    return read->result.future();
-}
-
-std::shared_ptr<FileFetcher::RecursiveRead> FileFetcher::takeRecursiveRead(int jobId)
-{
-    std::shared_ptr<RecursiveRead> read = m_recursiveReadTasks.take(jobId);
-    if (read)
-        discardTimer(read->timer);
-    return read;
+    return sendRegistered(*m_recursiveReadTasks, jobId, read, jobReadTimeout(path),
+        u"Failed to read dir, timeout"_s, this, [this, jobId, path, isLocal] {
+            // Hidden files are deleted too, whatever the pane shows.
+            return m_calls.readDirToRemove(m_sessionId(), jobId, path, !isLocal, true);
+        });
 }
 
 void FileFetcher::completeRecursiveRead(const FileDirectory &listing, bool isLocal)
 {
-    const std::shared_ptr<RecursiveRead> read = m_recursiveReadTasks.value(listing.id);
+    const std::shared_ptr<RecursiveRead> read = m_recursiveReadTasks->value(listing.id);
     if (!read)
         return;
     // Only the answer of the side and folder asked: another would delete other files.
@@ -357,7 +275,7 @@ void FileFetcher::completeRecursiveRead(const FileDirectory &listing, bool isLoc
             << (isLocal ? "(local)" : "(remote)") << "while" << read->path << "was asked";
         return;
     }
-    takeRecursiveRead(listing.id);
+    m_recursiveReadTasks->take(listing.id);
     if (const std::optional<QString> name = nameLeavingFolder(listing, read->isWindows)) {
         failReadWith(read->result,
             FileReadError(u"Refused the listing of "_s + read->path + u": the entry \""_s + *name
@@ -372,32 +290,21 @@ void FileFetcher::completeRecursiveRead(const FileDirectory &listing, bool isLoc
 
 void FileFetcher::tryCompleteRecursiveTaskWithError(int jobId, const QString &error)
 {
-    if (const std::shared_ptr<RecursiveRead> read = takeRecursiveRead(jobId))
+    if (const std::shared_ptr<RecursiveRead> read = m_recursiveReadTasks->take(jobId))
         failReadWith(read->result, FileReadError(error));
 }
 
 void FileFetcher::noteJobActivity(int jobId)
 {
-    if (const std::shared_ptr<RecursiveRead> read = m_recursiveReadTasks.value(jobId);
-        read && read->timer)
-        read->timer->start();
-    for (const std::shared_ptr<EmptyDirsSearch> &search : std::as_const(m_emptyDirsTasks)) {
-        if (search->jobId == jobId && search->timer)
-            search->timer->start();
+    m_recursiveReadTasks->restart(jobId);
+    for (auto it = m_emptyDirsTasks->reads().cbegin(); it != m_emptyDirsTasks->reads().cend();
+         ++it) {
+        if (it.value()->jobId == jobId)
+            m_emptyDirsTasks->restart(it.key());
     }
 }
 
 std::chrono::milliseconds FileFetcher::jobReadTimeout(const QString &path) const
 {
     return AndroidDocuments::isPath(path) ? kDocumentsTimeout : kJobReadTimeout;
-}
-
-Timer *FileFetcher::armTimeout(std::chrono::milliseconds delay, std::function<void()> onTimeout)
-{
-    auto *timer = new Timer(m_clock, this);
-    timer->setSingleShot(true);
-    timer->setInterval(delay);
-    connect(timer, &Timer::timeout, this, std::move(onTimeout));
-    timer->start();
-    return timer;
 }

@@ -11,34 +11,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include <QFuture>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
 #include "models/files/FileDirectory.h"
+#include "models/files/FileReadError.h"
 
 class Clock;
 class FileCoreCalls;
-class Timer;
-
-/// A read that failed with one of the fetcher's own texts, or the error text the core reported.
-class FileReadError : public std::runtime_error
-{
-public:
-    explicit FileReadError(const QString &text);
-};
-
-/// The read was pending when the session reconnected.
-class SessionChangedError : public FileReadError
-{
-public:
-    SessionChangedError();
-};
+template <class Key, class Read> class PendingReads;
 
 class FileFetcher : public QObject
 {
@@ -98,24 +83,17 @@ private:
 
     QFuture<FileDirectory> fetchLocal(const QString &path, bool showHidden);
     QFuture<FileDirectory> fetchRemote(const QString &path, bool showHidden);
-    std::shared_ptr<RemoteRead> registerRemoteRead(const QString &path, bool showHidden);
-    bool removeRemoteRead(const QString &path, const std::shared_ptr<RemoteRead> &read);
     bool completeRemoteRead(const QString &path, const FileDirectory &listing);
     QFuture<QList<FileDirectory>> readRemoteEmptyDirs(
         const QString &path, bool includeHidden, std::optional<int> jobId);
-    std::shared_ptr<EmptyDirsSearch> takeEmptyDirsSearch(const QString &path);
-    std::shared_ptr<RecursiveRead> takeRecursiveRead(int jobId);
     void completeRecursiveRead(const FileDirectory &listing, bool isLocal);
-    /// A single-shot timer on the window's clock that calls `onTimeout`.
-    Timer *armTimeout(std::chrono::milliseconds delay, std::function<void()> onTimeout);
     std::chrono::milliseconds jobReadTimeout(const QString &path) const;
 
-    Clock &m_clock;
     FileCoreCalls &m_calls;
     SessionIdSource m_sessionId;
-    QHash<QString, std::shared_ptr<RemoteRead>> m_remoteReadTasks;
-    QHash<QString, std::shared_ptr<EmptyDirsSearch>> m_emptyDirsTasks;
-    QHash<int, std::shared_ptr<RecursiveRead>> m_recursiveReadTasks;
+    std::unique_ptr<PendingReads<QString, RemoteRead>> m_remoteReadTasks;
+    std::unique_ptr<PendingReads<QString, EmptyDirsSearch>> m_emptyDirsTasks;
+    std::unique_ptr<PendingReads<int, RecursiveRead>> m_recursiveReadTasks;
     int m_sessionGeneration = 0;
     int m_decodes = 0;
 };
