@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <sys/time.h>
 
@@ -142,9 +143,17 @@ double bytesPerEntry(const FileDirectory &listing)
     return double(bytes) / double(listing.entries.size());
 }
 
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 /// The application's share of an open, on the listing text this machine's core answers for
 /// `path`: decoding it, giving the entries their paths, sorting them and replacing the listing
-/// shown before. The median of a few runs.
+/// shown before, in the UI thread's processor time (a busy machine stretches wall time). The
+/// median of a few runs.
 double applicationShareMs(FileSession &session, const QString &path, SortBy key)
 {
     QFuture<QString> read = session.core().sessionReadLocalDirSync(session.id(), path, false);
@@ -153,13 +162,12 @@ double applicationShareMs(FileSession &session, const QString &path, SortBy key)
     FileDirectory shown = FileDirectory::fromJsonText(text);
     std::vector<double> runs;
     for (int run = 0; run < 5; ++run) {
-        const SteadyClock::time_point start = SteadyClock::now();
+        const std::chrono::nanoseconds start = threadCpuTime();
         FileDirectory listing = FileDirectory::fromJsonText(text);
         listing.format(false);
         listing.changeSortStyle(key, true);
         shown = std::move(listing);
-        runs.push_back(
-            std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+        runs.push_back(std::chrono::duration<double, std::milli>(threadCpuTime() - start).count());
     }
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
