@@ -269,7 +269,7 @@ void FileFetcher::completeRecursiveRead(const FileDirectory &listing, bool isLoc
     if (!read)
         return;
     // Only the answer of the side and folder asked: another would delete other files.
-    if (read->isLocal != isLocal || (!listing.path.isEmpty() && listing.path != read->path)) {
+    if (read->isLocal != isLocal || listing.path != read->path) {
         qCWarning(lcFiles).noquote()
             << "Ignored a listing for job" << listing.id << "of" << listing.path
             << (isLocal ? "(local)" : "(remote)") << "while" << read->path << "was asked";
@@ -282,10 +282,7 @@ void FileFetcher::completeRecursiveRead(const FileDirectory &listing, bool isLoc
                 + u"\" is not below it"_s));
         return;
     }
-    FileDirectory complete = listing;
-    if (complete.path.isEmpty())
-        complete.path = read->path;
-    completeRead(read->result, std::move(complete));
+    completeRead(read->result, listing);
 }
 
 void FileFetcher::tryCompleteRecursiveTaskWithError(int jobId, const QString &error)

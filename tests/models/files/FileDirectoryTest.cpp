@@ -3,10 +3,12 @@
 
 #include "models/files/FileDirectory.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 
 #include "ListingJson.h"
 #include "QtPrinting.h"
@@ -222,4 +224,76 @@ TEST(FileSorting, SortByHasItsTextForm)
     EXPECT_EQ(sortByText(SortBy::modified), u"Modified"_s);
     EXPECT_EQ(sortByText(SortBy::type), u"Type"_s);
     EXPECT_EQ(sortByText(SortBy::size), u"Size"_s);
+}
+
+TEST(FileSorting, AgreesWithAPlainComparisonOnNamesThatShareLongStarts)
+{
+    // Names from a few letters, so that many share their first eight units and differ later:
+    // upper and lower case, letters outside ASCII (also one whose lower case is longer), a
+    // surrogate pair, a dot and the NUL unit, which reads like the end of a short name.
+    const QStringList pieces = {u"a"_s, u"A"_s, u"b"_s, u"."_s, u"\u00e9"_s, u"\u00c9"_s,
+        u"\u0130"_s, u"\U0001F600"_s, QString(QChar(0)), u"aaaaaaaa"_s};
+    QRandomGenerator random(39);
+    QList<Entry> entries;
+    for (int i = 0; i < 400; ++i) {
+        QString name;
+        for (int length = int(random.bounded(6)); length > 0; --length)
+            name += pieces[int(random.bounded(qsizetype(pieces.size())))];
+        Entry entry = sortableEntry(name, random.bounded(3) == 0 ? 1 : 4, qint64(random.bounded(4)),
+            qint64(random.bounded(4)));
+        entry.path = u"/d%1/"_s.arg(i) + name; // no two alike in everything compared
+        entries.append(entry);
+    }
+    const auto byName = [](const Entry &a, const Entry &b) {
+        const QString lowerA = a.name.toLower();
+        const QString lowerB = b.name.toLower();
+        if (lowerA != lowerB)
+            return lowerA < lowerB;
+        if (a.name != b.name)
+            return a.name < b.name;
+        return a.path < b.path;
+    };
+    const auto extensionOf = [](const Entry &entry) {
+        const QString lower = entry.name.toLower();
+        const qsizetype dot = lower.lastIndexOf(u'.');
+        return dot < 0 ? lower : lower.mid(dot + 1);
+    };
+    const std::function<bool(const Entry &, const Entry &)> fileOrders[] = {
+        byName,
+        [&](const Entry &a, const Entry &b) {
+            if (a.modifiedTime != b.modifiedTime)
+                return a.modifiedTime > b.modifiedTime;
+            return byName(a, b);
+        },
+        [&](const Entry &a, const Entry &b) {
+            if (extensionOf(a) != extensionOf(b))
+                return extensionOf(a) < extensionOf(b);
+            return byName(a, b);
+        },
+        [&](const Entry &a, const Entry &b) {
+            if (a.size != b.size)
+                return a.size > b.size;
+            return byName(a, b);
+        },
+    };
+    const SortBy keys[] = {SortBy::name, SortBy::modified, SortBy::type, SortBy::size};
+    for (int k = 0; k < 4; ++k) {
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(
+                sortByText(keys[k]).toStdString() + (ascending ? " ascending" : " descending"));
+            QList<Entry> folders;
+            QList<Entry> files;
+            for (const Entry &entry : entries)
+                (keys[k] == SortBy::modified || !entry.isFile() ? folders : files).append(entry);
+            std::sort(folders.begin(), folders.end(), k == 1 ? fileOrders[1] : byName);
+            std::sort(files.begin(), files.end(), fileOrders[k]);
+            if (!ascending) {
+                std::reverse(folders.begin(), folders.end());
+                std::reverse(files.begin(), files.end());
+            }
+            const QList<Entry> sorted = sortList(entries, keys[k], ascending);
+            ASSERT_EQ(sorted.size(), entries.size());
+            EXPECT_EQ(sorted, folders + files);
+        }
+    }
 }

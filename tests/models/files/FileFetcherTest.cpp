@@ -190,12 +190,15 @@ TEST_F(FileFetcherTest, ARecursiveReadTakesOnlyTheAnswerOfItsSideAndFolder)
     settle();
     EXPECT_EQ(remote.result().entries[0].name, u"a/b.txt"_s);
 
-    const QFuture<FileDirectory> unnamed
+    const QFuture<FileDirectory> local
         = fetcher.fetchDirectoryRecursiveToRemove(8, u"/here"_s, true, false);
     fetcher.tryCompleteTask(fetchedListing(QString(), {{u"f"_s}}, 8), true);
+    fetcher.tryCompleteTask(fetchedListing(u"/here/"_s, {{u"f"_s}}, 8), true);
     settle();
-    EXPECT_EQ(unnamed.result().path, u"/here"_s)
-        << "a listing without a path names the folder asked";
+    EXPECT_EQ(failureText(local), u"(pending)"_s) << "a listing of no folder, or spelt otherwise";
+    fetcher.tryCompleteTask(fetchedListing(u"/here"_s, {{u"f"_s}}, 8), true);
+    settle();
+    EXPECT_EQ(local.result().entries.size(), 1);
 
     struct Case {
         const char *what;
