@@ -18,14 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList listedNames(const QList<Entry> &entries)
-{
-    QStringList names;
-    for (const Entry &entry : entries)
-        names.append(entry.name);
-    return names;
-}
-
 Entry sortableEntry(const QString &name, int type, qint64 size = 0, qint64 time = 0)
 {
     Entry made;
@@ -56,7 +48,7 @@ TEST(FileListing, DecodesTheCoresFormAndRefusesAnyKeyOfTheWrongType)
             {"entry_type":1,"modified_time":1700000000,"name":"docs","size":0,"x":null},
             {"entry_type":4,"modified_time":5,"name":"a.txt","size":12}]})"_s);
     EXPECT_EQ(listing.path, u"/home/u"_s);
-    EXPECT_EQ(listedNames(listing.entries), (QStringList {u"docs"_s, u"a.txt"_s}))
+    EXPECT_EQ(entryNames(listing.entries), (QStringList {u"docs"_s, u"a.txt"_s}))
         << "the order of the JSON array until sorted";
     EXPECT_TRUE(listing.entries[0].isDirectory());
     EXPECT_EQ(listing.entries[1].size, 12);
@@ -119,7 +111,7 @@ TEST(FileListing, ATimeNoDateCanHoldIsHeldAtTheNearerEnd)
     EXPECT_EQ(listing.entries[0].lastModified().toUTC().date().year(), 9999);
     EXPECT_EQ(listing.entries[1].lastModified().toUTC().date().year(), 1);
     QList<Entry> sorted = sortList(listing.entries, SortBy::modified, true);
-    EXPECT_EQ(listedNames(sorted), (QStringList {u"future"_s, u"now"_s, u"past"_s}));
+    EXPECT_EQ(entryNames(sorted), (QStringList {u"future"_s, u"now"_s, u"past"_s}));
 }
 
 TEST(FileListing, FormatGivesEachEntryItsPathInTheMachinesStyle)
@@ -196,7 +188,7 @@ TEST(FileSorting, EachKeyInBothDirectionsKeepsFoldersFirstAndOrdersTiesByNameThe
     for (const Case &c : cases) {
         SCOPED_TRACE(
             sortByText(c.key).toStdString() + (c.ascending ? " ascending" : " descending"));
-        EXPECT_EQ(listedNames(sortList(mixed, c.key, c.ascending)), c.expected);
+        EXPECT_EQ(entryNames(sortList(mixed, c.key, c.ascending)), c.expected);
         QList<Entry> reversed(mixed.crbegin(), mixed.crend());
         EXPECT_EQ(sortList(reversed, c.key, c.ascending), sortList(mixed, c.key, c.ascending))
             << "the order does not depend on the order the entries came in";

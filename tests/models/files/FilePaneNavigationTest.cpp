@@ -9,18 +9,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace {
-
-QStringList shownNames(const FileDirectory &listing)
-{
-    QStringList names;
-    for (const Entry &entry : listing.entries)
-        names.append(entry.name);
-    return names;
-}
-
-} // namespace
-
 class FilePaneNavigation : public FileModelFixture
 {
 protected:
@@ -197,7 +185,8 @@ TEST_F(FilePaneNavigation, ASortIsKeptForEveryListingThePaneShowsNext)
         SCOPED_TRACE(step);
         (void)(step == std::string("open") ? local().openDirectory(u"/s"_s) : local().refresh());
         settle();
-        EXPECT_EQ(shownNames(local().directory()), (QStringList {u"dir"_s, u"small"_s, u"big"_s}));
+        EXPECT_EQ(entryNames(local().directory().entries),
+            (QStringList {u"dir"_s, u"small"_s, u"big"_s}));
     }
     EXPECT_EQ(local().sortBy(), SortBy::size);
     EXPECT_FALSE(local().sortAscending());

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+
+#include "models/files/FileDirectory.h"
 
 struct ListedEntry {
     QString name;
@@ -40,4 +43,13 @@ inline QJsonObject fileDirEvent(const QString &value, bool isLocal = false)
 {
     return {{QStringLiteral("name"), QStringLiteral("file_dir")}, {QStringLiteral("value"), value},
         {QStringLiteral("is_local"), isLocal ? QStringLiteral("true") : QStringLiteral("false")}};
+}
+
+/// The entries' names in their order.
+inline QStringList entryNames(const QList<Entry> &entries)
+{
+    QStringList names;
+    for (const Entry &entry : entries)
+        names.append(entry.name);
+    return names;
 }
