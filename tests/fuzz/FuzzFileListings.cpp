@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include <QDateTime>
 #include <QString>
 
 #include "FuzzInput.h"
