@@ -86,6 +86,10 @@ TEST(FileListing, DecodesTheCoresFormAndRefusesAnyKeyOfTheWrongType)
             u"{\"id\":0,\"path\":\"/\",\"entries\":[{\"entry_type\":4,\"modified_time\":1,"
             "\"name\":\""_s
                 + QString(32768, u'n') + u"\",\"size\":1}]}"_s},
+        {"an unknown key nested past any listing's depth",
+            u"{\"id\":0,\"x\":"_s + QString(100000, u'[') + QString(100000, u']')
+                + u",\"path\":\"/\",\"entries\":[]}"_s},
+        {"trailing text after the listing", u"{\"id\":0,\"path\":\"/\",\"entries\":[]} x"_s},
         {"one bad entry among good ones",
             u"{\"id\":0,\"path\":\"/\",\"entries\":[{"_s + entryOk
                 + u"},{\"entry_type\":null,"
@@ -97,6 +101,10 @@ TEST(FileListing, DecodesTheCoresFormAndRefusesAnyKeyOfTheWrongType)
     }
     EXPECT_EQ(decodeFailure(u"{\"id\":0,\"path\":\"/\",\"entries\":[{"_s + entryOk + u"}]}"_s),
         QString());
+    EXPECT_EQ(decodeFailure(u"{\"x\":{\"y\":[[[1,{\"z\":null}]]]},\"id\":0,\"path\":\"/\","
+                            "\"entries\":[]}"_s),
+        QString())
+        << "unknown keys are skipped whatever they hold";
 }
 
 TEST(FileListing, ATimeNoDateCanHoldIsHeldAtTheNearerEnd)
