@@ -1,0 +1,279 @@
+#include "QuorvaneTerminal.h"
+
+#include <algorithm>
+
+#include "models/terminal/QuorvaneTerminalEmulator.h"
+
+// The screen's callbacks reach the owner through the user pointer libvterm hands back.
+struct QuorvaneTerminalScreenCallbacks {
+    static QuorvaneTerminal::Emulator &emulatorOf(void *user)
+    {
+        return *static_cast<QuorvaneTerminal::Emulator *>(user);
+    }
+
+    static int damage(VTermRect rect, void *user)
+    {
+        emulatorOf(user).owner.markRows(rect.start_row, rect.end_row);
+        return 1;
+    }
+
+    static int moveRect(VTermRect dest, VTermRect, void *user)
+    {
+        emulatorOf(user).owner.markRows(dest.start_row, dest.end_row);
+        return 1;
+    }
+
+    static int moveCursor(VTermPos pos, VTermPos oldPos, int visible, void *user)
+    {
+        QuorvaneTerminal &owner = emulatorOf(user).owner;
+        owner.markRows(oldPos.row, oldPos.row + 1);
+        owner.markRows(pos.row, pos.row + 1);
+        owner.m_cursorRow = pos.row;
+        owner.m_cursorColumn = pos.col;
+        owner.m_cursorVisible = visible != 0;
+        return 1;
+    }
+
+    static int setTermProp(VTermProp prop, VTermValue *value, void *user)
+    {
+        QuorvaneTerminal::Emulator &emulator = emulatorOf(user);
+        QuorvaneTerminal &owner = emulator.owner;
+        switch (prop) {
+        case VTERM_PROP_ALTSCREEN:
+            if (owner.m_altScreen != bool(value->boolean)) {
+                owner.m_altScreen = value->boolean != 0;
+                owner.m_scrollOffset = 0;
+                owner.markAll();
+                emulator.altScreenChanged = true;
+            }
+            return 1;
+        case VTERM_PROP_CURSORVISIBLE:
+            owner.m_cursorVisible = value->boolean != 0;
+            owner.markRows(owner.m_cursorRow, owner.m_cursorRow + 1);
+            return 1;
+        case VTERM_PROP_TITLE:
+            owner.m_title = QString::fromUtf8(value->string ? value->string : "");
+            emulator.titleChanged = true;
+            return 1;
+        default:
+            return 1;
+        }
+    }
+
+    static int bell(void *user)
+    {
+        emulatorOf(user).rang = true;
+        return 1;
+    }
+
+    static int pushLine(int columns, const VTermScreenCell *cells, void *user)
+    {
+        QuorvaneTerminal::Emulator &emulator = emulatorOf(user);
+        toTerminalLine(cells, columns, emulator.scrollback.push());
+        QuorvaneTerminal &owner = emulator.owner;
+        ++owner.m_damage.linesScrolledOff;
+        // A view scrolled back stays on the text it shows.
+        if (owner.m_scrollOffset > 0)
+            owner.m_scrollOffset = std::min(owner.m_scrollOffset + 1, emulator.scrollback.size());
+        return 1;
+    }
+
+    static int popLine(int columns, VTermScreenCell *cells, void *user)
+    {
+        QuorvaneTerminal::Emulator &emulator = emulatorOf(user);
+        if (!emulator.scrollback.popNewest(emulator.popped))
+            return 0;
+        fromTerminalLine(emulator.popped, columns, cells);
+        QuorvaneTerminal &owner = emulator.owner;
+        owner.m_scrollOffset = std::min(owner.m_scrollOffset, emulator.scrollback.size());
+        return 1;
+    }
+
+    static void output(const char *bytes, std::size_t size, void *user)
+    {
+        emulatorOf(user).owner.sendOutput(QString::fromUtf8(bytes, qsizetype(size)));
+    }
+};
+
+namespace {
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    &QuorvaneTerminalScreenCallbacks::damage,
+    &QuorvaneTerminalScreenCallbacks::moveRect,
+    &QuorvaneTerminalScreenCallbacks::moveCursor,
+    &QuorvaneTerminalScreenCallbacks::setTermProp,
+    &QuorvaneTerminalScreenCallbacks::bell,
+    nullptr, // resize: the owner resizes and repaints everything
+    &QuorvaneTerminalScreenCallbacks::pushLine,
+    &QuorvaneTerminalScreenCallbacks::popLine,
+};
+
+} // namespace
+
+QuorvaneTerminal::Emulator::Emulator(QuorvaneTerminal &terminal, int rows, int columns)
+    : owner(terminal)
+    , vt(vterm_new(rows, columns))
+{
+    vterm_set_utf8(vt, 1);
+    vterm_output_set_callback(vt, &QuorvaneTerminalScreenCallbacks::output, this);
+    screen = vterm_obtain_screen(vt);
+    vterm_screen_set_callbacks(screen, &kScreenCallbacks, this);
+    // Scrolls reach the owner as one moved rectangle instead of every row's damage.
+    vterm_screen_set_damage_merge(screen, VTERM_DAMAGE_SCROLL);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+}
+
+QuorvaneTerminal::Emulator::~Emulator()
+{
+    vterm_free(vt);
+}
+
+void QuorvaneTerminal::Emulator::passThrough(const char *bytes, std::size_t size)
+{
+    vterm_input_write(vt, bytes, size);
+}
+
+void QuorvaneTerminal::Emulator::clipboardRequest(const OscClipboardRequest &request)
+{
+    owner.handleClipboardRequest(request);
+}
+
+void QuorvaneTerminal::Emulator::eraseSavedLines()
+{
+    // Lines that the bytes before the sequence scrolled off are in the scrollback already.
+    vterm_screen_flush_damage(screen);
+    owner.eraseScrollbackOnly();
+}
+
+bool TerminalDamage::isEmpty() const
+{
+    return !all && linesScrolledOff == 0
+        && std::none_of(rows.begin(), rows.end(), [](bool r) { return r; });
+}
+
+QuorvaneTerminal::QuorvaneTerminal(PermissionCheck permission, ClipboardNotice onBlocked,
+    ClipboardNotice onWritten, QObject *parent)
+    : QObject(parent)
+    , m_permission(std::move(permission))
+    , m_writer(writeTerminalClipboardPlatform)
+    , m_onBlocked(std::move(onBlocked))
+    , m_onWritten(std::move(onWritten))
+{
+    m_damage.rows.assign(std::size_t(m_rows), true);
+    m_emulator = std::make_unique<Emulator>(*this, m_rows, m_columns);
+}
+
+QuorvaneTerminal::~QuorvaneTerminal() = default;
+
+void QuorvaneTerminal::write(const QString &text)
+{
+    write(QByteArrayView(text.toUtf8()));
+}
+
+void QuorvaneTerminal::write(QByteArrayView bytes)
+{
+    if (m_writing) {
+        // A handler of this write wrote more: it follows once this write is through.
+        m_pendingWrite.append(bytes);
+        return;
+    }
+    m_writing = true;
+    const TerminalModes modesBefore = modes();
+    feed(bytes);
+    while (!m_pendingWrite.isEmpty()) {
+        const QByteArray next = std::exchange(m_pendingWrite, QByteArray());
+        feed(next);
+    }
+    m_writing = false;
+
+    Emulator &emulator = *m_emulator;
+    if (modes() != modesBefore)
+        Q_EMIT modesChanged();
+    if (std::exchange(emulator.altScreenChanged, false))
+        Q_EMIT altBufferChanged(m_altScreen);
+    if (std::exchange(emulator.titleChanged, false))
+        Q_EMIT titleChanged(m_title);
+    if (std::exchange(emulator.rang, false))
+        Q_EMIT bell();
+    if (!m_damageAnnounced && !m_damage.isEmpty()) {
+        m_damageAnnounced = true;
+        Q_EMIT contentChanged();
+    }
+}
+
+void QuorvaneTerminal::feed(QByteArrayView bytes)
+{
+    Emulator &emulator = *m_emulator;
+    emulator.scanner.feed(bytes.data(), std::size_t(bytes.size()), emulator);
+    vterm_screen_flush_damage(emulator.screen);
+}
+
+void QuorvaneTerminal::resize(int columns, int rows, int cellWidth, int cellHeight)
+{
+    if (columns >= 1 && rows >= 1) {
+        columns = std::min(columns, kMaxSide);
+        rows = std::min(rows, kMaxSide);
+        if (columns != m_columns || rows != m_rows) {
+            vterm_screen_flush_damage(m_emulator->screen);
+            m_columns = columns;
+            m_rows = rows;
+            vterm_set_size(m_emulator->vt, rows, columns);
+            vterm_screen_flush_damage(m_emulator->screen);
+            markAll();
+            if (!m_damageAnnounced) {
+                m_damageAnnounced = true;
+                Q_EMIT contentChanged();
+            }
+        }
+    }
+    if (m_onResize)
+        m_onResize(columns, rows, cellWidth, cellHeight);
+}
+
+const TerminalModes &QuorvaneTerminal::modes() const
+{
+    return m_emulator->scanner.modes();
+}
+
+TerminalDamage QuorvaneTerminal::takeDamage()
+{
+    TerminalDamage taken = std::exchange(m_damage, TerminalDamage {});
+    m_damage.rows.assign(std::size_t(m_rows), false);
+    m_damageAnnounced = false;
+    return taken;
+}
+
+void QuorvaneTerminal::markRows(int from, int to)
+{
+    from = std::max(from, 0);
+    to = std::min(to, int(m_damage.rows.size()));
+    for (int row = from; row < to; ++row)
+        m_damage.rows[std::size_t(row)] = true;
+}
+
+void QuorvaneTerminal::markAll()
+{
+    m_damage.all = true;
+    m_damage.rows.assign(std::size_t(m_rows), true);
+}
+
+bool QuorvaneTerminal::scrollBy(int lines)
+{
+    if (m_altScreen)
+        return false; // a full-screen program owns the whole view
+    const int offset = std::clamp(m_scrollOffset + lines, 0, scrollbackSize());
+    if (offset == m_scrollOffset)
+        return false;
+    m_scrollOffset = offset;
+    return true;
+}
+
+void QuorvaneTerminal::eraseScrollbackOnly()
+{
+    if (m_altScreen || m_emulator->scrollback.size() == 0)
+        return;
+    m_emulator->scrollback.clear();
+    m_scrollOffset = 0;
+    markAll();
+}
