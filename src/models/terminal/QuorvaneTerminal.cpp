@@ -51,6 +51,11 @@ struct QuorvaneTerminalScreenCallbacks {
             owner.m_cursorVisible = value->boolean != 0;
             owner.markRows(owner.m_cursorRow, owner.m_cursorRow + 1);
             return 1;
+        case VTERM_PROP_REVERSE:
+            // DECSCNM: the whole screen in reverse video.
+            owner.m_screenReversed = value->boolean != 0;
+            owner.markAll();
+            return 1;
         case VTERM_PROP_TITLE:
             owner.m_title = QString::fromUtf8(value->string ? value->string : "");
             emulator.titleChanged = true;

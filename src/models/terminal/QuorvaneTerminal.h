@@ -109,6 +109,8 @@ public:
     int cursorRow() const { return m_cursorRow; }
     int cursorColumn() const { return m_cursorColumn; }
     bool cursorVisible() const { return m_cursorVisible; }
+    /// The program asked for the whole screen in reverse video (light background).
+    bool isScreenReversed() const { return m_screenReversed; }
     QString title() const { return m_title; }
 
     /// What changed since the last call.
@@ -161,6 +163,7 @@ private:
     int m_cursorRow = 0;
     int m_cursorColumn = 0;
     bool m_cursorVisible = true;
+    bool m_screenReversed = false;
     QString m_title;
     int m_scrollOffset = 0;
 

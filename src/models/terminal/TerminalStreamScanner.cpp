@@ -72,6 +72,10 @@ void TerminalStreamScanner::feed(const char *data, std::size_t size, TerminalStr
             if (!escape)
                 break;
             at = std::size_t(static_cast<const char *>(escape) - data);
+        } else if (m_state == State::csi) {
+            at = takeCsiParameters(data, size, at);
+            if (at == size)
+                break;
         } else if (m_state == State::oscClipboard && m_request.parameterCount == 2) {
             if (const std::size_t taken = takeClipboardRun(chunk, at)) {
                 at += taken;
@@ -269,6 +273,30 @@ void TerminalStreamScanner::onCsi(Chunk &chunk, std::size_t at, unsigned char by
         m_state = State::csiIgnore;
     }
     // Other C0 controls run inside the sequence without ending it; DEL is ignored.
+}
+
+std::size_t TerminalStreamScanner::takeCsiParameters(
+    const char *data, std::size_t size, std::size_t at)
+{
+    // Most of a colourful stream is parameters: digits and ';' run here without the per-byte
+    // dispatch; anything else goes through onCsi.
+    if (m_hasIntermediates || m_inSubParameter)
+        return at;
+    for (; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(data[at]);
+        if (byte >= '0' && byte <= '9') {
+            Parameter &parameter = m_parameters[m_parameterCount - 1];
+            parameter.value = std::min(parameter.value * 10 + (byte - '0'), kLargestParameter);
+            parameter.given = true;
+        } else if (byte == ';') {
+            if (m_parameterCount < kMaxParameters)
+                m_parameters[m_parameterCount++] = Parameter {};
+        } else {
+            break;
+        }
+        m_csiFresh = false;
+    }
+    return at;
 }
 
 void TerminalStreamScanner::dispatchCsi(Chunk &chunk, std::size_t at, unsigned char final)

@@ -84,6 +84,8 @@ private:
     void onGround(Chunk &chunk, std::size_t at, unsigned char byte);
     void onEscape(Chunk &chunk, std::size_t at, unsigned char byte);
     void onCsi(Chunk &chunk, std::size_t at, unsigned char byte);
+    /// Reads the parameter digits and separators from `at`; answers where it stopped.
+    std::size_t takeCsiParameters(const char *data, std::size_t size, std::size_t at);
     void onOscCode(Chunk &chunk, std::size_t at, unsigned char byte);
     void onClipboardByte(Chunk &chunk, std::size_t at, unsigned char byte);
     /// Adds the run of plain payload bytes that starts at `at`; answers how many it took.

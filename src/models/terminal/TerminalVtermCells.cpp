@@ -63,6 +63,13 @@ TerminalCell toTerminalCell(const VTermScreenCell &cell)
     return out;
 }
 
+/// Nothing to keep: no character, the default background, nothing that shows on a blank.
+bool isBlankCell(const VTermScreenCell &cell)
+{
+    return cell.chars[0] == 0 && !cell.attrs.reverse && !cell.attrs.underline && !cell.attrs.strike
+        && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
 void addCombining(const VTermScreenCell &cell, int column, TerminalLine &into)
 {
     if (cell.chars[0] == kWideRightHalf || cell.chars[0] == 0 || cell.chars[1] == 0)
@@ -70,7 +77,7 @@ void addCombining(const VTermScreenCell &cell, int column, TerminalLine &into)
     TerminalCombining marks {column, {}};
     for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
         marks.marks.push_back(char32_t(cell.chars[i]));
-    into.cells.back().flags |= TerminalCell::hasCombining;
+    into.cells[std::size_t(column)].flags |= TerminalCell::hasCombining;
     into.combining.push_back(std::move(marks));
 }
 
@@ -78,14 +85,21 @@ void addCombining(const VTermScreenCell &cell, int column, TerminalLine &into)
 
 void toTerminalLine(const VTermScreenCell *cells, int columns, TerminalLine &into)
 {
-    into.clear();
+    // Runs for every line that scrolls off: no allocation once a line's storage has room for
+    // a whole row, and no conversion of the blank cells at its end.
+    into.combining.clear();
     int used = columns;
-    while (used > 0 && toTerminalCell(cells[used - 1]).isBlank())
+    while (used > 0 && isBlankCell(cells[used - 1]))
         --used;
-    into.cells.reserve(std::size_t(used));
+    if (into.cells.capacity() < std::size_t(columns))
+        into.cells.reserve(std::size_t(columns));
+    into.cells.resize(std::size_t(used));
+    TerminalCell *out = into.cells.data();
     for (int column = 0; column < used; ++column) {
-        into.cells.push_back(toTerminalCell(cells[column]));
-        addCombining(cells[column], column, into);
+        const VTermScreenCell &cell = cells[column];
+        out[column] = toTerminalCell(cell);
+        if (cell.chars[1] != 0)
+            addCombining(cell, column, into);
     }
 }
 

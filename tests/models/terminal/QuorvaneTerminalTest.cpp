@@ -271,6 +271,16 @@ TEST(QuorvaneTerminal, AWriteFromAHandlerFollowsTheWriteThatCalledIt)
     EXPECT_EQ(terminal.lineText(0), u"ab<answered>"_s);
 }
 
+TEST(QuorvaneTerminal, FollowsScreenReverseVideo)
+{
+    QuorvaneTerminal terminal;
+    terminal.write(u"\x1b[?5h"_s);
+    EXPECT_TRUE(terminal.isScreenReversed());
+    EXPECT_TRUE(terminal.takeDamage().all);
+    terminal.write(u"\x1b[?5l"_s);
+    EXPECT_FALSE(terminal.isScreenReversed());
+}
+
 TEST(QuorvaneTerminal, ApcTextIsNotShown)
 {
     QuorvaneTerminal terminal;
