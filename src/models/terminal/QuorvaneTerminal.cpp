@@ -74,7 +74,7 @@ struct QuorvaneTerminalScreenCallbacks {
     static int pushLine(int columns, const VTermScreenCell *cells, void *user)
     {
         QuorvaneTerminal::Emulator &emulator = emulatorOf(user);
-        toTerminalLine(cells, columns, emulator.scrollback.push());
+        toStoredLine(cells, columns, emulator.scrollback.push());
         QuorvaneTerminal &owner = emulator.owner;
         ++owner.m_damage.linesScrolledOff;
         // A view scrolled back stays on the text it shows.
@@ -88,7 +88,7 @@ struct QuorvaneTerminalScreenCallbacks {
         QuorvaneTerminal::Emulator &emulator = emulatorOf(user);
         if (!emulator.scrollback.popNewest(emulator.popped))
             return 0;
-        fromTerminalLine(emulator.popped, columns, cells);
+        fromStoredLine(emulator.popped, columns, cells);
         QuorvaneTerminal &owner = emulator.owner;
         owner.m_scrollOffset = std::min(owner.m_scrollOffset, emulator.scrollback.size());
         return 1;

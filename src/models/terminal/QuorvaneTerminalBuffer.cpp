@@ -30,7 +30,7 @@ void QuorvaneTerminal::readLine(int index, TerminalLine &into) const
         return;
     const int saved = m_altScreen ? 0 : scrollbackSize();
     if (index < saved)
-        into = m_emulator->scrollback.line(index);
+        m_emulator->scrollback.line(index).expand(into);
     else
         readScreenRow(m_emulator->screen, index - saved, m_columns, into);
 }

@@ -24,7 +24,7 @@ struct QuorvaneTerminal::Emulator final : TerminalStreamSink {
     TerminalStreamScanner scanner;
     TerminalScrollback scrollback {kScrollbackLines};
     /// A line taken back from the scrollback (its storage is reused).
-    TerminalLine popped;
+    TerminalStoredLine popped;
     /// Signals to send once the running write is over.
     bool altScreenChanged = false;
     bool titleChanged = false;

@@ -26,6 +26,29 @@ bool isCancel(unsigned char byte)
     return byte == kCan || byte == kSub;
 }
 
+/// Where a control sequence that starts at `at` ends, when the whole of it is in the chunk and
+/// it is one this scanner has nothing to do with (colours, cursor moves: most of a busy
+/// stream); 0 otherwise, and the state machine reads it.
+std::size_t skipPlainCsi(const char *data, std::size_t size, std::size_t at)
+{
+    std::size_t next = at + 1;
+    if (next >= size || data[next] != '[')
+        return 0;
+    ++next;
+    if (next < size
+        && (data[next] == '?' || data[next] == '>' || data[next] == '=' || data[next] == '<'))
+        return 0; // private modes are followed
+    for (; next < size; ++next) {
+        const auto byte = static_cast<unsigned char>(data[next]);
+        if ((byte >= '0' && byte <= '9') || byte == ';')
+            continue;
+        if (byte >= 0x40 && byte <= 0x7e && byte != 'J')
+            return next + 1; // CSI … J may erase the saved lines
+        return 0;
+    }
+    return 0;
+}
+
 bool isOtherClipboardSelection(unsigned char byte)
 {
     return byte == 'p' || byte == 'q' || byte == 's' || (byte >= '0' && byte <= '7');
@@ -72,6 +95,10 @@ void TerminalStreamScanner::feed(const char *data, std::size_t size, TerminalStr
             if (!escape)
                 break;
             at = std::size_t(static_cast<const char *>(escape) - data);
+            if (const std::size_t after = skipPlainCsi(data, size, at)) {
+                at = after;
+                continue;
+            }
         } else if (m_state == State::csi) {
             at = takeCsiParameters(data, size, at);
             if (at == size)

@@ -70,41 +70,80 @@ bool isBlankCell(const VTermScreenCell &cell)
         && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
-void addCombining(const VTermScreenCell &cell, int column, TerminalLine &into)
+/// The marks a cell adds to its character, if any.
+bool marksOf(const VTermScreenCell &cell, int column, TerminalCombining &into)
 {
     if (cell.chars[0] == kWideRightHalf || cell.chars[0] == 0 || cell.chars[1] == 0)
-        return;
-    TerminalCombining marks {column, {}};
+        return false;
+    into = TerminalCombining {column, {}};
     for (int i = 1; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-        marks.marks.push_back(char32_t(cell.chars[i]));
+        into.marks.push_back(char32_t(cell.chars[i]));
+    return true;
+}
+
+void addCombining(const VTermScreenCell &cell, int column, TerminalLine &into)
+{
+    TerminalCombining marks;
+    if (!marksOf(cell, column, marks))
+        return;
     into.cells[std::size_t(column)].flags |= TerminalCell::hasCombining;
     into.combining.push_back(std::move(marks));
 }
 
+/// What tells one run of style from the next.
+struct TerminalStyleKey {
+    std::uint32_t attributes = 0;
+    TerminalColor foreground;
+    TerminalColor background;
+
+    bool operator==(const TerminalStyleKey &) const = default;
+};
+
+TerminalStyleKey styleKeyOf(const VTermScreenCell &cell)
+{
+    const VTermScreenCellAttrs &a = cell.attrs;
+    const std::uint32_t attributes = a.bold | a.underline << 1 | a.italic << 3 | a.blink << 4
+        | a.reverse << 5 | a.strike << 6 | a.dwl << 7 | a.dhl << 8;
+    return {attributes, toTerminalColor(cell.fg), toTerminalColor(cell.bg)};
+}
+
 } // namespace
 
-void toTerminalLine(const VTermScreenCell *cells, int columns, TerminalLine &into)
+void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine &into)
 {
     // Runs for every line that scrolls off: no allocation once a line's storage has room for
-    // a whole row, and no conversion of the blank cells at its end.
-    into.combining.clear();
+    // a whole row, and nothing kept of the blank cells at its end.
+    into.clear();
     int used = columns;
     while (used > 0 && isBlankCell(cells[used - 1]))
         --used;
-    if (into.cells.capacity() < std::size_t(columns))
-        into.cells.reserve(std::size_t(columns));
-    into.cells.resize(std::size_t(used));
-    TerminalCell *out = into.cells.data();
+    if (into.characters.capacity() < std::size_t(columns))
+        into.characters.reserve(std::size_t(columns));
+    into.characters.resize(std::size_t(used));
+    char32_t *characters = into.characters.data();
+    TerminalStyleKey current;
     for (int column = 0; column < used; ++column) {
         const VTermScreenCell &cell = cells[column];
-        out[column] = toTerminalCell(cell);
-        if (cell.chars[1] != 0)
-            addCombining(cell, column, into);
+        characters[column] = char32_t(cell.chars[0]);
+        const TerminalStyleKey key = styleKeyOf(cell);
+        if (column == 0 || !(key == current)) {
+            TerminalCell style = toTerminalCell(cell);
+            style.character = 0;
+            style.width = 1;
+            into.runs.push_back({column, style});
+            current = key;
+        }
+        TerminalCombining marks;
+        if (cell.chars[1] != 0 && marksOf(cell, column, marks))
+            into.combining.push_back(std::move(marks));
     }
 }
 
-void fromTerminalLine(const TerminalLine &line, int columns, VTermScreenCell *cells)
+void fromStoredLine(const TerminalStoredLine &stored, int columns, VTermScreenCell *cells)
 {
+    // Only a screen that grows taller takes lines back: rare enough to expand the line first.
+    TerminalLine line;
+    stored.expand(line);
     const int used = std::min(columns, int(line.cells.size()));
     for (int column = 0; column < columns; ++column) {
         VTermScreenCell &cell = cells[column];

@@ -5,10 +5,11 @@
 #include <vterm.h>
 
 #include "models/terminal/TerminalCell.h"
+#include "models/terminal/TerminalScrollback.h"
 
-/// Fills `into` with the `columns` cells, without the blank ones at the end.
-void toTerminalLine(const VTermScreenCell *cells, int columns, TerminalLine &into);
+/// Keeps the `columns` cells in `into`, without the blank ones at the end.
+void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine &into);
 /// Fills `columns` cells from `line`, blank past its end.
-void fromTerminalLine(const TerminalLine &line, int columns, VTermScreenCell *cells);
+void fromStoredLine(const TerminalStoredLine &line, int columns, VTermScreenCell *cells);
 /// Screen row `row` of `columns` cells.
 void readScreenRow(const VTermScreen *screen, int row, int columns, TerminalLine &into);
