@@ -16,13 +16,14 @@
 //   terminal_osc52 payload_mb=<x> ms=<x> peak_mb=<x>
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
 #include <time.h>
 #include <vterm.h>
+
+#include <QString>
 
 #include "BenchCore.h"
 #include "common/Async.h"
@@ -47,21 +48,7 @@ const char *const kWorkloadNames[] = {"ascii", "sgr", "cjk", "scroll"};
 
 void appendUtf8(std::string &out, char32_t c)
 {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    out += QString::fromUcs4(&c, 1).toStdString();
 }
 
 std::string makeWorkload(Workload kind)

@@ -142,26 +142,25 @@ protected:
         if (!QFile::exists(kVttest))
             GTEST_SKIP() << "vttest is not installed (scripts/install-deps.sh installs it)";
     }
+
+    /// Chooses a test from vttest's menu and waits for its first screen to show `expected`.
+    static void expectFirstScreen(const QByteArray &choice, const QStringList &expected)
+    {
+        QuorvaneTerminal terminal;
+        PtyProgram vttest(terminal, kVttest, {});
+        chooseTest(vttest, terminal, choice);
+        vttest.pumpUntil([&] { return screenCells(terminal) == expected; });
+        EXPECT_EQ(screenCells(terminal), expected)
+            << qPrintable(screenDifference(screenCells(terminal), expected));
+    }
 };
 
 TEST_F(VttestScreens, CursorMovementsFirstScreen)
 {
-    QuorvaneTerminal terminal;
-    PtyProgram vttest(terminal, kVttest, {});
-    chooseTest(vttest, terminal, "1");
-    const QStringList expected = cursorMovementScreen();
-    vttest.pumpUntil([&] { return screenCells(terminal) == expected; });
-    EXPECT_EQ(screenCells(terminal), expected)
-        << qPrintable(screenDifference(screenCells(terminal), expected));
+    expectFirstScreen("1", cursorMovementScreen());
 }
 
 TEST_F(VttestScreens, ScreenFeaturesFirstScreen)
 {
-    QuorvaneTerminal terminal;
-    PtyProgram vttest(terminal, kVttest, {});
-    chooseTest(vttest, terminal, "2");
-    const QStringList expected = screenFeaturesScreen();
-    vttest.pumpUntil([&] { return screenCells(terminal) == expected; });
-    EXPECT_EQ(screenCells(terminal), expected)
-        << qPrintable(screenDifference(screenCells(terminal), expected));
+    expectFirstScreen("2", screenFeaturesScreen());
 }
