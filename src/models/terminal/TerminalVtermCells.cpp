@@ -99,6 +99,27 @@ struct TerminalStyleKey {
     bool operator==(const TerminalStyleKey &) const = default;
 };
 
+/// A cell's attributes and colours as libvterm holds them: when two cells have the same, they
+/// have the same style (cells that differ here may still have the same style).
+struct TerminalRawStyle {
+    std::uint32_t attributes = 0;
+    std::uint32_t foreground = 0;
+    std::uint32_t background = 0;
+
+    bool operator==(const TerminalRawStyle &) const = default;
+};
+static_assert(sizeof(VTermScreenCellAttrs) == sizeof(std::uint32_t)
+    && sizeof(VTermColor) == sizeof(std::uint32_t));
+
+TerminalRawStyle rawStyleOf(const VTermScreenCell &cell)
+{
+    TerminalRawStyle raw;
+    std::memcpy(&raw.attributes, &cell.attrs, sizeof raw.attributes);
+    std::memcpy(&raw.foreground, &cell.fg, sizeof raw.foreground);
+    std::memcpy(&raw.background, &cell.bg, sizeof raw.background);
+    return raw;
+}
+
 TerminalStyleKey styleKeyOf(const VTermScreenCell &cell)
 {
     const VTermScreenCellAttrs &a = cell.attrs;
@@ -120,18 +141,26 @@ void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine 
     if (into.characters.capacity() < std::size_t(columns))
         into.characters.reserve(std::size_t(columns));
     into.characters.resize(std::size_t(used));
+    if (into.runs.capacity() < 16)
+        into.runs.reserve(16); // a colourful line has many; one allocation instead of five
     char32_t *characters = into.characters.data();
     TerminalStyleKey current;
+    TerminalRawStyle currentRaw;
     for (int column = 0; column < used; ++column) {
         const VTermScreenCell &cell = cells[column];
         characters[column] = char32_t(cell.chars[0]);
-        const TerminalStyleKey key = styleKeyOf(cell);
-        if (column == 0 || !(key == current)) {
-            TerminalCell style = toTerminalCell(cell);
-            style.character = 0;
-            style.width = 1;
-            into.runs.push_back({column, style});
-            current = key;
+        // Most cells have their neighbour's style: that is found out with three compares.
+        const TerminalRawStyle raw = rawStyleOf(cell);
+        if (column == 0 || !(raw == currentRaw)) {
+            currentRaw = raw;
+            const TerminalStyleKey key = styleKeyOf(cell);
+            if (column == 0 || !(key == current)) {
+                TerminalCell style = toTerminalCell(cell);
+                style.character = 0;
+                style.width = 1;
+                into.runs.push_back({column, style});
+                current = key;
+            }
         }
         TerminalCombining marks;
         if (cell.chars[1] != 0 && marksOf(cell, column, marks))
