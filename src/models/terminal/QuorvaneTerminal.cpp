@@ -139,6 +139,20 @@ void QuorvaneTerminal::Emulator::passThrough(const char *bytes, std::size_t size
     vterm_input_write(vt, bytes, size);
 }
 
+void QuorvaneTerminal::Emulator::keepCursorOnScreen()
+{
+    // A shorter screen pushes its top lines into the scrollback and moves the cursor up with
+    // them; libvterm 0.1.4 moves a cursor that sat above those lines past the top, where the
+    // next character would land outside its buffer. The cursor's line has scrolled off: the
+    // cursor goes to the top row, in its column.
+    VTermPos cursor {};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+    if (cursor.row >= 0)
+        return;
+    const QByteArray toTop = "\x1b[1;" + QByteArray::number(std::max(cursor.col, 0) + 1) + 'H';
+    vterm_input_write(vt, toTop.constData(), std::size_t(toTop.size()));
+}
+
 void QuorvaneTerminal::Emulator::clipboardRequest(const OscClipboardRequest &request)
 {
     owner.handleClipboardRequest(request);
@@ -224,6 +238,7 @@ void QuorvaneTerminal::resize(int columns, int rows, int cellWidth, int cellHeig
             m_columns = columns;
             m_rows = rows;
             vterm_set_size(m_emulator->vt, rows, columns);
+            m_emulator->keepCursorOnScreen();
             vterm_screen_flush_damage(m_emulator->screen);
             markAll();
             if (!m_damageAnnounced) {

@@ -17,6 +17,8 @@ struct QuorvaneTerminal::Emulator final : TerminalStreamSink {
     void passThrough(const char *bytes, std::size_t size) override;
     void clipboardRequest(const OscClipboardRequest &request) override;
     void eraseSavedLines() override;
+    /// After a resize: the cursor is on the screen.
+    void keepCursorOnScreen();
 
     QuorvaneTerminal &owner;
     VTerm *vt = nullptr;

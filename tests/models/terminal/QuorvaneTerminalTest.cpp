@@ -153,6 +153,23 @@ TEST(QuorvaneTerminal, ResizingMovesLinesBetweenScreenAndScrollback)
     EXPECT_EQ(layouts, (QList<QList<int>> {{100, 10, 8, 17}, {100, 30, 8, 17}, {0, 30, 0, 17}}));
 }
 
+TEST(QuorvaneTerminal, AShorterScreenKeepsACursorAboveItsLastLinesOnIt)
+{
+    // A full screen with the cursor in the top row: the screen gets shorter, its top lines go
+    // into the scrollback, and the cursor stays on the screen with the text written after.
+    QuorvaneTerminal terminal;
+    terminal.write(numberedLines(24) + u"\x1b[1;3H"_s);
+    terminal.resize(80, 19, 8, 16);
+    EXPECT_EQ(terminal.scrollbackSize(), 5);
+    EXPECT_EQ(terminal.cursorRow(), 0);
+    EXPECT_EQ(terminal.cursorColumn(), 2);
+
+    terminal.write(u"ab"_s);
+    EXPECT_EQ(screenText(terminal).front(), u"6 ab"_s);
+    EXPECT_EQ(terminal.cursorRow(), 0);
+    EXPECT_EQ(terminal.cursorColumn(), 4);
+}
+
 TEST(QuorvaneTerminal, ReportsTheRowsThatChanged)
 {
     QuorvaneTerminal terminal;
