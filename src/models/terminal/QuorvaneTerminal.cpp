@@ -4,6 +4,8 @@
 
 #include "models/terminal/QuorvaneTerminalEmulator.h"
 
+using namespace Qt::StringLiterals;
+
 // The screen's callbacks reach the owner through the user pointer libvterm hands back.
 struct QuorvaneTerminalScreenCallbacks {
     static QuorvaneTerminal::Emulator &emulatorOf(void *user)
@@ -25,9 +27,11 @@ struct QuorvaneTerminalScreenCallbacks {
 
     static int moveCursor(VTermPos pos, VTermPos oldPos, int visible, void *user)
     {
+        // Runs for every character printed: the row is mostly the one it was.
         QuorvaneTerminal &owner = emulatorOf(user).owner;
         owner.markRows(oldPos.row, oldPos.row + 1);
-        owner.markRows(pos.row, pos.row + 1);
+        if (pos.row != oldPos.row)
+            owner.markRows(pos.row, pos.row + 1);
         owner.m_cursorRow = pos.row;
         owner.m_cursorColumn = pos.col;
         owner.m_cursorVisible = visible != 0;
@@ -74,7 +78,7 @@ struct QuorvaneTerminalScreenCallbacks {
     static int pushLine(int columns, const VTermScreenCell *cells, void *user)
     {
         QuorvaneTerminal::Emulator &emulator = emulatorOf(user);
-        toStoredLine(cells, columns, emulator.scrollback.push());
+        toStoredLine(cells, columns, emulator.scrollback.push(), emulator.runs);
         QuorvaneTerminal &owner = emulator.owner;
         ++owner.m_damage.linesScrolledOff;
         // A view scrolled back stays on the text it shows.
@@ -139,18 +143,26 @@ void QuorvaneTerminal::Emulator::passThrough(const char *bytes, std::size_t size
     vterm_input_write(vt, bytes, size);
 }
 
-void QuorvaneTerminal::Emulator::keepCursorOnScreen()
+void QuorvaneTerminal::Emulator::settleAfterResize(bool rowsChanged)
 {
-    // A shorter screen pushes its top lines into the scrollback and moves the cursor up with
-    // them; libvterm 0.1.4 moves a cursor that sat above those lines past the top, where the
-    // next character would land outside its buffer. The cursor's line has scrolled off: the
-    // cursor goes to the top row, in its column.
+    // libvterm 0.1.4 leaves two things out of bounds after a resize, where the next character
+    // or scroll reads and writes outside its buffers:
+    // - A shorter screen pushes its top lines into the scrollback and moves the cursor up with
+    //   them, past the top when the cursor sat above them. Its line has scrolled off: the
+    //   cursor goes to the top row, in its column.
+    // - A scrolling region's bottom is cut to the new height but its top is kept, so a top
+    //   below the new bottom makes a region of negative height. The region goes back to the
+    //   whole screen on every change of height, as terminals do; a program that wants one sets
+    //   it again when it hears of the new size. Setting the region moves the cursor home, so
+    //   the cursor is put back where it was.
     VTermPos cursor {};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-    if (cursor.row >= 0)
+    if (!rowsChanged && cursor.row >= 0)
         return;
-    const QByteArray toTop = "\x1b[1;" + QByteArray::number(std::max(cursor.col, 0) + 1) + 'H';
-    vterm_input_write(vt, toTop.constData(), std::size_t(toTop.size()));
+    const QByteArray settle = (rowsChanged ? "\x1b[r\x1b["_ba : "\x1b["_ba)
+        + QByteArray::number(std::max(cursor.row, 0) + 1) + ';'
+        + QByteArray::number(std::max(cursor.col, 0) + 1) + 'H';
+    vterm_input_write(vt, settle.constData(), std::size_t(settle.size()));
 }
 
 void QuorvaneTerminal::Emulator::clipboardRequest(const OscClipboardRequest &request)
@@ -235,10 +247,11 @@ void QuorvaneTerminal::resize(int columns, int rows, int cellWidth, int cellHeig
         rows = std::min(rows, kMaxSide);
         if (columns != m_columns || rows != m_rows) {
             vterm_screen_flush_damage(m_emulator->screen);
+            const bool rowsChanged = rows != m_rows;
             m_columns = columns;
             m_rows = rows;
             vterm_set_size(m_emulator->vt, rows, columns);
-            m_emulator->keepCursorOnScreen();
+            m_emulator->settleAfterResize(rowsChanged);
             vterm_screen_flush_damage(m_emulator->screen);
             markAll();
             if (!m_damageAnnounced) {

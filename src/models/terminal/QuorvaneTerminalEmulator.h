@@ -17,8 +17,9 @@ struct QuorvaneTerminal::Emulator final : TerminalStreamSink {
     void passThrough(const char *bytes, std::size_t size) override;
     void clipboardRequest(const OscClipboardRequest &request) override;
     void eraseSavedLines() override;
-    /// After a resize: the cursor is on the screen.
-    void keepCursorOnScreen();
+    /// After a resize: the cursor is on the screen, and after a change of height the scrolling
+    /// region is the whole screen.
+    void settleAfterResize(bool rowsChanged);
 
     QuorvaneTerminal &owner;
     VTerm *vt = nullptr;
@@ -27,6 +28,8 @@ struct QuorvaneTerminal::Emulator final : TerminalStreamSink {
     TerminalScrollback scrollback {kScrollbackLines};
     /// A line taken back from the scrollback (its storage is reused).
     TerminalStoredLine popped;
+    /// Room for the style runs of a line on its way into the scrollback.
+    std::vector<TerminalStyleRun> runs;
     /// Signals to send once the running write is over.
     bool altScreenChanged = false;
     bool titleChanged = false;

@@ -130,19 +130,20 @@ TerminalStyleKey styleKeyOf(const VTermScreenCell &cell)
 
 } // namespace
 
-void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine &into)
+void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine &into,
+    std::vector<TerminalStyleRun> &runs)
 {
     // Runs for every line that scrolls off: no allocation once a line's storage has room for
-    // a whole row, and nothing kept of the blank cells at its end.
+    // a whole row, and nothing kept of the blank cells at its end. The runs are gathered in
+    // `runs` first so that a new line's storage is allocated once, at its size.
     into.clear();
+    runs.clear();
     int used = columns;
     while (used > 0 && isBlankCell(cells[used - 1]))
         --used;
     if (into.characters.capacity() < std::size_t(columns))
         into.characters.reserve(std::size_t(columns));
     into.characters.resize(std::size_t(used));
-    if (into.runs.capacity() < 16)
-        into.runs.reserve(16); // a colourful line has many; one allocation instead of five
     char32_t *characters = into.characters.data();
     TerminalStyleKey current;
     TerminalRawStyle currentRaw;
@@ -158,7 +159,7 @@ void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine 
                 TerminalCell style = toTerminalCell(cell);
                 style.character = 0;
                 style.width = 1;
-                into.runs.push_back({column, style});
+                runs.push_back({column, style});
                 current = key;
             }
         }
@@ -166,6 +167,7 @@ void toStoredLine(const VTermScreenCell *cells, int columns, TerminalStoredLine 
         if (cell.chars[1] != 0 && marksOf(cell, column, marks))
             into.combining.push_back(std::move(marks));
     }
+    into.runs.assign(runs.begin(), runs.end());
 }
 
 void fromStoredLine(const TerminalStoredLine &stored, int columns, VTermScreenCell *cells)

@@ -170,6 +170,22 @@ TEST(QuorvaneTerminal, AShorterScreenKeepsACursorAboveItsLastLinesOnIt)
     EXPECT_EQ(terminal.cursorColumn(), 4);
 }
 
+TEST(QuorvaneTerminal, AChangeOfHeightMakesTheWholeScreenScrollAgain)
+{
+    // A scrolling region below the new bottom would have a negative height; the cursor stays.
+    QuorvaneTerminal terminal;
+    terminal.write(numberedLines(3) + u"\x1b[20;24r\x1b[3;2H"_s);
+    terminal.resize(80, 10, 8, 16);
+    EXPECT_EQ(terminal.cursorRow(), 2);
+    EXPECT_EQ(terminal.cursorColumn(), 1);
+
+    terminal.write(u"\r\n"_s.repeated(12) + u"end\x1bM\x1bM"_s);
+    EXPECT_EQ(terminal.scrollbackSize(), 5);
+    EXPECT_EQ(terminal.lineText(0), u"1"_s);
+    EXPECT_EQ(screenText(terminal).back(), u"end"_s);
+    EXPECT_EQ(terminal.cursorRow(), 7);
+}
+
 TEST(QuorvaneTerminal, ReportsTheRowsThatChanged)
 {
     QuorvaneTerminal terminal;
