@@ -3,7 +3,6 @@
 #pragma once
 
 #include <vector>
-
 #include <vterm.h>
 
 #include "models/terminal/TerminalCell.h"
