@@ -56,7 +56,9 @@ void checkBuffer(const QuorvaneTerminal &terminal)
         == terminal.viewHeight() + (terminal.isUsingAltBuffer() ? 0 : terminal.scrollbackSize()));
     FUZZ_CHECK(
         terminal.scrollOffset() >= 0 && terminal.scrollOffset() <= terminal.scrollbackSize());
+    // libvterm writes where its cursor is: outside the screen that is outside its buffer.
     FUZZ_CHECK(terminal.cursorRow() >= 0 && terminal.cursorRow() < terminal.viewHeight());
+    FUZZ_CHECK(terminal.cursorColumn() >= 0 && terminal.cursorColumn() < terminal.viewWidth());
 }
 
 } // namespace

@@ -243,7 +243,7 @@ void QuorvaneTerminal::feed(QByteArrayView bytes)
 void QuorvaneTerminal::resize(int columns, int rows, int cellWidth, int cellHeight)
 {
     if (columns >= 1 && rows >= 1) {
-        columns = std::min(columns, kMaxSide);
+        columns = std::clamp(columns, kMinColumns, kMaxSide);
         rows = std::min(rows, kMaxSide);
         if (columns != m_columns || rows != m_rows) {
             vterm_screen_flush_damage(m_emulator->screen);

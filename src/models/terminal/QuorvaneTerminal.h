@@ -57,6 +57,9 @@ public:
     static constexpr int kScrollbackLines = 10'000;
     /// A view larger than this in either direction is laid out at this size.
     static constexpr int kMaxSide = 2'000;
+    /// A narrower view is laid out this wide: a wide character needs two cells (libvterm
+    /// 0.1.4 crashes on one in a single column).
+    static constexpr int kMinColumns = 2;
 
     using PermissionCheck = std::function<TerminalClipboardWritePermission()>;
     using ClipboardNotice = std::function<void(const QString &text)>;

@@ -150,7 +150,18 @@ TEST(QuorvaneTerminal, ResizingMovesLinesBetweenScreenAndScrollback)
 
     terminal.resize(0, 30, 0, 17); // a layout without room: the screen keeps its size
     EXPECT_EQ(terminal.viewWidth(), 100);
-    EXPECT_EQ(layouts, (QList<QList<int>> {{100, 10, 8, 17}, {100, 30, 8, 17}, {0, 30, 0, 17}}));
+
+    // A single column is laid out as two: a wide character needs both.
+    terminal.resize(1, 30, 8, 17);
+    EXPECT_EQ(terminal.viewWidth(), 2);
+    terminal.write(u"\r\n中a"_s);
+    const int cursorLine = terminal.lineCount() - terminal.viewHeight() + terminal.cursorRow();
+    EXPECT_EQ(terminal.lineText(cursorLine - 1), u"中"_s);
+    EXPECT_EQ(terminal.lineText(cursorLine), u"a"_s);
+    EXPECT_EQ(terminal.cursorColumn(), 1);
+    EXPECT_EQ(layouts,
+        (QList<QList<int>> {
+            {100, 10, 8, 17}, {100, 30, 8, 17}, {0, 30, 0, 17}, {2, 30, 8, 17}}));
 }
 
 TEST(QuorvaneTerminal, AShorterScreenKeepsACursorAboveItsLastLinesOnIt)
