@@ -160,8 +160,7 @@ TEST(QuorvaneTerminal, ResizingMovesLinesBetweenScreenAndScrollback)
     EXPECT_EQ(terminal.lineText(cursorLine), u"a"_s);
     EXPECT_EQ(terminal.cursorColumn(), 1);
     EXPECT_EQ(layouts,
-        (QList<QList<int>> {
-            {100, 10, 8, 17}, {100, 30, 8, 17}, {0, 30, 0, 17}, {2, 30, 8, 17}}));
+        (QList<QList<int>> {{100, 10, 8, 17}, {100, 30, 8, 17}, {0, 30, 0, 17}, {2, 30, 8, 17}}));
 }
 
 TEST(QuorvaneTerminal, AShorterScreenKeepsACursorAboveItsLastLinesOnIt)
