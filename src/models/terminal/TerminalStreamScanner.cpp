@@ -29,7 +29,8 @@ bool isCancel(unsigned char byte)
 /// Where a control sequence that starts at `at` ends, when the whole of it is in the chunk and
 /// it is one this scanner has nothing to do with (colours, cursor moves: most of a busy
 /// stream); 0 otherwise, and the state machine reads it.
-std::size_t skipPlainCsi(const char *data, std::size_t size, std::size_t at)
+std::size_t skipPlainCsi(
+    const char *data, std::size_t size, std::size_t at, std::uint32_t maxSeparators)
 {
     std::size_t next = at + 1;
     if (next >= size || data[next] != '[')
@@ -38,9 +39,12 @@ std::size_t skipPlainCsi(const char *data, std::size_t size, std::size_t at)
     if (next < size
         && (data[next] == '?' || data[next] == '>' || data[next] == '=' || data[next] == '<'))
         return 0; // private modes are followed
+    std::uint32_t separators = 0;
     for (; next < size; ++next) {
         const auto byte = static_cast<unsigned char>(data[next]);
-        if ((byte >= '0' && byte <= '9') || byte == ';')
+        if (byte >= '0' && byte <= '9')
+            continue;
+        if (byte == ';' && ++separators <= maxSeparators)
             continue;
         if (byte >= 0x40 && byte <= 0x7e && byte != 'J')
             return next + 1; // CSI … J may erase the saved lines
@@ -95,7 +99,7 @@ void TerminalStreamScanner::feed(const char *data, std::size_t size, TerminalStr
             if (!escape)
                 break;
             at = std::size_t(static_cast<const char *>(escape) - data);
-            if (const std::size_t after = skipPlainCsi(data, size, at)) {
+            if (const std::size_t after = skipPlainCsi(data, size, at, kEmulatorMaxSeparators)) {
                 at = after;
                 continue;
             }
@@ -117,7 +121,8 @@ void TerminalStreamScanner::feed(const char *data, std::size_t size, TerminalStr
         const std::size_t heldFrom = chunk.openStart == kNoOpenStart ? 0 : chunk.openStart;
         chunk.flushTo(heldFrom);
         m_held.append(data + heldFrom, qsizetype(size - heldFrom));
-    } else if (m_state != State::oscClipboard && m_state != State::swallowedString) {
+    } else if (m_state != State::oscClipboard && m_state != State::swallowedString
+        && m_state != State::overlongCsi) {
         chunk.flushTo(size);
     }
 }
@@ -146,6 +151,16 @@ void TerminalStreamScanner::step(Chunk &chunk, std::size_t at, unsigned char byt
             beginEscape(chunk, at, Terminating::nothing);
         else if (isCancel(byte) || (byte >= 0x40 && byte <= 0x7e))
             m_state = State::ground;
+        return;
+    case State::overlongCsi:
+        // Taken out up to its end; the emulator was told to drop what it had read of it.
+        if (byte == kEsc) {
+            beginEscape(chunk, at, Terminating::nothing);
+            return;
+        }
+        if (isCancel(byte) || (byte >= 0x40 && byte <= 0x7e))
+            m_state = State::ground;
+        chunk.runStart = at + 1;
         return;
     case State::oscCode:
         onOscCode(chunk, at, byte);
@@ -259,12 +274,18 @@ void TerminalStreamScanner::beginCsi()
     m_leader = 0;
     m_hasIntermediates = false;
     m_inSubParameter = false;
+    m_csiSeparators = 0;
     m_csiFresh = true;
 }
 
 void TerminalStreamScanner::onCsi(Chunk &chunk, std::size_t at, unsigned char byte)
 {
     const bool fresh = std::exchange(m_csiFresh, false);
+    if ((byte == ';' || byte == ':') && !m_hasIntermediates
+        && ++m_csiSeparators > kEmulatorMaxSeparators) {
+        cutOverlongCsi(chunk, at);
+        return;
+    }
     if (byte >= '0' && byte <= '9') {
         if (m_hasIntermediates) {
             m_state = State::csiIgnore;
@@ -315,7 +336,8 @@ std::size_t TerminalStreamScanner::takeCsiParameters(
             Parameter &parameter = m_parameters[m_parameterCount - 1];
             parameter.value = std::min(parameter.value * 10 + (byte - '0'), kLargestParameter);
             parameter.given = true;
-        } else if (byte == ';') {
+        } else if (byte == ';' && m_csiSeparators < kEmulatorMaxSeparators) {
+            ++m_csiSeparators;
             if (m_parameterCount < kMaxParameters)
                 m_parameters[m_parameterCount++] = Parameter {};
         } else {
@@ -324,6 +346,15 @@ std::size_t TerminalStreamScanner::takeCsiParameters(
         m_csiFresh = false;
     }
     return at;
+}
+
+void TerminalStreamScanner::cutOverlongCsi(Chunk &chunk, std::size_t at)
+{
+    chunk.flushTo(at);
+    const char cancel = char(kCan);
+    chunk.sink.passThrough(&cancel, 1);
+    chunk.runStart = at + 1;
+    m_state = State::overlongCsi;
 }
 
 void TerminalStreamScanner::dispatchCsi(Chunk &chunk, std::size_t at, unsigned char final)

@@ -62,6 +62,8 @@ private:
         escapeIntermediate,
         csi,
         csiIgnore,
+        /// The rest of a control sequence with more parameters than the emulator keeps.
+        overlongCsi,
         oscCode,
         oscPassThrough,
         dcsPassThrough,
@@ -77,6 +79,10 @@ private:
         bool hasSubParameters = false;
     };
     static constexpr std::size_t kMaxParameters = 32;
+    /// libvterm 0.1.4 keeps 16 parameters of a control sequence and writes past its array
+    /// on more: a sequence is cancelled at its 16th separator (';' or ':') and the rest of it
+    /// taken out.
+    static constexpr std::uint32_t kEmulatorMaxSeparators = 15;
 
     struct Chunk;
 
@@ -84,6 +90,8 @@ private:
     void onGround(Chunk &chunk, std::size_t at, unsigned char byte);
     void onEscape(Chunk &chunk, std::size_t at, unsigned char byte);
     void onCsi(Chunk &chunk, std::size_t at, unsigned char byte);
+    /// The separator at `at` is one too many: the emulator drops the sequence.
+    void cutOverlongCsi(Chunk &chunk, std::size_t at);
     /// Reads the parameter digits and separators from `at`; answers where it stopped.
     std::size_t takeCsiParameters(const char *data, std::size_t size, std::size_t at);
     void onOscCode(Chunk &chunk, std::size_t at, unsigned char byte);
@@ -120,6 +128,7 @@ private:
     unsigned char m_leader = 0;
     bool m_hasIntermediates = false;
     bool m_inSubParameter = false;
+    std::uint32_t m_csiSeparators = 0;
     /// Nothing after "ESC [" yet: the place of a leader ('?', '>', …).
     bool m_csiFresh = false;
 

@@ -324,6 +324,17 @@ TEST(QuorvaneTerminal, FollowsScreenReverseVideo)
     EXPECT_FALSE(terminal.isScreenReversed());
 }
 
+TEST(QuorvaneTerminal, ASequenceWithTooManyParametersShowsNothing)
+{
+    QuorvaneTerminal terminal;
+    terminal.write(u"\x1b[1;"_s + QString(40, u';') + u"31mabc"_s);
+    EXPECT_EQ(terminal.lineText(0), u"abc"_s);
+    TerminalLine line;
+    terminal.readLine(0, line);
+    EXPECT_EQ(line.cells[0].foreground.kind, TerminalColor::Kind::defaultForeground);
+    EXPECT_EQ(line.cells[0].flags & TerminalCell::bold, 0);
+}
+
 TEST(QuorvaneTerminal, ApcTextIsNotShown)
 {
     QuorvaneTerminal terminal;

@@ -215,6 +215,37 @@ TEST(TerminalStreamScanner, RepeatsTheLaterParametersOfAPrivateMode)
     EXPECT_EQ(scanAtEverySplit("\x1b[?1049l").stream, "\x1b[?1049l");
 }
 
+TEST(TerminalStreamScanner, CancelsASequenceWithMoreParametersThanTheEmulatorKeeps)
+{
+    // libvterm keeps 16 parameters and writes past them: the 16th separator cancels the
+    // sequence (CAN) and the rest of it is taken out.
+    const QByteArray fifteen = QByteArray("1;").repeated(15);
+    struct Case {
+        QByteArray input;
+        QByteArray stream;
+        TerminalModes modes;
+    };
+    const Case cases[] = {
+        {"\x1b[" + fifteen + "1mz", "\x1b[" + fifteen + "1mz", {}},
+        {"\x1b[" + fifteen + "1;2mz", "\x1b[" + fifteen + "1\x18z", {}},
+        {"\x1b[" + QByteArray(40, ';') + "mz", "\x1b[" + QByteArray(15, ';') + "\x18z", {}},
+        {"\x1b[" + QByteArray(20, ':') + "mz", "\x1b[" + QByteArray(15, ':') + "\x18z", {}},
+        {"\x1b[?1000" + QByteArray(16, ';') + "1006hz",
+            "\x1b[?1000" + QByteArray(15, ';') + "\x18z", {}}, // no mode changes
+        {"\x1b[" + QByteArray(16, ';') + "1\r2\x1b[?2004h",
+            "\x1b[" + QByteArray(15, ';') + "\x18\x1b[?2004h", {{}, {}, true}},
+        {"\x1b[" + QByteArray(16, ';') + "1\x18z", "\x1b[" + QByteArray(15, ';') + "\x18z", {}},
+        // Separators after an intermediate are not parameters.
+        {"\x1b[1 " + QByteArray(20, ';') + "pz", "\x1b[1 " + QByteArray(20, ';') + "pz", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const Outcome outcome = scanAtEverySplit(c.input);
+        EXPECT_EQ(outcome.stream, c.stream);
+        EXPECT_EQ(outcome.modes, c.modes);
+    }
+}
+
 TEST(TerminalStreamScanner, KeepsAnOsc52PayloadUpToItsCapAndNoMore)
 {
     const qsizetype cap = TerminalStreamScanner::kMaxClipboardPayload;
