@@ -46,8 +46,8 @@ std::size_t skipPlainCsi(
             continue;
         if (byte == ';' && ++separators <= maxSeparators)
             continue;
-        if (byte >= 0x40 && byte <= 0x7e && byte != 'J')
-            return next + 1; // CSI … J may erase the saved lines
+        if (byte >= 0x40 && byte <= 0x7e && byte != 'J' && byte != 'b')
+            return next + 1; // CSI … J may erase the saved lines, CSI … b repeats
         return 0;
     }
     return 0;
@@ -96,9 +96,12 @@ void TerminalStreamScanner::feed(const char *data, std::size_t size, TerminalStr
     while (at < size) {
         if (m_state == State::ground) {
             const void *escape = std::memchr(data + at, kEsc, size - at);
+            const std::size_t textEnd
+                = escape ? std::size_t(static_cast<const char *>(escape) - data) : size;
+            noteText(data, at, textEnd);
             if (!escape)
                 break;
-            at = std::size_t(static_cast<const char *>(escape) - data);
+            at = textEnd;
             if (const std::size_t after = skipPlainCsi(data, size, at, kEmulatorMaxSeparators)) {
                 at = after;
                 continue;
@@ -185,6 +188,21 @@ void TerminalStreamScanner::step(Chunk &chunk, std::size_t at, unsigned char byt
         }
         return;
     }
+}
+
+void TerminalStreamScanner::noteText(const char *data, std::size_t from, std::size_t to)
+{
+    // Only the last character counts: controls after it are stepped over from the end. Of
+    // the others only ASCII is known to take room here (a character of several bytes may be a
+    // combining mark, or come in two chunks): a REP after one is cancelled. Programs send REP
+    // for runs of one-byte characters (lines drawn in the line-drawing set, spaces).
+    std::size_t end = to;
+    while (end > from
+        && (static_cast<unsigned char>(data[end - 1]) < 0x20
+            || static_cast<unsigned char>(data[end - 1]) == kDel))
+        --end;
+    if (end > from)
+        m_lastCharacterHasWidth = static_cast<unsigned char>(data[end - 1]) < 0x80;
 }
 
 void TerminalStreamScanner::beginEscape(Chunk &chunk, std::size_t at, Terminating terminating)
@@ -348,12 +366,17 @@ std::size_t TerminalStreamScanner::takeCsiParameters(
     return at;
 }
 
-void TerminalStreamScanner::cutOverlongCsi(Chunk &chunk, std::size_t at)
+void TerminalStreamScanner::cancelSequenceAt(Chunk &chunk, std::size_t at)
 {
     chunk.flushTo(at);
     const char cancel = char(kCan);
     chunk.sink.passThrough(&cancel, 1);
     chunk.runStart = at + 1;
+}
+
+void TerminalStreamScanner::cutOverlongCsi(Chunk &chunk, std::size_t at)
+{
+    cancelSequenceAt(chunk, at);
     m_state = State::overlongCsi;
 }
 
@@ -371,6 +394,10 @@ void TerminalStreamScanner::dispatchCsi(Chunk &chunk, std::size_t at, unsigned c
             chunk.flushTo(at + 1);
             repeatLaterPrivateModes(chunk, final);
         }
+        return;
+    }
+    if (m_leader == 0 && final == 'b' && !m_lastCharacterHasWidth) {
+        cancelSequenceAt(chunk, at);
         return;
     }
     const Parameter &first = m_parameters[0];

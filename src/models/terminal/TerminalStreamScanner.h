@@ -90,6 +90,8 @@ private:
     void onGround(Chunk &chunk, std::size_t at, unsigned char byte);
     void onEscape(Chunk &chunk, std::size_t at, unsigned char byte);
     void onCsi(Chunk &chunk, std::size_t at, unsigned char byte);
+    /// The emulator gets CAN in place of the byte at `at`: it drops the sequence it reads.
+    void cancelSequenceAt(Chunk &chunk, std::size_t at);
     /// The separator at `at` is one too many: the emulator drops the sequence.
     void cutOverlongCsi(Chunk &chunk, std::size_t at);
     /// Reads the parameter digits and separators from `at`; answers where it stopped.
@@ -99,6 +101,8 @@ private:
     /// Adds the run of plain payload bytes that starts at `at`; answers how many it took.
     std::size_t takeClipboardRun(const Chunk &chunk, std::size_t at);
 
+    /// Text from `from` up to `to` goes to the emulator: notes its last character.
+    void noteText(const char *data, std::size_t from, std::size_t to);
     void beginEscape(Chunk &chunk, std::size_t at, Terminating terminating);
     /// The undecided sequence goes on to the emulator.
     void decidePass(Chunk &chunk);
@@ -129,6 +133,10 @@ private:
     bool m_hasIntermediates = false;
     bool m_inSubParameter = false;
     std::uint32_t m_csiSeparators = 0;
+    /// The last character the emulator printed is known to take room. libvterm 0.1.4 loops
+    /// forever on a REP (CSI b: repeat the last character) when it does not (none printed
+    /// yet, or a lone combining mark): such a REP is cancelled.
+    bool m_lastCharacterHasWidth = false;
     /// Nothing after "ESC [" yet: the place of a leader ('?', '>', …).
     bool m_csiFresh = false;
 

@@ -335,6 +335,14 @@ TEST(QuorvaneTerminal, ASequenceWithTooManyParametersShowsNothing)
     EXPECT_EQ(line.cells[0].flags & TerminalCell::bold, 0);
 }
 
+TEST(QuorvaneTerminal, RepeatsTheLastCharacter)
+{
+    QuorvaneTerminal terminal;
+    terminal.write(u"\x1b[3b\u0301\x1b[2bx\x1b[3b-\x1b[200b"_s);
+    // The lone mark is not shown; a repeat stops at the end of the line.
+    EXPECT_EQ(terminal.lineText(0), u"xxxx"_s + QString(76, u'-'));
+}
+
 TEST(QuorvaneTerminal, ApcTextIsNotShown)
 {
     QuorvaneTerminal terminal;

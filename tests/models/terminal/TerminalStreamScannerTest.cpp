@@ -246,6 +246,28 @@ TEST(TerminalStreamScanner, CancelsASequenceWithMoreParametersThanTheEmulatorKee
     }
 }
 
+TEST(TerminalStreamScanner, CancelsARepeatOfACharacterWithoutRoom)
+{
+    // libvterm loops forever repeating a character that takes no cell (none printed yet, a
+    // lone combining mark). Only after a one-byte character does REP reach it.
+    struct Case {
+        QByteArray input;
+        QByteArray stream;
+    };
+    const Case cases[] = {
+        {"\x1b[3bz", "\x1b[3\x18z"}, {"a\x1b[3b", "a\x1b[3b"},
+        {"a\r\n\x1b[31m\x1b[b", "a\r\n\x1b[31m\x1b[b"}, {"\x1b(0q\x1b[79b", "\x1b(0q\x1b[79b"},
+        {"a\r\xcc\x81\x1b[b", "a\r\xcc\x81\x1b[\x18"},
+        {"\xe4\xb8\xad\x1b[2b", "\xe4\xb8\xad\x1b[2\x18"},
+        {"\x1b]2;abc\x07\x1b[b", "\x1b]2;abc\x07\x1b[\x18"}, // a title is not printed
+        {"\x1b[?5b\x1b[1 b", "\x1b[?5b\x1b[1 b"}, // other commands
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(scanAtEverySplit(c.input).stream, c.stream);
+    }
+}
+
 TEST(TerminalStreamScanner, KeepsAnOsc52PayloadUpToItsCapAndNoMore)
 {
     const qsizetype cap = TerminalStreamScanner::kMaxClipboardPayload;
