@@ -32,8 +32,10 @@ struct QuorvaneTerminalScreenCallbacks {
         owner.markRows(oldPos.row, oldPos.row + 1);
         if (pos.row != oldPos.row)
             owner.markRows(pos.row, pos.row + 1);
-        owner.m_cursorRow = pos.row;
-        owner.m_cursorColumn = pos.col;
+        // libvterm 0.1.4 may leave its cursor one column left of the screen (a UTF-8 C1
+        // control at the end of a line); it checks its cells, the view gets a place on screen.
+        owner.m_cursorRow = std::clamp(pos.row, 0, owner.m_rows - 1);
+        owner.m_cursorColumn = std::clamp(pos.col, 0, owner.m_columns - 1);
         owner.m_cursorVisible = visible != 0;
         return 1;
     }
