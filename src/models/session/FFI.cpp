@@ -92,9 +92,9 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
         return keys ? keys->heldModifiers() : HeldModifiers {};
     });
     m_shortcutModel = new ShortcutModel(*this);
-    m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
-    m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);
-    m_lanPeersModel = new Peers(u"load_lan_peers"_s, u"discovered peer"_s, this);
+    m_recentPeersModel = new Peers(context, u"load_recent_peers"_s, u"recent peer"_s, this);
+    m_favoritePeersModel = new Peers(context, u"load_fav_peers"_s, u"fav peer"_s, this);
+    m_lanPeersModel = new Peers(context, u"load_lan_peers"_s, u"discovered peer"_s, this);
     m_eventQueue = new SessionEventQueue(context.clock(), this);
 }
 
