@@ -75,6 +75,8 @@ public:
                 giveUp(m_tooLarge);
         });
         connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+            if (m_tooLarge)
+                return;
             m_body += m_reply->readAll();
             if (m_body.size() > HttpHelper::kMaxBodyBytes)
                 giveUp(m_tooLarge);
@@ -85,12 +87,14 @@ public:
     }
 
 private:
+    /// Ends the request from the next turn: Qt must not be aborted from inside its signals.
     void giveUp(bool &why)
     {
-        if (m_reply->isFinished())
+        if (m_reply->isFinished() || m_timedOut || m_tooLarge)
             return;
         why = true;
-        m_reply->abort(); // finishes the reply at once
+        QMetaObject::invokeMethod(
+            this, [this] { m_reply->abort(); }, Qt::QueuedConnection);
     }
 
     void onFinished()
