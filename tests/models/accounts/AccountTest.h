@@ -53,7 +53,10 @@ protected:
     template <class T> T resultOf(const QFuture<T> &future)
     {
         settle(future);
-        return QFuture<T>(future).result();
+        if constexpr (std::is_void_v<T>)
+            QFuture<T>(future).waitForFinished();
+        else
+            return QFuture<T>(future).result();
     }
 
     /// The text of the failure `future` ended with; empty when it succeeded.

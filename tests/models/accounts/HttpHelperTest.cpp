@@ -18,8 +18,8 @@ namespace {
 /// client and say nothing about the request.
 FakeAccountServer::HeaderList callerHeaders(const FakeAccountServer::Request &request)
 {
-    static const QByteArrayList kTransport = {"host", "connection", "accept", "user-agent",
-        "accept-language", "accept-encoding"};
+    static const QByteArrayList kTransport
+        = {"host", "connection", "accept", "user-agent", "accept-language", "accept-encoding"};
     FakeAccountServer::HeaderList chosen;
     for (const auto &[name, value] : request.headers) {
         if (!kTransport.contains(name.toLower()))
@@ -32,9 +32,9 @@ FakeAccountServer::HeaderList callerHeaders(const FakeAccountServer::Request &re
 QString envelope(int status, const std::string &body,
     const nlohmann::ordered_json &headers = nlohmann::ordered_json::object())
 {
-    return QString::fromStdString(
-        nlohmann::ordered_json {{"status_code", status}, {"headers", headers}, {"body", body}}
-            .dump());
+    return QString::fromStdString(nlohmann::ordered_json {{"status_code", status},
+        {"headers", headers},
+        {"body", body}}.dump());
 }
 
 } // namespace
@@ -71,8 +71,8 @@ TEST_F(HttpHelperTest, BothWaysPutTheSameRequestOnTheWireWithTheHeaderRule)
             {{"content-type", "application/json"}}},
         {"GET, own headers", HttpMethod::get, bearer, std::nullopt, "GET",
             {{"authorization", "Bearer t-1"}}},
-        {"POST, no headers", HttpMethod::post, std::nullopt, uR"({"id":"1","uuid":"u"})"_s,
-            "POST", {{"content-length", "21"}, {"content-type", "application/json"}}},
+        {"POST, no headers", HttpMethod::post, std::nullopt, uR"({"id":"1","uuid":"u"})"_s, "POST",
+            {{"content-length", "21"}, {"content-type", "application/json"}}},
         {"POST, own headers: no Content-Type added", HttpMethod::post, bearer, u"x=1"_s, "POST",
             {{"authorization", "Bearer t-1"}, {"content-length", "3"}}},
         {"POST without a body", HttpMethod::post, bearer, std::nullopt, "POST",
@@ -125,8 +125,7 @@ TEST_F(HttpHelperTest, TheWayFollowsTheOptionAndTheCoresProxy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("option '") + c.option + "', proxy " + (c.proxy ? "on" : "off"));
-        control().reset();
-        control().config({{"api-server", server.url().toStdString()}});
+        control().request({{"cmd", "clearCalls"}});
         setHttpOnCore(QString::fromLatin1(c.option));
         testcore::resultOf(window().platformFFI().mainOps().mainSetOption(
             u"proxy-url"_s, c.proxy ? u"http://127.0.0.1:9"_s : QString()));
@@ -145,7 +144,8 @@ TEST_F(HttpHelperTest, EveryStatusIsAnAnswerWithItsHeadersAndBody)
     for (const QString &onCore : {u"N"_s, u""_s}) {
         SCOPED_TRACE(onCore.toStdString());
         setHttpOnCore(onCore);
-        const HttpResponse response = resultOf(http().post(QUrl(server.url(u"/api/currentUser"_s))));
+        const HttpResponse response
+            = resultOf(http().post(QUrl(server.url(u"/api/currentUser"_s))));
         EXPECT_EQ(response.statusCode, 401);
         EXPECT_EQ(response.text(), uR"({"error":"Invalid token"})"_s);
         EXPECT_EQ(response.headers.value(u"x-request-id"_s), u"r-7"_s) << "names in lower case";
@@ -158,7 +158,8 @@ TEST_F(HttpHelperTest, EveryStatusIsAnAnswerWithItsHeadersAndBody)
 
 TEST_F(HttpHelperTest, TheCoreIsAskedEvery100MsOnTheWindowClockUntilTheAnswerIsThere)
 {
-    scriptCore({" ", " ", " ", envelope(200, "done", {{"Content-Type", "text/plain"}}).toStdString()});
+    scriptCore(
+        {" ", " ", " ", envelope(200, "done", {{"Content-Type", "text/plain"}}).toStdString()});
     const QFuture<HttpResponse> answer = http().get(QUrl(u"http://127.0.0.1:9/api/x"_s));
     for (size_t reads = 2; reads <= 4; ++reads) {
         // The next read is due once the last answer (" ") came in.
