@@ -3,9 +3,9 @@
 
 #include <QUrlQuery>
 
+#include "FakeAccountServer.h"
 #include "LiveSession.h"
 #include "LogCapture.h"
-#include "FakeAccountServer.h"
 #include "models/session/AuditGuidQuery.h"
 #include "models/window/AppOptions.h"
 
@@ -30,8 +30,7 @@ protected:
         testcore::resultOf(context().options().setLocalOption(u"allow-ask-for-note"_s, u"Y"_s));
         testcore::resultOf(context().options().setLocalOption(u"access_token"_s, u"tok-1"_s));
         // Straight to the server: the ways themselves are the HTTP helper's tests.
-        testcore::resultOf(
-            context().options().setLocalOption(u"enable-ui-http-on-core"_s, u"N"_s));
+        testcore::resultOf(context().options().setLocalOption(u"enable-ui-http-on-core"_s, u"N"_s));
     }
 
     /// Waits until attempt `count` was answered and handled (a retry is then due).

@@ -19,7 +19,8 @@ Json member(const Json &object, const char *key, Json::value_t type, Json fallba
     const auto found = object.find(key);
     if (found == object.end())
         return fallback;
-    if (found->type() != type && !(type == Json::value_t::number_integer && found->is_number_integer()))
+    if (found->type() != type
+        && !(type == Json::value_t::number_integer && found->is_number_integer()))
         malformed(std::string("\"") + key + "\" has the wrong type");
     return *found;
 }
@@ -34,8 +35,10 @@ FakeAccountServer::Answer answerOf(const Json &json)
     if (!json.is_object())
         malformed("an answer is not an object");
     FakeAccountServer::Answer answer;
-    answer.status = int(member(json, "status", Json::value_t::number_integer, Json(200)).get<int>());
-    answer.reason = utf8(member(json, "reason", Json::value_t::string, Json("")).get<std::string>());
+    answer.status
+        = int(member(json, "status", Json::value_t::number_integer, Json(200)).get<int>());
+    answer.reason
+        = utf8(member(json, "reason", Json::value_t::string, Json("")).get<std::string>());
     const Json headers = member(json, "headers", Json::value_t::object, Json::object());
     for (const auto &[name, value] : headers.items()) {
         if (!value.is_string())
@@ -45,7 +48,8 @@ FakeAccountServer::Answer answerOf(const Json &json)
     if (json.contains("json"))
         answer.body = utf8(json["json"].dump());
     else
-        answer.body = utf8(member(json, "body", Json::value_t::string, Json("")).get<std::string>());
+        answer.body
+            = utf8(member(json, "body", Json::value_t::string, Json("")).get<std::string>());
     answer.delay = std::chrono::milliseconds(
         member(json, "delayMs", Json::value_t::number_integer, Json(0)).get<qint64>());
     answer.silent = member(json, "silent", Json::value_t::boolean, Json(false)).get<bool>();
@@ -61,7 +65,8 @@ Json numbered(const Json &item, qint64 number)
     if (item.is_string()) {
         std::string text = item.get<std::string>();
         const std::string n = std::to_string(number);
-        for (std::size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at + n.size()))
+        for (std::size_t at = text.find("{n}"); at != std::string::npos;
+             at = text.find("{n}", at + n.size()))
             text.replace(at, 3, n);
         return text;
     }
@@ -91,7 +96,8 @@ void loadAccountScenario(FakeAccountServer &server, const QByteArray &scenario)
             const Json &pages = route["pages"];
             if (!pages.is_object())
                 malformed("\"pages\" is not an object");
-            const qint64 total = member(pages, "total", Json::value_t::number_integer, Json(0)).get<qint64>();
+            const qint64 total
+                = member(pages, "total", Json::value_t::number_integer, Json(0)).get<qint64>();
             const Json item = pages.value("item", Json::object());
             server.routePages(method, path, total,
                 [item](qint64 index) { return utf8(numbered(item, index + 1).dump()); });

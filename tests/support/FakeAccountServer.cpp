@@ -101,7 +101,8 @@ QString FakeAccountServer::url(const QString &path) const
     return u"http://127.0.0.1:%1"_s.arg(m_server.serverPort()) + path;
 }
 
-void FakeAccountServer::route(const QByteArray &method, const QByteArray &path, QList<Answer> answers)
+void FakeAccountServer::route(
+    const QByteArray &method, const QByteArray &path, QList<Answer> answers)
 {
     if (answers.isEmpty())
         answers.append(Answer());
@@ -132,7 +133,8 @@ void FakeAccountServer::routePages(
         const qint64 first = page - 1 > total / size ? total : (page - 1) * size;
         for (qint64 i = first; i < std::min(total, first + size); ++i)
             data += (data.isEmpty() ? "" : ",") + item(i);
-        return Answer(200, R"({"total":)" + QByteArray::number(total) + R"(,"data":[)" + data + "]}");
+        return Answer(
+            200, R"({"total":)" + QByteArray::number(total) + R"(,"data":[)" + data + "]}");
     });
 }
 
@@ -183,7 +185,8 @@ void FakeAccountServer::onReadable(QTcpSocket *socket)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
-            request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+            request.headers.append(
+                {lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
     }
     if (request.header("transfer-encoding"))
         return send(socket, refusal(501, "chunked request bodies are not supported"));
@@ -217,11 +220,14 @@ void FakeAccountServer::send(QTcpSocket *socket, const Answer &answer)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' '
         + (answer.reason.isEmpty() ? usualReason(answer.status) : answer.reason) + "\r\n";
-    const bool typed = std::any_of(answer.headers.cbegin(), answer.headers.cend(),
-        [](const auto &header) { return header.first.compare("content-type", Qt::CaseInsensitive) == 0; });
+    const bool typed
+        = std::any_of(answer.headers.cbegin(), answer.headers.cend(), [](const auto &header) {
+              return header.first.compare("content-type", Qt::CaseInsensitive) == 0;
+          });
     if (!typed)
         head += "Content-Type: application/json\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.declaredLength.value_or(answer.body.size()))
+    head += "Content-Length: "
+        + QByteArray::number(answer.declaredLength.value_or(answer.body.size()))
         + "\r\nConnection: close\r\n";
     for (const auto &[name, value] : answer.headers)
         head += name + ": " + value + "\r\n";

@@ -92,8 +92,7 @@ public:
     void route(const QByteArray &method, const QByteArray &path, Responder responder);
     /// A list of `total` items, paged by the query's "current" (from 1) and "pageSize" (100
     /// when absent): {"total": total, "data": [the page's items]}.
-    void routePages(
-        const QByteArray &method, const QByteArray &path, qint64 total, ItemMaker item);
+    void routePages(const QByteArray &method, const QByteArray &path, qint64 total, ItemMaker item);
 
     const QList<Request> &requests() const { return m_requests; }
     /// The logged requests to `path`, oldest first.

@@ -39,7 +39,8 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addPositionalArgument(u"scenario"_s, u"The scenario file (JSON)."_s);
     parser.addOption({u"port"_s, u"The port to listen on (a free one by default)."_s, u"port"_s});
-    parser.addOption({u"log"_s, u"Where to append the request log (standard output)."_s, u"file"_s});
+    parser.addOption(
+        {u"log"_s, u"Where to append the request log (standard output)."_s, u"file"_s});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);

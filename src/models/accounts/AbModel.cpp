@@ -35,7 +35,7 @@ QFuture<void> AbModel::loadCache()
 
 QFuture<void> AbModel::pullAb(std::optional<ForcePullAb> force)
 {
-    const char *forced = !force                          ? "null"
+    const char *forced = !force                 ? "null"
         : *force == ForcePullAb::listAndCurrent ? "ForcePullAb.listAndCurrent"
                                                 : "ForcePullAb.current";
     qCDebug(lcHttp).noquote() << "pullAb, force:" << forced;

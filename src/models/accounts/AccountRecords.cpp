@@ -135,11 +135,13 @@ Peer PeerPayload::toPeer() const
     QJsonObject json {
         {u"id"_s, id},
         {u"loginName"_s, userName},
-        {u"username"_s, info.value("username"_L1).isUndefined() ? QJsonValue(u""_s)
-                                                                : info.value("username"_L1)},
+        {u"username"_s,
+            info.value("username"_L1).isUndefined() ? QJsonValue(u""_s)
+                                                    : info.value("username"_L1)},
         {u"platform"_s, platform ? QJsonValue(*platform) : QJsonValue()},
-        {u"hostname"_s, info.value("device_name"_L1).isUndefined() ? QJsonValue()
-                                                                   : info.value("device_name"_L1)},
+        {u"hostname"_s,
+            info.value("device_name"_L1).isUndefined() ? QJsonValue()
+                                                       : info.value("device_name"_L1)},
         {u"device_group_name"_s, deviceGroupName},
         {u"note"_s, note},
     };
@@ -189,7 +191,8 @@ AbProfile AbProfile::fromJson(const QJsonObject &json)
     checkText(json, "note");
     profile.info = json.value("info"_L1);
     const std::optional<qint64> rule = integer(json, "rule");
-    if (rule && (*rule < std::numeric_limits<int>::min() || *rule > std::numeric_limits<int>::max()))
+    if (rule
+        && (*rule < std::numeric_limits<int>::min() || *rule > std::numeric_limits<int>::max()))
         throw JsonFormatError("\"rule\" is out of range");
     profile.rule = int(rule.value_or(0));
     return profile;
@@ -208,7 +211,7 @@ AbTag AbTag::fromJson(const QJsonObject &json)
 
 RequestException::RequestException(int statusCode, QString error)
     : std::runtime_error(
-          u"RequestException, statusCode: %1, error: %2"_s.arg(statusCode).arg(error).toStdString())
+        u"RequestException, statusCode: %1, error: %2"_s.arg(statusCode).arg(error).toStdString())
     , m_statusCode(statusCode)
     , m_error(std::move(error))
 {

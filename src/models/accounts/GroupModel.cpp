@@ -19,7 +19,8 @@ const QString kGroupPeersEvent = u"load_group_peers"_s;
 GroupModel::GroupModel(ModelContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
-    , m_peersModel(new Peers(context, kGroupPeersEvent, u"group peer"_s, this, [this] { return &m_peers; }))
+    , m_peersModel(
+          new Peers(context, kGroupPeersEvent, u"group peer"_s, this, [this] { return &m_peers; }))
 {
 }
 

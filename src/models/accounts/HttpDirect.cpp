@@ -101,7 +101,8 @@ private:
     {
         deleteLater(); // and the client with it
         if (m_timedOut)
-            return fail(u"The request timed out after %1 s"_s.arg(HttpHelper::kDirectTimeout.count()));
+            return fail(
+                u"The request timed out after %1 s"_s.arg(HttpHelper::kDirectTimeout.count()));
         if (m_tooLarge)
             return fail(u"The response is larger than %1 bytes"_s.arg(HttpHelper::kMaxBodyBytes));
         const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -66,8 +66,8 @@ QFuture<HttpResponse> HttpHelper::get(const QUrl &url, const std::optional<HttpH
     return sendRequest(url, HttpMethod::get, headers);
 }
 
-QFuture<HttpResponse> HttpHelper::post(const QUrl &url, const std::optional<HttpHeaders> &headers,
-    const std::optional<QString> &body)
+QFuture<HttpResponse> HttpHelper::post(
+    const QUrl &url, const std::optional<HttpHeaders> &headers, const std::optional<QString> &body)
 {
     return sendRequest(url, HttpMethod::post, headers, body);
 }
@@ -85,7 +85,8 @@ QFuture<HttpResponse> HttpHelper::sendRequest(const QUrl &url, HttpMethod method
     if (!word)
         return async::failedWith<HttpResponse>(
             std::make_exception_ptr(HttpError("Unsupported HTTP method")));
-    const HttpHeaders sent = headers.value_or(HttpHeaders {{u"Content-Type"_s, u"application/json"_s}});
+    const HttpHeaders sent
+        = headers.value_or(HttpHeaders {{u"Content-Type"_s, u"application/json"_s}});
     return async::then(useCore(), this, [this, url, method, word, sent, body](bool core) {
         if (!core)
             return pollUiHttp(url, method, sent, body);

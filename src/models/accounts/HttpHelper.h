@@ -77,8 +77,8 @@ public:
 private:
     /// True for the core way: the option says so, or the core has a proxy in force.
     QFuture<bool> useCore();
-    QFuture<HttpResponse> pollUiHttp(const QUrl &url, HttpMethod method,
-        const HttpHeaders &headers, const std::optional<QString> &body);
+    QFuture<HttpResponse> pollUiHttp(const QUrl &url, HttpMethod method, const HttpHeaders &headers,
+        const std::optional<QString> &body);
 
     ModelContext &m_context;
     CoreHttpQueue *m_coreQueue; // child

@@ -64,14 +64,14 @@ void CoreHttpQueue::poll(const QString &url, std::chrono::milliseconds deadline)
     } catch (...) {
         status = async::failedWith<std::optional<QString>>(std::current_exception());
     }
-    async::onFinished(status, this,
-        [this, url, deadline](const QFuture<std::optional<QString>> &result) {
+    async::onFinished(
+        status, this, [this, url, deadline](const QFuture<std::optional<QString>> &result) {
             if (std::exception_ptr error = async::errorOf(result))
                 return finish(url, error, std::nullopt);
             const std::optional<QString> answer = result.result();
             if (!answer)
-                return finish(url,
-                    std::make_exception_ptr(HttpError("The HTTP request failed")), std::nullopt);
+                return finish(url, std::make_exception_ptr(HttpError("The HTTP request failed")),
+                    std::nullopt);
             if (*answer != kStillRunning) {
                 try {
                     return finish(url, nullptr, parseHttpResponse(*answer));
@@ -83,9 +83,9 @@ void CoreHttpQueue::poll(const QString &url, std::chrono::milliseconds deadline)
                 const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                     HttpHelper::kDirectTimeout + HttpHelper::kCoreMargin);
                 return finish(url,
-                    std::make_exception_ptr(HttpError(
-                        "The HTTP request through the core did not end within "
-                        + std::to_string(seconds.count()) + " s")),
+                    std::make_exception_ptr(
+                        HttpError("The HTTP request through the core did not end within "
+                            + std::to_string(seconds.count()) + " s")),
                     std::nullopt);
             }
             m_context.clock().singleShot(

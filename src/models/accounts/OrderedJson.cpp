@@ -8,7 +8,8 @@
 QString orderedJsonText(const nlohmann::ordered_json &json)
 {
     // Texts come from QString, so they are valid UTF-8; replace rather than throw regardless.
-    return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    return QString::fromStdString(
+        json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 nlohmann::ordered_json toOrderedJson(const QJsonValue &value)

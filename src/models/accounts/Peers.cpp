@@ -22,8 +22,8 @@ QStringList idsOf(const QJsonValue &value)
 
 } // namespace
 
-Peers::Peers(ModelContext &context, QString loadEvent, QString name, QObject *parent,
-    Supplier supplier)
+Peers::Peers(
+    ModelContext &context, QString loadEvent, QString name, QObject *parent, Supplier supplier)
     : QObject(parent)
     , m_loadEvent(std::move(loadEvent))
     , m_name(std::move(name))

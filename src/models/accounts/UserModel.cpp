@@ -49,8 +49,8 @@ struct MachineFacts {
     QString uuid;
 };
 
-QFuture<MachineFacts> readMachineFacts(QuorvaneMainOps &core, QObject *guard,
-    std::optional<QString> apiServer = std::nullopt)
+QFuture<MachineFacts> readMachineFacts(
+    QuorvaneMainOps &core, QObject *guard, std::optional<QString> apiServer = std::nullopt)
 {
     auto facts = std::make_shared<MachineFacts>();
     QFuture<QString> api = apiServer ? async::ready(*apiServer) : core.mainGetApiServer();
@@ -120,15 +120,14 @@ QFuture<void> UserModel::requestCurrentUser(
     running.setValue(true);
     const HttpHeaders headers {
         {u"Content-Type"_s, u"application/json"_s}, {u"Authorization"_s, u"Bearer "_s + token}};
-    QFuture<HttpResponse> answer = HttpHelper::of(m_context).post(
-        accountapi::apiUrl(apiServer, accountapi::kCurrentUser), headers,
-        accountapi::machineBody(id, uuid));
+    QFuture<HttpResponse> answer
+        = HttpHelper::of(m_context).post(accountapi::apiUrl(apiServer, accountapi::kCurrentUser),
+            headers, accountapi::machineBody(id, uuid));
     // Cleared as the answer arrives, also when this model is gone by then.
-    async::onFinished(answer, &running, [&running](const QFuture<HttpResponse> &) {
-        running.setValue(false);
-    });
-    auto adopted
-        = async::then(answer, this, [this](const HttpResponse &response) { adoptCurrentUser(response); });
+    async::onFinished(
+        answer, &running, [&running](const QFuture<HttpResponse> &) { running.setValue(false); });
+    auto adopted = async::then(
+        answer, this, [this](const HttpResponse &response) { adoptCurrentUser(response); });
     return async::then(async::whenFinished(adopted, this), this, [this, adopted] {
         if (std::exception_ptr error = async::errorOf(adopted))
             noteRefreshFailure(coreErrorText(error));
@@ -248,7 +247,8 @@ QFuture<void> UserModel::logOut(const std::optional<QString> &apiServer)
     auto told = async::then(facts, this, [this](const MachineFacts &f) {
         const QUrl url = accountapi::apiUrl(f.apiServer, accountapi::kLogout);
         QFuture<HttpResponse> answer = HttpHelper::of(m_context).post(url,
-            accountapi::bearerHeaders(m_context.options(), true), accountapi::machineBody(f.id, f.uuid));
+            accountapi::bearerHeaders(m_context.options(), true),
+            accountapi::machineBody(f.id, f.uuid));
         // The answer is not read; whichever comes first, it or the time-out, ends the wait.
         auto waited = std::make_shared<QPromise<void>>();
         waited->start();
@@ -262,16 +262,16 @@ QFuture<void> UserModel::logOut(const std::optional<QString> &apiServer)
         m_context.clock().singleShot(kLogoutTimeout, this, [waited] {
             if (waited->future().isFinished())
                 return;
-            waited->setException(std::make_exception_ptr(HttpError(
-                "no answer within " + std::to_string(kLogoutTimeout.count()) + " s")));
+            waited->setException(std::make_exception_ptr(
+                HttpError("no answer within " + std::to_string(kLogoutTimeout.count()) + " s")));
             waited->finish();
         });
         return waited->future();
     });
     return async::then(async::whenFinished(told, this), this, [this, told, tag] {
         if (std::exception_ptr error = async::errorOf(told))
-            qCDebug(lcHttp).noquote() << u"request /api/logout failed: err="_s
-                    + loggableAnswer(coreErrorText(error));
+            qCDebug(lcHttp).noquote()
+                << u"request /api/logout failed: err="_s + loggableAnswer(coreErrorText(error));
         return async::then(async::whenFinished(reset(true), this), this,
             [this, tag] { dialogs().dismissByTag(tag); });
     });
@@ -321,8 +321,9 @@ void UserModel::parseAndUpdateUser(const UserPayload &user)
     setDisplayName(user.displayName);
     setAvatar(user.avatar);
     setIsAdmin(user.isAdmin);
-    async::tolerant(m_context.options().setLocalOption(kUserInfoOption, orderedJsonText(user.toJson())),
-        this, "store user_info:");
+    async::tolerant(
+        m_context.options().setLocalOption(kUserInfoOption, orderedJsonText(user.toJson())), this,
+        "store user_info:");
 }
 
 SessionDialogs &UserModel::dialogs()

@@ -74,8 +74,8 @@ Q_SIGNALS:
     void networkErrorChanged(const QString &error);
 
 private:
-    QFuture<void> requestCurrentUser(const QString &token, const QString &apiServer,
-        const QString &id, const QString &uuid);
+    QFuture<void> requestCurrentUser(
+        const QString &token, const QString &apiServer, const QString &id, const QString &uuid);
     void adoptCurrentUser(const HttpResponse &response);
     void noteRefreshFailure(const QString &error);
     void updateLocalUserInfo();

@@ -49,7 +49,8 @@ TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
         answer.headers = {{"X-Answer", "42"}};
         return answer;
     });
-    server.route("GET", "/missing", {FakeAccountServer::Answer(404, R"({"error":"no such thing"})")});
+    server.route(
+        "GET", "/missing", {FakeAccountServer::Answer(404, R"({"error":"no such thing"})")});
     const QString url = server.url(u"/api/login?x=1"_s);
     testcore::resultOf(request(url, "post", u"ann"_s,
         uR"({"Content-Type":"application/json","Authorization":"Bearer tok"})"_s));
