@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include "FakeAccountServer.h"
 #include "VeltharProcess.h"
@@ -24,29 +23,22 @@ class AccountStartScenario : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        const QDir home(m_home.path());
-        ASSERT_TRUE(home.mkpath(u"run"_s) && home.mkpath(u"data"_s));
-        QFile::setPermissions(home.filePath(u"run"_s),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s));
-        m_environment.insert(u"QUORVANE_DATA_DIR"_s, home.filePath(u"data"_s));
-        m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        ASSERT_TRUE(m_home.isReady());
+        m_environment = m_home.environment;
         m_environment.insert(u"QUORVANE_API_SERVER"_s, server.url());
     }
 
     /// Writes one of the core's stores as it keeps them: a JSON object of texts.
     void writeStore(const QString &name, const QJsonObject &values)
     {
-        QFile file(QDir(m_home.path()).filePath(u"data/"_s + name + u".json"_s));
+        QFile file(QDir(m_home.dataFolder()).filePath(name + u".json"_s));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(values).toJson());
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QJsonObject accountStore()
     {
-        QFile file(QDir(m_home.path()).filePath(u"data/account.json"_s));
+        QFile file(QDir(m_home.dataFolder()).filePath(u"account.json"_s));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QJsonDocument::fromJson(file.readAll()).object();
@@ -56,7 +48,7 @@ protected:
     QProcessEnvironment m_environment;
 
 private:
-    QTemporaryDir m_home;
+    VeltharHome m_home;
 };
 
 } // namespace

@@ -5,11 +5,6 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "VeltharProcess.h"
 
 using namespace Qt::StringLiterals;
@@ -21,16 +16,8 @@ class SingleInstanceScenario : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        const QDir home(m_home.path());
-        ASSERT_TRUE(home.mkpath(u"run"_s) && home.mkpath(u"data"_s));
-        QFile::setPermissions(home.filePath(u"run"_s),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        // Its own runtime folder: these processes never meet a Velthar the user runs.
-        m_environment.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s));
-        m_environment.insert(u"QUORVANE_DATA_DIR"_s, home.filePath(u"data"_s));
-        m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        ASSERT_TRUE(m_home.isReady());
+        m_environment = m_home.environment;
         m_environment.insert(u"QT_LOGGING_RULES"_s, u"velthar.windows.debug=true"_s);
     }
 
@@ -46,7 +33,7 @@ protected:
     QProcessEnvironment m_environment;
 
 private:
-    QTemporaryDir m_home;
+    VeltharHome m_home;
 };
 
 } // namespace

@@ -3,10 +3,42 @@
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+
+/// A home of its own for the processes of one test: its runtime folder (they never meet a
+/// Velthar the user runs) and the core's data folder, both private; and a headless start.
+class VeltharHome
+{
+public:
+    VeltharHome()
+    {
+        const QDir home(m_dir.path());
+        m_ready = m_dir.isValid() && home.mkpath(QStringLiteral("run"))
+            && home.mkpath(QStringLiteral("data"))
+            && QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("QUORVANE_DATA_DIR"), dataFolder());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+
+    bool isReady() const { return m_ready; }
+    QString dataFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral("data")); }
+
+    /// What the processes are started with.
+    QProcessEnvironment environment;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ready = false;
+};
 
 /// One Velthar process, killed at the end of the test if it still runs.
 class VeltharProcess
