@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+
 #include "VeltharProcess.h"
 
 using namespace Qt::StringLiterals;
