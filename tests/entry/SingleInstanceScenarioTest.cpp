@@ -34,7 +34,7 @@ protected:
     QProcessEnvironment m_environment;
 
 private:
-    VeltharHome m_home;
+    ScenarioHome m_home;
 };
 
 } // namespace

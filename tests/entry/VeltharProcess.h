@@ -13,10 +13,10 @@
 
 /// A home of its own for the processes of one test: its runtime folder (they never meet a
 /// Velthar the user runs) and the core's data folder, both private; and a headless start.
-class VeltharHome
+class ScenarioHome
 {
 public:
-    VeltharHome()
+    ScenarioHome()
     {
         const QDir home(m_dir.path());
         m_ready = m_dir.isValid() && home.mkpath(QStringLiteral("run"))
