@@ -2,8 +2,6 @@
 // start it asks who the token belongs to, over the way its options choose, and keeps the answer
 // in its account store; a 401 ends the login and clears the token. No log line shows the token.
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -18,37 +16,32 @@ namespace {
 
 constexpr QByteArrayView kStartToken = "tok-start-7";
 
-class AccountStartScenario : public ::testing::Test
+class AccountStartScenario : public VeltharProcessTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isReady());
-        m_environment = m_home.environment;
-        m_environment.insert(u"QUORVANE_API_SERVER"_s, server.url());
+        VeltharProcessTest::SetUp();
+        environment.insert(u"QUORVANE_API_SERVER"_s, server.url());
     }
 
     /// Writes one of the core's stores as it keeps them: a JSON object of texts.
     void writeStore(const QString &name, const QJsonObject &values)
     {
-        QFile file(QDir(m_home.dataFolder()).filePath(name + u".json"_s));
+        QFile file(QDir(dataFolder()).filePath(name + u".json"_s));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(values).toJson());
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QJsonObject accountStore()
     {
-        QFile file(QDir(m_home.dataFolder()).filePath(u"account.json"_s));
+        QFile file(QDir(dataFolder()).filePath(u"account.json"_s));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
     FakeAccountServer server;
-    QProcessEnvironment m_environment;
-
-private:
-    ScenarioHome m_home;
 };
 
 } // namespace
@@ -76,7 +69,7 @@ TEST_F(AccountStartScenario, AStartRefreshesTheStoredUserAndA401ClearsTheLogin)
         server.clearLog();
         server.route("POST", "/api/currentUser", {c.answer});
 
-        VeltharProcess velthar(m_environment, {});
+        VeltharProcess velthar(environment, {});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 15000))
             << velthar.output().toStdString();
         const FakeAccountServer::Request &asked = server.requests().first();

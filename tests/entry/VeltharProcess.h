@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,35 +11,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
-/// A home of its own for the processes of one test: its runtime folder (they never meet a
-/// Velthar the user runs) and the core's data folder, both private; and a headless start.
-class ScenarioHome
-{
-public:
-    ScenarioHome()
-    {
-        const QDir home(m_dir.path());
-        m_ready = m_dir.isValid() && home.mkpath(QStringLiteral("run"))
-            && home.mkpath(QStringLiteral("data"))
-            && QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QUORVANE_DATA_DIR"), dataFolder());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-
-    bool isReady() const { return m_ready; }
-    QString dataFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral("data")); }
-
-    /// What the processes are started with.
-    QProcessEnvironment environment;
-
-private:
-    QTemporaryDir m_dir;
-    bool m_ready = false;
-};
 
 /// One Velthar process, killed at the end of the test if it still runs.
 class VeltharProcess
@@ -86,4 +58,33 @@ public:
 private:
     QProcess m_process;
     QString m_output;
+};
+
+/// A test whose Velthar processes have a home of their own: a runtime folder (so they never meet
+/// a Velthar the user runs), the core's data folder, and the offscreen platform.
+class VeltharProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        const QDir home(m_home.path());
+        ASSERT_TRUE(home.mkpath(QStringLiteral("run")) && home.mkpath(QStringLiteral("data")));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        environment.insert(
+            QStringLiteral("QUORVANE_DATA_DIR"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("VELTHAR_CORE_LIBRARY"));
+    }
+
+    /// Where the core keeps its stores for these processes.
+    QString dataFolder() const { return QDir(m_home.path()).filePath(QStringLiteral("data")); }
+
+    QProcessEnvironment environment;
+
+private:
+    QTemporaryDir m_home;
 };
