@@ -1,8 +1,8 @@
 /// An observable list of peers, reloaded by a named app-wide event of the core and kept up to
-/// date by its online notices ("callback_query_onlines"). Each session object makes the recent,
+/// date by its online notices ("callback_query_onlines"). The window's models hold the recent,
 /// favourite and discovered lists; the address-book and group models make one each over their
 /// own peers (a supplier). Handlers are registered per window under the list's name, and the
-/// first list of a name keeps them: that of the window's global session object. GUI thread.
+/// first list of a name keeps them. GUI thread.
 #pragma once
 
 #include <functional>

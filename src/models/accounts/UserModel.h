@@ -1,8 +1,8 @@
 /// The account a window is logged in with: the user's name, display name, avatar and admin flag,
 /// the login kept in the core's local options "access_token" and "user_info", the refresh from
 /// the account server, login and logout. After every change of the login it has the address-book
-/// and group models made beside it (by the same owner) pull or forget their lists. Only the
-/// window's global instance is used. GUI thread.
+/// and group models made beside it (by the same owner) pull or forget their lists. One per window,
+/// among the window's models. GUI thread.
 #pragma once
 
 #include <memory>
