@@ -3,8 +3,8 @@
 #include <QList>
 
 #include "QuorvaneTerminal.h"
-#include "models/terminal/TerminalInputEncoding.h"
 #include "models/terminal/QuorvaneTerminalEmulator.h"
+#include "models/terminal/TerminalInputEncoding.h"
 
 namespace {
 

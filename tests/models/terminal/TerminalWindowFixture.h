@@ -8,8 +8,8 @@
 
 #include "ModelTest.h"
 #include "common/Async.h"
-#include "models/terminal/SessionTerminal.h"
 #include "models/session/FFI.h"
+#include "models/terminal/SessionTerminal.h"
 #include "models/terminal/TerminalConnectionManager.h"
 #include "models/window/DesktopTabController.h"
 

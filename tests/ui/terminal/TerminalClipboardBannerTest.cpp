@@ -13,8 +13,8 @@
 
 #include "WindowTest.h"
 #include "common/Async.h"
-#include "models/terminal/SessionTerminal.h"
 #include "models/session/FFI.h"
+#include "models/terminal/SessionTerminal.h"
 #include "models/terminal/TerminalClipboardConsent.h"
 #include "models/terminal/TerminalConnectionManager.h"
 #include "models/window/DesktopTabController.h"
