@@ -2,7 +2,11 @@
 
 #include <functional>
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include "TestCore.h"
 
@@ -15,6 +19,10 @@ class GeneralOperations : public CoreTest
 TEST_F(GeneralOperations, TranslationShowsTheKeyOrMarksItInTestMode)
 {
     EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
+    // A value in braces goes into its text's place; braces of an unknown text stay.
+    EXPECT_EQ(
+        core().translate(u"Install {Velthar} Printer"_s, u"en-US"_s), u"Install Velthar Printer"_s);
+    EXPECT_EQ(core().translate(u"Unknown {x} text"_s, u"en-US"_s), u"Unknown {x} text"_s);
     control().config({{"translation", "test"}});
     EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
 }
@@ -127,4 +135,33 @@ TEST_F(GeneralOperations, InstallationRows)
     testcore::resultOf(core().installInstallMe(QString(), u"/tmp/velthar-install"_s));
     EXPECT_EQ(control().lastArgs("install_install_me")["options"], "")
         << "no boxes ticked: the empty text";
+}
+
+TEST_F(GeneralOperations, AnInstallationRecordsItsWordsAndFolderAsDataOrFailsWithTheSetText)
+{
+    QTemporaryDir stores;
+    control().request({{"cmd", "dataDir"}, {"path", stores.path().toStdString()}});
+    const QString path = stores.filePath(u"$(touch pwned); echo `id` && rm -rf ~ #"_s);
+    const QString options = u" startmenu printer; reboot"_s;
+    const auto recorded = [&stores] {
+        QFile file(stores.filePath(u"install.json"_s));
+        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
+                                              : QJsonObject();
+    };
+
+    control().config({{"install-fails", "disk full"}});
+    const std::exception_ptr failure = testcore::errorOf(core().installInstallMe(options, path));
+    ASSERT_TRUE(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CoreCallError &error) {
+        EXPECT_EQ(error.message(), u"disk full"_s);
+    }
+    EXPECT_TRUE(recorded().isEmpty()) << "a failed installation records nothing";
+
+    control().config({{"install-fails", ""}});
+    testcore::resultOf(core().installInstallMe(options, path));
+    EXPECT_EQ(recorded().value(u"options"_s).toString(), options);
+    EXPECT_EQ(recorded().value(u"path"_s).toString(), path);
+    EXPECT_FALSE(QFile::exists(stores.filePath(u"pwned"_s)));
 }
