@@ -14,6 +14,7 @@
 #include "common/Logging.h"
 #include "models/install/InstallDirectory.h"
 #include "models/install/InstallPrompts.h"
+#include "models/session/CoreCall.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
 
@@ -87,12 +88,9 @@ QFuture<void> InstallModel::loadPrinterStatus()
         setState(State::ready);
         promise->finish();
     };
-    QFuture<QString> answer;
-    try {
-        answer = m_context.platformFFI().mainOps().mainGetCommon(u"is-printer-installed"_s);
-    } catch (...) {
-        answer = async::failedWith<QString>(std::current_exception());
-    }
+    PlatformFFI &ffi = m_context.platformFFI();
+    const QFuture<QString> answer = corecall::attempt(
+        [&ffi] { return ffi.mainOps().mainGetCommon(u"is-printer-installed"_s); });
     async::onFinished(answer, this, [finish](QFuture<QString> finished) {
         if (const std::exception_ptr error = async::errorOf(finished)) {
             finish(false, errorText(error));
@@ -200,13 +198,10 @@ void InstallModel::runWithoutInstall()
 {
     if (!buttonsEnabled())
         return;
-    QFuture<void> run;
-    try {
-        run = m_context.platformFFI().installOps().installRunWithoutInstall();
-    } catch (...) {
-        run = async::failed(std::current_exception());
-    }
-    (void)async::tolerant(run, this, "Failed to run without installation:");
+    PlatformFFI &ffi = m_context.platformFFI();
+    (void)async::tolerant(
+        corecall::attempt([&ffi] { return ffi.installOps().installRunWithoutInstall(); }), this,
+        "Failed to run without installation:");
 }
 
 QString InstallModel::errorText(const std::exception_ptr &error)
@@ -249,13 +244,10 @@ void InstallModel::setChoice(InstallChoice choice, bool on)
 void InstallModel::startInstallation(const QString &path)
 {
     setState(State::installing);
-    QFuture<void> installing;
-    try {
-        installing = m_context.platformFFI().installOps().installInstallMe(
-            m_choices.toOptionsText(), path);
-    } catch (...) {
-        installing = async::failed(std::current_exception());
-    }
+    PlatformFFI &ffi = m_context.platformFFI();
+    const QString options = m_choices.toOptionsText();
+    const QFuture<void> installing = corecall::attempt(
+        [&ffi, &options, &path] { return ffi.installOps().installInstallMe(options, path); });
     async::onFinished(installing, this, [this](QFuture<void> finished) {
         // Success: the core's installation carries on and the page keeps waiting.
         if (const std::exception_ptr error = async::errorOf(finished))

@@ -43,9 +43,13 @@ void InstallOptionRow::mousePressEvent(QMouseEvent *event)
 
 void InstallOptionRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    // A press that was dragged off the row counts as no click.
+    if (rect().contains(event->position().toPoint()))
         m_model.toggle(m_choice);
-    QWidget::mouseReleaseEvent(event);
 }
 
 void InstallOptionRow::showModel()

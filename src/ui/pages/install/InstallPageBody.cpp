@@ -95,8 +95,11 @@ QWidget *InstallPageBody::buildPathTable()
     DialogButtonOptions folder = DialogButtonOptions::outlined();
     folder.icon = installIcon(InstallIcon::folder, iconColor);
     m_changePath = dialogButton(
-        m_services, u"Change Path"_s, [this] { (void)m_model->selectInstallPath(); }, folder,
-        table);
+        m_services, u"Change Path"_s,
+        [this] {
+            (void)async::tolerant(m_model->selectInstallPath(), this, "Choosing the folder:");
+        },
+        folder, table);
     m_changePath->setObjectName(u"changePath"_s);
     grid->addWidget(m_changePath, 0, 2);
     m_warningSlot = new QVBoxLayout;
