@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "InstallRecord.h"
 #include "LogCapture.h"
 #include "ModelTest.h"
 #include "common/Async.h"
@@ -135,6 +136,14 @@ protected:
         }
         return made;
     }
+    /// What the core recorded of the last installation it carried out (options, path).
+    QPair<QString, QString> recorded() const { return testcore::installRecord(dataDir()); }
+    /// Waits until the core has carried out the installation it was asked for (it answers after
+    /// the model moved on), so that its record is there and no write outlives the test.
+    bool waitForRecord(const QPair<QString, QString> &expected)
+    {
+        return QTest::qWaitFor([&] { return recorded() == expected; });
+    }
     void waitForState(InstallModel::State state)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_model->state() == state; }))
@@ -209,6 +218,7 @@ TEST_F(InstallModelTest, TheInstallationGetsTheChosenWordsInTheirOrderAndThePath
         ASSERT_EQ(installations().size(), 1);
         EXPECT_EQ(installations().constFirst(), qMakePair(c.options, path));
         EXPECT_EQ(model.state(), InstallModel::State::installing);
+        EXPECT_TRUE(waitForRecord({c.options, path}));
     }
     EXPECT_TRUE(prompts().shown.isEmpty()) << "a folder that does not exist asks nothing";
 }
@@ -252,6 +262,7 @@ TEST_F(InstallModelTest, OnlyAFolderWithSomethingInItAsksAndOnlyContinueInstalls
     ASSERT_EQ(installations().size(), 1);
     EXPECT_EQ(installations().constFirst().second, full);
     EXPECT_EQ(model.state(), InstallModel::State::installing);
+    EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, full}));
 }
 
 TEST_F(InstallModelTest, NothingThereOrAReinstallationIntoTheCurrentFolderAsksNothing)
@@ -274,6 +285,7 @@ TEST_F(InstallModelTest, NothingThereOrAReinstallationIntoTheCurrentFolderAsksNo
         installAndSettle();
         EXPECT_TRUE(prompts().shown.isEmpty());
         EXPECT_EQ(installations().size(), 1);
+        EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, c.path}));
     }
 
     // The current folder is recognised as Windows spells it; another full folder still asks.
@@ -391,11 +403,13 @@ TEST_F(InstallModelTest, EachStateLetsItsOwnControlsReact)
     testcore::waitFor(installing);
     EXPECT_EQ(model.state(), State::installing);
     EXPECT_EQ(controlsOf(model), (InstallControls {false, false, true}));
+    EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, full}));
 }
 
 TEST_F(InstallModelTest, ASecondPressWhileConfirmingStartsNothing)
 {
-    InstallModel &model = makeModel({{"install-path", fullFolder().toStdString()}});
+    const QString full = fullFolder();
+    InstallModel &model = makeModel({{"install-path", full.toStdString()}});
     prompts().answer = std::nullopt;
     const QFuture<void> first = model.install();
     const QFuture<void> second = model.install();
@@ -406,13 +420,15 @@ TEST_F(InstallModelTest, ASecondPressWhileConfirmingStartsNothing)
     testcore::waitFor(first);
     EXPECT_EQ(prompts().shown.size(), 1);
     EXPECT_EQ(installations().size(), 1);
+    EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, full}));
 }
 
 TEST_F(InstallModelTest, AFailedInstallationShowsTheCoresTextAndGivesTheControlsBack)
 {
     const LogCapture log;
-    InstallModel &model = makeModel(
-        {{"install-path", emptyFolder().toStdString()}, {"install-fails", "disk full"}});
+    const QString empty = emptyFolder();
+    InstallModel &model
+        = makeModel({{"install-path", empty.toStdString()}, {"install-fails", "disk full"}});
     QSignalSpy states(&model, &InstallModel::stateChanged);
     installAndSettle();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.state() == InstallModel::State::ready; }));
@@ -422,10 +438,12 @@ TEST_F(InstallModelTest, AFailedInstallationShowsTheCoresTextAndGivesTheControls
     EXPECT_TRUE(prompts().shown.constFirst().isError);
     EXPECT_EQ(controlsOf(model), (InstallControls {true, true, false}));
     EXPECT_EQ(log.matching(u"The installation failed: disk full"_s).size(), 1);
+    EXPECT_EQ(recorded(), (QPair<QString, QString>())) << "nothing was installed";
 
     // The page is usable again: the next attempt goes through.
     control().config({{"install-fails", ""}});
     installAndSettle();
     EXPECT_EQ(installations().size(), 2);
     EXPECT_EQ(model.state(), InstallModel::State::installing);
+    EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, empty}));
 }

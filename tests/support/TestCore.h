@@ -68,6 +68,8 @@ protected:
 
     QuorvaneImpl &core() { return *m_impl; }
     CoreControl &control() { return testcore::control(); }
+    /// The folder of this case's stores.
+    QString dataDir() const { return m_dataDir.path(); }
 
 private:
     QTemporaryDir m_dataDir; // each case starts with empty stores

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "InstallRecord.h"
 #include "TitleBarTest.h"
 #include "common/Async.h"
 #include "models/install/InstallModel.h"
@@ -101,6 +102,11 @@ protected:
         return *line;
     }
     int installations() { return int(control().calls("install_install_me").size()); }
+    /// Waits until the core carried out the installation and recorded it (options, path).
+    bool waitForRecord(const QPair<QString, QString> &expected)
+    {
+        return QTest::qWaitFor([&] { return testcore::installRecord(dataDir()) == expected; });
+    }
 
     std::optional<QString> picked;
 
@@ -246,7 +252,36 @@ TEST_F(InstallPageTest, AFullFolderAsksFirstAndContinueInstallsWithEveryControlO
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(reacting(), (QList<bool> {false, false, false, false}));
     EXPECT_TRUE(progressShown());
-    EXPECT_EQ(control().lastArgs("install_install_me")["path"], full().toStdString());
+    EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, full()}));
+}
+
+TEST_F(InstallPageTest, APathThatCannotTakeAnInstallationShowsTheErrorAndInstallsNothing)
+{
+    const QString cases[] = {
+        u"Q:\\Programs\\Velthar"_s,
+        empty() + u"/a|b"_s,
+        empty() + u"/tab\there"_s,
+    };
+    for (const QString &path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        showInstaller({{"install-path", path.toStdString()}});
+        InstallDirectoryWarning &line = settledWarning();
+        EXPECT_TRUE(line.isVisibleTo(&page()));
+        EXPECT_TRUE(line.text().startsWith(u"Error: "_s)) << line.text().toStdString();
+
+        button(u"install"_s).click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog() != nullptr; }));
+        EXPECT_EQ(dialog()->findChild<QLabel *>(u"dialogTitle"_s)->text(), u"Error"_s);
+        EXPECT_EQ(
+            u"Error: "_s + dialog()->findChild<QLabel *>(u"installDirectoryMessage"_s)->text(),
+            line.text())
+            << "the dialog says what the line says";
+        dialog()->findChild<QPushButton *>(u"ok"_s)->click();
+        settle();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(installations(), 0);
+        EXPECT_EQ(reacting(), (QList<bool> {true, true, true, true}));
+    }
 }
 
 TEST_F(InstallPageTest, AFailedInstallationShowsTheErrorAndThePageIsUsableAgain)
@@ -262,6 +297,7 @@ TEST_F(InstallPageTest, AFailedInstallationShowsTheErrorAndThePageIsUsableAgain)
     dialog()->findChild<QPushButton *>(u"ok"_s)->click();
     settle();
     EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(testcore::installRecord(dataDir()), (QPair<QString, QString>()));
 }
 
 TEST_F(InstallPageTest, CancelOrAnyCloseRequestClosesTheSessionObjectTheWindowAndTheProgram)
