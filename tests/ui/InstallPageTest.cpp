@@ -5,6 +5,7 @@
 
 #include "ui/pages/InstallPage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -253,6 +254,27 @@ TEST_F(InstallPageTest, AFullFolderAsksFirstAndContinueInstallsWithEveryControlO
     EXPECT_EQ(reacting(), (QList<bool> {false, false, false, false}));
     EXPECT_TRUE(progressShown());
     EXPECT_TRUE(waitForRecord({u" startmenu desktopicon"_s, full()}));
+}
+
+TEST_F(InstallPageTest, EscapeOrAClickBesideTheWarningInstallsNothing)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "a click on the veil");
+        showInstaller({{"install-path", full().toStdString()}});
+        button(u"install"_s).click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog() != nullptr; }));
+        if (escape) {
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && dialog()->isAncestorOf(focused)) << "the dialog has the keys";
+            QTest::keyClick(focused, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(dialog(), Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        settle();
+        EXPECT_EQ(dialog(), nullptr);
+        EXPECT_EQ(installations(), 0);
+        EXPECT_EQ(reacting(), (QList<bool> {true, true, true, true}));
+    }
 }
 
 TEST_F(InstallPageTest, APathThatCannotTakeAnInstallationShowsTheErrorAndInstallsNothing)
