@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include "InstallRecord.h"
+#include "LogCapture.h"
 #include "TitleBarTest.h"
 #include "common/Async.h"
 #include "models/install/InstallModel.h"
@@ -160,6 +161,26 @@ TEST_F(InstallPageTest, RunWithoutInstallIsThereUnlessTheCoreAnswersTrue)
     }
     button(u"install"_s); // the other buttons are there either way
     button(u"cancel"_s);
+}
+
+TEST_F(InstallPageTest, RunWithoutInstallAsksTheCoreAndOutlivesItsFailure)
+{
+    showInstaller();
+    button(u"runWithoutInstall"_s).click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return control().calls("install_run_without_install").size() == 1; }));
+
+    const LogCapture log;
+    control().script(
+        "install_run_without_install", {{"fail", {{"code", "E"}, {"message", "no such file"}}}});
+    button(u"runWithoutInstall"_s).click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&log] { return !log.matching(u"Failed to run without installation"_s).isEmpty(); }));
+    EXPECT_TRUE(log.matching(u"Failed to run without installation"_s)
+                    .constFirst()
+                    .contains(u"no such file"_s));
+    EXPECT_EQ(reacting(), (QList<bool> {true, true, true, true}));
+    EXPECT_EQ(installations(), 0);
 }
 
 TEST_F(InstallPageTest, WhileThePrinterIsProbedOnlyCancelReacts)
