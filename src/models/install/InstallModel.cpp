@@ -20,32 +20,17 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-/// A synchronous core read whose failure is logged and answers `fallback`.
-template <class T, class F> T readFromCore(F read, T fallback, const char *what)
-{
-    try {
-        return read();
-    } catch (const std::exception &e) {
-        qCWarning(lcApp).noquote() << what << e.what();
-        return fallback;
-    }
-}
-
-} // namespace
-
 InstallModel::InstallModel(ModelContext &context, InstallPrompts &prompts, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_prompts(prompts)
 {
     QuorvaneInstallOps &install = context.platformFFI().installOps();
-    m_path = readFromCore([&install] { return install.installInstallPath(); }, QString(),
-        "The installation folder is unknown:");
+    m_path = corecall::readOr(lcApp, "The installation folder is unknown:", QString(),
+        [&install] { return install.installInstallPath(); });
     m_choices = InstallChoices::fromCoreOptions(
-        readFromCore([&install] { return install.installInstallOptions(); }, QString(),
-            "The installation options are unknown:"));
+        corecall::readOr(lcApp, "The installation options are unknown:", QString(),
+            [&install] { return install.installInstallOptions(); }));
 }
 
 void InstallModel::start()
@@ -68,8 +53,9 @@ QString InstallModel::printerLabelKey()
 bool InstallModel::offersRunWithoutInstall()
 {
     QuorvaneInstallOps &install = m_context.platformFFI().installOps();
-    return !readFromCore([&install] { return install.installShowRunWithoutInstall(); }, false,
-        "Whether to offer running without installation is unknown:");
+    return !corecall::readOr(lcApp,
+        "Whether to offer running without installation is unknown:", false,
+        [&install] { return install.installShowRunWithoutInstall(); });
 }
 
 QFuture<void> InstallModel::loadPrinterStatus()
@@ -183,12 +169,11 @@ QFuture<bool> InstallModel::needsDirectoryWarning(const QString &path)
 {
     // A reinstallation into the current folder replaces what is there on purpose.
     PlatformFFI &ffi = m_context.platformFFI();
-    const bool reinstall = readFromCore(
-        [&ffi, &path] {
-            return ffi.mainOps().mainIsInstalled()
-                && sameWindowsPath(path, ffi.installOps().installInstallPath());
-        },
-        false, "Whether this is a reinstallation is unknown:");
+    const bool reinstall
+        = corecall::readOr(lcApp, "Whether this is a reinstallation is unknown:", false, [&] {
+              return ffi.mainOps().mainIsInstalled()
+                  && sameWindowsPath(path, ffi.installOps().installInstallPath());
+          });
     if (reinstall)
         return async::ready(false);
     return installDirectoryHasEntriesInBackground(path);

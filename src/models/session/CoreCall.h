@@ -1,11 +1,14 @@
 /// Starting a request whose start may throw (a core not open, an argument it refuses)
 /// as one future: a throw becomes the future's failure, so callers handle every failure in
-/// one place. GUI thread.
+/// one place; and a synchronous read whose throw is logged and gives a fallback. GUI thread.
 #pragma once
 
+#include <exception>
 #include <type_traits>
+#include <utility>
 
 #include <QFuture>
+#include <QLoggingCategory>
 
 #include "common/Async.h"
 
@@ -31,6 +34,19 @@ template <class Request> auto attempt(Request request) -> decltype(request())
             return async::failed(std::current_exception());
         else
             return async::failedWith<Value>(std::current_exception());
+    }
+}
+
+/// `read()`, or `fallback` when it throws; the failure is logged under `what` in `category`.
+template <class Read>
+auto readOr(const QLoggingCategory &(*category)(), const char *what,
+    decltype(std::declval<Read>()()) fallback, Read read)
+{
+    try {
+        return read();
+    } catch (const std::exception &e) {
+        qCWarning(category).noquote() << what << e.what();
+        return fallback;
     }
 }
 

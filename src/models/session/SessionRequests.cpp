@@ -27,17 +27,6 @@ template <class Request> void fireAndLog(FFI &session, const char *what, Request
     sendLogged(session, what, [&] { return request(core(session), session.sessionId()); });
 }
 
-template <class Read>
-auto syncOr(const char *what, decltype(std::declval<Read>()()) fallback, Read read)
-{
-    try {
-        return read();
-    } catch (const std::exception &e) {
-        qCWarning(lcSession).noquote() << what << e.what();
-        return fallback;
-    }
-}
-
 } // namespace
 
 void sendLogged(FFI &session, const char *what, const std::function<QFuture<void>()> &send)
@@ -47,7 +36,7 @@ void sendLogged(FFI &session, const char *what, const std::function<QFuture<void
 
 bool toggleOption(FFI &session, const QString &key)
 {
-    return syncOr("[Session] a toggle could not be read:", false,
+    return corecall::readOr(lcSession, "[Session] a toggle could not be read:", false,
         [&] { return core(session).sessionGetToggleOptionSync(session.sessionId(), key); });
 }
 
@@ -61,41 +50,45 @@ void sendToggleOption(FFI &session, const QString &key)
 
 std::optional<QString> commonValue(FFI &session, const QString &key)
 {
-    return syncOr("[Session] a session value could not be read:", std::optional<QString>(),
+    return corecall::readOr(lcSession,
+        "[Session] a session value could not be read:", std::optional<QString>(),
         [&] { return core(session).sessionGetCommonSync(session.sessionId(), key, QString()); });
 }
 
 std::optional<QString> connToken(FFI &session)
 {
-    return syncOr("[Session] the connection token could not be read:", std::optional<QString>(),
+    return corecall::readOr(lcSession,
+        "[Session] the connection token could not be read:", std::optional<QString>(),
         [&] { return core(session).sessionGetConnToken(session.sessionId()); });
 }
 
 quint64 sessionsCount(FFI &session, const QString &peerId)
 {
-    return syncOr("[Session] the session count could not be read:", quint64(0), [&] {
-        return session.context().platformFFI().generalOps().peerGetSessionsCount(
-            peerId, connTypeIndex(session.connType()));
-    });
+    return corecall::readOr(
+        lcSession, "[Session] the session count could not be read:", quint64(0), [&] {
+            return session.context().platformFFI().generalOps().peerGetSessionsCount(
+                peerId, connTypeIndex(session.connType()));
+        });
 }
 
 QString reverseMouseWheel(FFI &session)
 {
-    const QString own = syncOr(
+    const QString own = corecall::readOr(lcSession,
         "[Session] the mouse wheel direction could not be read:", std::optional<QString>(), [&] {
             return core(session).sessionGetReverseMouseWheelSync(session.sessionId());
         }).value_or(QString());
     if (!own.isEmpty())
         return own;
-    return syncOr("[Session] the default mouse wheel direction could not be read:", QString(), [&] {
-        return session.context().platformFFI().mainOps().mainGetUserDefaultOption(
-            u"reverse_mouse_wheel"_s);
-    });
+    return corecall::readOr(lcSession,
+        "[Session] the default mouse wheel direction could not be read:", QString(), [&] {
+            return session.context().platformFFI().mainOps().mainGetUserDefaultOption(
+                u"reverse_mouse_wheel"_s);
+        });
 }
 
 bool isRecording(FFI &session)
 {
-    return syncOr("[Session] the recording flag could not be read:", false,
+    return corecall::readOr(lcSession, "[Session] the recording flag could not be read:", false,
         [&] { return core(session).sessionGetIsRecording(session.sessionId()); });
 }
 
@@ -139,7 +132,8 @@ void switchSides(FFI &session)
 
 QString localKbLayoutType(ModelContext &context)
 {
-    return syncOr("[Session] the keyboard layout type could not be read:", QString(),
+    return corecall::readOr(lcSession,
+        "[Session] the keyboard layout type could not be read:", QString(),
         [&] { return context.platformFFI().generalOps().getLocalKbLayoutType(); });
 }
 
