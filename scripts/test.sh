@@ -3,6 +3,8 @@
 # suites again under AddressSanitizer + UndefinedBehaviorSanitizer, and a short bounded run of
 # each fuzz target (FUZZ_SECONDS, 20 by default) from its seed corpus. The sanitizer suites and
 # the fuzz targets come from one instrumented build. Each stage reports how long it took.
+# The Windows program is cross-built too (it runs no tests here: scripts/wine-check.sh, by hand,
+# starts it under wine).
 #   scripts/test.sh          every stage
 #   scripts/test.sh quick    the plain suites only
 set -euo pipefail
@@ -33,6 +35,9 @@ stage "plain suites"
 ctest --test-dir build --parallel "$jobs" --output-on-failure
 
 [ "${1:-all}" = quick ] && exit 0
+
+stage "Windows program (mingw-w64 cross-build)"
+scripts/build.sh windows
 
 stage "instrumented build (AddressSanitizer, UBSan, fuzzing)"
 scripts/build.sh sanitize
