@@ -3,11 +3,13 @@
 #include <functional>
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "InstallRecord.h"
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneInstallOps.h"
 #include "TestCore.h"
 
 using namespace Qt::StringLiterals;
@@ -18,13 +20,13 @@ class GeneralOperations : public CoreTest
 
 TEST_F(GeneralOperations, TranslationShowsTheKeyOrMarksItInTestMode)
 {
-    EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
+    EXPECT_EQ(generalOps().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
     // A value in braces goes into its text's place; braces of an unknown text stay.
-    EXPECT_EQ(
-        core().translate(u"Install {Velthar} Printer"_s, u"en-US"_s), u"Install Velthar Printer"_s);
-    EXPECT_EQ(core().translate(u"Unknown {x} text"_s, u"en-US"_s), u"Unknown {x} text"_s);
+    EXPECT_EQ(generalOps().translate(u"Install {Velthar} Printer"_s, u"en-US"_s),
+        u"Install Velthar Printer"_s);
+    EXPECT_EQ(generalOps().translate(u"Unknown {x} text"_s, u"en-US"_s), u"Unknown {x} text"_s);
     control().config({{"translation", "test"}});
-    EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
+    EXPECT_EQ(generalOps().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
 }
 
 TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
@@ -36,13 +38,13 @@ TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
     };
     const Case cases[] = {
         {"local UI option",
-            [&](const QString &v) { return core().setLocalUiOption(u"wm_Main"_s, v); },
-            [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
-        {"keyboard layout", [&](const QString &v) { return core().setLocalKbLayoutType(v); },
-            [&] { return core().getLocalKbLayoutType(); }},
+            [&](const QString &v) { return generalOps().setLocalUiOption(u"wm_Main"_s, v); },
+            [&] { return generalOps().getLocalUiOption(u"wm_Main"_s); }},
+        {"keyboard layout", [&](const QString &v) { return generalOps().setLocalKbLayoutType(v); },
+            [&] { return generalOps().getLocalKbLayoutType(); }},
         {"voice-call device",
-            [&](const QString &v) { return core().setVoiceCallInputDevice(false, v); },
-            [&] { return testcore::resultOf(core().getVoiceCallInputDevice(false)); }},
+            [&](const QString &v) { return generalOps().setVoiceCallInputDevice(false, v); },
+            [&] { return testcore::resultOf(generalOps().getVoiceCallInputDevice(false)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,8 +54,8 @@ TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
         testcore::resultOf(c.write(QString()));
         EXPECT_EQ(c.read(), QString()) << "the empty text unsets";
     }
-    testcore::resultOf(core().setVoiceCallInputDevice(true, u"Mic 2"_s));
-    EXPECT_EQ(testcore::resultOf(core().getVoiceCallInputDevice(false)), QString())
+    testcore::resultOf(generalOps().setVoiceCallInputDevice(true, u"Mic 2"_s));
+    EXPECT_EQ(testcore::resultOf(generalOps().getVoiceCallInputDevice(false)), QString())
         << "the connection manager keeps its own device";
 }
 
@@ -64,13 +66,13 @@ TEST_F(GeneralOperations, BuildFlagsFollowTheCoresSettings)
         std::function<bool()> read;
     };
     const Case cases[] = {
-        {"custom-client", [&] { return core().isCustomClient(); }},
-        {"disable-ab", [&] { return core().isDisableAb(); }},
-        {"disable-account", [&] { return core().isDisableAccount(); }},
-        {"disable-group-panel", [&] { return core().isDisableGroupPanel(); }},
-        {"disable-settings", [&] { return core().isDisableSettings(); }},
-        {"incoming-only", [&] { return core().isIncomingOnly(); }},
-        {"outgoing-only", [&] { return core().isOutgoingOnly(); }},
+        {"custom-client", [&] { return flagOps().isCustomClient(); }},
+        {"disable-ab", [&] { return flagOps().isDisableAb(); }},
+        {"disable-account", [&] { return flagOps().isDisableAccount(); }},
+        {"disable-group-panel", [&] { return flagOps().isDisableGroupPanel(); }},
+        {"disable-settings", [&] { return flagOps().isDisableSettings(); }},
+        {"incoming-only", [&] { return flagOps().isIncomingOnly(); }},
+        {"outgoing-only", [&] { return flagOps().isOutgoingOnly(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.setting);
@@ -84,8 +86,8 @@ TEST_F(GeneralOperations, BuildFlagsFollowTheCoresSettings)
 TEST_F(GeneralOperations, VersionNumbersOrderVersions)
 {
     auto cmp = [&](const char *a, const char *b) {
-        return core().versionToNumber(QString::fromLatin1(a))
-            - core().versionToNumber(QString::fromLatin1(b));
+        return generalOps().versionToNumber(QString::fromLatin1(a))
+            - generalOps().versionToNumber(QString::fromLatin1(b));
     };
     EXPECT_EQ(cmp("1.2.0", "1.2.0"), 0);
     EXPECT_EQ(cmp("1.2", "1.2.0"), 0);
@@ -93,14 +95,14 @@ TEST_F(GeneralOperations, VersionNumbersOrderVersions)
     EXPECT_GT(cmp("1.10.0", "1.9.99"), 0);
     EXPECT_GT(cmp("2.0.0", "1.99.99.99"), 0);
     EXPECT_EQ(cmp("1.3.0-beta", "1.3.0"), 0);
-    EXPECT_TRUE(core().isSupportMultiUiSession(u"1.2.4"_s));
-    EXPECT_FALSE(core().isSupportMultiUiSession(u"1.2.3"_s));
+    EXPECT_TRUE(flagOps().isSupportMultiUiSession(u"1.2.4"_s));
+    EXPECT_FALSE(flagOps().isSupportMultiUiSession(u"1.2.3"_s));
 }
 
 TEST_F(GeneralOperations, AppWideEventsReachTheStreamsOfTheirAppType)
 {
-    auto mainStream = core().startGlobalEventStream(u"main"_s);
-    auto remoteStream = core().startGlobalEventStream(u"remote,3"_s);
+    auto mainStream = generalOps().startGlobalEventStream(u"main"_s);
+    auto remoteStream = generalOps().startGlobalEventStream(u"remote,3"_s);
     QStringList mainItems, remoteItems;
     mainStream->listen([&](const QString &item) { mainItems.append(item); });
     remoteStream->listen([&](const QString &item) { remoteItems.append(item); });
@@ -117,22 +119,22 @@ TEST_F(GeneralOperations, AppWideEventsReachTheStreamsOfTheirAppType)
 
 TEST_F(GeneralOperations, SmallMachineFacts)
 {
-    const qint32 first = core().getNextTextureKey();
-    EXPECT_EQ(core().getNextTextureKey(), first + 1);
-    EXPECT_EQ(core().getDoubleClickTime(), 500);
+    const qint32 first = generalOps().getNextTextureKey();
+    EXPECT_EQ(generalOps().getNextTextureKey(), first + 1);
+    EXPECT_EQ(generalOps().getDoubleClickTime(), 500);
     control().config({{"double-click-time", "250"}});
-    EXPECT_EQ(core().getDoubleClickTime(), 250);
-    EXPECT_TRUE(testcore::resultOf(core().optionSynced()));
-    EXPECT_EQ(core().peerGetSessionsCount(u"123"_s, 0), 0u);
+    EXPECT_EQ(generalOps().getDoubleClickTime(), 250);
+    EXPECT_TRUE(testcore::resultOf(generalOps().optionSynced()));
+    EXPECT_EQ(generalOps().peerGetSessionsCount(u"123"_s, 0), 0u);
 }
 
 TEST_F(GeneralOperations, InstallationRows)
 {
-    const QString options = core().installInstallOptions();
+    const QString options = installOps().installInstallOptions();
     EXPECT_TRUE(options.contains(u"STARTMENUSHORTCUTS"_s));
-    EXPECT_FALSE(core().installInstallPath().isEmpty());
-    EXPECT_FALSE(core().installShowRunWithoutInstall());
-    testcore::resultOf(core().installInstallMe(QString(), u"/tmp/velthar-install"_s));
+    EXPECT_FALSE(installOps().installInstallPath().isEmpty());
+    EXPECT_FALSE(installOps().installShowRunWithoutInstall());
+    testcore::resultOf(installOps().installInstallMe(QString(), u"/tmp/velthar-install"_s));
     EXPECT_EQ(control().lastArgs("install_install_me")["options"], "")
         << "no boxes ticked: the empty text";
 }
@@ -143,25 +145,21 @@ TEST_F(GeneralOperations, AnInstallationRecordsItsWordsAndFolderAsDataOrFailsWit
     control().request({{"cmd", "dataDir"}, {"path", stores.path().toStdString()}});
     const QString path = stores.filePath(u"$(touch pwned); echo `id` && rm -rf ~ #"_s);
     const QString options = u" startmenu printer; reboot"_s;
-    const auto recorded = [&stores] {
-        QFile file(stores.filePath(u"install.json"_s));
-        return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object()
-                                              : QJsonObject();
-    };
 
     control().config({{"install-fails", "disk full"}});
-    const std::exception_ptr failure = testcore::errorOf(core().installInstallMe(options, path));
+    const std::exception_ptr failure
+        = testcore::errorOf(installOps().installInstallMe(options, path));
     ASSERT_TRUE(failure);
     try {
         std::rethrow_exception(failure);
     } catch (const CoreCallError &error) {
         EXPECT_EQ(error.message(), u"disk full"_s);
     }
-    EXPECT_TRUE(recorded().isEmpty()) << "a failed installation records nothing";
+    EXPECT_EQ(testcore::installRecord(stores.path()), (QPair<QString, QString>()))
+        << "a failed installation records nothing";
 
     control().config({{"install-fails", ""}});
-    testcore::resultOf(core().installInstallMe(options, path));
-    EXPECT_EQ(recorded().value(u"options"_s).toString(), options);
-    EXPECT_EQ(recorded().value(u"path"_s).toString(), path);
+    testcore::resultOf(installOps().installInstallMe(options, path));
+    EXPECT_EQ(testcore::installRecord(stores.path()), qMakePair(options, path));
     EXPECT_FALSE(QFile::exists(stores.filePath(u"pwned"_s)));
 }

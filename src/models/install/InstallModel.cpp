@@ -26,10 +26,10 @@ InstallModel::InstallModel(ModelContext &context, InstallPrompts &prompts, QObje
     , m_prompts(prompts)
 {
     QuorvaneInstallOps &install = context.platformFFI().installOps();
-    m_path = corecall::readOr(lcApp, "The installation folder is unknown:", QString(),
+    m_path = corecall::readOr("The installation folder is unknown:", QString(),
         [&install] { return install.installInstallPath(); });
     m_choices = InstallChoices::fromCoreOptions(
-        corecall::readOr(lcApp, "The installation options are unknown:", QString(),
+        corecall::readOr("The installation options are unknown:", QString(),
             [&install] { return install.installInstallOptions(); }));
 }
 
@@ -53,8 +53,7 @@ QString InstallModel::printerLabelKey()
 bool InstallModel::offersRunWithoutInstall()
 {
     QuorvaneInstallOps &install = m_context.platformFFI().installOps();
-    return !corecall::readOr(lcApp,
-        "Whether to offer running without installation is unknown:", false,
+    return !corecall::readOr("Whether to offer running without installation is unknown:", false,
         [&install] { return install.installShowRunWithoutInstall(); });
 }
 
@@ -170,7 +169,7 @@ QFuture<bool> InstallModel::needsDirectoryWarning(const QString &path)
     // A reinstallation into the current folder replaces what is there on purpose.
     PlatformFFI &ffi = m_context.platformFFI();
     const bool reinstall
-        = corecall::readOr(lcApp, "Whether this is a reinstallation is unknown:", false, [&] {
+        = corecall::readOr("Whether this is a reinstallation is unknown:", false, [&] {
               return ffi.mainOps().mainIsInstalled()
                   && sameWindowsPath(path, ffi.installOps().installInstallPath());
           });
@@ -184,9 +183,9 @@ void InstallModel::runWithoutInstall()
     if (!buttonsEnabled())
         return;
     PlatformFFI &ffi = m_context.platformFFI();
-    (void)async::tolerant(
-        corecall::attempt([&ffi] { return ffi.installOps().installRunWithoutInstall(); }), this,
-        "Failed to run without installation:");
+    corecall::sendLogged(*this, "Failed to run without installation:", [&ffi] {
+        return ffi.installOps().installRunWithoutInstall();
+    });
 }
 
 QString InstallModel::errorText(const std::exception_ptr &error)
