@@ -44,7 +44,7 @@ const SettingRow kSettings[] = {
     {OpId::session_get_edge_scroll_edge_thickness, OpId::session_set_edge_scroll_edge_thickness,
         "edge-scroll-edge-thickness", "value", Form::Number},
     {OpId::session_get_image_quality, OpId::session_set_image_quality, "image_quality", "value",
-        Form::Choice, {"best", "balanced", "low", "custom"}},
+        Form::Choice, {"best", "balanced", "low", "custom"}, "balanced"},
     {OpId::session_get_custom_image_quality, OpId::session_set_custom_image_quality,
         "custom_image_quality", "value", Form::NumberList},
     // Read back through the session option "custom-fps".
