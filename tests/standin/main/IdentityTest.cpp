@@ -39,6 +39,28 @@ TEST_F(Identity, TheIdAndUuidAreMadeOnceAndKept)
     EXPECT_EQ(testcore::resultOf(core().mainGetMyId()), u"123 456 789"_s);
 }
 
+TEST_F(Identity, TranslationAnswersEnglishAndNeverARawKey)
+{
+    const struct {
+        const char *key;
+        const char *english;
+    } cases[] = {
+        {"Connect", "Connect"}, // English already
+        {"Connected, waiting for image...", "Connected, waiting for image..."},
+        {"swap-left-right-mouse", "Swap left and right mouse buttons"}, // from the table
+        {"input_source_1_tip", "The system forwards the keys to the remote side"},
+        {"some_future_setting_tip", "Some future setting"}, // a name missing from the table
+        {"show-quality-monitor", "Show quality monitor"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.key);
+        EXPECT_EQ(core().translate(QString::fromUtf8(each.key), u"en"_s),
+            QString::fromUtf8(each.english));
+    }
+    control().config({{"translation", "test"}});
+    EXPECT_EQ(core().translate(u"swap-left-right-mouse"_s, u"en"_s), u"[swap-left-right-mouse]"_s);
+}
+
 TEST_F(Identity, TheHomeFolderIsTheUsersUnlessSet)
 {
     EXPECT_EQ(testcore::resultOf(core().mainGetHomeDir()), qEnvironmentVariable("HOME"));

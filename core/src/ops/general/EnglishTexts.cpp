@@ -1,8 +1,45 @@
 #include "EnglishTexts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace quorvane::core {
+
+namespace {
+
+/// A key that reads as a name ("some_new_tip", "toggle-thing") rather than English: its words,
+/// the first capitalised, without a "tip" or "msg" suffix, so no user ever sees a raw key.
+std::string readableKey(const std::string &key)
+{
+    const bool named = !key.empty() && key.find(' ') == std::string::npos
+        && key.find_first_of("_-") != std::string::npos
+        && std::all_of(key.begin(), key.end(), [](unsigned char c) {
+               return std::islower(c) || std::isdigit(c) || c == '_' || c == '-';
+           });
+    if (!named)
+        return key;
+    std::string words;
+    std::string word;
+    const auto flush = [&] {
+        if (!word.empty() && word != "tip" && word != "msg")
+            words += (words.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (const char c : key) {
+        if (c == '_' || c == '-')
+            flush();
+        else
+            word += c;
+    }
+    flush();
+    if (words.empty())
+        return key;
+    words[0] = char(std::toupper(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+} // namespace
 
 std::string englishText(const std::string &key)
 {
@@ -28,9 +65,32 @@ std::string englishText(const std::string &key)
             "Continue to type the clipboard as keystrokes?"},
         {"remember-wayland-keyboard-choice-tip", "Remember my choice for this device"},
         {"wayland-keyboard-input-reset-choice-tip", "Reset the keyboard input consent"},
+        {"enter-2fa-title", "Two-factor authentication"},
+        {"verify_quorvane_password_tip", "Please enter the password of the remote device."},
+        {"terminal-admin-login-tip",
+            "Enter the user name and password of an administrator account on the remote "
+            "computer."},
+        {"wait_accept_uac_tip",
+            "Please wait for the remote user to accept the elevation (UAC) prompt."},
+        {"relay_hint_tip", "A direct connection may not work; you can connect via relay."},
+        {"invalid_http", "must start with http:// or https://"},
+        {"input_source_1_tip", "The system forwards the keys to the remote side"},
+        {"input_source_2_tip", "Velthar forwards the keys to the remote side itself"},
+        {"swap-left-right-mouse", "Swap left and right mouse buttons"},
+        {"resolution_original_tip", "Original resolution"},
+        {"resolution_fit_local_tip", "Fit local resolution"},
+        {"resolution_custom_tip", "Custom resolution"},
+        {"privacy_mode_impl_mag_tip", "Mode 1"},
+        {"privacy_mode_impl_virtual_display_tip", "Mode 2"},
+        {"rel-mouse-exit-{Ctrl+Alt}-tip", "Press Ctrl+Alt to leave relative mouse mode"},
+        {"rel-mouse-not-ready-tip", "Relative mouse mode is not ready yet; try again."},
+        {"rel-mouse-not-supported-peer-tip",
+            "The remote side does not support relative mouse mode."},
+        {"rel-mouse-permission-lost-tip",
+            "The keyboard permission was revoked; relative mouse mode is off."},
     };
     const auto it = kTexts.find(key);
-    return it == kTexts.end() ? key : it->second;
+    return it == kTexts.end() ? readableKey(key) : it->second;
 }
 
 } // namespace quorvane::core
