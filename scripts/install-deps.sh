@@ -17,7 +17,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # running headless, driving the windows and taking screenshots
-    xvfb xauth imagemagick xdotool fonts-dejavu-core
+    xvfb xauth imagemagick xdotool x11-utils openbox fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,110 @@
+"""Screenshots as pixels: a `Shot` is one capture (kept as a PNG for the failure message) and a
+`Region` a rectangle of it, measured by colour count, mean colour and share of matching pixels."""
+
+import subprocess
+
+
+class Shot:
+    """One capture of a window or of the whole screen. `path` is the PNG a failure names."""
+
+    def __init__(self, path):
+        self.path = path
+        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
+                             capture_output=True).stdout
+        # P6 header: magic, width, height, max value, each followed by one blank.
+        fields, offset = [], 0
+        while len(fields) < 4:
+            while ppm[offset:offset + 1].isspace():
+                offset += 1
+            start = offset
+            while not ppm[offset:offset + 1].isspace():
+                offset += 1
+            fields.append(ppm[start:offset])
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self._pixels = memoryview(ppm)[offset + 1:]
+
+    def region(self, x, y, width, height):
+        """A rectangle in pixels; values from 0 to 1 (floats) are fractions of the shot's size."""
+        def pixels(value, whole):
+            return int(round(value * whole)) if isinstance(value, float) and value <= 1 else value
+        left, top = pixels(x, self.width), pixels(y, self.height)
+        right = min(self.width, left + pixels(width, self.width))
+        bottom = min(self.height, top + pixels(height, self.height))
+        return Region(self, max(0, left), max(0, top), max(0, right - left), max(0, bottom - top))
+
+    def whole(self):
+        return Region(self, 0, 0, self.width, self.height)
+
+    def rows(self, left, top, width, height):
+        stride = self.width * 3
+        for y in range(top, top + height):
+            start = y * stride + left * 3
+            yield bytes(self._pixels[start:start + width * 3])
+
+
+class Region:
+    def __init__(self, shot, left, top, width, height):
+        self.shot, self.left, self.top, self.width, self.height = shot, left, top, width, height
+
+    def __repr__(self):
+        return f"{self.width}x{self.height}+{self.left}+{self.top} of {self.shot.path}"
+
+    def _colours(self):
+        for row in self.shot.rows(self.left, self.top, self.width, self.height):
+            yield from zip(row[0::3], row[1::3], row[2::3])
+
+    def colours(self):
+        """How many different colours the region shows (a live picture shows many)."""
+        seen = set()
+        for row in self.shot.rows(self.left, self.top, self.width, self.height):
+            seen.update(zip(row[0::3], row[1::3], row[2::3]))
+        return len(seen)
+
+    def mean(self):
+        """The mean colour as (r, g, b)."""
+        totals, count = [0, 0, 0], 0
+        for row in self.shot.rows(self.left, self.top, self.width, self.height):
+            totals[0] += sum(row[0::3])
+            totals[1] += sum(row[1::3])
+            totals[2] += sum(row[2::3])
+            count += len(row) // 3
+        return tuple(t / count for t in totals) if count else (0, 0, 0)
+
+    def share(self, matches):
+        """The share (0 to 1) of pixels whose (r, g, b) satisfies `matches`."""
+        hits = total = 0
+        for colour in self._colours():
+            total += 1
+            hits += bool(matches(colour))
+        return hits / total if total else 0.0
+
+    def changed_share(self, other, tolerance=8):
+        """The share of pixels that differ from the same place of `other` (a region of another
+        shot of the same size) by more than `tolerance` in any channel."""
+        changed = total = 0
+        mine = self.shot.rows(self.left, self.top, self.width, self.height)
+        theirs = other.shot.rows(other.left, other.top, other.width, other.height)
+        for a, b in zip(mine, theirs):
+            for i in range(0, min(len(a), len(b)), 3):
+                total += 1
+                if (abs(a[i] - b[i]) > tolerance or abs(a[i + 1] - b[i + 1]) > tolerance
+                        or abs(a[i + 2] - b[i + 2]) > tolerance):
+                    changed += 1
+        return changed / total if total else 0.0
+
+    def dark_share(self, limit=24):
+        """The share of nearly black pixels."""
+        return self.share(lambda c: max(c) <= limit)
+
+    def bounding_box(self, matches):
+        """(left, top, right, bottom) of the pixels satisfying `matches`, in region coordinates,
+        or None when none does."""
+        box = None
+        for y, row in enumerate(self.shot.rows(self.left, self.top, self.width, self.height)):
+            for x, colour in enumerate(zip(row[0::3], row[1::3], row[2::3])):
+                if matches(colour):
+                    if box is None:
+                        box = [x, y, x, y]
+                    else:
+                        box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
+        return tuple(box) if box else None

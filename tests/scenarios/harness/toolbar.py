@@ -1,0 +1,65 @@
+"""The session toolbar as a user reaches it: its buttons and menus by their place, in window
+coordinates. The toolbar is centred at the top of the session page; a menu opens below its
+button, a submenu beside its row. Places are those of a session with one display (a session
+with several shows a monitor button more)."""
+
+import time
+
+TOOLBAR_Y = 51              # the buttons' centre line, below the 28-pixel tab bar
+DISPLAY_BUTTON_DX = -36     # from the window's centre
+MENU_ROW = 26               # one menu row
+MENU_DIVIDER = 9            # what a divider adds
+# The display menu: its rows from the top (None: a divider), the first row's centre, and how
+# far right of the button its rows and its submenus' rows are clicked.
+DISPLAY_MENU_ROWS = ["Scale original", "Scale adaptive", "Scale custom", None, "ScrollAuto",
+                     "Scrollbar", "ScrollEdge", None, "Image Quality", "Codec", "Resolution"]
+DISPLAY_MENU_FIRST_ROW_Y = 92
+DISPLAY_MENU_ROW_DX = 60
+SUBMENU_ROW_DX = 279
+
+
+def display_button(window):
+    return window.size()[0] // 2 + DISPLAY_BUTTON_DX, TOOLBAR_Y
+
+
+def display_menu_row(window, label, adjust_window=False):
+    """Where `label` is in the display menu; `adjust_window`: the menu starts with "Adjust
+    Window" (offered once the window can fit the picture exactly)."""
+    x, _ = display_button(window)
+    y = DISPLAY_MENU_FIRST_ROW_Y
+    rows = (["Adjust Window", None] if adjust_window else []) + DISPLAY_MENU_ROWS
+    for row in rows:
+        if row == label:
+            return x + DISPLAY_MENU_ROW_DX, y
+        y += MENU_ROW + (0 if row else MENU_DIVIDER - MENU_ROW)
+    raise ValueError(f"no display menu row {label!r}")
+
+
+def open_display_menu(s, window):
+    s.click(window, *display_button(window))
+    time.sleep(0.4)
+
+
+def choose_in_display_menu(s, window, label, adjust_window=False):
+    open_display_menu(s, window)
+    s.click(window, *display_menu_row(window, label, adjust_window))
+    time.sleep(0.3)
+
+
+def choose_in_display_submenu(s, window, submenu, row, adjust_window=False, offset=0):
+    """Opens the display menu's `submenu` and clicks its row number `row` (0 the first),
+    `offset` pixels further down (dividers)."""
+    choose_in_display_menu(s, window, submenu, adjust_window)
+    _, y = display_menu_row(window, submenu, adjust_window)
+    s.click(window, display_button(window)[0] + SUBMENU_ROW_DX, y + row * MENU_ROW + offset)
+    time.sleep(0.3)
+
+
+def choose_resolution(s, window, size, rows_before=0, adjust_window=False):
+    """Picks `size` ("1280x720") in the Resolution submenu, whose list of the peer's sizes
+    follows `rows_before` other rows and a divider (the original size, the fit to this screen's
+    size), once the peer runs another than its original size."""
+    sizes = ["3840x2160", "2560x1440", "1920x1080", "1600x900", "1366x768", "1280x720",
+             "1024x768", "800x600"]
+    choose_in_display_submenu(s, window, "Resolution", rows_before + sizes.index(size),
+                              adjust_window, MENU_DIVIDER if rows_before else 0)
