@@ -75,6 +75,12 @@ RemotePage::RemotePage(
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
     m_layers->follow(context, session.ffi(), m_imageView, m_toolbar);
+    // The picture came and the connection's dialogs went: an active window's keys go to the
+    // peer without the pointer having to visit the picture first.
+    connect(m_layers->phases(), &SessionPhaseTracker::phaseChanged, this, [this](Phase phase) {
+        if (phase == Phase::imageReady)
+            takeFocusIfFree();
+    });
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
@@ -86,6 +92,7 @@ RemotePage::RemotePage(
             clearFocus();
     };
     facts.hasFocus = [this] { return hasFocus(); };
+    facts.focusIsFree = [this] { return focusIsFree(); };
     m_lifecycle = new RemotePageLifecycle(*this, context, session, std::move(facts));
     m_lifecycle->init();
 }
@@ -153,6 +160,20 @@ bool RemotePage::isSelectedTab() const
 bool RemotePage::windowsCanFocusRemoteInput() const
 {
     return isSelectedTab() && !m_middleBlocked;
+}
+
+bool RemotePage::focusIsFree() const
+{
+    // Free unless a widget of this page other than the page itself (a dialog's field) has it.
+    const QWidget *focused = window()->focusWidget();
+    return !focused || focused == this || !focused->isVisible() || !isAncestorOf(focused);
+}
+
+void RemotePage::takeFocusIfFree()
+{
+    if (window()->isActiveWindow() && !m_windowBlurred && windowsCanFocusRemoteInput()
+        && !hasFocus() && focusIsFree())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void RemotePage::focusInEvent(QFocusEvent *event)

@@ -54,6 +54,10 @@ public:
     bool isSelectedTab() const;
     /// The image may take the keyboard focus: its tab is selected and no chat window blocks it.
     bool windowsCanFocusRemoteInput() const;
+    /// No other widget of the page (a dialog's field) holds the keyboard focus.
+    bool focusIsFree() const;
+    /// An active window whose keyboard nothing else holds gives it to the picture.
+    void takeFocusIfFree();
     /// A chat window shown over the page blocks it.
     void setMiddleBlocked(bool blocked) { m_middleBlocked = blocked; }
     /// Privacy mode was toggled: its result dialog survives the next image-ready phase.
