@@ -1,5 +1,7 @@
 #include "RemoteImageView.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -28,6 +30,7 @@
 #include "ui/pages/ImageScrollBars.h"
 #include "ui/pages/TouchRegion.h"
 #include "ui/pages/ViewStyleUpdater.h"
+#include "ui/widgets/QualityMonitor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +65,8 @@ RemoteImageView::RemoteImageView(
           new ImageScrollBars(*this, ffi.canvasModel(), [this] { return cursorOverImage(); }))
 {
     setObjectName(u"remoteImage"_s);
+    // The connection figures, at the top right over the picture, while the user wants them.
+    new QualityMonitor(ffi.qualityMonitorModel(), this);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -265,7 +270,10 @@ void RemoteImageView::trackCursorDisplay(QPointF local)
 
 void RemoteImageView::onImageChanged(const QRect &changed)
 {
-    if (!m_image || !m_image->image() || !m_canvas || textureMode()) {
+    // A picture of another size (a new resolution) leaves nothing of the old one behind.
+    const QSize pictureSize = m_image && m_image->image() ? m_image->image()->size() : QSize();
+    if (!m_image || !m_image->image() || !m_canvas || textureMode()
+        || std::exchange(m_pictureSize, pictureSize) != pictureSize) {
         update();
         return;
     }
