@@ -2,11 +2,24 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPromise>
+#include <QStandardPaths>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
+
+QString saveFileStartFolder()
+{
+    // The user's pictures, else the home folder: never the folder the program was started in.
+    for (const auto location : {QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QDir(folder).exists())
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRequest &request)
 {
@@ -14,6 +27,7 @@ QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRe
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(saveFileStartFolder());
     dialog->selectFile(request.suggestedName);
     QStringList patterns;
     for (const QString &extension : request.extensions)
