@@ -61,8 +61,8 @@ RemoteImageView::RemoteImageView(
           context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
           this))
     , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
-    , m_scrollBars(
-          new ImageScrollBars(*this, ffi.canvasModel(), [this] { return cursorOverImage(); }))
+    , m_scrollBars(new ImageScrollBars(
+          *this, ffi.canvasModel(), context.clock(), [this] { return cursorOverImage(); }))
 {
     setObjectName(u"remoteImage"_s);
     // The connection figures, at the top right over the picture, while the user wants them.
@@ -90,6 +90,11 @@ RemoteImageView::RemoteImageView(
     });
     connect(&ffi.inputModel(), &InputModel::relativeMouseModeChanged, this,
         &RemoteImageView::updatePointerShape);
+    // The displays in view have textures, the others none: all of them for all displays.
+    connect(&ffi.ffiModel(), &FfiModel::currentDisplayChanged, this, [this](int display) {
+        if (m_ffi && m_ffi->ffiModel().peerInfo().isSet)
+            m_ffi->textureModel().updateCurrentDisplay(display);
+    });
     connect(m_scrollBars, &ImageScrollBars::scrolled, this, qOverload<>(&QWidget::update));
     // The page registers the peer's states before it makes this view and removes them after.
     const InstanceRegistry &registry = context.registry();
