@@ -92,6 +92,24 @@ class Region:
                     changed += 1
         return changed / total if total else 0.0
 
+    def thin_dark_lines(self, depth=3):
+        """How many pixels are darker (by `depth` in red and green) than both their left and
+        right, or both their upper and lower neighbours: one-pixel lines on a smooth picture,
+        such as the stale rim of a shadow."""
+        rows = list(self.shot.rows(max(self.left - 1, 0), max(self.top - 1, 0), self.width + 2,
+                                   self.height + 2))
+        count = 0
+        for y in range(1, len(rows) - 1):
+            up, row, down = rows[y - 1], rows[y], rows[y + 1]
+            for x in range(3, len(row) - 3, 3):
+                r, g = row[x], row[x + 1]
+                if ((row[x - 3] - r >= depth and row[x + 3] - r >= depth
+                     and row[x - 2] - g >= depth and row[x + 4] - g >= depth)
+                        or (up[x] - r >= depth and down[x] - r >= depth
+                            and up[x + 1] - g >= depth and down[x + 1] - g >= depth)):
+                    count += 1
+        return count
+
     def dark_share(self, limit=24):
         """The share of nearly black pixels."""
         return self.share(lambda c: max(c) <= limit)

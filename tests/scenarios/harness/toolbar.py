@@ -18,6 +18,14 @@ DISPLAY_MENU_ROW_DX = 60
 SUBMENU_ROW_DX = 279
 
 
+# The collapse button on the handle below the bar; once collapsed the handle stands at the top.
+COLLAPSE_BUTTON = (20, 84)   # from the window's centre, and down
+
+
+def collapse_toolbar(s, window):
+    s.click(window, window.size()[0] // 2 + COLLAPSE_BUTTON[0], COLLAPSE_BUTTON[1])
+
+
 def display_button(window):
     return window.size()[0] // 2 + DISPLAY_BUTTON_DX, TOOLBAR_Y
 
@@ -63,3 +71,20 @@ def choose_resolution(s, window, size, rows_before=0, adjust_window=False):
              "1024x768", "800x600"]
     choose_in_display_submenu(s, window, "Resolution", rows_before + sizes.index(size),
                               adjust_window, MENU_DIVIDER if rows_before else 0)
+
+
+# With several displays the toolbar shows the monitor menu (a miniature of the displays) after
+# the pin; its submenu holds a button per display and one for all of them.
+MONITOR_MENU_DX = -90
+MONITOR_BUTTON_Y = 108
+MONITOR_BUTTONS_DX = {0: -76, 1: 16, "all": 108}
+
+
+def choose_monitor(s, window, which):
+    """Shows display `which` (0 the first) or "all" through the monitor menu of a session with two
+    displays."""
+    centre = window.size()[0] // 2
+    s.click(window, centre + MONITOR_MENU_DX, TOOLBAR_Y)
+    time.sleep(0.4)
+    s.click(window, centre + MONITOR_BUTTONS_DX[which], MONITOR_BUTTON_Y)
+    time.sleep(0.3)
