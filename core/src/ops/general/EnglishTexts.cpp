@@ -1,45 +1,8 @@
 #include "EnglishTexts.h"
 
-#include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace quorvane::core {
-
-namespace {
-
-/// A key that reads as a name ("some_new_tip", "toggle-thing") rather than English: its words,
-/// the first capitalised, without a "tip" or "msg" suffix, so no user ever sees a raw key.
-std::string readableKey(const std::string &key)
-{
-    const bool named = !key.empty() && key.find(' ') == std::string::npos
-        && key.find_first_of("_-") != std::string::npos
-        && std::all_of(key.begin(), key.end(), [](unsigned char c) {
-               return std::islower(c) || std::isdigit(c) || c == '_' || c == '-';
-           });
-    if (!named)
-        return key;
-    std::string words;
-    std::string word;
-    const auto flush = [&] {
-        if (!word.empty() && word != "tip" && word != "msg")
-            words += (words.empty() ? "" : " ") + word;
-        word.clear();
-    };
-    for (const char c : key) {
-        if (c == '_' || c == '-')
-            flush();
-        else
-            word += c;
-    }
-    flush();
-    if (words.empty())
-        return key;
-    words[0] = char(std::toupper(static_cast<unsigned char>(words[0])));
-    return words;
-}
-
-} // namespace
 
 std::string englishText(const std::string &key)
 {
@@ -74,8 +37,8 @@ std::string englishText(const std::string &key)
             "Please wait for the remote user to accept the elevation (UAC) prompt."},
         {"relay_hint_tip", "A direct connection may not work; you can connect via relay."},
         {"invalid_http", "must start with http:// or https://"},
-        {"input_source_1_tip", "The system forwards the keys to the remote side"},
-        {"input_source_2_tip", "Velthar forwards the keys to the remote side itself"},
+        {"input_source_1_tip", "Input source 1"},
+        {"input_source_2_tip", "Input source 2"},
         {"swap-left-right-mouse", "Swap left and right mouse buttons"},
         {"resolution_original_tip", "Original resolution"},
         {"resolution_fit_local_tip", "Fit local resolution"},
@@ -90,7 +53,7 @@ std::string englishText(const std::string &key)
             "The keyboard permission was revoked; relative mouse mode is off."},
     };
     const auto it = kTexts.find(key);
-    return it == kTexts.end() ? readableKey(key) : it->second;
+    return it == kTexts.end() ? key : it->second;
 }
 
 } // namespace quorvane::core

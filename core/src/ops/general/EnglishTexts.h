@@ -4,9 +4,9 @@
 
 namespace quorvane::core {
 
-/// The English text of a text key that is not itself readable English ("desk_tip"), from a
-/// table; a key missing from it that reads as a name ("some_new_tip") answers its words ("Some
-/// new"); every other key answers itself.
+/// The English text of a text key that is not itself readable English ("desk_tip"); the key
+/// itself for every other key. tools/check_text_keys.py checks that every such key the program
+/// uses is in the table.
 std::string englishText(const std::string &key);
 
 } // namespace quorvane::core
