@@ -12,6 +12,7 @@
 #include "ui/pages/SessionPageLayers.h"
 
 class FFI;
+class MobileActionBar;
 class RemoteImageView;
 class RemoteToolbar;
 class RemotePageLifecycle;
@@ -38,6 +39,8 @@ public:
     RemoteImageView *imageView() const { return m_imageView; }
     /// Null for pages of other kinds.
     RemoteToolbar *toolbar() const { return m_toolbar; }
+    /// Null for pages of other kinds.
+    MobileActionBar *mobileActions() const { return m_mobileActions; }
     /// Null for pages of other kinds.
     ToolbarState *toolbarState() const { return m_toolbarState; }
     RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
@@ -89,6 +92,8 @@ private:
     void onPointerDown();
     void onFocusChange(bool hasFocus);
     void forwardKey(QKeyEvent *event);
+    /// The action bar of a mobile peer (back, home, recent apps, hide).
+    void buildMobileActionBar();
 
     WindowContext &m_context;
     QPointer<FFI> m_ffi;
@@ -96,6 +101,7 @@ private:
     const bool m_remote; ///< a remote-desktop or camera session
     RemoteImageView *m_imageView = nullptr;
     RemoteToolbar *m_toolbar = nullptr; // child, deleted first
+    MobileActionBar *m_mobileActions = nullptr; // child
     SessionPageLayers *m_layers = nullptr; // child
     bool m_windowBlurred = false;
     bool m_middleBlocked = false;
