@@ -5,21 +5,19 @@
 import time
 
 from harness import run
-from harness.demo import PEER_ID, picture_share
+from harness.demo import PEER_ID, picture_share, shows_picture
 
 
 def connect_and_see_live_frames(s):
     window = s.start_session("--connect", PEER_ID)
-    centre = lambda shot: shot.region(0.2, 0.3, 0.6, 0.5)
-    first = s.wait_for(lambda: (lambda shot: picture_share(centre(shot)) > 0.97 and shot)(
-        s.shot(window, "picture")), "the peer's picture, with no notice over it", window=window)
+    first = s.wait_for_shot(window, "the peer's picture, with no notice over it", shows_picture,
+                            "picture")
     time.sleep(0.5)
     later = s.shot(window, "later")
     s.expect(picture_share(later.whole()) > 0.6, "the picture to fill most of the window", window)
     s.expect(later.whole().changed_share(first.whole()) > 0.0005,
              "the picture to change between two shots half a second apart (live frames)", window)
-    s.expect(len(s.calls("session_next_rgba")) > 5,
-             "the program to ask the peer for frames")
+    s.expect(len(s.calls("session_next_rgba")) > 5, "the program to ask the peer for frames")
 
 
 run(connect_and_see_live_frames)

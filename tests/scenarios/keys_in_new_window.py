@@ -3,13 +3,13 @@
 typed keys reach the peer without the pointer ever going over the picture."""
 
 from harness import run
-from harness.demo import PEER_ID, picture_share
+from harness.demo import PEER_ID, shows_picture
 
 
 def keys_reach_the_peer_in_a_new_window(s):
     s.move_pointer(2, 2)  # a corner the session window does not cover
     window = s.start_session("--connect", PEER_ID)
-    s.wait_for(lambda: picture_share(s.shot(window).region(0.2, 0.3, 0.6, 0.5)) > 0.97,
+    s.wait_for(lambda: shows_picture(s.shot(window)),
                "the peer's picture", window=window)
     s.wait_for(lambda: s.active_window() == window.id, "the window manager to activate the window",
                window=window)

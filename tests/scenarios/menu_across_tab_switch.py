@@ -6,7 +6,7 @@ never changes the hidden session."""
 import time
 
 from harness import run
-from harness.demo import PEER_ID, picture_share
+from harness.demo import PEER_ID, shows_picture
 from harness.toolbar import display_menu_row, open_display_menu
 
 OTHER_PEER = "987654321"
@@ -19,7 +19,7 @@ def session_of(s, peer):
 
 def menu_closes_when_its_tab_is_hidden(s):
     window = s.start_session("--connect", PEER_ID)
-    s.wait_for(lambda: picture_share(s.shot(window).region(0.2, 0.3, 0.6, 0.5)) > 0.97,
+    s.wait_for(lambda: shows_picture(s.shot(window)),
                "the first peer's picture", window=window)
     open_display_menu(s, window)
     menu = s.shot(None, "menu-open")

@@ -4,7 +4,7 @@ is typed; a wrong password brings the wrong-password box, whose Retry (Enter) as
 right one lets the session in and its picture shows."""
 
 from harness import run
-from harness.demo import PEER_ID, dialog_shown, other_dialog, picture_share, same_dialog
+from harness.demo import PEER_ID, dialog_shown, other_dialog, same_dialog, shows_picture
 
 
 def password_wrong_password_and_retry(s):
@@ -28,7 +28,7 @@ def password_wrong_password_and_retry(s):
     s.type("secret")
     s.key("Return")
     s.wait_for_shot(window, "the peer's picture once the right password was given",
-                    lambda shot: picture_share(shot.region(0.2, 0.3, 0.6, 0.5)) > 0.97,
+                    shows_picture,
                     "picture", timeout=15)
     logins = [c["args"]["password"] for c in s.calls("session_login")]
     s.expect(logins == [{"length": 4}, {"length": 6}],

@@ -5,37 +5,15 @@ once (no stale frame beside it, no old scale), and 3 s later the window fits the
 import time
 
 from harness import run
-from harness.demo import PEER_ID, picture_share
+from harness.demo import PEER_ID, expect_whole_picture, shows_picture
 from harness.toolbar import choose_resolution
 
 TAB_BAR = 28
 
 
-def red_ramp(shot, y):
-    """The red channel along row `y`: the demo screen's red rises from 0 at its left edge to 255
-    at its right edge."""
-    region = shot.region(0, y, shot.width, 1)
-    row = next(region.shot.rows(0, y, shot.width, 1))
-    return [row[3 * x] for x in range(shot.width)]
-
-
-def expect_whole_picture(s, window, width, label):
-    """The picture of a `width`-wide screen, at scale 1 (the "original" view style), centred:
-    its red ramp runs from 0 to 255 over exactly `width` pixels, black beside it."""
-    def shows_it():
-        shot = s.shot(window, label)
-        red = red_ramp(shot, shot.height // 2)
-        left = (shot.width - width) // 2 if shot.width > width else 0
-        inside = red[left + 2:left + width - 2]
-        return (len(inside) > 0 and inside[0] <= 4 and inside[-1] >= 250
-                and all(a <= b + 1 for a, b in zip(inside, inside[8:]))) and shot
-    return s.wait_for(shows_it, f"the whole {width}-wide picture at scale 1", timeout=2,
-                      window=window)
-
-
 def resolution_change_refits(s):
     window = s.start_session("--connect", PEER_ID)
-    s.wait_for(lambda: picture_share(s.shot(window).region(0.2, 0.3, 0.6, 0.5)) > 0.97,
+    s.wait_for(lambda: shows_picture(s.shot(window)),
                "the peer's picture", window=window)
 
     choose_resolution(s, window, "1280x720")

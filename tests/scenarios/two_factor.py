@@ -3,7 +3,7 @@
 session window, takes the typed code, and the session comes in."""
 
 from harness import run
-from harness.demo import PEER_ID, dialog_shown, other_dialog, picture_share
+from harness.demo import PEER_ID, dialog_shown, other_dialog, shows_picture
 
 
 def password_then_second_factor(s):
@@ -17,7 +17,7 @@ def password_then_second_factor(s):
     s.type("123456")
     s.key("Return")
     s.wait_for_shot(window, "the peer's picture once the code was given",
-                    lambda shot: picture_share(shot.region(0.2, 0.3, 0.6, 0.5)) > 0.97, "picture")
+                    shows_picture, "picture")
     codes = [c["args"]["code"] for c in s.calls("session_send2fa")]
     s.expect(codes == [{"length": 6}], f"one code of six digits sent to the peer, not {codes}")
 

@@ -15,6 +15,12 @@ def picture_share(region):
     return region.share(is_picture)
 
 
+def shows_picture(shot):
+    """The middle of the page shows the demo screen, no dialog over it. (The screen's moving box,
+    of any colour, may cover a tenth of that middle; a dialog covers a fifth or more.)"""
+    return picture_share(shot.region(0.2, 0.3, 0.6, 0.5)) > 0.85
+
+
 def picture_box(region, step=4):
     """(left, top, right, bottom) of the demo picture inside `region`, sampled every `step`
     pixels, in region coordinates; None when none shows."""
@@ -53,3 +59,24 @@ def other_dialog(shot, before):
 
 def same_dialog(shot, before):
     return dialog_shown(shot) and dialog_area(shot).changed_share(dialog_area(before)) < 0.02
+
+
+def red_ramp(shot, y):
+    """The red channel along row `y`: the demo screen's red rises from 0 at its left edge to 255
+    at its right edge."""
+    row = next(shot.rows(0, y, shot.width, 1))
+    return [row[3 * x] for x in range(shot.width)]
+
+
+def expect_whole_picture(s, window, width, label):
+    """The picture of a `width`-wide screen, at scale 1 (the "original" view style), centred:
+    its red ramp runs from 0 to 255 over exactly `width` pixels, black beside it."""
+    def shows_it():
+        shot = s.shot(window, label)
+        red = red_ramp(shot, shot.height // 2)
+        left = (shot.width - width) // 2 if shot.width > width else 0
+        inside = red[left + 2:left + width - 2]
+        return (len(inside) > 0 and inside[0] <= 4 and inside[-1] >= 250
+                and all(a <= b + 1 for a, b in zip(inside, inside[8:]))) and shot
+    return s.wait_for(shows_it, f"the whole {width}-wide picture at scale 1", timeout=2,
+                      window=window)
