@@ -46,17 +46,19 @@ void appendToCallLog(const Config &config, OpId op, const ArgList &args)
                 = {{"length", value.is_string() ? value.get_ref<const std::string &>().size() : 0}};
     }
     // The arguments come from outside and need not be UTF-8; a plain dump would throw on them.
-    const std::string text = jsonText(nlohmann::ordered_json(line)) + "\n";
+    appendLogLine(path, jsonText(nlohmann::ordered_json(line)) + "\n", "call log");
+}
 
-    static std::mutex s_callLogMutex; // one line at a time
-    std::lock_guard lock(s_callLogMutex);
-    // Opened for each line: the file may be moved away or removed between two calls.
+void appendLogLine(const std::string &path, const std::string &line, const char *what)
+{
+    static std::mutex s_logLineMutex;
+    std::lock_guard lock(s_logLineMutex);
     std::FILE *file = std::fopen(path.c_str(), "a");
     if (!file) {
-        logLine("cannot append to the call log " + path);
+        logLine(std::string("cannot append to the ") + what + " " + path);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), file);
+    std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
 }
 

@@ -97,6 +97,12 @@ bool DemoPeer::login(const std::string &password)
     }
     if (askForMissingLogin())
         return false;
+    establishOnce();
+    return true;
+}
+
+void DemoPeer::establishOnce()
+{
     bool established = false;
     {
         std::lock_guard lock(m_mutex);
@@ -104,7 +110,6 @@ bool DemoPeer::login(const std::string &password)
     }
     if (!established)
         establish();
-    return true;
 }
 
 bool DemoPeer::verifySecondFactor(const std::string &code)
@@ -118,13 +123,7 @@ bool DemoPeer::verifySecondFactor(const std::string &code)
         }
         m_connection->secondFactorPassed = true;
     }
-    bool established = false;
-    {
-        std::lock_guard lock(m_mutex);
-        established = m_established;
-    }
-    if (!established)
-        establish();
+    establishOnce();
     return true;
 }
 

@@ -107,6 +107,8 @@ private:
     /// False when nothing is.
     bool askForMissingLogin();
     void establish();
+    /// Establishes the session unless it is already.
+    void establishOnce();
     void startFrames();
     void buryFrames(std::vector<std::shared_ptr<FrameSource>> sources);
     std::shared_ptr<FrameSource> source(uint64_t display) const;
