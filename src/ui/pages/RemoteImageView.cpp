@@ -65,6 +65,11 @@ RemoteImageView::RemoteImageView(
           *this, ffi.canvasModel(), context.clock(), [this] { return cursorOverImage(); }))
 {
     setObjectName(u"remoteImage"_s);
+    // Relative mouse mode needs the image area's size (its lock centre, its bounds).
+    m_viewStyle->setSizeListener([input = QPointer<InputModel>(&ffi.inputModel())](QSizeF size) {
+        if (input)
+            input->updateImageWidgetSize(size);
+    });
     // The connection figures, at the top right over the picture, while the user wants them.
     new QualityMonitor(ffi.qualityMonitorModel(), this);
     setAttribute(Qt::WA_AcceptTouchEvents);

@@ -88,3 +88,26 @@ def choose_monitor(s, window, which):
     time.sleep(0.4)
     s.click(window, centre + MONITOR_BUTTONS_DX[which], MONITOR_BUTTON_Y)
     time.sleep(0.3)
+
+
+# The keyboard menu (the keyboard-and-mouse button right of the display button) of a peer that
+# offers relative mouse mode: its rows from the top.
+KEYBOARD_BUTTON_DX = 0
+KEYBOARD_MENU_FIRST_ROW_Y = 92
+KEYBOARD_MENU_ROWS = ["Map mode", None, "Input source 1", "Input source 2", None, "View Mode",
+                      "Show my cursor", None, "Relative mouse mode"]
+
+
+def choose_in_keyboard_menu(s, window, label):
+    centre = window.size()[0] // 2
+    s.click(window, centre + KEYBOARD_BUTTON_DX, TOOLBAR_Y)
+    time.sleep(0.5)
+    y = KEYBOARD_MENU_FIRST_ROW_Y
+    for row in KEYBOARD_MENU_ROWS:
+        if row == label:
+            break
+        y += MENU_ROW if row else MENU_DIVIDER
+    else:
+        raise ValueError(f"no keyboard menu row {label!r}")
+    s.click(window, centre + DISPLAY_MENU_ROW_DX, y)
+    time.sleep(0.3)
