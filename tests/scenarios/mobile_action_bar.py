@@ -20,8 +20,10 @@ def bar_region(shot):
 
 
 def bluish(colour):
+    """The bar's blue over the demo screen: bluer than the screen ever is (its blue stays at or
+    below 0x70)."""
     r, g, b = colour
-    return b > r + 40 and b > g + 20
+    return b > 140 and b > r + 30
 
 
 def back_and_hide_from_the_action_bar(s):
