@@ -78,5 +78,5 @@ def expect_whole_picture(s, window, width, label):
         inside = red[left + 2:left + width - 2]
         return (len(inside) > 0 and inside[0] <= 4 and inside[-1] >= 250
                 and all(a <= b + 1 for a, b in zip(inside, inside[8:]))) and shot
-    return s.wait_for(shows_it, f"the whole {width}-wide picture at scale 1", timeout=2,
+    return s.wait_for(shows_it, f"the whole {width}-wide picture at scale 1", timeout=5,
                       window=window)

@@ -48,7 +48,8 @@ class Window:
 
 
 class Scenario:
-    def __init__(self, name, env=None, window_manager=False, screen=(1280, 800), output=None):
+    def __init__(self, name, env=None, window_manager=False, screen=(1280, 800), output=None,
+                 pinned_toolbar=True):
         self.name = name
         self.program = os.environ.get("VELTHAR_PROGRAM") or str(
             Path(__file__).resolve().parents[3] / "build" / "bin" / "Velthar")
@@ -66,6 +67,13 @@ class Scenario:
         self.display = self._start_display(screen)
         runtime = self._data / "run"
         runtime.mkdir(mode=0o700)
+        if pinned_toolbar:
+            # A pinned session toolbar never collapses by itself: its menus stay where the
+            # scenario clicks, however slowly a loaded machine runs it.
+            core = self._data / "core"
+            core.mkdir(mode=0o700)
+            (core / "local_ui.json").write_text(
+                json.dumps({"remoteMenubarState": json.dumps({"pin": True})}))
         self.env = {
             **{k: v for k, v in os.environ.items() if not k.startswith(("QUORVANE_", "VELTHAR_"))},
             "DISPLAY": self.display,
