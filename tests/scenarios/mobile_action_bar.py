@@ -2,8 +2,6 @@
 """A mobile peer's session shows the action bar over its picture: its back button taps the back
 button on the peer, and its hide button takes the bar away."""
 
-import time
-
 from harness import run
 from harness.demo import PEER_ID, picture_share
 
@@ -39,7 +37,6 @@ def back_and_hide_from_the_action_bar(s):
                            for entry in s.input_log() if entry["op"] == "session_send_mouse"),
                "a tap of the back button at the peer", window=window)
     s.click(window, left + 3 * slot + slot // 2, top + BAR_HEIGHT // 2)  # hide
-    time.sleep(0.4)
     s.wait_for_shot(window, "the bar gone after hide",
                     lambda shot: shot.region(left, top, BAR_WIDTH, BAR_HEIGHT).share(bluish)
                     < 0.05, "hidden")

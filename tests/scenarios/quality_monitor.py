@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
 """"Show quality monitor" draws the connection figures over the picture's top right corner, and
-the Codec list shows which codec is chosen."""
-
-import time
+the Image Quality and Codec lists show which entry is chosen."""
 
 from harness import run
 from harness.demo import PEER_ID, shows_picture
-from harness.toolbar import (DISPLAY_MENU_ROW_DX, display_button, display_menu_row,
-                             open_display_menu)
+from harness.toolbar import (DISPLAY_MENU_ROW_DX, MENU_ROW, display_button, display_menu_row,
+                             open_display_menu, wait_for_no_menu)
 
 # The display menu's rows below Resolution, for a session with one display.
 QUALITY_MONITOR_ROW_DY = 70     # "Show quality monitor" below "Resolution"
@@ -24,23 +22,27 @@ def chosen_radio(shot, x, y):
     return shot.region(x - 6, y - 6, 12, 12).share(lambda c: c[2] > 200 and c[0] < 120) > 0.15
 
 
-def quality_monitor_and_chosen_codec(s):
+def expect_chosen_entry(s, window, submenu, row):
+    """Opening `submenu` of the display menu (by pointing at it) shows its entry `row` chosen."""
+    open_display_menu(s, window)
+    _, y = display_menu_row(window, submenu)
+    left, top = window.geometry()[:2]
+    s.move_pointer(left + display_button(window)[0] + DISPLAY_MENU_ROW_DX, top + y)
+    radio = (left + display_button(window)[0] + RADIO_DX, top + y + row * MENU_ROW)
+    s.wait_for_screen(f"the {submenu} list with its entry {row} chosen",
+                      lambda shot: chosen_radio(shot, *radio))
+    s.key("Escape", "Escape")
+    wait_for_no_menu(s, window, *display_menu_row(window, "Scale original"),
+                     "the display menu closed")
+
+
+def quality_monitor_and_chosen_entries(s):
     window = s.start_session("--connect", PEER_ID)
     shot = s.wait_for_shot(window, "the peer's picture", shows_picture)
     s.expect(not overlay_shown(shot), "no quality overlay before it is asked for", window)
 
-    # The Codec submenu opens beside its row: its first entry ("Auto") is the chosen one.
-    open_display_menu(s, window)
-    x, y = display_menu_row(window, "Codec")
-    s.move_pointer(*[a + b for a, b in zip(window.geometry()[:2], (x, y))])
-    time.sleep(0.8)
-    left, top = window.geometry()[:2]
-    menu = s.shot(None, "codec-menu")
-    s.expect(chosen_radio(menu, left + display_button(window)[0] + RADIO_DX, top + y),
-             "the Codec list to show its chosen entry")
-    s.key("Escape")
-    s.key("Escape")
-    time.sleep(0.3)
+    expect_chosen_entry(s, window, "Image Quality", 1)  # Balanced
+    expect_chosen_entry(s, window, "Codec", 0)          # Auto
 
     _, resolution_y = display_menu_row(window, "Resolution")
     open_display_menu(s, window)
@@ -51,4 +53,4 @@ def quality_monitor_and_chosen_codec(s):
              "the toggle sent to the core")
 
 
-run(quality_monitor_and_chosen_codec)
+run(quality_monitor_and_chosen_entries)

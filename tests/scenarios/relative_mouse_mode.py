@@ -4,15 +4,7 @@ leaving it (Ctrl+Alt) brings the toolbar back and takes the hint away."""
 
 from harness import run
 from harness.demo import PEER_ID, shows_picture
-from harness.toolbar import choose_in_keyboard_menu
-
-TAB_BAR = 28
-
-
-def toolbar_shown(shot):
-    """The expanded toolbar's white bar at the top centre of the page."""
-    return shot.region(shot.width // 2 - 120, TAB_BAR + 4, 240, 30).share(
-        lambda c: min(c) > 235) > 0.1
+from harness.toolbar import TAB_BAR, choose_in_keyboard_menu, toolbar_shown
 
 
 def hint_shown(shot):

@@ -2,8 +2,6 @@
 """Changing the peer's resolution from the display menu: the picture follows the new size at
 once (no stale frame beside it, no old scale), and 3 s later the window fits the new size."""
 
-import time
-
 from harness import run
 from harness.demo import PEER_ID, expect_whole_picture, shows_picture
 from harness.toolbar import choose_resolution
@@ -34,7 +32,6 @@ def resolution_change_refits(s):
         width, height = window.size()
         return 1024 <= width <= 1030 and 768 + TAB_BAR <= height <= 768 + TAB_BAR + 6
     s.wait_for(fitted, "the window to fit 1024x768 after the change", timeout=6, window=window)
-    time.sleep(0.3)
     expect_whole_picture(s, window, 1024, "fitted")
 
 

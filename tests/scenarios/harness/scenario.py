@@ -98,19 +98,36 @@ class Scenario:
         return process
 
     def _start_display(self, screen):
+        """Starts Xvfb on the first free display of VELTHAR_SCENARIO_DISPLAYS ("140-159"), or on
+        any free one when that is unset; answers its name (":140")."""
+        wanted = os.environ.get("VELTHAR_SCENARIO_DISPLAYS", "")
+        if not wanted:
+            return self._try_display(screen, None)
+        first, _, last = wanted.partition("-")
+        for number in range(int(first), int(last or first) + 1):
+            display = self._try_display(screen, number)
+            if display:
+                return display
+        raise ScenarioFailed(f"no free X display in {wanted}")
+
+    def _try_display(self, screen, number):
+        """Xvfb on display `number` (any free one when None), or None when it is taken."""
         read_end, write_end = os.pipe()
-        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+        self._spawn("Xvfb", ["Xvfb", *([f":{number}"] if number is not None else []),
+                             "-displayfd", str(write_end), "-nolisten", "tcp",
                              "-screen", "0", f"{screen[0]}x{screen[1]}x24"],
                     pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
-        number = b""
+        answer = b""
         with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
+            while not answer.endswith(b"\n"):
                 chunk = pipe.read(1)
-                if not chunk:
-                    raise ScenarioFailed("Xvfb did not start")
-                number += chunk
-        return ":" + number.decode().strip()
+                if not chunk:  # Xvfb ended: the display is taken (or Xvfb cannot run)
+                    if number is None:
+                        raise ScenarioFailed("Xvfb did not start")
+                    return None
+                answer += chunk
+        return ":" + answer.decode().strip()
 
     def _start_window_manager(self):
         self._spawn("openbox", ["openbox", "--sm-disable"], env=self.env,
@@ -195,6 +212,11 @@ class Scenario:
 
     # --- windows -----------------------------------------------------------------------------
 
+    def wait_for_screen(self, what, condition, timeout=10.0):
+        """Captures the whole screen (menus are windows of their own) until a shot satisfies
+        `condition`; answers that shot."""
+        return self.wait_for_shot(None, what, condition, "screen", timeout)
+
     def windows(self):
         out = self.xdotool("search", "--onlyvisible", "--name", ".", check=False)
         return [Window(self, line) for line in out.split()]
@@ -207,11 +229,8 @@ class Scenario:
         return None
 
     def wait_for_window(self, title, timeout=15.0):
-        window = self.wait_for(lambda: self.find_window(title), f"a window titled /{title}/",
-                               timeout)
-        # Let the first layout and paint settle before anyone looks at it.
-        time.sleep(0.3)
-        return window
+        return self.wait_for(lambda: self.find_window(title), f"a window titled /{title}/",
+                             timeout)
 
     def active_window(self):
         return self.xdotool("getactivewindow", check=False).strip()
@@ -223,8 +242,11 @@ class Scenario:
         self._shots += 1
         path = self.output / f"{self._shots:02d}-{label}.png"
         target = window.id if isinstance(window, Window) else (window or "root")
-        self.run_tool(["import", "-window", str(target), str(path)])
-        return Shot(str(path))
+        done = subprocess.run(["import", "-window", str(target), "-depth", "8", "ppm:-"],
+                              env=self.env, capture_output=True, timeout=10)
+        if done.returncode != 0:
+            raise ScenarioFailed(f"import failed: {done.stderr.decode(errors='replace').strip()}")
+        return Shot(str(path), done.stdout)
 
     # --- driving -----------------------------------------------------------------------------
 
@@ -272,6 +294,13 @@ class Scenario:
         """The session operations the stand-in core received, optionally only `op`."""
         return [c for c in self._json_lines(self.call_log_path) if op is None or c["op"] == op]
 
+    def wait_for_frames(self, count=3, window=None):
+        """Waits until the program asked the peer for `count` more frames: its event loop has
+        turned that often since, so what it was told before has been handled and painted."""
+        start = len(self.calls("session_next_rgba"))
+        self.wait_for(lambda: len(self.calls("session_next_rgba")) >= start + count,
+                      f"{count} more frames", window=window)
+
     def typed_text(self):
         """What reached the peer as typed characters and keys, in order (key downs only)."""
         typed = []
@@ -288,7 +317,7 @@ class Scenario:
 
 # The exit code of a scenario that cannot run here (CTest counts it as skipped).
 SKIPPED = 77
-NEEDED_TOOLS = ("Xvfb", "xdotool", "xprop", "import", "convert")
+NEEDED_TOOLS = ("Xvfb", "xdotool", "xprop", "import")
 
 
 def run(scenario_fn, **options):

@@ -1,16 +1,16 @@
 """Screenshots as pixels: a `Shot` is one capture (kept as a PNG for the failure message) and a
 `Region` a rectangle of it, measured by colour count, mean colour and share of matching pixels."""
 
-import subprocess
+import struct
+import zlib
 
 
 class Shot:
-    """One capture of a window or of the whole screen. `path` is the PNG a failure names."""
+    """One capture of a window or of the whole screen, from the binary PPM that `import` writes;
+    kept as the PNG at `path` (for the failure message and for looking)."""
 
-    def __init__(self, path):
+    def __init__(self, path, ppm):
         self.path = path
-        ppm = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True,
-                             capture_output=True).stdout
         # P6 header: magic, width, height, max value, each followed by one blank.
         fields, offset = [], 0
         while len(fields) < 4:
@@ -22,6 +22,21 @@ class Shot:
             fields.append(ppm[start:offset])
         self.width, self.height = int(fields[1]), int(fields[2])
         self._pixels = memoryview(ppm)[offset + 1:]
+        self._save_png()
+
+    def _save_png(self):
+        """Writes the pixels as an 8-bit RGB PNG (fast compression: these are looked at, not
+        kept)."""
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data
+                    + struct.pack(">I", zlib.crc32(kind + data)))
+        stride = self.width * 3
+        raw = b"".join(b"\0" + bytes(self._pixels[y * stride:(y + 1) * stride])
+                       for y in range(self.height))
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(self.path, "wb") as png:
+            png.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                      + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 
     def region(self, x, y, width, height):
         """A rectangle in pixels; values from 0 to 1 (floats) are fractions of the shot's size."""
@@ -49,9 +64,19 @@ class Region:
     def __repr__(self):
         return f"{self.width}x{self.height}+{self.left}+{self.top} of {self.shot.path}"
 
+    def _sampled_rows(self):
+        """The region's rows, every other row and pixel of a large region (shares and changes
+        measured over a large region do not need every pixel, and Python is slow at them);
+        answers (step, rows)."""
+        step = 2 if self.width * self.height > 40000 else 1
+        rows = self.shot.rows(self.left, self.top, self.width, self.height)
+        return step, (row for y, row in enumerate(rows) if y % step == 0)
+
     def _colours(self):
-        for row in self.shot.rows(self.left, self.top, self.width, self.height):
-            yield from zip(row[0::3], row[1::3], row[2::3])
+        step, rows = self._sampled_rows()
+        stride = 3 * step
+        for row in rows:
+            yield from zip(row[0::stride], row[1::stride], row[2::stride])
 
     def colours(self):
         """How many different colours the region shows (a live picture shows many)."""
@@ -82,10 +107,10 @@ class Region:
         """The share of pixels that differ from the same place of `other` (a region of another
         shot of the same size) by more than `tolerance` in any channel."""
         changed = total = 0
-        mine = self.shot.rows(self.left, self.top, self.width, self.height)
-        theirs = other.shot.rows(other.left, other.top, other.width, other.height)
+        step, mine = self._sampled_rows()
+        _, theirs = other._sampled_rows()
         for a, b in zip(mine, theirs):
-            for i in range(0, min(len(a), len(b)), 3):
+            for i in range(0, min(len(a), len(b)), 3 * step):
                 total += 1
                 if (abs(a[i] - b[i]) > tolerance or abs(a[i + 1] - b[i + 1]) > tolerance
                         or abs(a[i + 2] - b[i + 2]) > tolerance):

@@ -3,8 +3,6 @@ coordinates. The toolbar is centred at the top of the session page; a menu opens
 button, a submenu beside its row. Places are those of a session with one display (a session
 with several shows a monitor button more)."""
 
-import time
-
 TOOLBAR_Y = 51              # the buttons' centre line, below the 28-pixel tab bar
 DISPLAY_BUTTON_DX = -36     # from the window's centre
 MENU_ROW = 26               # one menu row
@@ -20,10 +18,37 @@ SUBMENU_ROW_DX = 279
 
 # The collapse button on the handle below the bar; once collapsed the handle stands at the top.
 COLLAPSE_BUTTON = (20, 84)   # from the window's centre, and down
+TAB_BAR = 28
 
 
 def collapse_toolbar(s, window):
     s.click(window, window.size()[0] // 2 + COLLAPSE_BUTTON[0], COLLAPSE_BUTTON[1])
+
+
+def toolbar_shown(shot):
+    """The expanded toolbar's white bar at the top centre of the page (a shot of the window)."""
+    return shot.region(shot.width // 2 - 120, TAB_BAR + 4, 240, 30).share(
+        lambda c: min(c) > 235) > 0.1
+
+
+def menu_at(window, x, y, width=48):
+    """A test of a screen shot: a menu's light rows lie at (x, y) of `window` (a row's text, or
+    a menu's padding); the demo picture under a closed menu is never that light."""
+    left, top = window.geometry()[:2]
+
+    def shown(shot):
+        return shot.region(left + x - 20, top + y - 8, width, 16).share(
+            lambda c: min(c) > 230) > 0.5
+    return shown
+
+
+def wait_for_menu(s, window, x, y, what):
+    return s.wait_for_screen(what, menu_at(window, x, y))
+
+
+def wait_for_no_menu(s, window, x, y, what):
+    shown = menu_at(window, x, y)
+    return s.wait_for_screen(what, lambda shot: not shown(shot))
 
 
 def display_button(window):
@@ -44,14 +69,15 @@ def display_menu_row(window, label, adjust_window=False):
 
 
 def open_display_menu(s, window):
+    """Clicks the display button and waits for its menu; answers the screen shot showing it."""
     s.click(window, *display_button(window))
-    time.sleep(0.4)
+    return wait_for_menu(s, window, *display_menu_row(window, "Scale original"),
+                         "the display menu")
 
 
 def choose_in_display_menu(s, window, label, adjust_window=False):
     open_display_menu(s, window)
     s.click(window, *display_menu_row(window, label, adjust_window))
-    time.sleep(0.3)
 
 
 def choose_in_display_submenu(s, window, submenu, row, adjust_window=False, offset=0):
@@ -59,8 +85,9 @@ def choose_in_display_submenu(s, window, submenu, row, adjust_window=False, offs
     `offset` pixels further down (dividers)."""
     choose_in_display_menu(s, window, submenu, adjust_window)
     _, y = display_menu_row(window, submenu, adjust_window)
-    s.click(window, display_button(window)[0] + SUBMENU_ROW_DX, y + row * MENU_ROW + offset)
-    time.sleep(0.3)
+    x = display_button(window)[0] + SUBMENU_ROW_DX
+    wait_for_menu(s, window, x, y, f"the {submenu} submenu")
+    s.click(window, x, y + row * MENU_ROW + offset)
 
 
 def choose_resolution(s, window, size, rows_before=0, adjust_window=False):
@@ -74,20 +101,33 @@ def choose_resolution(s, window, size, rows_before=0, adjust_window=False):
 
 
 # With several displays the toolbar shows the monitor menu (a miniature of the displays) after
-# the pin; its submenu holds a button per display and one for all of them.
+# the pin; its menu holds a button per display and one for all of them, and below them the
+# choice to show each display in a window of its own.
 MONITOR_MENU_DX = -90
+MONITOR_MENU_PADDING = (-100, 80)   # a stretch of the menu's padding above its buttons
 MONITOR_BUTTON_Y = 108
 MONITOR_BUTTONS_DX = {0: -76, 1: 16, "all": 108}
+INDIVIDUAL_WINDOWS_ROW = (-114, 157)
+
+
+def open_monitor_menu(s, window):
+    centre = window.size()[0] // 2
+    s.click(window, centre + MONITOR_MENU_DX, TOOLBAR_Y)
+    wait_for_menu(s, window, centre + MONITOR_MENU_PADDING[0], MONITOR_MENU_PADDING[1],
+                  "the monitor menu")
 
 
 def choose_monitor(s, window, which):
     """Shows display `which` (0 the first) or "all" through the monitor menu of a session with two
     displays."""
-    centre = window.size()[0] // 2
-    s.click(window, centre + MONITOR_MENU_DX, TOOLBAR_Y)
-    time.sleep(0.4)
-    s.click(window, centre + MONITOR_BUTTONS_DX[which], MONITOR_BUTTON_Y)
-    time.sleep(0.3)
+    open_monitor_menu(s, window)
+    s.click(window, window.size()[0] // 2 + MONITOR_BUTTONS_DX[which], MONITOR_BUTTON_Y)
+
+
+def show_displays_in_own_windows(s, window):
+    """Ticks "Show displays as individual windows" in the monitor menu."""
+    open_monitor_menu(s, window)
+    s.click(window, window.size()[0] // 2 + INDIVIDUAL_WINDOWS_ROW[0], INDIVIDUAL_WINDOWS_ROW[1])
 
 
 # The keyboard menu (the keyboard-and-mouse button right of the display button) of a peer that
@@ -101,7 +141,8 @@ KEYBOARD_MENU_ROWS = ["Map mode", None, "Input source 1", "Input source 2", None
 def choose_in_keyboard_menu(s, window, label):
     centre = window.size()[0] // 2
     s.click(window, centre + KEYBOARD_BUTTON_DX, TOOLBAR_Y)
-    time.sleep(0.5)
+    wait_for_menu(s, window, centre + DISPLAY_MENU_ROW_DX, KEYBOARD_MENU_FIRST_ROW_Y,
+                  "the keyboard menu")
     y = KEYBOARD_MENU_FIRST_ROW_Y
     for row in KEYBOARD_MENU_ROWS:
         if row == label:
@@ -110,4 +151,3 @@ def choose_in_keyboard_menu(s, window, label):
     else:
         raise ValueError(f"no keyboard menu row {label!r}")
     s.click(window, centre + DISPLAY_MENU_ROW_DX, y)
-    time.sleep(0.3)
