@@ -60,7 +60,7 @@ RemoteImageView::RemoteImageView(
     , m_viewStyle(new ViewStyleUpdater(
           context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
           this))
-    , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
+    , m_touch(new TouchRegion(context.clock(), ffi, this))
     , m_scrollBars(new ImageScrollBars(
           *this, ffi.canvasModel(), context.clock(), [this] { return cursorOverImage(); }))
 {
