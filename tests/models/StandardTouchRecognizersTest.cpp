@@ -21,21 +21,14 @@ protected:
         tap.onTapDown = [this](PointerKind, QPointF at) { log(u"tap down"_s, at); };
         tap.onTapUp = [this](QPointF at) { log(u"tap up"_s, at); };
         tap.onTap = [this] { calls.append(u"tap"_s); };
-        doubleTap.onDoubleTapDown = [this](PointerKind, QPointF at) {
-            log(u"double down"_s, at);
-        };
+        doubleTap.onDoubleTapDown = [this](PointerKind, QPointF at) { log(u"double down"_s, at); };
         doubleTap.onDoubleTap = [this] { calls.append(u"double tap"_s); };
-        longPress.onLongPressDown = [this](PointerKind, QPointF at) {
-            log(u"long down"_s, at);
-        };
+        longPress.onLongPressDown = [this](PointerKind, QPointF at) { log(u"long down"_s, at); };
         longPress.onLongPress = [this] { calls.append(u"long press"_s); };
         longPress.onLongPressMoveUpdate = [this](QPointF at) { log(u"long move"_s, at); };
         longPress.onLongPressUp = [this] { calls.append(u"long up"_s); };
     }
-    void log(const QString &what, QPointF at)
-    {
-        calls.append(u"%1 %2"_s.arg(what).arg(at.x()));
-    }
+    void log(const QString &what, QPointF at) { calls.append(u"%1 %2"_s.arg(what).arg(at.x())); }
 
 public: // the cases' gestures drive it
     void feed(TouchPoint::Phase phase, int pointer, QPointF at)
@@ -81,8 +74,8 @@ TEST_F(StandardTouch, ASingleTapIsToldOnceNoSecondTapCame)
     clock.advance(249ms);
     EXPECT_EQ(calls.size(), 2);
     clock.advance(1ms); // the double tap's 300 ms window closed
-    EXPECT_EQ(calls,
-        (QStringList {u"long down 100"_s, u"tap down 100"_s, u"tap up 104"_s, u"tap"_s}));
+    EXPECT_EQ(
+        calls, (QStringList {u"long down 100"_s, u"tap down 100"_s, u"tap up 104"_s, u"tap"_s}));
     EXPECT_FALSE(arena.isOpen(1));
 }
 
