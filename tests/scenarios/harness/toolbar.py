@@ -138,16 +138,23 @@ KEYBOARD_MENU_ROWS = ["Map mode", None, "Input source 1", "Input source 2", None
                       "Show my cursor", None, "Relative mouse mode"]
 
 
-def choose_in_keyboard_menu(s, window, label):
+def keyboard_menu_row(window, label):
+    """Where `label` is in the keyboard menu: a point on its text."""
     centre = window.size()[0] // 2
-    s.click(window, centre + KEYBOARD_BUTTON_DX, TOOLBAR_Y)
-    wait_for_menu(s, window, centre + DISPLAY_MENU_ROW_DX, KEYBOARD_MENU_FIRST_ROW_Y,
-                  "the keyboard menu")
     y = KEYBOARD_MENU_FIRST_ROW_Y
     for row in KEYBOARD_MENU_ROWS:
         if row == label:
-            break
+            return centre + DISPLAY_MENU_ROW_DX, y
         y += MENU_ROW if row else MENU_DIVIDER
-    else:
-        raise ValueError(f"no keyboard menu row {label!r}")
-    s.click(window, centre + DISPLAY_MENU_ROW_DX, y)
+    raise ValueError(f"no keyboard menu row {label!r}")
+
+
+def open_keyboard_menu(s, window):
+    centre = window.size()[0] // 2
+    s.click(window, centre + KEYBOARD_BUTTON_DX, TOOLBAR_Y)
+    return wait_for_menu(s, window, *keyboard_menu_row(window, "Map mode"), "the keyboard menu")
+
+
+def choose_in_keyboard_menu(s, window, label):
+    open_keyboard_menu(s, window)
+    s.click(window, *keyboard_menu_row(window, label))
