@@ -5,6 +5,9 @@
 #   scripts/build.sh sanitize    build-asan/   tests and fuzz targets under AddressSanitizer and
 #                                              UBSan (clang; one build serves both)
 #   scripts/build.sh fuzz        build-asan/   only the fuzz targets of that build
+#   scripts/build.sh windows     build-win/    Velthar.exe and a stub libquorvane.dll with the
+#                                              core's start exports, cross-built with mingw-w64
+#                                              (no Qt, no application: see runner/win)
 # The plain build is optimised lightly and carries line tables only: it is what the tests and a
 # quick start need. For figures take a Release build (see the README's benchmarks).
 # VELTHAR_JOBS caps the parallel compile jobs (all cores when unset).
@@ -26,8 +29,10 @@ case "$flavour" in
     program)  dir=build;      target=(Velthar quorvane);   args=("${plain[@]}") ;;
     sanitize) dir=build-asan; target=(all);                args=("${instrumented[@]}") ;;
     fuzz)     dir=build-asan; target=(fuzz_targets);       args=("${instrumented[@]}") ;;
+    windows)  dir=build-win;  target=(all)
+              args=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release) ;;
     *)
-        echo "usage: $0 [default|program|sanitize|fuzz]" >&2; exit 2 ;;
+        echo "usage: $0 [default|program|sanitize|fuzz|windows]" >&2; exit 2 ;;
 esac
 
 cmake -S . -B "$dir" -G Ninja "${launcher[@]}" -DVELTHAR_WERROR=ON "${args[@]}" >/dev/null

@@ -7,6 +7,8 @@ packages=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git
     clang libclang-rt-14-dev clang-format
+    # the Windows program, cross-built (runner/win)
+    g++-mingw-w64-x86-64-posix
     # UI engine and libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     nlohmann-json3-dev libvterm-dev

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Utf8.h"
+
 namespace quorvane::core {
 
 namespace {
@@ -13,58 +15,6 @@ constexpr char32_t kFirstEscape = 0xF780;
 constexpr char32_t kLastEscape = 0xF7FF;
 /// U+FFFD, which stands for a byte that is not part of a valid character.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-/// The length of the valid character at `at`, and its code point; 0 when the bytes there are not
-/// a valid character (overlong forms, surrogates and values past U+10FFFF are not).
-std::size_t decodeOne(std::string_view text, std::size_t at, char32_t &code)
-{
-    const auto byte = [&](std::size_t i) { return uint8_t(text[at + i]); };
-    const uint8_t lead = byte(0);
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t min = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-void appendUtf8(std::string &out, char32_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
 
 bool isEscape(char32_t code)
 {
@@ -77,7 +27,7 @@ template <class Visit> void forEachCharacter(std::string_view text, Visit &&visi
 {
     char32_t code = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = decodeOne(text, at, code);
+        const std::size_t length = runner::decodeUtf8(text, at, code);
         visit(at, length, length > 0 ? code : char32_t(0));
         at += length > 0 ? length : 1;
     }
@@ -88,7 +38,7 @@ template <class Visit> void forEachCharacter(std::string_view text, Visit &&visi
 std::size_t utf8CharacterLength(std::string_view text, std::size_t at)
 {
     char32_t code = 0;
-    return decodeOne(text, at, code);
+    return runner::decodeUtf8(text, at, code);
 }
 
 bool isValidUtf8(std::string_view text)
@@ -110,7 +60,7 @@ std::string toWireText(std::string_view bytes)
         }
         // A stray byte, or each byte of an escape character that was there already.
         for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i)
-            appendUtf8(out, kEscapeBase + uint8_t(bytes[at + i]));
+            runner::appendUtf8(out, kEscapeBase + uint8_t(bytes[at + i]));
     });
     return out;
 }

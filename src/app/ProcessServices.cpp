@@ -10,9 +10,8 @@
 #include "platform/PlatformFacts.h"
 #include "platform/ScreenWakeLock.h"
 
-ProcessServices::ProcessServices(std::unique_ptr<CoreLibraryPreload> preload)
-    : m_preload(std::move(preload))
-    , m_facts(PlatformFacts::create())
+ProcessServices::ProcessServices()
+    : m_facts(PlatformFacts::create())
     , m_wakeLock(ScreenWakeLock::create())
     , m_hostChannel(HostChannel::create())
     , m_colorScheme(ColorScheme::create())
@@ -20,11 +19,8 @@ ProcessServices::ProcessServices(std::unique_ptr<CoreLibraryPreload> preload)
     , m_clock(&Clock::system())
 {
     m_openCore = [this]() -> CoreSymbolSource & {
-        if (!m_library) {
-            if (m_preload)
-                m_preload->wait();
+        if (!m_library)
             m_library = CoreLibrary::open();
-        }
         return *m_library;
     };
 }

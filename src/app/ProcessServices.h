@@ -17,7 +17,6 @@
 class Clock;
 class ColorScheme;
 class CoreLibrary;
-class CoreLibraryPreload;
 class HostChannel;
 class PlatformFacts;
 class ScreenWakeLock;
@@ -25,8 +24,8 @@ class ScreenWakeLock;
 class ProcessServices
 {
 public:
-    /// This machine's implementations; the core is opened once `preload` (if any) is done.
-    explicit ProcessServices(std::unique_ptr<CoreLibraryPreload> preload = {});
+    /// This machine's implementations.
+    ProcessServices();
     /// Chosen implementations, for tests.
     ProcessServices(PlatformFFI::CoreOpener openCore, std::unique_ptr<PlatformFacts> facts,
         std::unique_ptr<ScreenWakeLock> wakeLock, std::unique_ptr<HostChannel> hostChannel,
@@ -51,7 +50,6 @@ public:
     void setClock(Clock &clock) { m_clock = &clock; }
 
 private:
-    std::unique_ptr<CoreLibraryPreload> m_preload;
     std::unique_ptr<CoreLibrary> m_library;
     PlatformFFI::CoreOpener m_openCore;
     std::unique_ptr<PlatformFacts> m_facts;

@@ -1,10 +1,7 @@
 #include "CoreLibrary.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "binding/CoreErrors.h"
@@ -66,29 +63,4 @@ void *CoreLibrary::resolve(const char *symbol)
         return reinterpret_cast<void *>(address);
     throw CoreLookupError(u"Failed to lookup symbol '"_s + QString::fromLatin1(symbol) + u"': "_s
         + m_library.errorString());
-}
-
-CoreLibraryPreload::CoreLibraryPreload(const QString &fileName)
-    : m_thread([fileName] {
-        // The program's folder as QCoreApplication will name it, before there is one.
-        const QString programDir
-            = QFileInfo(u"/proc/self/exe"_s).canonicalFilePath().section(u'/', 0, -2);
-        for (const QString &candidate : CoreLibrary::candidates(fileName, programDir)) {
-            // Kept loaded, like the library open() makes of it.
-            if (dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL))
-                return;
-        }
-    })
-{
-}
-
-CoreLibraryPreload::~CoreLibraryPreload()
-{
-    wait();
-}
-
-void CoreLibraryPreload::wait()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <thread>
 
 #include <QLibrary>
 #include <QString>
@@ -39,23 +38,4 @@ public:
 private:
     CoreLibrary() = default;
     QLibrary m_library;
-};
-
-/// Loads the core's file on a thread of its own, so that the system's loader does its work while
-/// the program starts its GUI; CoreLibrary::open then finds the file loaded. Made by the
-/// program's main before QApplication (it needs none); a file that does not load is left for
-/// open() to report.
-class CoreLibraryPreload
-{
-public:
-    explicit CoreLibraryPreload(const QString &fileName = CoreLibrary::defaultFileName());
-    ~CoreLibraryPreload(); ///< wait()
-    CoreLibraryPreload(const CoreLibraryPreload &) = delete;
-    CoreLibraryPreload &operator=(const CoreLibraryPreload &) = delete;
-
-    /// Returns once the thread is done.
-    void wait();
-
-private:
-    std::thread m_thread;
 };

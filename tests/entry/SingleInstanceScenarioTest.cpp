@@ -6,47 +6,29 @@
 #include <csignal>
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "VeltharProcess.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class SingleInstanceScenario : public ::testing::Test
+class SingleInstanceScenario : public VeltharProcessTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        const QDir home(m_home.path());
-        ASSERT_TRUE(home.mkpath(u"run"_s) && home.mkpath(u"data"_s));
-        QFile::setPermissions(home.filePath(u"run"_s),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        // Its own runtime folder: these processes never meet a Velthar the user runs.
-        m_environment.insert(u"XDG_RUNTIME_DIR"_s, home.filePath(u"run"_s));
-        m_environment.insert(u"QUORVANE_DATA_DIR"_s, home.filePath(u"data"_s));
-        m_environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        m_environment.insert(u"QT_LOGGING_RULES"_s, u"velthar.windows.debug=true"_s);
+        VeltharProcessTest::SetUp();
+        environment.insert(u"QT_LOGGING_RULES"_s, u"velthar.windows.debug=true"_s);
     }
 
     /// The running program, once its main window is shown and in use.
     std::unique_ptr<VeltharProcess> startFirst()
     {
-        auto first = std::make_unique<VeltharProcess>(m_environment, QStringList());
+        auto first = std::make_unique<VeltharProcess>(environment, QStringList());
         EXPECT_TRUE(first->waitForLine({u"active window changed: {0}"_s}))
             << first->output().toStdString();
         return first;
     }
-
-    QProcessEnvironment m_environment;
-
-private:
-    QTemporaryDir m_home;
 };
 
 } // namespace
@@ -55,7 +37,7 @@ TEST_F(SingleInstanceScenario, ALaterStartWithALinkHandsItOverAndTheRunningProgr
 {
     auto first = startFirst();
 
-    VeltharProcess second(m_environment, {u"velthar://connect/123456789?password=hunter2"_s});
+    VeltharProcess second(environment, {u"velthar://connect/123456789?password=hunter2"_s});
     EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
     EXPECT_FALSE(second.output().contains(u"launch args"_s)) << "the second start opened no window";
 
@@ -70,7 +52,7 @@ TEST_F(SingleInstanceScenario, ALaterStartWithoutArgumentsBringsTheMainWindowFor
 {
     auto first = startFirst();
 
-    VeltharProcess second(m_environment, {});
+    VeltharProcess second(environment, {});
     EXPECT_EQ(second.waitForExit(), 0) << second.output().toStdString();
     EXPECT_TRUE(first->waitForLine({u"Bring window 'null' on top"_s}))
         << first->output().toStdString();
@@ -82,7 +64,7 @@ TEST_F(SingleInstanceScenario, TheConnectionManagerRunsInAProcessOfItsOwn)
 {
     auto first = startFirst();
 
-    VeltharProcess manager(m_environment, {u"--cm"_s});
+    VeltharProcess manager(environment, {u"--cm"_s});
     EXPECT_TRUE(manager.waitForLine({u"--cm started"_s})) << manager.output().toStdString();
     EXPECT_FALSE(first->hasLine({u"Bring window 'null' on top"_s}));
 }
@@ -92,7 +74,7 @@ TEST_F(SingleInstanceScenario, AStartWhoseRunningProgramIsFrozenOpensTheLinkItse
     auto first = startFirst();
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGSTOP), 0);
 
-    VeltharProcess second(m_environment, {u"velthar://connect/123456789"_s});
+    VeltharProcess second(environment, {u"velthar://connect/123456789"_s});
     EXPECT_TRUE(second.waitForLine({u"did not confirm the hand-over"_s}))
         << second.output().toStdString();
     EXPECT_TRUE(second.waitForLine(
@@ -109,9 +91,9 @@ TEST_F(SingleInstanceScenario, StartsEndCleanlyWithQtsOwnDebugLoggingOn)
         {"QT_DEBUG_PLUGINS", "1"},
     };
     auto with = [this](const std::pair<const char *, const char *> &setting) {
-        QProcessEnvironment environment = m_environment;
-        environment.insert(QString::fromLatin1(setting.first), QString::fromLatin1(setting.second));
-        return environment;
+        QProcessEnvironment changed = environment;
+        changed.insert(QString::fromLatin1(setting.first), QString::fromLatin1(setting.second));
+        return changed;
     };
     // Starts that fail and end through the event loop, and (below) starts handed over: each
     // runs the program's whole exit, with Qt's last messages after the program's own statics.

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <algorithm>
+#include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 /// One Velthar process, killed at the end of the test if it still runs.
@@ -54,4 +58,30 @@ public:
 private:
     QProcess m_process;
     QString m_output;
+};
+
+/// A test whose Velthar processes have a home of their own: a runtime folder (so they never meet
+/// a Velthar the user runs), the core's data folder, and the offscreen platform.
+class VeltharProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        const QDir home(m_home.path());
+        ASSERT_TRUE(home.mkpath(QStringLiteral("run")) && home.mkpath(QStringLiteral("data")));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        environment.insert(
+            QStringLiteral("QUORVANE_DATA_DIR"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("VELTHAR_CORE_LIBRARY"));
+    }
+
+    QProcessEnvironment environment;
+
+private:
+    QTemporaryDir m_home;
 };
