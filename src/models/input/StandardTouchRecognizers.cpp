@@ -204,18 +204,12 @@ void LongPressRecognizer::reset()
 // --- Double tap ---
 
 DoubleTapRecognizer::DoubleTapRecognizer(GestureArena &arena, Clock &clock, QObject *parent)
-    : TouchRecognizer(arena, clock, parent)
+    : TapSequenceRecognizer(arena, clock, parent)
     , m_window(new Timer(clock, this))
 {
     m_window->setSingleShot(true);
     m_window->setInterval(kTapWindow);
     connect(m_window, &Timer::timeout, this, [this] { reset(); });
-}
-
-DoubleTapRecognizer::~DoubleTapRecognizer()
-{
-    m_trackers.clear(); // their countdowns go with this object
-    m_firstTap.reset();
 }
 
 bool DoubleTapRecognizer::isPointerAllowed(const TouchPoint &down) const
@@ -236,15 +230,7 @@ void DoubleTapRecognizer::addAllowedPointer(const TouchPoint &down)
             onDoubleTapDown(down.kind, down.local);
         }
     }
-    trackTap(down);
-}
-
-void DoubleTapRecognizer::trackTap(const TouchPoint &down)
-{
-    auto tracker
-        = std::make_shared<TapTracker>(down, m_arena.add(down.pointer, *this), m_clock, this);
-    m_trackers.insert(down.pointer, tracker);
-    tracker->startTracking();
+    follow(down);
 }
 
 void DoubleTapRecognizer::handleEvent(const TouchPoint &event)
@@ -261,10 +247,10 @@ void DoubleTapRecognizer::handleEvent(const TouchPoint &event)
         break;
     case TouchPoint::Phase::move:
         if (!tracker->isWithinTolerance(event, kTouchSlop))
-            reject(tracker);
+            rejectTracker(tracker);
         break;
     case TouchPoint::Phase::cancel:
-        reject(tracker);
+        rejectTracker(tracker);
         break;
     case TouchPoint::Phase::down:
         break;
@@ -281,7 +267,7 @@ void DoubleTapRecognizer::registerFirstTap(const std::shared_ptr<TapTracker> &tr
     m_trackers.remove(tracker->pointer());
     const auto others = m_trackers.values();
     for (const std::shared_ptr<TapTracker> &other : others)
-        reject(other);
+        rejectTracker(other);
     m_firstTap = tracker;
 }
 
@@ -297,7 +283,7 @@ void DoubleTapRecognizer::registerSecondTap(const std::shared_ptr<TapTracker> &t
         onDoubleTap();
 }
 
-void DoubleTapRecognizer::reject(const std::shared_ptr<TapTracker> &tracker)
+void DoubleTapRecognizer::rejectTracker(const std::shared_ptr<TapTracker> &tracker)
 {
     m_trackers.remove(tracker->pointer());
     tracker->stopTracking();
@@ -319,13 +305,4 @@ void DoubleTapRecognizer::reset()
         tracker->stopTracking();
         tracker->entry().resolve(false);
     }
-}
-
-void DoubleTapRecognizer::rejectGesture(int pointer)
-{
-    std::shared_ptr<TapTracker> tracker = m_trackers.value(pointer);
-    if (!tracker && m_firstTap && m_firstTap->pointer() == pointer)
-        tracker = m_firstTap;
-    if (tracker)
-        reject(tracker);
 }

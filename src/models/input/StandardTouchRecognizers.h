@@ -103,13 +103,12 @@ private:
     bool m_accepted = false;
 };
 
-class DoubleTapRecognizer : public TouchRecognizer
+class DoubleTapRecognizer : public TapSequenceRecognizer
 {
     Q_OBJECT
 
 public:
     DoubleTapRecognizer(GestureArena &arena, Clock &clock, QObject *parent = nullptr);
-    ~DoubleTapRecognizer() override;
 
     std::function<void(PointerKind kind, QPointF local)> onDoubleTapDown;
     std::function<void()> onDoubleTap;
@@ -117,17 +116,13 @@ public:
     bool isPointerAllowed(const TouchPoint &down) const override;
     void addAllowedPointer(const TouchPoint &down) override;
     void handleEvent(const TouchPoint &event) override;
-    void rejectGesture(int pointer) override;
     void dispose() override { reset(); }
 
 private:
-    void trackTap(const TouchPoint &down);
     void registerFirstTap(const std::shared_ptr<TapTracker> &tracker);
     void registerSecondTap(const std::shared_ptr<TapTracker> &tracker);
-    void reject(const std::shared_ptr<TapTracker> &tracker);
+    void rejectTracker(const std::shared_ptr<TapTracker> &tracker) override;
     void reset();
 
     Timer *m_window;
-    std::shared_ptr<TapTracker> m_firstTap;
-    QHash<int, std::shared_ptr<TapTracker>> m_trackers;
 };
