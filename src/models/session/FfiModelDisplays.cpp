@@ -14,10 +14,11 @@
 #include "binding/StackTrace.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/input/InputModel.h"
 #include "models/services/SessionDialogs.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
+#include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
 

@@ -7,8 +7,8 @@
 #include <QStyle>
 
 #include "common/Clock.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/ScrollController.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/canvas/ScrollController.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "models/session/QualityMonitorModel.h"
+#include "models/frames/QualityMonitorModel.h"
 
 using namespace Qt::StringLiterals;
 
