@@ -59,7 +59,8 @@ TEST_F(Identity, TranslationAnswersEnglishForTheKeysOfItsTable)
             QString::fromUtf8(each.english));
     }
     control().config({{"translation", "test"}});
-    EXPECT_EQ(generalOps().translate(u"swap-left-right-mouse"_s, u"en"_s), u"[swap-left-right-mouse]"_s);
+    EXPECT_EQ(
+        generalOps().translate(u"swap-left-right-mouse"_s, u"en"_s), u"[swap-left-right-mouse]"_s);
 }
 
 TEST_F(Identity, TheHomeFolderIsTheUsersUnlessSet)
