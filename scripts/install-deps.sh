@@ -19,7 +19,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # running headless, driving the windows and taking screenshots
-    xvfb xauth imagemagick xdotool fonts-dejavu-core
+    xvfb xauth imagemagick xdotool x11-utils openbox fonts-dejavu-core
     # the terminal emulator's real check: a VT100 test program run on a pseudo-terminal
     vttest
 )

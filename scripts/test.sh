@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks formatting, builds, and runs every test: the suites, the
-# suites again under AddressSanitizer + UndefinedBehaviorSanitizer, and a short bounded run of
+# end-to-end scenarios (the real program under Xvfb), the suites again under AddressSanitizer + UndefinedBehaviorSanitizer, and a short bounded run of
 # each fuzz target (FUZZ_SECONDS, 20 by default) from its seed corpus. The sanitizer suites and
 # the fuzz targets come from one instrumented build. Each stage reports how long it took.
 # The Windows program is cross-built too (it runs no tests here: scripts/wine-check.sh, by hand,
 # starts it under wine).
 #   scripts/test.sh          every stage
-#   scripts/test.sh quick    the plain suites only
+#   scripts/test.sh quick    the plain suites and the scenarios only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -32,7 +32,9 @@ scripts/check-format.sh
 stage "plain build"
 scripts/build.sh default
 stage "plain suites"
-ctest --test-dir build --parallel "$jobs" --output-on-failure
+ctest --test-dir build --parallel "$jobs" --output-on-failure --label-exclude scenarios
+stage "end-to-end scenarios (the program under Xvfb)"
+ctest --test-dir build --parallel "$jobs" --output-on-failure --label-regex scenarios
 
 [ "${1:-all}" = quick ] && exit 0
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "CallLogFile.h"
 #include "Core.h"
 #include "CoreLog.h"
 #include "WireText.h"
@@ -154,6 +155,7 @@ WireSyncReturn runSync(OpId op, ArgList args)
 try {
     Core &core = Core::instance();
     core.calls().record(op, args);
+    appendToCallLog(core.config(), op, args);
     if (std::optional<Script> script = core.scripts().take(op)) {
         switch (script->kind) {
         case Script::Kind::Value:
@@ -196,6 +198,7 @@ void runOnWorker(OpId op, int64_t port, ArgList args, void (*deliver)(Call &, co
     Core &core = Core::instance();
     try {
         core.calls().record(op, args);
+        appendToCallLog(core.config(), op, args);
         std::optional<Script> script = core.scripts().take(op);
         Call here(op, std::move(args), port);
         SerialWorker &worker = core.workers().forSession(here.sessionId());

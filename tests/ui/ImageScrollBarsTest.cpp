@@ -26,7 +26,7 @@ protected:
         start.peerId = u"123456789"_s;
         m_session = new SessionController(context, start, &context);
         m_view.resize(800, 600);
-        m_bars = new ImageScrollBars(m_view, canvas(), [this] { return m_overImage; });
+        m_bars = new ImageScrollBars(m_view, canvas(), clock(), [this] { return m_overImage; });
         m_bars->layout(QSizeF(1000, 600), true);
     }
     CanvasModel &canvas() { return m_session->ffi().canvasModel(); }
@@ -71,4 +71,23 @@ TEST_F(ImageScrollBarsWidget, TheCanvasMovesTheBarsThroughItsControllers)
     m_bars->layout(QSizeF(700, 500), true);
     EXPECT_FALSE(canvas().horizontal().isAttached()) << "a picture that fits is centred";
     EXPECT_EQ(m_bars->contentOffset(), QPointF(50, 50));
+}
+
+TEST_F(ImageScrollBarsWidget, TheThumbShowsOnlyWhileThePictureScrolls)
+{
+    using namespace std::chrono_literals;
+    QScrollBar *bar = m_bars->horizontalBar();
+    ASSERT_TRUE(bar->isVisibleTo(&m_view)) << "the width overflows: the bar is there";
+    EXPECT_FALSE(m_bars->thumbsShown()) << "but its thumb is not drawn while nothing scrolls";
+    EXPECT_FALSE(bar->property("thumbShown").toBool());
+
+    bar->setValue(50);
+    EXPECT_TRUE(m_bars->thumbsShown());
+    EXPECT_TRUE(bar->property("thumbShown").toBool());
+    clock().advance(ImageScrollBars::kFadeDelay - 1ms);
+    bar->setValue(60); // still scrolling: the fade starts again
+    clock().advance(ImageScrollBars::kFadeDelay - 1ms);
+    EXPECT_TRUE(m_bars->thumbsShown());
+    clock().advance(1ms);
+    EXPECT_FALSE(m_bars->thumbsShown()) << "a little after the scrolling stopped";
 }

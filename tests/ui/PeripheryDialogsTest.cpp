@@ -1,15 +1,18 @@
 // The screenshot, print-job, keyboard-consent and OS-password dialogs as a user sees them over a
-// window: their buttons, the printer list's height and rows, and the consent dialog locked while
-// OK runs. With VELTHAR_SCREENSHOT_DIR set, each dialog is also saved there as a picture.
+// window: their buttons, the save-as dialog's start folder, the printer list's height and rows,
+// and the consent dialog locked while OK runs. With VELTHAR_SCREENSHOT_DIR set, each dialog is
+// also saved there as a picture.
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "DialogTest.h"
 #include "ModelTest.h"
@@ -19,6 +22,7 @@
 #include "models/window/Translate.h"
 #include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/PrinterDialog.h"
+#include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
 #include "ui/theme/MyTheme.h"
@@ -193,4 +197,32 @@ TEST_F(PeripheryDialogsTest, TheOsPasswordDialogStoresWhatIsTyped)
         stored[call["args"]["name"]] = call["args"]["value"];
     EXPECT_EQ(stored,
         (std::map<std::string, std::string> {{"auto-login", ""}, {"os-password", "s3cret"}}));
+}
+
+TEST_F(PeripheryDialogsTest, TheSaveAsDialogStartsInTheUsersFolderNotTheWorkingOne)
+{
+    QTemporaryDir home;
+    QTemporaryDir working;
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"Pictures"_s));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", home.path().toUtf8());
+    QDir::setCurrent(working.path());
+
+    SaveFileRequest request;
+    request.title = u"Save as..."_s;
+    request.suggestedName = u"screenshot_1.png"_s;
+    request.extensions = {u"png"_s};
+    QFuture<std::optional<QString>> chosen = saveFileDialog(m_window.get(), request);
+    auto *dialog = m_window->findChild<QFileDialog *>();
+    ASSERT_TRUE(dialog);
+    const QString started = dialog->directory().absolutePath();
+    dialog->reject();
+
+    QDir::setCurrent(oldWorking);
+    qputenv("HOME", oldHome);
+    EXPECT_NE(started, QDir(working.path()).absolutePath());
+    EXPECT_EQ(started, QDir(home.path() + u"/Pictures"_s).absolutePath());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.isFinished(); }));
+    EXPECT_FALSE(chosen.result()) << "cancelled";
 }

@@ -308,3 +308,23 @@ TEST_F(RemotePageTest, ABurstOfWindowMovesInRelativeModeGivesOneLockCentreUpdate
     clock().advance(200ms);
     EXPECT_EQ(updates.size(), 1);
 }
+
+TEST_F(RemotePageTest, TouchesOnThePictureGoThroughTheGestureRecognizers)
+{
+    // Two fingers that land together and spread: the finger-count recognizer's scale reaches
+    // the peer, ended by a zero scale; a camera session sends none (its own page's test).
+    static QPointingDevice *screen = QTest::createTouchDevice();
+    QWidget *image = page().imageView();
+    control().reset();
+    QTest::touchEvent(image, screen).press(0, {300, 300}).press(1, {340, 300});
+    QTest::touchEvent(image, screen).move(0, {250, 300}).move(1, {390, 300});
+    QTest::touchEvent(image, screen).move(0, {200, 300}).move(1, {440, 300});
+    QTest::touchEvent(image, screen).release(0, {200, 300}).release(1, {440, 300});
+    clock().advance(1s);
+    QStringList scales;
+    for (const auto &call : control().calls("session_send_pointer"))
+        scales.append(QString::fromStdString(call["args"]["msg"].get<std::string>()));
+    ASSERT_GE(scales.size(), 2) << scales.join(u' ').toStdString();
+    EXPECT_TRUE(scales.first().contains(u"\"t\":\"scale\""_s)) << scales.first().toStdString();
+    EXPECT_TRUE(scales.last().contains(u"\"v\":0}"_s)) << scales.last().toStdString();
+}

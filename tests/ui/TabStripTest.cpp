@@ -176,6 +176,10 @@ TEST_F(TabStripTest, OnlyTheSecondaryButtonAloneOpensATabsMenu)
     EXPECT_TRUE(asked.isEmpty()) << "both buttons together";
     press(Qt::RightButton, Qt::RightButton);
     EXPECT_EQ(asked, QStringList {u"B"_s});
+    const QMenu *open = bar.strip()->findChild<QMenu *>();
+    ASSERT_TRUE(open);
+    EXPECT_GE(open->geometry().top(), entry->mapToGlobal(QPoint(5, 5)).y())
+        << "the menu opens below the pointer, not over its tab";
     for (QMenu *menu : bar.strip()->findChildren<QMenu *>())
         menu->close();
 }

@@ -12,8 +12,10 @@
 #include "platform/ColorScheme.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/theme/WindowTheme.h"
+#include "ui/widgets/ThemeCrossFade.h"
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -161,6 +163,38 @@ TEST_F(ThemeTest, SystemModeFollowsTheSystemsLook)
     testcore::resultOf(followsSystem.changeDarkMode(ThemeMode::dark));
     m_system.set(false);
     EXPECT_TRUE(MyTheme::current().dark) << "a fixed mode ignores the system";
+}
+
+TEST_F(ThemeTest, AChangeOfLookCrossFadesFromTheOldLookOver200Ms)
+{
+    WindowContext &window = openedWindow();
+    store(u"light"_s);
+    WindowTheme theme(window.options(), m_system);
+    theme.loadPreference();
+    QWidget shown;
+    shown.setAutoFillBackground(true);
+    shown.resize(200, 100);
+    shown.show();
+    QObject::connect(&theme, &WindowTheme::aboutToChangeDark, &shown,
+        [&] { ThemeCrossFade::start(shown, clock()); });
+    const auto centre = [&shown] { return shown.grab().toImage().pixelColor(100, 50).rgba(); };
+    const QRgb light = centre();
+
+    testcore::resultOf(theme.changeDarkMode(ThemeMode::dark));
+    auto *fade = shown.findChild<ThemeCrossFade *>();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(centre(), light) << "the old look first";
+    clock().advance(100ms);
+    const QRgb halfway = centre();
+    EXPECT_NE(halfway, light);
+    EXPECT_LT(qRed(halfway), qRed(light)) << "on its way to the dark look";
+    clock().advance(120ms);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown.findChild<ThemeCrossFade *>(), nullptr) << "gone once done";
+    EXPECT_EQ(centre(), 0xFF18191Eu);
+
+    testcore::resultOf(theme.changeDarkMode(ThemeMode::dark));
+    EXPECT_EQ(shown.findChild<ThemeCrossFade *>(), nullptr) << "the same look: no fade";
 }
 
 TEST(Theme, OpenWindowsFollowAChangeAtOnce)

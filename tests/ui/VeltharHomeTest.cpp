@@ -302,3 +302,23 @@ TEST_F(HomeView, LooksTheSameInBothThemes)
     MyTheme::apply(MyTheme::lightTheme());
     EXPECT_EQ(pictures[0], pictures[1]) << "the branded view keeps its own light look";
 }
+
+TEST_F(HomeView, TheTabSwitchFadesToTheChosenTabIn200ms)
+{
+    auto &tabs = *home().findChild<TabSwitch *>();
+    EXPECT_EQ(tabs.shownBackground(0).alpha(), 255) << "the device tab starts chosen, no fade";
+    EXPECT_EQ(tabs.shownBackground(1).alpha(), 0);
+
+    QTest::mouseClick(&button("tabConnect"), Qt::LeftButton);
+    clock().advance(100ms);
+    const int rising = tabs.shownBackground(1).alpha();
+    const int falling = tabs.shownBackground(0).alpha();
+    EXPECT_GT(rising, 60);
+    EXPECT_LT(rising, 200);
+    EXPECT_GT(falling, 60);
+    EXPECT_LT(falling, 200);
+    clock().advance(100ms);
+    EXPECT_EQ(tabs.shownBackground(1).alpha(), 255);
+    EXPECT_EQ(tabs.shownBackground(0).alpha(), 0);
+    EXPECT_EQ(shown("title"), vetexts::kTitleConnect);
+}

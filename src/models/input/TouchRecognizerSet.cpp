@@ -32,12 +32,47 @@ void ignore(const QFuture<void> &)
 TouchRecognizerSet::TouchRecognizerSet(
     Clock &clock, TouchGestures &handlers, bool androidPeer, QObject *parent)
     : QObject(parent)
+    , m_tap(new TapRecognizer(m_arena, clock, this))
+    , m_doubleTap(new DoubleTapRecognizer(m_arena, clock, this))
+    , m_longPress(new LongPressRecognizer(m_arena, clock, this))
     , m_holdDrag(new HoldTapMoveGestureRecognizer(m_arena, clock, this))
     , m_twoFingerTap(new DoubleFinerTapGestureRecognizer(m_arena, clock, this))
     , m_fingerCount(new CustomTouchGestureRecognizer(m_arena, clock, this))
 {
-    m_recognizers = {m_holdDrag, m_twoFingerTap, m_fingerCount};
+    m_recognizers = {m_tap, m_doubleTap, m_longPress, m_holdDrag, m_twoFingerTap, m_fingerCount};
     QPointer<TouchGestures> h(&handlers);
+    m_tap->onTapDown = [h](PointerKind kind, QPointF local) {
+        if (h)
+            h->onTapDown(kind, local);
+    };
+    m_tap->onTapUp = [h](QPointF local) {
+        if (h)
+            async::onFinished(h->onTapUp(local), h.data(), ignore);
+    };
+    m_doubleTap->onDoubleTapDown = [h](PointerKind kind, QPointF local) {
+        if (h)
+            h->onDoubleTapDown(kind, local);
+    };
+    m_doubleTap->onDoubleTap = [h] {
+        if (h)
+            async::onFinished(h->onDoubleTap(), h.data(), ignore);
+    };
+    m_longPress->onLongPressDown = [h](PointerKind kind, QPointF local) {
+        if (h)
+            h->onLongPressDown(kind, local);
+    };
+    m_longPress->onLongPress = [h] {
+        if (h)
+            async::onFinished(h->onLongPress(), h.data(), ignore);
+    };
+    m_longPress->onLongPressMoveUpdate = [h](QPointF local) {
+        if (h)
+            async::onFinished(h->onLongPressMoveUpdate(local), h.data(), ignore);
+    };
+    m_longPress->onLongPressUp = [h] {
+        if (h)
+            async::onFinished(h->onLongPressUp(), h.data(), ignore);
+    };
     m_holdDrag->onHoldDragStart = [h](PointerKind kind, QPointF) {
         if (h)
             h->onHoldDragStart(kind);

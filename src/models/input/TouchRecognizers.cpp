@@ -49,11 +49,37 @@ TouchRecognizer::~TouchRecognizer()
     m_arena.forget(*this);
 }
 
+// --- Tap sequences ---
+
+TapSequenceRecognizer::~TapSequenceRecognizer()
+{
+    m_trackers.clear(); // their countdowns go with this object
+    m_firstTap.reset();
+}
+
+std::shared_ptr<TapTracker> TapSequenceRecognizer::follow(const TouchPoint &down)
+{
+    auto tracker
+        = std::make_shared<TapTracker>(down, m_arena.add(down.pointer, *this), m_clock, this);
+    m_trackers.insert(down.pointer, tracker);
+    tracker->startTracking();
+    return tracker;
+}
+
+void TapSequenceRecognizer::rejectGesture(int pointer)
+{
+    std::shared_ptr<TapTracker> tracker = m_trackers.value(pointer);
+    if (!tracker && m_firstTap && m_firstTap->pointer() == pointer)
+        tracker = m_firstTap;
+    if (tracker)
+        rejectTracker(tracker);
+}
+
 // --- Hold drag ---
 
 HoldTapMoveGestureRecognizer::HoldTapMoveGestureRecognizer(
     GestureArena &arena, Clock &clock, QObject *parent)
-    : TouchRecognizer(arena, clock, parent)
+    : TapSequenceRecognizer(arena, clock, parent)
     , m_firstTapUpTimer(new Timer(clock, this))
     , m_secondTapDownTimer(new Timer(clock, this))
 {
@@ -67,9 +93,7 @@ HoldTapMoveGestureRecognizer::HoldTapMoveGestureRecognizer(
 
 HoldTapMoveGestureRecognizer::~HoldTapMoveGestureRecognizer()
 {
-    m_trackers.clear(); // their countdowns go with this object
-    m_firstTap.reset();
-    m_secondTap.reset();
+    m_secondTap.reset(); // the first tap and the others go with the base
 }
 
 bool HoldTapMoveGestureRecognizer::isPointerAllowed(const TouchPoint &down) const
@@ -97,11 +121,8 @@ void HoldTapMoveGestureRecognizer::addAllowedPointer(const TouchPoint &down)
 void HoldTapMoveGestureRecognizer::trackTap(const TouchPoint &down)
 {
     stopTimers();
-    auto tracker
-        = std::make_shared<TapTracker>(down, m_arena.add(down.pointer, *this), m_clock, this);
-    m_trackers.insert(down.pointer, tracker);
+    follow(down);
     m_lastDown = down;
-    tracker->startTracking();
 }
 
 void HoldTapMoveGestureRecognizer::handleEvent(const TouchPoint &event)
@@ -213,15 +234,6 @@ void HoldTapMoveGestureRecognizer::stopTimers()
 {
     m_firstTapUpTimer->stop();
     m_secondTapDownTimer->stop();
-}
-
-void HoldTapMoveGestureRecognizer::rejectGesture(int pointer)
-{
-    std::shared_ptr<TapTracker> tracker = m_trackers.value(pointer);
-    if (!tracker && m_firstTap && m_firstTap->pointer() == pointer)
-        tracker = m_firstTap;
-    if (tracker)
-        reject(tracker);
 }
 
 // --- Two-finger tap ---

@@ -93,7 +93,29 @@ protected:
     Clock &m_clock;
 };
 
-class HoldTapMoveGestureRecognizer : public TouchRecognizer
+/// What the recognizers built on a first tap and a second one share: the pointers they follow,
+/// the first tap once released, and a lost pointer handed to their own rejection.
+class TapSequenceRecognizer : public TouchRecognizer
+{
+    Q_OBJECT
+
+public:
+    using TouchRecognizer::TouchRecognizer;
+    ~TapSequenceRecognizer() override;
+
+    void rejectGesture(int pointer) override;
+
+protected:
+    /// Follows `down` in its arena.
+    std::shared_ptr<TapTracker> follow(const TouchPoint &down);
+    /// Lets go of `tracker`: it lost its arena, slid away or was cancelled.
+    virtual void rejectTracker(const std::shared_ptr<TapTracker> &tracker) = 0;
+
+    std::shared_ptr<TapTracker> m_firstTap;
+    QHash<int, std::shared_ptr<TapTracker>> m_trackers;
+};
+
+class HoldTapMoveGestureRecognizer : public TapSequenceRecognizer
 {
     Q_OBJECT
 
@@ -108,7 +130,6 @@ public:
     bool isPointerAllowed(const TouchPoint &down) const override;
     void addAllowedPointer(const TouchPoint &down) override;
     void handleEvent(const TouchPoint &event) override;
-    void rejectGesture(int pointer) override;
     void dispose() override { reset(); }
 
     bool started() const { return m_started; }
@@ -119,16 +140,15 @@ private:
     void registerSecondTap(const std::shared_ptr<TapTracker> &tracker);
     void resolve();
     void reject(const std::shared_ptr<TapTracker> &tracker, bool thenReset = true);
+    void rejectTracker(const std::shared_ptr<TapTracker> &tracker) override { reject(tracker); }
     void reset();
     void stopTimers();
 
     bool m_started = false;
     Timer *m_firstTapUpTimer;
     Timer *m_secondTapDownTimer;
-    std::shared_ptr<TapTracker> m_firstTap;
     std::shared_ptr<TapTracker> m_secondTap;
     std::optional<TouchPoint> m_lastDown;
-    QHash<int, std::shared_ptr<TapTracker>> m_trackers;
 };
 
 class DoubleFinerTapGestureRecognizer : public TouchRecognizer

@@ -142,6 +142,7 @@ QFuture<void> FFI::onEvent2UIRgba()
 {
     FfiModel &model = *m_ffiModel;
     if (model.waitForImageDialogShow()) {
+        qCDebug(lcSession) << "[FFI] a frame: the waiting-for-image notice goes";
         model.setWaitForImageDialogShow(false);
         model.waitForImageTimer().stop();
         clearWaitingForImage(dialogManager(), m_sessionId);

@@ -14,6 +14,7 @@
 #include "binding/StackTrace.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/canvas/CanvasModel.h"
 #include "models/cursor/CursorModel.h"
 #include "models/input/InputModel.h"
 #include "models/services/SessionDialogs.h"
@@ -82,7 +83,9 @@ void FfiModel::handleSyncPeerInfo(
             prompt(sessionId, u"nocancel-error"_s, u"No Displays"_s);
         }
     }
-    awaitingModel("CanvasModel.tryUpdateScrollStyle (300 ms)"_L1, "sync_peer_info"_L1);
+    if (m_ffi)
+        async::onFinished(m_ffi->canvasModel().tryUpdateScrollStyle(std::chrono::milliseconds(300)),
+            this, ignoreOutcome);
     Q_EMIT peerInfoChanged();
     Q_EMIT changed();
 }
@@ -165,11 +168,16 @@ QFuture<void> FfiModel::updateCurDisplay(const QUuid &sessionId, bool updateCurs
     if (m_ffi && (!m_rect || m_rect->left() != rect->left() || m_rect->top() != rect->top()))
         m_ffi->cursorModel().updateDisplayOrigin(rect->left(), rect->top(), updateCursorPos);
     m_rect = rect;
-    awaitingModel("CanvasModel.updateViewStyle"_L1, "updateCurDisplay"_L1);
-    updateSessionWidthHeight(sessionId);
-    if (m_ffi && m_ffi->inputModel().relativeMouseMode())
-        (void)m_ffi->inputModel().updatePointerLockCenter();
-    return async::done();
+    // The canvas follows the new displays at once: scale and offset for their size.
+    const QFuture<void> fitted = m_ffi
+        ? async::tolerant(m_ffi->canvasModel().updateViewStyle(updateCursorPos), this,
+            "CanvasModel.updateViewStyle")
+        : async::done();
+    return async::then(fitted, this, [this, sessionId] {
+        updateSessionWidthHeight(sessionId);
+        if (m_ffi && m_ffi->inputModel().relativeMouseMode())
+            (void)m_ffi->inputModel().updatePointerLockCenter();
+    });
 }
 
 void FfiModel::switchToNewDisplay(

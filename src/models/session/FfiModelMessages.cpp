@@ -169,9 +169,14 @@ void FfiModel::showConnectedWaitingForImage(
 {
     if (!m_waitForFirstImage || !m_ffi)
         return; // a frame is shown already
+    qCDebug(lcSession) << "[FFI] waiting-for-image notice shown";
     ModelContext *context = &m_context;
     SessionDialog dialog;
     dialog.tag = waitingTag(sessionId);
+    // One notice at a time: a second one under the same tag would leave the first on screen,
+    // out of reach of the first frame that clears it (a moved tab or a display opened in its
+    // own window hears it both from the peer and from the window it came from).
+    m_ffi->dialogManager().dismissByTag(dialog.tag);
     dialog.type = type;
     dialog.title = title;
     dialog.text = text;

@@ -136,6 +136,7 @@ void enterPasswordDialog(OverlayDialogManager &manager, FFI &session, Close clos
     QPointer<FFI> target(&session);
     QPointer<OverlayDialogManager> dialogs(&manager);
     const QUuid sessionId = session.sessionId();
+    manager.dismissAll();
     formDialog(
         manager, tagOf(session, u"input-password"_s), u"Password Required"_s, {password, remember},
         [target, dialogs, password, remember, sessionId, closeConnection] {
@@ -183,12 +184,17 @@ void enter2FaDialog(OverlayDialogManager &manager, FFI &session, Close closeConn
     auto *trust = new QCheckBox(services.tr(u"Trust this device"_s));
     trust->setObjectName(u"trustDevice"_s);
     QPointer<FFI> target(&session);
+    QPointer<OverlayDialogManager> dialogs(&manager);
     const QUuid sessionId = session.sessionId();
+    manager.dismissAll();
     formDialog(
         manager, tagOf(session, u"input-2fa"_s), u"enter-2fa-title"_s, {code, trust},
-        [target, code, trust, sessionId] {
-            if (target)
-                target->send2FA(sessionId, code->text().trimmed(), trust->isChecked());
+        [target, dialogs, code, trust, sessionId, closeConnection] {
+            if (!target)
+                return;
+            target->send2FA(sessionId, code->text().trimmed(), trust->isChecked());
+            if (dialogs)
+                dialogs->showLoading(u"Logging in..."_s, closeConnection);
         },
         closeConnection);
 }
@@ -210,6 +216,7 @@ void enterUserLoginDialog(OverlayDialogManager &manager, FFI &session, bool wait
     QPointer<FFI> target(&session);
     QPointer<OverlayDialogManager> dialogs(&manager);
     const QUuid sessionId = session.sessionId();
+    manager.dismissAll();
     formDialog(
         manager, tagOf(session, u"terminal-admin-login"_s), u"Login"_s, fields,
         [target, dialogs, user, osPassword, password, sessionId, waitForAccept, closeConnection] {

@@ -93,6 +93,8 @@ public:
     bool existing(const QString &tag) const;
     /// The open tags, oldest first.
     QStringList tags() const;
+    /// Some dialog is open, tagged or not.
+    bool hasOpenDialogs() const { return !m_shown.isEmpty(); }
     /// The view shown under `tag`; null when none.
     QWidget *dialog(const QString &tag) const;
 

@@ -2,17 +2,31 @@
 
 #include <memory>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPromise>
+#include <QStandardPaths>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
+
+QString saveFileStartFolder()
+{
+    // The user's pictures, else the home folder: never the folder the program was started in.
+    for (const auto location : {QStandardPaths::PicturesLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QDir(folder).exists())
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRequest &request)
 {
     auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(saveFileStartFolder());
     dialog->selectFile(request.suggestedName);
     QStringList patterns;
     for (const QString &extension : request.extensions)

@@ -13,9 +13,13 @@ class QFileDialog;
 class QWidget;
 
 /// Opens the dialog over `parent`'s window with the request's title, suggested name and
-/// extensions (the first added when the user typed none); none when cancelled.
+/// extensions (the first added when the user typed none), starting in saveFileStartFolder();
+/// none when cancelled.
 QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRequest &request);
 
 /// Opens a prepared file dialog (deleted once it closes) without blocking: the first path
 /// chosen, none when cancelled.
 QFuture<std::optional<QString>> chosenPath(QFileDialog *dialog);
+
+/// Where the dialog starts: the user's pictures folder, else the home folder.
+QString saveFileStartFolder();

@@ -1,6 +1,7 @@
 #include "TrackpadSpeedDialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
@@ -21,6 +22,9 @@ constexpr int kMinSpeed = 10;
 constexpr int kMaxSpeed = 1000;
 constexpr int kDefaultSpeed = 100;
 constexpr int kSliderWidth = 260;
+constexpr int kFieldWidth = 56;
+constexpr int kFieldFontPixels = 13;
+constexpr int kPercentFontPixels = 15;
 constexpr auto kTrackpadTag = "trackpad-speed"_L1;
 
 } // namespace
@@ -38,12 +42,24 @@ void trackpadSpeedDialog(OverlayDialogManager &manager, FFI &session)
             slider->setObjectName(u"trackpadSpeedSlider"_s);
             slider->setRange(kMinSpeed, kMaxSpeed);
             slider->setMinimumWidth(kSliderWidth);
+            // A plain number field wide enough for "1000", then the percent sign: no spin
+            // arrows to squeeze it (the slider steps the value).
             auto *field = new QSpinBox(body);
             field->setObjectName(u"trackpadSpeedField"_s);
             field->setRange(kMinSpeed, kMaxSpeed);
-            field->setSuffix(u" %"_s);
-            row->addWidget(slider, 1);
+            field->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            field->setAlignment(Qt::AlignCenter);
+            QFont digits = field->font();
+            digits.setPixelSize(kFieldFontPixels);
+            field->setFont(digits);
+            field->setFixedWidth(kFieldWidth);
+            auto *percent = new QLabel(u"%"_s, body);
+            QFont sign = percent->font();
+            sign.setPixelSize(kPercentFontPixels);
+            percent->setFont(sign);
+            row->addWidget(slider, 3);
             row->addWidget(field);
+            row->addWidget(percent);
             QObject::connect(slider, &QSlider::valueChanged, field, &QSpinBox::setValue);
             QObject::connect(field, &QSpinBox::valueChanged, slider, &QSlider::setValue);
             field->setValue(kDefaultSpeed);

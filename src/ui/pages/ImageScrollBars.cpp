@@ -4,7 +4,9 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QStyle>
 
+#include "common/Clock.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/canvas/ScrollController.h"
 
@@ -32,12 +34,16 @@ QScrollBar *makeBar(Qt::Orientation orientation, QWidget &view, QObject *filter)
 {
     auto *bar = new QScrollBar(orientation, &view);
     bar->setObjectName(orientation == Qt::Horizontal ? u"imageScrollX"_s : u"imageScrollY"_s);
-    // A grey thumb on a clear track, over the image.
+    // A grey thumb on a clear track, over the image; the thumb only while it is wanted.
     bar->setStyleSheet(u"QScrollBar { background: transparent; border: none; }"
-                       "QScrollBar::handle { background: rgba(128, 128, 128, 160); border-radius: "
-                       "4px; min-width: 24px; min-height: 24px; margin: 2px; }"
+                       "QScrollBar::handle { background: transparent; border-radius: 4px; "
+                       "min-width: 24px; min-height: 24px; margin: 2px; }"
+                       "QScrollBar[thumbShown=\"true\"]::handle { "
+                       "background: rgba(128, 128, 128, 160); }"
                        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
                        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"_s);
+    bar->setProperty("thumbShown", false);
+    bar->setAttribute(Qt::WA_Hover);
     bar->hide();
     bar->installEventFilter(filter);
     return bar;
@@ -46,14 +52,21 @@ QScrollBar *makeBar(Qt::Orientation orientation, QWidget &view, QObject *filter)
 } // namespace
 
 ImageScrollBars::ImageScrollBars(
-    QWidget &view, CanvasModel &canvas, std::function<bool()> cursorOverImage)
+    QWidget &view, CanvasModel &canvas, Clock &clock, std::function<bool()> cursorOverImage)
     : QObject(&view)
     , m_view(view)
     , m_canvas(&canvas)
     , m_cursorOverImage(std::move(cursorOverImage))
     , m_horizontalBar(makeBar(Qt::Horizontal, view, this))
     , m_verticalBar(makeBar(Qt::Vertical, view, this))
+    , m_fade(new Timer(clock, this))
 {
+    m_fade->setSingleShot(true);
+    m_fade->setInterval(kFadeDelay);
+    connect(m_fade, &Timer::timeout, this, &ImageScrollBars::fadeThumbs);
+    for (QScrollBar *bar : {m_horizontalBar, m_verticalBar}) {
+        connect(bar, &QScrollBar::sliderReleased, this, [this] { m_fade->start(); });
+    }
     connect(m_horizontalBar, &QScrollBar::valueChanged, this, &ImageScrollBars::onValueChanged);
     connect(m_verticalBar, &QScrollBar::valueChanged, this, &ImageScrollBars::onValueChanged);
     // The canvas moves the picture through its controllers (edge scrolling, restored state).
@@ -122,11 +135,44 @@ void ImageScrollBars::onValueChanged()
         m_canvas->vertical().attach(
             {double(m_verticalBar->value()), 0, m_layout.maxY, double(view.height())});
     m_canvas->updateScrollPercent();
+    // The picture scrolls: the thumbs show, and fade a little after it stops.
+    setThumbsShown(true);
+    m_fade->start();
     Q_EMIT scrolled();
+}
+
+void ImageScrollBars::setThumbsShown(bool shown)
+{
+    if (shown == m_thumbsShown)
+        return;
+    m_thumbsShown = shown;
+    for (QScrollBar *bar : {m_horizontalBar, m_verticalBar}) {
+        bar->setProperty("thumbShown", shown);
+        // The style sheet's selector reads the property when the bar is polished again.
+        bar->style()->unpolish(bar);
+        bar->style()->polish(bar);
+        bar->update();
+    }
+}
+
+void ImageScrollBars::fadeThumbs()
+{
+    if (m_hovered || m_horizontalBar->isSliderDown() || m_verticalBar->isSliderDown())
+        return;
+    setThumbsShown(false);
 }
 
 bool ImageScrollBars::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_horizontalBar || watched == m_verticalBar) {
+        if (event->type() == QEvent::HoverEnter) {
+            m_hovered = true;
+            setThumbsShown(true);
+        } else if (event->type() == QEvent::HoverLeave) {
+            m_hovered = false;
+            m_fade->start();
+        }
+    }
     // The wheel over the image belongs to the peer: it never scrolls the picture there.
     if (event->type() == QEvent::Wheel
         && (watched == m_horizontalBar || watched == m_verticalBar)) {

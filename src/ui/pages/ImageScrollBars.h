@@ -2,10 +2,12 @@
 /// "scrolledge"): a dimension that fits is centred, one that overflows gets a 12-pixel bar bound
 /// to the canvas's scroll controller of that dimension. While the pointer is over the image the
 /// wheel never scrolls (the peer gets it); moving through the controllers or dragging a bar's
-/// thumb always works. Each position change tells the canvas its scroll fractions. Owned by the
-/// image view; GUI thread.
+/// thumb always works. Each position change tells the canvas its scroll fractions. A bar's thumb
+/// shows only while the picture scrolls (and kFadeDelay after), while the pointer is over the bar
+/// or its thumb is dragged. Owned by the image view; GUI thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QObject>
@@ -14,7 +16,9 @@
 #include <QSizeF>
 
 class CanvasModel;
+class Clock;
 class QScrollBar;
+class Timer;
 class QWidget;
 class ScrollController;
 
@@ -36,9 +40,11 @@ class ImageScrollBars : public QObject
 
 public:
     static constexpr int kThickness = 12;
+    static constexpr std::chrono::milliseconds kFadeDelay {600};
 
     /// `view` gets the bars as children; `cursorOverImage` says whether the wheel is blocked.
-    ImageScrollBars(QWidget &view, CanvasModel &canvas, std::function<bool()> cursorOverImage);
+    ImageScrollBars(
+        QWidget &view, CanvasModel &canvas, Clock &clock, std::function<bool()> cursorOverImage);
     ~ImageScrollBars() override;
 
     /// Lays the bars out for the view's size and the content's; `active` false hides them and
@@ -49,6 +55,8 @@ public:
     const CrossScrollLayout &currentLayout() const { return m_layout; }
     QScrollBar *horizontalBar() const { return m_horizontalBar; }
     QScrollBar *verticalBar() const { return m_verticalBar; }
+    /// The thumbs are drawn (the picture scrolls or a bar is hovered or dragged).
+    bool thumbsShown() const { return m_thumbsShown; }
 
 Q_SIGNALS:
     /// The content moved.
@@ -61,6 +69,9 @@ private:
     void place(
         QScrollBar *bar, ScrollController &controller, bool shown, double max, double viewport);
     void onValueChanged();
+    void setThumbsShown(bool shown);
+    /// Hides the thumbs once nothing keeps them: no hover, no drag.
+    void fadeThumbs();
 
     QWidget &m_view;
     QPointer<CanvasModel> m_canvas;
@@ -69,4 +80,7 @@ private:
     QScrollBar *m_verticalBar;
     CrossScrollLayout m_layout;
     bool m_active = false;
+    Timer *m_fade; // child
+    bool m_thumbsShown = false;
+    bool m_hovered = false;
 };

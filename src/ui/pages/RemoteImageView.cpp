@@ -1,5 +1,7 @@
 #include "RemoteImageView.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -28,6 +30,7 @@
 #include "ui/pages/ImageScrollBars.h"
 #include "ui/pages/TouchRegion.h"
 #include "ui/pages/ViewStyleUpdater.h"
+#include "ui/widgets/QualityMonitor.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,11 +60,18 @@ RemoteImageView::RemoteImageView(
     , m_viewStyle(new ViewStyleUpdater(
           context.clock(), ffi.canvasModel(), [image = m_image] { return image && image->image(); },
           this))
-    , m_touch(new TouchRegion(context.clock(), ffi, ffi.connType() == ConnType::viewCamera, this))
-    , m_scrollBars(
-          new ImageScrollBars(*this, ffi.canvasModel(), [this] { return cursorOverImage(); }))
+    , m_touch(new TouchRegion(context.clock(), ffi, this))
+    , m_scrollBars(new ImageScrollBars(
+          *this, ffi.canvasModel(), context.clock(), [this] { return cursorOverImage(); }))
 {
     setObjectName(u"remoteImage"_s);
+    // Relative mouse mode needs the image area's size (its lock centre, its bounds).
+    m_viewStyle->setSizeListener([input = QPointer<InputModel>(&ffi.inputModel())](QSizeF size) {
+        if (input)
+            input->updateImageWidgetSize(size);
+    });
+    // The connection figures, at the top right over the picture, while the user wants them.
+    new QualityMonitor(ffi.qualityMonitorModel(), this);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -85,6 +95,11 @@ RemoteImageView::RemoteImageView(
     });
     connect(&ffi.inputModel(), &InputModel::relativeMouseModeChanged, this,
         &RemoteImageView::updatePointerShape);
+    // The displays in view have textures, the others none: all of them for all displays.
+    connect(&ffi.ffiModel(), &FfiModel::currentDisplayChanged, this, [this](int display) {
+        if (m_ffi && m_ffi->ffiModel().peerInfo().isSet)
+            m_ffi->textureModel().updateCurrentDisplay(display);
+    });
     connect(m_scrollBars, &ImageScrollBars::scrolled, this, qOverload<>(&QWidget::update));
     // The page registers the peer's states before it makes this view and removes them after.
     const InstanceRegistry &registry = context.registry();
@@ -265,7 +280,10 @@ void RemoteImageView::trackCursorDisplay(QPointF local)
 
 void RemoteImageView::onImageChanged(const QRect &changed)
 {
-    if (!m_image || !m_image->image() || !m_canvas || textureMode()) {
+    // A picture of another size (a new resolution) leaves nothing of the old one behind.
+    const QSize pictureSize = m_image && m_image->image() ? m_image->image()->size() : QSize();
+    if (!m_image || !m_image->image() || !m_canvas || textureMode()
+        || std::exchange(m_pictureSize, pictureSize) != pictureSize) {
         update();
         return;
     }

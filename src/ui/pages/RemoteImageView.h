@@ -97,6 +97,7 @@ private:
     bool m_hovered = false;
     QPointF m_lastLocal;
     double m_cursorDisplayScale = 1;
+    QSize m_pictureSize; ///< of the picture last drawn, to repaint all when it changes
     ViewStyleUpdater *m_viewStyle;
     TouchRegion *m_touch;
     ImageScrollBars *m_scrollBars;

@@ -25,6 +25,7 @@
 #include "ui/pages/SessionKeys.h"
 #include "ui/pages/SessionPageLayers.h"
 #include "ui/toolbar/frame/RemoteToolbar.h"
+#include "ui/widgets/MobileActionBar.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -75,6 +76,13 @@ RemotePage::RemotePage(
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
     m_layers->follow(context, session.ffi(), m_imageView, m_toolbar);
+    // The picture came and the connection's dialogs went: an active window's keys go to the
+    // peer without the pointer having to visit the picture first.
+    connect(m_layers->phases(), &SessionPhaseTracker::phaseChanged, this, [this](Phase phase) {
+        if (phase == Phase::imageReady)
+            takeFocusIfFree();
+    });
+    buildMobileActionBar();
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
@@ -86,6 +94,7 @@ RemotePage::RemotePage(
             clearFocus();
     };
     facts.hasFocus = [this] { return hasFocus(); };
+    facts.focusIsFree = [this] { return focusIsFree(); };
     m_lifecycle = new RemotePageLifecycle(*this, context, session, std::move(facts));
     m_lifecycle->init();
 }
@@ -153,6 +162,66 @@ bool RemotePage::isSelectedTab() const
 bool RemotePage::windowsCanFocusRemoteInput() const
 {
     return isSelectedTab() && !m_middleBlocked;
+}
+
+void RemotePage::buildMobileActionBar()
+{
+    OverlayDialogManager *dialogs = SessionDialogLayer::managerOf(*m_ffi);
+    if (!dialogs)
+        return;
+    QPointer<FFI> ffi = m_ffi;
+    QPointer<OverlayDialogManager> manager = dialogs;
+    m_mobileActions = new MobileActionBar(
+        [ffi, manager](MobileActionBar::Action action) {
+            if (!ffi)
+                return;
+            InputModel &input = ffi->inputModel();
+            switch (action) {
+            case MobileActionBar::Action::back:
+                (void)input.onMobileBack();
+                break;
+            case MobileActionBar::Action::home:
+                (void)input.onMobileHome();
+                break;
+            case MobileActionBar::Action::recentApps:
+                input.onMobileApps();
+                break;
+            case MobileActionBar::Action::hide:
+                if (manager)
+                    manager->setMobileActionsOverlayVisible(false);
+                break;
+            }
+        },
+        this);
+    // Shown over the picture of a mobile peer while the user wants it.
+    const auto refresh = [this, manager] {
+        if (!m_ffi || !m_mobileActions)
+            return;
+        const bool shown = m_ffi->ffiModel().isPeerAndroid() && phase() == Phase::imageReady
+            && manager && manager->mobileActionsOverlayVisible();
+        m_mobileActions->setVisible(shown);
+    };
+    connect(m_layers->phases(), &SessionPhaseTracker::phaseChanged, m_mobileActions, refresh);
+    connect(&m_ffi->ffiModel(), &FfiModel::peerInfoChanged, m_mobileActions, refresh);
+    connect(dialogs, &OverlayDialogManager::mobileActionsOverlayVisibleChanged, m_mobileActions,
+        refresh);
+    connect(&m_ffi->canvasModel(), &CanvasModel::canvasChanged, m_mobileActions,
+        [this] { m_mobileActions->setCanvasScale(m_ffi->canvasModel().scale()); });
+    refresh();
+}
+
+bool RemotePage::focusIsFree() const
+{
+    // Free unless a widget of this page other than the page itself (a dialog's field) has it.
+    const QWidget *focused = window()->focusWidget();
+    return !focused || focused == this || !focused->isVisible() || !isAncestorOf(focused);
+}
+
+void RemotePage::takeFocusIfFree()
+{
+    if (window()->isActiveWindow() && !m_windowBlurred && windowsCanFocusRemoteInput()
+        && !hasFocus() && focusIsFree())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void RemotePage::focusInEvent(QFocusEvent *event)

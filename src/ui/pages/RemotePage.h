@@ -12,6 +12,7 @@
 #include "ui/pages/SessionPageLayers.h"
 
 class FFI;
+class MobileActionBar;
 class RemoteImageView;
 class RemoteToolbar;
 class RemotePageLifecycle;
@@ -39,6 +40,8 @@ public:
     /// Null for pages of other kinds.
     RemoteToolbar *toolbar() const { return m_toolbar; }
     /// Null for pages of other kinds.
+    MobileActionBar *mobileActions() const { return m_mobileActions; }
+    /// Null for pages of other kinds.
     ToolbarState *toolbarState() const { return m_toolbarState; }
     RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
 
@@ -54,6 +57,10 @@ public:
     bool isSelectedTab() const;
     /// The image may take the keyboard focus: its tab is selected and no chat window blocks it.
     bool windowsCanFocusRemoteInput() const;
+    /// No other widget of the page (a dialog's field) holds the keyboard focus.
+    bool focusIsFree() const;
+    /// An active window whose keyboard nothing else holds gives it to the picture.
+    void takeFocusIfFree();
     /// A chat window shown over the page blocks it.
     void setMiddleBlocked(bool blocked) { m_middleBlocked = blocked; }
     /// Privacy mode was toggled: its result dialog survives the next image-ready phase.
@@ -85,6 +92,8 @@ private:
     void onPointerDown();
     void onFocusChange(bool hasFocus);
     void forwardKey(QKeyEvent *event);
+    /// The action bar of a mobile peer (back, home, recent apps, hide).
+    void buildMobileActionBar();
 
     WindowContext &m_context;
     QPointer<FFI> m_ffi;
@@ -92,6 +101,7 @@ private:
     const bool m_remote; ///< a remote-desktop or camera session
     RemoteImageView *m_imageView = nullptr;
     RemoteToolbar *m_toolbar = nullptr; // child, deleted first
+    MobileActionBar *m_mobileActions = nullptr; // child
     SessionPageLayers *m_layers = nullptr; // child
     bool m_windowBlurred = false;
     bool m_middleBlocked = false;

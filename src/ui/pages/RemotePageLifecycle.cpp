@@ -85,6 +85,10 @@ void RemotePageLifecycle::init()
     m_afterFrame->post([this] {
         if (!m_ffi)
             return;
+        // The peer may have asked something already (a password): its question stays on top.
+        if (const OverlayDialogManager *overlay = overlayOf(*m_ffi);
+            overlay && overlay->hasOpenDialogs())
+            return;
         QPointer<SessionController> session = m_session;
         WindowContext &context = m_context;
         m_ffi->dialogManager().showLoading(
@@ -246,6 +250,10 @@ WindowEventTable RemotePageLifecycle::cameraWindowEvents()
 void RemotePageLifecycle::watchWindow(QWidget *window)
 {
     WindowEventListeners::of(m_context.registry(), &m_context).watch(window);
+    // A window made active before this page showed in it (a new window, another tab
+    // selected): the page sees the focus it missed.
+    if (window && window->isActiveWindow())
+        onWindowFocus();
 }
 
 void RemotePageLifecycle::onWindowFocus()
@@ -253,7 +261,11 @@ void RemotePageLifecycle::onWindowFocus()
     m_facts.setWindowBlurred(false);
     m_context.stateGlobal().setFocused(true);
     const bool canFocus = m_facts.windowsCanFocusRemoteInput();
-    if (m_facts.cursorOverImage() && canFocus && !m_facts.hasFocus())
+    // The pointer over the picture, or a window that became active with nothing else holding
+    // the keyboard (a new window the window manager activated): the keys go to the peer.
+    const bool wanted = m_facts.cursorOverImage() || (m_facts.focusIsFree && m_facts.focusIsFree());
+    qCDebug(lcInput) << "[RemotePage] window focus; take the keyboard:" << wanted << canFocus;
+    if (wanted && canFocus && !m_facts.hasFocus())
         m_facts.requestFocus();
     if (relativeMode()) {
         if (canFocus)

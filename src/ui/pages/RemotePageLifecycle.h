@@ -37,6 +37,9 @@ public:
         std::function<void()> requestFocus;
         std::function<void()> releaseFocus;
         std::function<bool()> hasFocus;
+        /// No other widget of the window holds the keyboard focus (a dialog's field, say);
+        /// unset for pages that take the focus only from the pointer.
+        std::function<bool()> focusIsFree;
     };
 
     RemotePageLifecycle(
@@ -53,7 +56,8 @@ public:
     /// The key this page holds the window's wake lock with.
     const QString &wakeLockKey() const { return m_wakeLockKey; }
 
-    /// The page's window is known (once it is shown): its events reach the page from now on.
+    /// The page is shown in `window`: its events reach the page from now on, and an active
+    /// window counts as one that just got the focus.
     void watchWindow(QWidget *window);
 
 Q_SIGNALS:

@@ -1,40 +1,38 @@
-/// The touch layer of a session's image: recognises, from the touch points Qt reports, taps,
-/// long presses, two-finger taps, one-finger pans, two-finger pinches and three-finger vertical
-/// drags, and hands them to the session's touch gestures. Simple recognisers: a tap is a touch
-/// that neither moved far nor lasted 500 ms. Owned by the image view; GUI thread.
+/// The touch layer of a session's image: the touch points Qt reports go through the session's
+/// one set of gesture recognizers (tap, double tap, long press, hold drag, two-finger tap and
+/// the finger-count gesture in their arena), which hand what they recognise to the session's
+/// touch gestures. Owned by the image view; GUI thread.
 #pragma once
 
 #include <QObject>
-#include <QPointF>
 
 class Clock;
 class FFI;
 class QTouchEvent;
-class Timer;
 class TouchGestures;
+class TouchRecognizerSet;
 
 class TouchRegion : public QObject
 {
     Q_OBJECT
 
 public:
-    TouchRegion(Clock &clock, FFI &ffi, bool isCamera, QObject *parent);
+    TouchRegion(Clock &clock, FFI &ffi, QObject *parent);
 
     /// A touch event of the image (positions local to it); true when it was taken.
     bool handle(QTouchEvent &event);
 
 private:
-    enum class Gesture { none, tap, longPress, pan, pinch, threeFingers };
+    /// The recognizers for the session and peer as they are now known (a camera session sends
+    /// no pointer messages; an Android peer scrolls with two fingers itself: no three-finger
+    /// drag); made at the first touch, once the session started, and anew when the peer's
+    /// platform changed between touches.
+    TouchRecognizerSet &recognizers();
 
-    void onLongPressTimeout();
-    static double spread(const QTouchEvent &event);
-    static QPointF centre(const QTouchEvent &event);
-
-    TouchGestures *m_gestures;
-    Timer *m_longPress;
-    Gesture m_gesture = Gesture::none;
-    int m_maxPoints = 0;
-    QPointF m_start;
-    QPointF m_last;
-    double m_startSpread = 0;
+    Clock &m_clock;
+    FFI &m_ffi;
+    TouchGestures *m_gestures = nullptr;
+    TouchRecognizerSet *m_recognizers = nullptr;
+    bool m_androidPeer = false;
+    int m_pointsDown = 0;
 };

@@ -52,4 +52,6 @@ void ViewStyleUpdater::update()
     applyMetrics();
     if (m_hasPicture && m_hasPicture())
         (void)m_canvas->updateViewStyle();
+    if (m_sizeListener)
+        m_sizeListener(*m_size);
 }

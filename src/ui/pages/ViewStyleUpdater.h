@@ -25,6 +25,11 @@ public:
 
     /// The view was laid out at `size` (logical pixels) and `devicePixelRatio`.
     void layout(const QSizeF &size, double devicePixelRatio);
+    /// Told the view's size with each coalesced update (the input model's image area).
+    void setSizeListener(std::function<void(QSizeF)> listener)
+    {
+        m_sizeListener = std::move(listener);
+    }
 
 private:
     void applyMetrics();
@@ -33,6 +38,7 @@ private:
     Clock &m_clock;
     QPointer<CanvasModel> m_canvas;
     std::function<bool()> m_hasPicture;
+    std::function<void(QSizeF)> m_sizeListener;
     std::optional<QSizeF> m_size;
     std::optional<double> m_ratio;
     bool m_pending = false;

@@ -57,6 +57,8 @@ void WindowTheme::setMode(ThemeMode mode)
 void WindowTheme::applyIfChanged()
 {
     const bool dark = isDark();
+    if (m_shownDark && *m_shownDark != dark)
+        Q_EMIT aboutToChangeDark(dark);
     // Another window may have shown the other theme meanwhile: always show this one.
     MyTheme::apply(MyTheme::theme(dark));
     if (m_shownDark == dark)

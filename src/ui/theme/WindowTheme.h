@@ -42,6 +42,8 @@ public:
 
 Q_SIGNALS:
     void modeChanged(ThemeMode mode);
+    /// The window is about to show the other look (its old look is still on screen).
+    void aboutToChangeDark(bool dark);
     /// The look in effect changed (a new mode, or the system's look under "system").
     void darkChanged(bool dark);
 

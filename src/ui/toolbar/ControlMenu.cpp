@@ -11,6 +11,7 @@
 #include "models/toolbar/ToolbarControls.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/toolbar/ToolbarItems.h"
+#include "ui/widgets/ElidedLabel.h"
 #include "ui/widgets/SvgPixmap.h"
 
 using namespace Qt::StringLiterals;
@@ -23,10 +24,11 @@ constexpr int kHintPixelSize = 12;
 /// Rows with a hint stand as tall as the menu's plain entries.
 constexpr int kHintRowHeight = 18;
 
-/// The key combination of an entry, small and in the hint colour.
-QLabel *shortcutHint(const QString &text)
+/// The key combination of an entry, small and in the hint colour, on one line: cut with an
+/// ellipsis when the row has less room than it wants.
+ElidedLabel *shortcutHint(const QString &text)
 {
-    auto *hint = new QLabel(text);
+    auto *hint = new ElidedLabel(text);
     hint->setObjectName(u"shortcutHint"_s);
     // Its own style sheet, so that no style of the toolbar around the menu recolours it.
     hint->setStyleSheet(

@@ -25,6 +25,8 @@ namespace {
 
 constexpr auto kTranslateMode = "translate"_L1;
 constexpr int kTrailingIconSide = 16;
+/// "Show my cursor" and "Trackpad speed" stand under the entries they refine.
+constexpr int kKeyboardMenuIndent = 26;
 
 /// Runs a change of the session that is not awaited by anyone; its failure is logged.
 void settle(FFI &session, const QFuture<void> &change, const char *what)
@@ -153,13 +155,15 @@ QList<QAction *> KeyboardMenu::showMyCursor()
     const QString &platform = session->ffiModel().peerInfo().platform;
     if (platform != "Windows"_L1 && platform != "Mac OS"_L1 && platform != "Linux"_L1)
         return {};
-    QAction *entry = toolbaritems::ckbMenuButton(*session,
-        translate(session->context(), u"Show my cursor"_s), session->ffiModel().showMyCursor(),
+    QAction *entry = toolbaritems::ckbMenuButton(
+        *session, translate(session->context(), u"Show my cursor"_s),
+        session->ffiModel().showMyCursor(),
         [guard = QPointer(session), peerId = m_peerId](bool value) {
             if (guard)
                 settle(*guard, keyboardsettings::setShowMyCursor(*guard, peerId, value),
                     "[Keyboard] showing the cursor not changed:");
-        });
+        },
+        kKeyboardMenuIndent);
     entry->setObjectName(u"showMyCursor"_s);
     return {entry};
 }
@@ -187,8 +191,9 @@ QList<QAction *> KeyboardMenu::mouseSpeed()
                 guard->dialogManager().trackpadSpeedDialog(*guard);
         };
     }
-    QAction *entry = toolbaritems::menuButton(
-        *session, translate(session->context(), u"Trackpad speed"_s), onPressed);
+    QAction *entry
+        = toolbaritems::menuButton(*session, translate(session->context(), u"Trackpad speed"_s),
+            onPressed, nullptr, kKeyboardMenuIndent);
     entry->setObjectName(u"trackpadSpeed"_s);
     return {entry};
 }

@@ -10,6 +10,7 @@
 #include "models/input/MouseInput.h"
 #include "models/session/FFI.h"
 #include "ui/toolbar/ToolbarMenu.h"
+#include "ui/widgets/SvgPixmap.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,27 +32,47 @@ auto sessionHandler(FFI &session, bool dismiss, std::function<void(Args...)> han
         };
 }
 
-/// A plain entry with a widget at its right end: the row highlights under the pointer like a
-/// menu entry and chooses its action when clicked outside the trailing widget.
-class TrailingRow : public QWidget
+/// An entry drawn by a widget of its own: indented under the entry above it and/or with a
+/// widget at its right end. The row highlights under the pointer like a menu entry, shows a
+/// checkbox entry's box, and chooses its action when clicked outside the trailing widget.
+class MenuRow : public QWidget
 {
 public:
-    TrailingRow(QAction *action, const QString &text, QWidget *trailing)
+    /// Where an entry's text starts in a menu that shows checkboxes, and the box's size.
+    static constexpr int kCheckColumn = 27;
+    static constexpr int kIndicatorSide = 16;
+    /// The height of the menu's own entries.
+    static constexpr int kRowHeight = 26;
+
+    MenuRow(QAction *action, const QString &text, int indent, QWidget *trailing)
         : m_action(action)
     {
         setObjectName(u"toolbarMenuRow"_s);
         setAttribute(Qt::WA_Hover);
         setAttribute(Qt::WA_StyledBackground);
+        setMinimumHeight(kRowHeight);
         setStyleSheet(u"#toolbarMenuRow { padding: 0px; border-radius: 3px; }"
                       u" #toolbarMenuRow:hover { background: palette(highlight); }"_s);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 4, 8, 4);
-        row->setSpacing(16);
+        row->setContentsMargins(indent > 0 ? indent : 12, 4, 8, 4);
+        row->setSpacing(0);
+        if (indent > 0) {
+            // Box and text where the entries above have theirs, moved right by the indent.
+            m_indicator = new QLabel(this);
+            m_indicator->setFixedSize(kIndicatorSide, kIndicatorSide);
+            row->addWidget(m_indicator);
+            row->addSpacing(kCheckColumn - kIndicatorSide);
+            showState();
+            QObject::connect(action, &QAction::changed, this, [this] { showState(); });
+        }
         auto *label = new QLabel(text, this);
         label->setEnabled(action->isEnabled());
         row->addWidget(label, 1);
-        trailing->setParent(this);
-        row->addWidget(trailing);
+        if (trailing) {
+            row->addSpacing(16);
+            trailing->setParent(this);
+            row->addWidget(trailing);
+        }
     }
 
 protected:
@@ -70,7 +91,22 @@ protected:
     }
 
 private:
+    void showState()
+    {
+        if (!m_action || !m_indicator)
+            return;
+        if (!m_action->isCheckable()) {
+            m_indicator->clear();
+            return;
+        }
+        m_indicator->setPixmap(
+            svgPixmap(m_action->isChecked() ? u":/velthar/toolbar/check_on.svg"_s
+                                            : u":/velthar/toolbar/check_off.svg"_s,
+                QSize(kIndicatorSide, kIndicatorSide)));
+    }
+
     QPointer<QAction> m_action;
+    QLabel *m_indicator = nullptr;
 };
 
 } // namespace
@@ -80,10 +116,10 @@ void menuDismissCallback(FFI &session)
     session.mouseInput().refreshMousePos();
 }
 
-QAction *menuButton(
-    FFI &session, const QString &text, std::function<void()> onPressed, QWidget *trailing)
+QAction *menuButton(FFI &session, const QString &text, std::function<void()> onPressed,
+    QWidget *trailing, int indent)
 {
-    QAction *entry = trailing ? new QWidgetAction(nullptr) : new QAction(text);
+    QAction *entry = trailing || indent > 0 ? new QWidgetAction(nullptr) : new QAction(text);
     entry->setObjectName(text);
     entry->setText(text);
     entry->setEnabled(bool(onPressed));
@@ -91,16 +127,16 @@ QAction *menuButton(
         QObject::connect(entry, &QAction::triggered, entry,
             [run = sessionHandler(session, true, std::move(onPressed))] { run(); });
     }
-    if (trailing)
-        static_cast<QWidgetAction *>(entry)->setDefaultWidget(
-            new TrailingRow(entry, text, trailing));
+    if (auto *row = qobject_cast<QWidgetAction *>(entry))
+        row->setDefaultWidget(new MenuRow(entry, text, indent, trailing));
     return entry;
 }
 
 QAction *ckbMenuButton(FFI &session, const QString &text, std::optional<bool> value,
-    std::function<void(bool)> onChanged)
+    std::function<void(bool)> onChanged, int indent)
 {
-    auto *entry = new QAction(text);
+    QAction *entry = indent > 0 ? new QWidgetAction(nullptr) : new QAction(text);
+    entry->setText(text);
     entry->setObjectName(text);
     entry->setCheckable(true);
     entry->setChecked(value.value_or(false));
@@ -110,6 +146,8 @@ QAction *ckbMenuButton(FFI &session, const QString &text, std::optional<bool> va
             [run = sessionHandler(session, true, std::move(onChanged))](
                 bool checked) { run(checked); });
     }
+    if (auto *row = qobject_cast<QWidgetAction *>(entry))
+        row->setDefaultWidget(new MenuRow(entry, text, indent, nullptr));
     return entry;
 }
 

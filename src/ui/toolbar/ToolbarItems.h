@@ -25,11 +25,13 @@ namespace toolbaritems {
 void menuDismissCallback(FFI &session);
 
 /// A plain entry; `trailing` (taken over) stands at its right end, e.g. an edit icon button.
+/// `indent` pixels move it right, under the entry it refines (in a menu with checkboxes).
 QAction *menuButton(FFI &session, const QString &text, std::function<void()> onPressed,
-    QWidget *trailing = nullptr);
-/// A checkbox; its handler gets the new value. An absent value shows unchecked.
+    QWidget *trailing = nullptr, int indent = 0);
+/// A checkbox; its handler gets the new value. An absent value shows unchecked. `indent` as
+/// for `menuButton`.
 QAction *ckbMenuButton(FFI &session, const QString &text, std::optional<bool> value,
-    std::function<void(bool)> onChanged);
+    std::function<void(bool)> onChanged, int indent = 0);
 /// A radio of the group whose current value is `groupValue`; its handler gets `value`. Without
 /// `closeOnActivate` the menu stays open.
 QAction *rdoMenuButton(FFI &session, const QString &text, const QString &value,

@@ -22,6 +22,9 @@ ToolbarMenu::ToolbarMenu(FFI &session, QWidget *anchor, QWidget *parent)
     , m_anchor(anchor)
 {
     setStyleSheet(toolbartheme::defaultMenuStyle(anchor ? anchor : parent));
+    // The menu acts on its session only: it closes when its page is hidden (another tab).
+    if (anchor)
+        anchor->installEventFilter(this);
 }
 
 void ToolbarMenu::setKeepOpen(QAction *action, bool keepOpen)
@@ -70,6 +73,11 @@ void ToolbarMenu::childEvent(QChildEvent *event)
 
 bool ToolbarMenu::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_anchor) {
+        if (event->type() == QEvent::Hide && isVisible())
+            close();
+        return QMenu::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::HoverMove) {
         const auto *row = static_cast<QWidget *>(watched);
         trackPointer(row->mapToGlobal(static_cast<QHoverEvent *>(event)->position()));

@@ -40,9 +40,10 @@ void showRightMenu(QMenu *menu, const QPoint &global)
         previous->close();
     openMenu() = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Right of the pointer and above it, where there is room.
-    const QSize size = menu->sizeHint();
-    menu->popup(global - QPoint(0, size.height()));
+    // Right of the pointer and below it, as a context menu opens: the tabs sit at the top of
+    // the window, so a menu above the pointer would cover its own tab. Where there is no room
+    // below, the menu goes above the pointer.
+    menu->popup(global);
 }
 
 DesktopTabStrip::DesktopTabStrip(WindowContext &context, DesktopTabController &tabs,

@@ -11,6 +11,7 @@
 #include "ui/dialogs/BackActionHooks.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/theme/WindowTheme.h"
+#include "ui/widgets/ThemeCrossFade.h"
 #include "ui/windows/WindowSessionServices.h"
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,9 @@ AppWindow::AppWindow(WindowContext &context, ColorScheme &colorScheme, QWidget *
 
     connect(
         m_windowManager.get(), &WindowManager::closeRequested, this, &AppWindow::closeRequested);
+    // The other theme fades in over the old look instead of replacing it at once.
+    connect(m_theme, &WindowTheme::aboutToChangeDark, this,
+        [this] { ThemeCrossFade::start(*this, m_context.clock()); });
     connect(&m_context, &WindowContext::toastRequested, this,
         [this](const QString &text) { showToast(text); });
     connect(&m_context, &WindowContext::sessionToastRequested, this,

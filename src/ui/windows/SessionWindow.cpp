@@ -1,5 +1,6 @@
 #include "SessionWindow.h"
 
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QTimer>
@@ -23,6 +24,7 @@
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
+#include "models/window/Translate.h"
 #include "platform/WindowManager.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/pages/RemotePage.h"
@@ -35,6 +37,7 @@
 #include "ui/widgets/TabbarIcons.h"
 #include "ui/windows/AppWindow.h"
 #include "ui/windows/HeldKeysFilter.h"
+#include "ui/windows/RelativeMouseModeHint.h"
 #include "ui/windows/SessionTabLabel.h"
 #include "ui/windows/WindowClosingLoop.h"
 
@@ -132,7 +135,20 @@ QWidget *SessionWindow::buildView(AppWindow &window)
     options.onWindowCloseButton = [this, guard] {
         return guard ? handleWindowCloseButton(guard->dialogManager()) : async::ready(true);
     };
-    options.tail = [this] { return new AddButton(m_context); };
+    options.tail = [this]() -> QWidget * {
+        if (m_kind != WindowType::RemoteDesktop)
+            return new AddButton(m_context);
+        // How to leave relative mouse mode, before the add button, while the selected tab is in
+        // it.
+        auto *tail = new QWidget;
+        auto *row = new QHBoxLayout(tail);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(new RelativeMouseModeHint(*m_tabs, m_context.stateGlobal(),
+            translate(m_context, u"rel-mouse-exit-{Ctrl+Alt}-tip"_s)));
+        row->addWidget(new AddButton(m_context));
+        return tail;
+    };
     options.selectedBorderColor = QColor::fromRgba(kSelectedBorderColor);
     options.labelGetter = DesktopTab::tablabelGetter(m_context);
     if (showsDisplays()) {

@@ -6,6 +6,7 @@
 #include "LiveSession.h"
 #include "LogCapture.h"
 #include "TestCore.h"
+#include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -233,10 +234,11 @@ TEST_F(ConnectionStatus, TheRelayTipIsLeftOutOnlyForAResetConnection)
         = {{"Failed: os error 10054", false}, {"Failed: os error 104", false},
             {"Failed: os error 1045", true}, {"Failed: code 21045", true}, {"Timeout", true}};
     startSession();
+    const QString relayTip = translate(context(), u"relay_hint_tip"_s);
     for (const auto &[text, tip] : texts) {
         SCOPED_TRACE(text);
         deliver(msgbox("relay-hint", "Connection Error", text));
-        EXPECT_EQ(dialogs().shownDialogs.last().text.contains(u"relay_hint_tip"_s), tip);
+        EXPECT_EQ(dialogs().shownDialogs.last().text.contains(relayTip), tip);
     }
 }
 
@@ -359,4 +361,17 @@ TEST_F(ConnectionStatus, CancellingAMessageBoxClosesOnlyItsTag)
     startSession();
     deliver({{"name", "cancel_msgbox"}, {"tag", "wait-uac"}});
     EXPECT_EQ(dialogs().dismissedTags, QStringList {ffi().sessionIdText() + u"-wait-uac"_s});
+}
+
+TEST_F(ConnectionStatus, ASecondWaitingNoticeReplacesTheFirstInsteadOfStackingOverIt)
+{
+    startSession();
+    const QString tag = ffi().sessionIdText() + u"-waiting-for-image"_s;
+    deliver(msgbox("success", "Successful", "Connected, waiting for image..."));
+    const qsizetype before = dialogs().dismissedTags.count(tag);
+    // A display opened in its own window hears the notice from the peer and from its source.
+    deliver(msgbox("success", "Successful", "Connected, waiting for image..."));
+    EXPECT_EQ(dialogs().dismissedTags.count(tag), before + 1)
+        << "the first goes before the second shows";
+    EXPECT_EQ(dialogs().shownDialogs.size(), 2);
 }

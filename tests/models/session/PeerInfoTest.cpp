@@ -254,7 +254,10 @@ TEST_F(PeerInfoTest, SwitchingDisplaysKeepsTheKnownScaleAndRejectsUnknownIndexes
     EXPECT_DOUBLE_EQ(model().peerInfo().displays[0].scale, 1.5) << "kept from the peer's report";
     EXPECT_TRUE(model().isOriginalResolution());
     EXPECT_EQ(CurrentDisplayState::find(context().registry(), kPeer)->value(), 0);
-    EXPECT_EQ(sizesTold(control()).last(), u"0:2880x1620"_s);
+    // Told once the canvas followed the new size.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return sizesTold(control()).last() == u"0:2880x1620"_s; }, 5000))
+        << sizesTold(control()).join(u' ').toStdString();
 
     for (const char *index : {"3", "-2"}) {
         SCOPED_TRACE(index);

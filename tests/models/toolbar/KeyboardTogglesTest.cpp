@@ -23,17 +23,18 @@ struct TogglesCase {
 const TogglesCase kTogglesCases[] = {
     {"MacPeer", "Mac OS", "1.4.5", true, false,
         {u"Swap control-command key"_s, u"Relative mouse mode"_s, u"Reverse mouse wheel"_s,
-            u"swap-left-right-mouse"_s}},
+            u"Swap left and right mouse buttons"_s}},
     {"WindowsPeer", "Windows", "1.4.5", true, false,
-        {u"Relative mouse mode"_s, u"Reverse mouse wheel"_s, u"swap-left-right-mouse"_s}},
+        {u"Relative mouse mode"_s, u"Reverse mouse wheel"_s,
+            u"Swap left and right mouse buttons"_s}},
     {"PeerWithoutRelativeMouseMode", "Windows", "1.4.4", true, false,
-        {u"Reverse mouse wheel"_s, u"swap-left-right-mouse"_s}},
+        {u"Reverse mouse wheel"_s, u"Swap left and right mouse buttons"_s}},
     {"LinuxPeer", "Linux", "1.4.8", true, false,
-        {u"Reverse mouse wheel"_s, u"swap-left-right-mouse"_s}},
+        {u"Reverse mouse wheel"_s, u"Swap left and right mouse buttons"_s}},
     {"KeyboardRefused", "Mac OS", "1.4.5", false, false, {}},
     {"ViewOnly", "Mac OS", "1.4.5", true, true,
         {u"Swap control-command key (disabled)"_s, u"Reverse mouse wheel (disabled)"_s,
-            u"swap-left-right-mouse (disabled)"_s}},
+            u"Swap left and right mouse buttons (disabled)"_s}},
 };
 
 class KeyboardTogglesTest : public LiveSession

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include "QuorvaneGeneralOps.h"
 #include "QuorvaneMainOps.h"
 #include "StandinFixture.h"
 #include "binding/CoreErrors.h"
@@ -38,6 +39,28 @@ TEST_F(Identity, TheIdAndUuidAreMadeOnceAndKept)
     EXPECT_EQ(testcore::resultOf(mainOps().mainGetUuid()), uuid);
     control().config({{"my-id", "123 456 789"}});
     EXPECT_EQ(testcore::resultOf(mainOps().mainGetMyId()), u"123 456 789"_s);
+}
+
+TEST_F(Identity, TranslationAnswersEnglishForTheKeysOfItsTable)
+{
+    const struct {
+        const char *key;
+        const char *english;
+    } cases[] = {
+        {"Connect", "Connect"}, // English already
+        {"Connected, waiting for image...", "Connected, waiting for image..."},
+        {"swap-left-right-mouse", "Swap left and right mouse buttons"}, // from the table
+        {"input_source_1_tip", "Input source 1"},
+        {"handled-1", "handled-1"}, // not a key: a peer's own text stays as it came
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.key);
+        EXPECT_EQ(generalOps().translate(QString::fromUtf8(each.key), u"en"_s),
+            QString::fromUtf8(each.english));
+    }
+    control().config({{"translation", "test"}});
+    EXPECT_EQ(
+        generalOps().translate(u"swap-left-right-mouse"_s, u"en"_s), u"[swap-left-right-mouse]"_s);
 }
 
 TEST_F(Identity, TheHomeFolderIsTheUsersUnlessSet)

@@ -69,7 +69,7 @@ const std::vector<SettingRow> &settingRows()
         {"image quality",
             [](auto &c, auto &id) { return c.sessionSetImageQuality(id, u"custom"_s); },
             [](auto &c, auto &id) { return text(resultOf(c.sessionGetImageQuality(id))); },
-            u"custom"_s},
+            u"custom"_s, u"balanced"_s},
         {"custom image quality",
             [](auto &c, auto &id) { return c.sessionSetCustomImageQuality(id, 77); },
             [](auto &c, auto &id) {
@@ -113,7 +113,7 @@ const std::vector<SettingRow> &settingRows()
             [](auto &c, auto &id) {
                 return text(resultOf(c.sessionGetOption(id, u"codec-preference"_s)));
             },
-            u"vp9"_s},
+            u"vp9"_s, u"auto"_s},
         {"UI option",
             [](auto &c, auto &id) {
                 return c.sessionSetUiOption(id, u"custom_scale_percent"_s, u"150"_s);

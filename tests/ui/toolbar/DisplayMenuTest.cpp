@@ -29,6 +29,7 @@
 #include "ui/toolbar/display/CustomScaleRow.h"
 #include "ui/toolbar/display/EdgeThicknessControl.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"
+#include "ui/widgets/FadeIn.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -325,6 +326,14 @@ TEST_F(DisplayMenuTest, CustomViewStyleKeepsTheMenuOpenAndShowsTheScaleRow)
     EXPECT_TRUE(menu.isVisible());
     EXPECT_EQ(control().lastArgs("session_set_view_style")["value"], "custom");
     settle();
+    // It fades in over 220 ms, across the menu's refills meanwhile.
+    EXPECT_LT(fadeInOpacity(*rowOf<CustomScaleRow>(menu)), 0.2);
+    clock().advance(110ms);
+    const double halfway = fadeInOpacity(*rowOf<CustomScaleRow>(menu));
+    EXPECT_GT(halfway, 0.5);
+    EXPECT_LT(halfway, 1.0);
+    clock().advance(120ms);
+    EXPECT_EQ(fadeInOpacity(*rowOf<CustomScaleRow>(menu)), 1.0);
     // Once it is current, choosing it again closes the menu like every other radio.
     clickDisplayEntry(menu, u"Scale custom"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return openMenu() == nullptr; }, 5000));

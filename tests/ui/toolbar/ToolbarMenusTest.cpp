@@ -19,6 +19,7 @@
 #include "ui/toolbar/PinMenu.h"
 #include "ui/toolbar/ToolbarMenu.h"
 #include "ui/toolbar/ToolbarTheme.h"
+#include "ui/widgets/ElidedLabel.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -156,7 +157,7 @@ QStringList shown(QMenu &menu)
         QString text = action->text();
         auto *row = qobject_cast<QWidgetAction *>(action);
         if (QWidget *widget = row ? row->defaultWidget() : nullptr) {
-            if (auto *hint = widget->findChild<QLabel *>(u"shortcutHint"_s))
+            if (auto *hint = widget->findChild<ElidedLabel *>(u"shortcutHint"_s))
                 text += u" ["_s + hint->text() + u']';
             if (widget->findChild<QToolButton *>(u"trailingIcon"_s))
                 text += u" (icon)"_s;
@@ -202,6 +203,25 @@ TEST_F(ControlMenuTest, TheControlActionsShowTheirKeyHintsAndADivider)
     EXPECT_TRUE(texts.contains(u"Insert Lock"_s)) << "no binding, no hint";
     EXPECT_TRUE(texts.contains(u"Refresh [F5]"_s));
 
+    // Given less room than it wants, a hint is cut with an ellipsis, on one line.
+    int cutRows = 0;
+    for (QAction *action : menu->actions()) {
+        auto *row = qobject_cast<QWidgetAction *>(action);
+        auto *cut
+            = row ? row->defaultWidget()->findChild<ElidedLabel *>(u"shortcutHint"_s) : nullptr;
+        if (!cut || cut->text() != u"Ctrl+Alt+Del"_s)
+            continue;
+        ++cutRows;
+        cut->ensurePolished();
+        const int wanted = cut->fontMetrics().horizontalAdvance(cut->text());
+        cut->resize(wanted / 2, cut->height());
+        EXPECT_TRUE(cut->shownText().endsWith(QChar(0x2026))) << cut->shownText().toStdString();
+        EXPECT_LT(cut->shownText().size(), cut->text().size());
+        cut->resize(wanted + 2, cut->height());
+        EXPECT_EQ(cut->shownText(), u"Ctrl+Alt+Del"_s);
+    }
+    EXPECT_EQ(cutRows, 1);
+
     // The whole row chooses the entry, the hint included.
     QAction *refresh = nullptr;
     for (QAction *action : menu->actions()) {
@@ -210,7 +230,7 @@ TEST_F(ControlMenuTest, TheControlActionsShowTheirKeyHintsAndADivider)
     }
     ASSERT_NE(refresh, nullptr);
     QWidget *row = static_cast<QWidgetAction *>(refresh)->defaultWidget();
-    auto *hint = row->findChild<QLabel *>(u"shortcutHint"_s);
+    auto *hint = row->findChild<ElidedLabel *>(u"shortcutHint"_s);
     ASSERT_NE(hint, nullptr);
     control().reset();
     QTest::mouseClick(hint, Qt::LeftButton);

@@ -7,6 +7,7 @@ namespace quorvane::core {
 /// The English text of a text key that is not itself readable English ("desk_tip"); the key
 /// itself for every other key. A key with a value in braces ("Install {Velthar} Printer") reads
 /// the text of its pattern ("Install {} Printer") with the value in place of the braces.
+/// tools/check_text_keys.py checks that every such key the program uses is in the table.
 std::string englishText(const std::string &key);
 
 } // namespace quorvane::core

@@ -124,8 +124,10 @@ void registerConnectionOps(SessionFamily &f)
                 s.peerId(), "password", c.boolean("remember") ? password : std::string());
         return Reply::ok();
     });
-    // The demo peer asks for no second factor.
-    onSession(f, op::session_send2fa, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, op::session_send2fa, [](Session &s, Call &c) {
+        s.peer().verifySecondFactor(c.text("code"));
+        return Reply::ok();
+    });
     onSession(f, op::session_switch_sides, [](Session &, Call &) { return Reply::ok(); });
     onSession(f, op::session_on_waiting_for_image_dialog_show,
         [](Session &, Call &) { return Reply::ok(); });

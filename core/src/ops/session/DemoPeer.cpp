@@ -46,26 +46,36 @@ DemoPeer::~DemoPeer()
     stop();
 }
 
+bool DemoPeer::askForMissingLogin()
+{
+    if (!m_connection->authorized) {
+        m_events.postEvent(messageBox("input-password", "Password Required", ""));
+        return true;
+    }
+    if (!m_config.secondFactor.empty() && !m_connection->secondFactorPassed) {
+        m_events.postEvent(messageBox("input-2fa", "enter-2fa-title", ""));
+        return true;
+    }
+    return false;
+}
+
 void DemoPeer::connect()
 {
-    if (m_connection->authorized) {
-        m_events.postEvent(
-            messageBox("connecting", "Connecting...", "Connection in progress. Please wait."));
-        // NB: on the session's worker: the session's other calls wait meanwhile, as they would
-        // for a slow peer.
-        std::this_thread::sleep_for(m_config.connectDelay);
-        establish();
-    } else
-        m_events.postEvent(messageBox("input-password", "Password Required", ""));
+    if (askForMissingLogin())
+        return;
+    m_events.postEvent(
+        messageBox("connecting", "Connecting...", "Connection in progress. Please wait."));
+    // NB: on the session's worker: the session's other calls wait meanwhile, as they would
+    // for a slow peer.
+    std::this_thread::sleep_for(m_config.connectDelay);
+    establish();
 }
 
 void DemoPeer::reattached()
 {
-    if (!m_connection->authorized) {
-        // The new window has not seen the question yet.
-        m_events.postEvent(messageBox("input-password", "Password Required", ""));
+    // The new window has not seen the question yet.
+    if (askForMissingLogin())
         return;
-    }
     std::vector<std::shared_ptr<FrameSource>> sources;
     {
         std::lock_guard lock(m_mutex);
@@ -85,6 +95,14 @@ bool DemoPeer::login(const std::string &password)
         }
         m_connection->authorized = true;
     }
+    if (askForMissingLogin())
+        return false;
+    establishOnce();
+    return true;
+}
+
+void DemoPeer::establishOnce()
+{
     bool established = false;
     {
         std::lock_guard lock(m_mutex);
@@ -92,6 +110,20 @@ bool DemoPeer::login(const std::string &password)
     }
     if (!established)
         establish();
+}
+
+bool DemoPeer::verifySecondFactor(const std::string &code)
+{
+    if (!m_connection->authorized)
+        return false;
+    if (!m_config.secondFactor.empty() && !m_connection->secondFactorPassed) {
+        if (code != m_config.secondFactor) {
+            m_events.postEvent(messageBox("error", "Connection Error", "Wrong 2FA Code"));
+            return false;
+        }
+        m_connection->secondFactorPassed = true;
+    }
+    establishOnce();
     return true;
 }
 
@@ -209,7 +241,9 @@ void DemoPeer::startFrames()
 
 void DemoPeer::deliverFrame(int display)
 {
-    if (!m_config.useTextureRender || !drawIntoTexture(display))
+    // Several displays in one view are always drawn through their textures, as a real core does.
+    const bool throughTexture = m_config.useTextureRender || shownDisplays().size() > 1;
+    if (!throughTexture || !drawIntoTexture(display))
         m_events.postFrameReady(display);
     if (m_framesUntilPrintJob > 0 && --m_framesUntilPrintJob == 0)
         postPrintJob();

@@ -50,6 +50,8 @@ public:
     void reattached();
     /// Answers the password box; true when the user is in.
     bool login(const std::string &password);
+    /// Answers the second-factor box; true when the user is in.
+    bool verifySecondFactor(const std::string &code);
     /// Drops and makes the connection again.
     void reconnect();
     /// The peer restarts: the connection drops until the application reconnects.
@@ -101,7 +103,12 @@ public:
     bool announce(const std::string &event, int display);
 
 private:
+    /// Asks what is missing before the user is in: the password, then the second factor.
+    /// False when nothing is.
+    bool askForMissingLogin();
     void establish();
+    /// Establishes the session unless it is already.
+    void establishOnce();
     void startFrames();
     void buryFrames(std::vector<std::shared_ptr<FrameSource>> sources);
     std::shared_ptr<FrameSource> source(uint64_t display) const;

@@ -75,6 +75,7 @@ DemoPeerConfig DemoPeerConfig::read(const Config &config)
     const long long fps = config.number("demo-fps", peer.fps);
     peer.fps = fps < 0 ? peer.fps : int(std::min<long long>(fps, kMaxFps));
     peer.password = config.text("demo-password");
+    peer.secondFactor = config.text("demo-2fa");
     const long long cursorMs = config.number("demo-cursor-ms", peer.cursorPeriod.count());
     peer.cursorPeriod = std::chrono::milliseconds(std::max(cursorMs, 0LL));
     const auto delay = [&config](const char *name) {

@@ -4,6 +4,8 @@
 ///   demo-fps        frames per second, 1 … 1000; 0 hands frames over as fast as they are read
 ///                   (default 30)
 ///   demo-password   when set, the peer asks for it ("input-password")
+///   demo-2fa        when set, the six-digit code the peer asks for ("input-2fa") once the
+///                   password is given
 ///   demo-cursor-ms  every so many milliseconds the peer switches its cursor's shape and moves
 ///                   it (default 8000; 0 keeps the cursor still)
 ///   demo-version    the version the peer reports (default 1.4.0)
@@ -46,6 +48,7 @@ struct DemoPeerConfig {
     std::chrono::milliseconds connectDelay {0};
     std::chrono::milliseconds firstFrameDelay {0};
     std::string password;
+    std::string secondFactor;
     std::string version = "1.4.0";
     std::string shell = "/bin/sh";
     std::filesystem::path filesRoot;

@@ -1,10 +1,8 @@
 #include "InputLogFile.h"
 
-#include <cstdio>
-
 #include "Call.h"
+#include "CallLogFile.h"
 #include "Config.h"
-#include "CoreLog.h"
 #include "TestHooks.h"
 #include "WireText.h"
 
@@ -37,15 +35,7 @@ void InputLogFile::append(
     // The arguments come from outside and need not be UTF-8; a plain dump would throw on them.
     const std::string text = jsonText(line) + "\n";
 
-    std::lock_guard lock(m_mutex);
-    // Opened for each line: the file may be moved away or removed between two inputs.
-    std::FILE *file = std::fopen(path.c_str(), "a");
-    if (!file) {
-        logLine("cannot append to the input log " + path);
-        return;
-    }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    appendLogLine(path, text, "input log");
 }
 
 } // namespace quorvane::core

@@ -4,7 +4,6 @@
 /// Safe from any thread.
 #pragma once
 
-#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace quorvane::core {
@@ -19,9 +18,6 @@ public:
     /// replaced (a null drops the argument; a name the operation lacks is added at the end).
     void append(const Config &config, const Call &call,
         const nlohmann::ordered_json &replaced = nlohmann::ordered_json::object());
-
-private:
-    std::mutex m_mutex; // one line at a time
 };
 
 } // namespace quorvane::core

@@ -59,7 +59,12 @@ void registerOptionOps(SessionFamily &f)
                 if (!impl.empty())
                     return Value::text(impl);
             }
-            return optionalText(f.settings.get(s.peerId(), c.text("arg")));
+            const std::string &name = c.text("arg");
+            std::optional<std::string> value = f.settings.get(s.peerId(), name);
+            // A peer's options start from these, as a real peer's configuration does.
+            if (!value && name == "codec-preference")
+                value = "auto";
+            return optionalText(std::move(value));
         },
         Value::null());
     onSession(f, op::session_peer_option, [&f](Session &s, Call &c) {

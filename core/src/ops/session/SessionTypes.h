@@ -33,6 +33,8 @@ struct Connection {
     std::string connSessionId; ///< what session_get_conn_session_id reports
     std::string token; ///< lets a new connection to the same peer skip the password
     std::atomic<bool> authorized {false};
+    /// The second factor was given (or the peer asks for none).
+    std::atomic<bool> secondFactorPassed {false};
 
     static std::shared_ptr<Connection> open(std::string peerId, ConnKind kind);
 };

@@ -45,7 +45,7 @@ const SettingRow kSettings[] = {
     {op::session_get_edge_scroll_edge_thickness, op::session_set_edge_scroll_edge_thickness,
         "edge-scroll-edge-thickness", "value", Form::Number},
     {op::session_get_image_quality, op::session_set_image_quality, "image_quality", "value",
-        Form::Choice, {"best", "balanced", "low", "custom"}},
+        Form::Choice, {"best", "balanced", "low", "custom"}, "balanced"},
     {op::session_get_custom_image_quality, op::session_set_custom_image_quality,
         "custom_image_quality", "value", Form::NumberList},
     // Read back through the session option "custom-fps".

@@ -40,7 +40,6 @@ QFrame[veRole="previewPanel"] { background: %4; border-radius: 18px; }
 QFrame#headerDivider { background: %2; }
 QPushButton[veRole="tabButton"] { background: transparent; color: %5; border: none;
     border-radius: 14px; padding: 7px 18px; }
-QPushButton[veRole="tabButton"][selected="true"] { background: #ffffff; color: %6; }
 QPushButton[veRole="textAction"] { background: #ffffff; color: %6; border: 1px solid %2;
     border-radius: 16px; padding: 7px 16px; }
 QPushButton[veRole="textAction"][success="true"] { color: %7; }
@@ -91,7 +90,7 @@ VeltharHome::VeltharHome(
     , m_clock(clock)
     , m_onConnect(std::move(onConnect))
     , m_status(new StatusPill)
-    , m_switch(new TabSwitch)
+    , m_switch(new TabSwitch(clock))
 {
     setObjectName(u"veltharHome"_s);
     setAttribute(Qt::WA_StyledBackground);

@@ -10,6 +10,7 @@
 
 #include "ui/pages/home/VeltharStyle.h"
 #include "ui/pages/home/VeltharTexts.h"
+#include "ui/widgets/ColorFade.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,7 +99,17 @@ void SecretCard::paintEvent(QPaintEvent *event)
     painter.fillPath(card.intersected(bar), QColor::fromRgba(ve::kAccent));
 }
 
-TabSwitch::TabSwitch(QWidget *parent)
+namespace {
+
+/// The chosen tab button's look and the other's (a clear white, so the fade only brightens).
+constexpr QRgb kTabChosenBackground = 0xFFFFFFFF;
+constexpr QRgb kTabIdleBackground = 0x00FFFFFF;
+/// The chosen button's lift: a soft shadow of this opacity.
+constexpr int kTabLiftAlpha = 40;
+
+} // namespace
+
+TabSwitch::TabSwitch(Clock &clock, QWidget *parent)
     : QFrame(parent)
 {
     setProperty("veRole", u"tabSwitch"_s);
@@ -116,28 +127,44 @@ TabSwitch::TabSwitch(QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, i] { Q_EMIT currentRequested(i); });
         row->addWidget(button);
         m_buttons[i] = button;
+        // The device tab starts chosen, without a fade.
+        const bool chosen = i == 0;
+        m_backgrounds[i] = new ColorFade(clock, kChangeTime,
+            QColor::fromRgba(chosen ? kTabChosenBackground : kTabIdleBackground), this);
+        m_texts[i] = new ColorFade(
+            clock, kChangeTime, QColor::fromRgba(chosen ? ve::kInk : ve::kMuted), this);
+        m_lifts[i] = new QGraphicsDropShadowEffect(button);
+        m_lifts[i]->setBlurRadius(6);
+        m_lifts[i]->setOffset(0, 1);
+        button->setGraphicsEffect(m_lifts[i]);
+        connect(m_backgrounds[i], &ColorFade::changed, this, [this, i] { showLook(i); });
+        connect(m_texts[i], &ColorFade::changed, this, [this, i] { showLook(i); });
+        showLook(i);
     }
-    setCurrent(0);
+}
+
+QColor TabSwitch::shownBackground(int index) const
+{
+    return m_backgrounds[index]->current();
+}
+
+void TabSwitch::showLook(int index)
+{
+    const QColor background = m_backgrounds[index]->current();
+    m_buttons[index]->setStyleSheet(u"QPushButton { background: %1; color: %2; }"_s.arg(
+        ve::css(background.rgba()), ve::css(m_texts[index]->current().rgba())));
+    // The lift comes and goes with the white.
+    m_lifts[index]->setColor(QColor(0, 0, 0, int(kTabLiftAlpha * background.alphaF())));
 }
 
 void TabSwitch::setCurrent(int index)
 {
     for (int i = 0; i < 2; ++i) {
-        QPushButton *button = m_buttons[i];
         const bool selected = i == index;
-        button->setProperty("selected", selected);
-        button->style()->unpolish(button);
-        button->style()->polish(button);
-        // One step of elevation for the selected button.
-        if (selected) {
-            auto *lift = new QGraphicsDropShadowEffect(button);
-            lift->setBlurRadius(6);
-            lift->setOffset(0, 1);
-            lift->setColor(QColor(0, 0, 0, 40));
-            button->setGraphicsEffect(lift);
-        } else {
-            button->setGraphicsEffect(nullptr);
-        }
+        m_buttons[i]->setProperty("selected", selected);
+        m_backgrounds[i]->fadeTo(
+            QColor::fromRgba(selected ? kTabChosenBackground : kTabIdleBackground));
+        m_texts[i]->fadeTo(QColor::fromRgba(selected ? ve::kInk : ve::kMuted));
     }
 }
 

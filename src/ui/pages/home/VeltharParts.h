@@ -2,11 +2,15 @@
 /// their pill-shaped text buttons, the waiting notice and the connect tab's preview panel.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include <QFrame>
 #include <QPushButton>
 
+class Clock;
+class ColorFade;
+class QGraphicsDropShadowEffect;
 class QLabel;
 class QHBoxLayout;
 
@@ -50,22 +54,32 @@ private:
     QHBoxLayout *m_actions;
 };
 
-/// The two-button switch between the device tab and the connect tab.
+/// The two-button switch between the device tab and the connect tab. The chosen button is
+/// white, lifted and dark; the other clear and grey; a change fades between them over 200 ms.
 class TabSwitch : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit TabSwitch(QWidget *parent = nullptr);
+    static constexpr std::chrono::milliseconds kChangeTime {200};
+
+    explicit TabSwitch(Clock &clock, QWidget *parent = nullptr);
 
     /// 0: the device tab, 1: the connect tab.
     void setCurrent(int index);
+    /// The background the button `index` shows now.
+    QColor shownBackground(int index) const;
 
 Q_SIGNALS:
     void currentRequested(int index);
 
 private:
+    void showLook(int index);
+
     QPushButton *m_buttons[2];
+    ColorFade *m_backgrounds[2];
+    ColorFade *m_texts[2];
+    QGraphicsDropShadowEffect *m_lifts[2];
 };
 
 /// The header's status: a dot and a text, green while a session is open.

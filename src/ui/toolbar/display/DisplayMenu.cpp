@@ -27,11 +27,15 @@
 #include "ui/toolbar/display/ResolutionsSubmenu.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"
 #include "ui/toolbar/display/WidgetWindowFitHost.h"
+#include "ui/widgets/FadeIn.h"
 
 using namespace Qt::StringLiterals;
 using displaymenu::Section;
 
 namespace {
+
+/// The custom scale row that comes into the open menu fades in over this time.
+constexpr std::chrono::milliseconds kCustomScaleRowFade {220};
 
 struct ScrollRadio {
     QString key;
@@ -188,6 +192,7 @@ QList<QAction *> DisplayMenu::menuChildren()
     if (!session)
         return {};
     watchPrivacyMode();
+    m_customRowWasShown = std::exchange(m_customRowShown, false);
     m_scrollRadios.clear();
     m_edgeThickness = nullptr;
     const DisplayMenuBuilders &builders = m_reads->builders();
@@ -230,10 +235,18 @@ void DisplayMenu::appendSection(
         if (values.viewStyleRadios)
             entries.append(toolbaritems::divider());
         break;
-    case Section::customScale:
-        entries.append(toolbaritems::widgetEntry(new CustomScaleRow(session)));
+    case Section::customScale: {
+        auto *row = new CustomScaleRow(session);
+        const std::chrono::milliseconds now = context.clock().now();
+        if (!m_customRowWasShown && menu() && menu()->isVisible())
+            m_customRowFadeStart = now;
+        if (m_customRowFadeStart && now - *m_customRowFadeStart < kCustomScaleRowFade)
+            fadeIn(*row, context.clock(), kCustomScaleRowFade, *m_customRowFadeStart);
+        m_customRowShown = true;
+        entries.append(toolbaritems::widgetEntry(row));
         entries.append(toolbaritems::divider());
         break;
+    }
     case Section::scrollStyle:
         appendScrollStyle(entries, facts);
         break;

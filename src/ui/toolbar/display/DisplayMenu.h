@@ -6,8 +6,10 @@
 /// Made by the session toolbar for a remote-desktop or camera tab; GUI thread.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 
@@ -63,6 +65,12 @@ private:
     ResolutionsMenu *m_resolutions = nullptr; // child, made on first use
     DisplayMenuReads *m_reads; // child
     bool m_refilling = false;
+    /// Whether the last build of the menu showed the custom scale row: one that comes into the
+    /// open menu (custom just chosen) fades in, and the rows that replace it while it fades
+    /// (the menu filled again as answers arrive) go on fading from when it started.
+    bool m_customRowShown = false;
+    bool m_customRowWasShown = false;
+    std::optional<std::chrono::milliseconds> m_customRowFadeStart;
     bool m_refillPending = false;
     /// Set while the band slider is dragged: its rebuild waits for the release, since a new
     /// slider under the pointer would end the drag.

@@ -10,6 +10,7 @@
 #include "app/WindowContext.h"
 #include "common/Async.h"
 #include "common/Clock.h"
+#include "models/input/InputModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SharedStates.h"
@@ -104,6 +105,7 @@ RemoteToolbar::RemoteToolbar(WindowContext &context, const QString &peerId, FFI 
     connect(m_docking, &ToolbarDockingModel::previewChanged, this, &RemoteToolbar::placePreview);
     connect(&context.stateGlobal(), &StateGlobal::fullscreenChanged, this, &RemoteToolbar::build);
     connect(&ffi.ffiModel(), &FfiModel::peerInfoChanged, this, &RemoteToolbar::pageRebuilt);
+    connect(&ffi.inputModel(), &InputModel::relativeMouseModeChanged, this, &RemoteToolbar::build);
     if (ObservableText *privacy = PrivacyModeState::find(context.registry(), peerId))
         connect(privacy, &ObservableText::valueChanged, this, &RemoteToolbar::build);
 
@@ -142,6 +144,10 @@ void RemoteToolbar::afterFrame(std::function<void()> action)
 
 bool RemoteToolbar::isDrawn() const
 {
+    // Relative mouse mode owns the pointer: the toolbar stands aside (kept, not rebuilt) until
+    // it ends.
+    if (m_ffi && m_ffi->inputModel().relativeMouseMode())
+        return false;
     return m_state && m_state->initialized() && m_docking->dockingReady() && !m_state->hide();
 }
 
@@ -243,8 +249,20 @@ void RemoteToolbar::updateMask()
         setMask(shown);
     // The page paints itself again, the picture under the old place and its shadow's faint rim
     // included; the mask changes only when the toolbar moves, collapses or a drag starts or ends.
-    if (QWidget *page = parentWidget())
-        page->update();
+    repaintPageUnder(parentWidget(), (before - shown).translated(pos()));
+}
+
+void RemoteToolbar::repaintPageUnder(QWidget *page, const QRegion &region)
+{
+    if (!page || region.isEmpty())
+        return;
+    page->update(region);
+    // NB: the page's update alone leaves the opaque picture view over it as it was: each view
+    // under the toolbar draws that part again itself.
+    for (QWidget *view : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (view->isVisible())
+            view->update(region.translated(-view->pos()));
+    }
 }
 
 void RemoteToolbar::paintEvent(QPaintEvent *)
@@ -253,10 +271,13 @@ void RemoteToolbar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor shadow = frametheme::shadow(this);
     const double alpha = shadow.alphaF();
+    QRegion drawn;
     for (QWidget *part : {static_cast<QWidget *>(m_bar), static_cast<QWidget *>(m_handle)}) {
         if (!part->isVisible() || (part == m_handle && m_docking->isDragging()))
             continue;
         const QRectF box(part->mapTo(this, QPoint(0, 0)), QSizeF(part->size()));
+        drawn += box.toAlignedRect().adjusted(
+            -kShadowSpread, -kShadowSpread, kShadowSpread, kShadowSpread + 1);
         for (int spread = kShadowSpread; spread > 0; --spread) {
             shadow.setAlphaF(alpha * 0.12 * (kShadowSpread - spread + 1) / kShadowSpread);
             QPainterPath path;
@@ -265,6 +286,15 @@ void RemoteToolbar::paintEvent(QPaintEvent *)
             painter.fillPath(path, shadow);
         }
     }
+    // Where a shadow was drawn before and is no more (the bar collapsed, moved or shrank), the
+    // page under it paints itself again: no rim of the old shadow stays on the picture.
+    if (const QRegion left = m_shadowRegion - drawn; !left.isEmpty()) {
+        // On the next turn: an update asked for while this paints may be merged into it.
+        QPointer<QWidget> page = parentWidget();
+        const QRegion stale = left.translated(pos());
+        m_context.clock().singleShot(0ms, this, [page, stale] { repaintPageUnder(page, stale); });
+    }
+    m_shadowRegion = drawn;
 }
 
 bool RemoteToolbar::eventFilter(QObject *watched, QEvent *event)

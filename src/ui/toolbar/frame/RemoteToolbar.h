@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "models/toolbar/ToolbarDocking.h"
@@ -58,7 +59,8 @@ public:
     ToolbarDragPreview *preview() const { return m_preview; }
     /// The handle's picture following the pointer while it is dragged.
     QLabel *dragFeedback() const { return m_feedback; }
-    /// The toolbar shows something (initialised, docked and not hidden).
+    /// The toolbar shows something (initialised, docked, not hidden, and relative mouse mode
+    /// off).
     bool isDrawn() const;
     bool isPointerOverImage() const { return m_pointerOverImage; }
 
@@ -88,6 +90,8 @@ private:
     void onDragMoved(QPointF position);
     void onDragEnded();
     void afterFrame(std::function<void()> action);
+    /// The page and the views on it draw `region` (page coordinates) again.
+    static void repaintPageUnder(QWidget *page, const QRegion &region);
 
     WindowContext &m_context;
     const QString m_peerId;
@@ -111,5 +115,7 @@ private:
     double m_feedbackY = 0;
 
     std::optional<QList<ToolbarItem>> m_placedItems;
+    QRegion m_shadowRegion; ///< where the last paint drew the shadows
+
     ToolbarEdge m_itemsEdge = ToolbarEdge::top;
 };
