@@ -20,6 +20,8 @@ struct PermissionTile {
     QString tooltip; ///< translated label, ": ", "ON" or "OFF"
     bool on = false;
     bool switching = false; ///< a switch of it is on its way to the core
+
+    bool operator==(const PermissionTile &) const = default;
 };
 
 class PermissionBoardModel : public QObject

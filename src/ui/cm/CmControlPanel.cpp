@@ -136,6 +136,16 @@ CmControlPanel::CmControlPanel(ModelContext &context, CmControlPanelModel &model
 
 void CmControlPanel::rebuild()
 {
+    const QList<QList<CmButton>> rows = m_model.rows();
+    QString actions;
+    for (const QList<CmButton> &buttons : rows) {
+        for (const CmButton &button : buttons)
+            actions += QLatin1StringView(actionName(button.action)) + u' ';
+        actions += u'|';
+    }
+    if (actions == m_shown)
+        return;
+    m_shown = actions;
     // NB: a click may rebuild the panel from inside the clicked button's signal: delete later.
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *row = item->widget()) {
@@ -144,7 +154,7 @@ void CmControlPanel::rebuild()
         }
         delete item;
     }
-    for (const QList<CmButton> &buttons : m_model.rows()) {
+    for (const QList<CmButton> &buttons : rows) {
         auto *row = new QWidget(this);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -165,6 +175,7 @@ void CmControlPanel::rebuild()
             line->addWidget(margin);
         }
         m_rows->addWidget(row);
+        row->show();
     }
 }
 

@@ -27,4 +27,6 @@ private:
     ModelContext &m_context;
     CmControlPanelModel &m_model;
     QVBoxLayout *m_rows;
+    /// The buttons shown now, as text; a notification that changes none keeps them.
+    QString m_shown;
 };

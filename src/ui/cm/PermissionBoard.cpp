@@ -90,6 +90,14 @@ PermissionBoard::PermissionBoard(
 
 void PermissionBoard::rebuild()
 {
+    const bool shown = m_model.shown();
+    setVisible(shown);
+    const QList<PermissionTile> tiles = shown ? m_model.tiles() : QList<PermissionTile>();
+    const bool mayChange = m_model.mayChange();
+    if (tiles == m_shown && mayChange == m_shownMayChange && m_grid->count() == tiles.size())
+        return;
+    m_shown = tiles;
+    m_shownMayChange = mayChange;
     // NB: a tap may rebuild the board from inside the tapped tile's signal: delete later.
     while (QLayoutItem *item = m_grid->takeAt(0)) {
         if (QWidget *tile = item->widget()) {
@@ -98,16 +106,13 @@ void PermissionBoard::rebuild()
         }
         delete item;
     }
-    setVisible(m_model.shown());
-    if (!m_model.shown())
-        return;
-    const bool mayChange = m_model.mayChange();
     int index = 0;
-    for (const PermissionTile &tile : m_model.tiles()) {
+    for (const PermissionTile &tile : tiles) {
         auto *button = new PermissionTileButton(tile, mayChange, this);
         const QString name = tile.name;
         connect(button, &QAbstractButton::clicked, this, [this, name] { m_model.tap(name); });
         m_grid->addWidget(button, index / kColumns, index % kColumns);
+        button->show();
         ++index;
     }
 }

@@ -5,8 +5,9 @@
 
 #include <QFrame>
 
+#include "models/cm/PermissionBoardModel.h"
+
 class ModelContext;
-class PermissionBoardModel;
 class QGridLayout;
 
 class PermissionBoard : public QFrame
@@ -30,4 +31,7 @@ private:
     ModelContext &m_context;
     PermissionBoardModel &m_model;
     QGridLayout *m_grid;
+    /// What the tiles show now; a notification that changes none of it keeps them.
+    QList<PermissionTile> m_shown;
+    bool m_shownMayChange = false;
 };
