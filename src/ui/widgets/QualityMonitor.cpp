@@ -72,12 +72,15 @@ void QualityMonitor::rebuild()
     const int column = (kMaxWidth - 16) * 8 / 17;
     int row = 0;
     for (const QualityMonitorRow &shown : qualityMonitorRows(m_model.data())) {
-        m_rows->addWidget(qualityLine(shown.label, kLabelColor, Qt::AlignRight, column), row, 0);
-        m_rows->addWidget(
-            qualityLine(shown.value, shown.highlighted ? kDelayColor : QColor(Qt::white),
-                Qt::AlignLeft, column),
-            row, 2);
+        QLabel *label = qualityLine(shown.label, kLabelColor, Qt::AlignRight, column);
+        QLabel *value = qualityLine(shown.value,
+            shown.highlighted ? kDelayColor : QColor(Qt::white), Qt::AlignLeft, column);
+        m_rows->addWidget(label, row, 0);
+        m_rows->addWidget(value, row, 2);
+        label->show();
+        value->show();
         ++row;
     }
-    adjustSize();
+    m_rows->activate();
+    resize(kMaxWidth, m_rows->sizeHint().height());
 }
