@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@
 #include "ui/cm/CmControlPanel.h"
 #include "ui/cm/PermissionBoard.h"
 #include "ui/theme/MyTheme.h"
+#include "ui/widgets/AudioInputView.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -52,6 +54,7 @@ protected:
     }
 
     ServerModel &server() { return *m_server; }
+    WindowContext &windowContext() { return *m_window; }
     QStringList &windowCalls() { return m_windowCalls; }
 
     ClientCard &card(int id, QWidget *parent)
@@ -181,4 +184,37 @@ TEST_F(CmCardView, PendingConnectedAndDisconnectedCardsInBothThemes)
         }
     }
     MyTheme::apply(MyTheme::lightTheme());
+}
+
+TEST_F(CmCardView, TheAudioInputViewShowsTheBuildersViewOrNothing)
+{
+    QStringList seen;
+    std::function<void(const QString &)> store;
+    const auto builder = [&](const QStringList &devices, const QString &current,
+                             std::function<void(const QString &)> setDevice) -> QWidget * {
+        seen = devices;
+        seen << u"current: "_s + current;
+        store = std::move(setDevice);
+        return new QLabel(current);
+    };
+    control().config({{"sound-inputs", nlohmann::json::array({"Mic A"})}});
+    QWidget *view = audioinputview::build(windowContext(), true, true, builder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen, (QStringList {u"System Sound"_s, u"Mic A"_s, u"current: System Sound"_s}));
+    EXPECT_NE(view->findChild<QLabel *>(), nullptr);
+    store(u"System Sound"_s);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !control().calls("set_voice_call_input_device").empty(); }));
+    EXPECT_EQ(control().lastArgs("set_voice_call_input_device"),
+        (nlohmann::json {{"isCm", true}, {"device", ""}}))
+        << "the default is stored as the empty text";
+    delete view;
+
+    seen.clear();
+    control().config({{"sound-inputs", nlohmann::json::array()}, {"audio-loopback", "N"}});
+    QWidget *none = audioinputview::build(windowContext(), false, false, builder);
+    QTest::qWait(100);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(none->findChild<QLabel *>(), nullptr) << "no device: nothing shown";
+    delete none;
 }
