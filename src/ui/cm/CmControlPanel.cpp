@@ -11,6 +11,7 @@
 #include "models/cm/CmControlPanelModel.h"
 #include "models/window/Translate.h"
 #include "ui/theme/MyTheme.h"
+#include "ui/widgets/LayoutItems.h"
 #include "ui/widgets/SvgPixmap.h"
 
 using namespace Qt::StringLiterals;
@@ -146,14 +147,7 @@ void CmControlPanel::rebuild()
     if (actions == m_shown)
         return;
     m_shown = actions;
-    // NB: a click may rebuild the panel from inside the clicked button's signal: delete later.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     for (const QList<CmButton> &buttons : rows) {
         auto *row = new QWidget(this);
         auto *line = new QHBoxLayout(row);

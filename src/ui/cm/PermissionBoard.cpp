@@ -10,6 +10,7 @@
 
 #include "models/cm/PermissionBoardModel.h"
 #include "models/window/Translate.h"
+#include "ui/widgets/LayoutItems.h"
 #include "ui/widgets/SvgPixmap.h"
 
 using namespace Qt::StringLiterals;
@@ -98,14 +99,7 @@ void PermissionBoard::rebuild()
         return;
     m_shown = tiles;
     m_shownMayChange = mayChange;
-    // NB: a tap may rebuild the board from inside the tapped tile's signal: delete later.
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        if (QWidget *tile = item->widget()) {
-            tile->hide();
-            tile->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutLater(m_grid);
     int index = 0;
     for (const PermissionTile &tile : tiles) {
         auto *button = new PermissionTileButton(tile, mayChange, this);

@@ -5,6 +5,7 @@
 
 #include "models/session/QualityMonitorModel.h"
 #include "models/session/QualityMonitorRows.h"
+#include "ui/widgets/LayoutItems.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,10 +63,7 @@ QualityMonitor::QualityMonitor(QualityMonitorModel &model, QWidget *parent)
 
 void QualityMonitor::rebuild()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutLater(m_rows);
     setVisible(m_model.show());
     if (!m_model.show())
         return;
