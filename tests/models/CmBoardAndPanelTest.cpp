@@ -303,9 +303,10 @@ TEST_F(CmCard, ThePanelsButtonsAskTheCore)
         {CmAction::elevate, "cm_elevate_portable"},
         {CmAction::disconnect, "cm_close_connection"},
     };
-    for (const auto &[action, op] : sent) {
+    for (const auto &step : sent) {
+        const char *op = step.second;
         SCOPED_TRACE(op);
-        model.trigger(action);
+        model.trigger(step.first);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls(op).empty(); }));
     }
     EXPECT_EQ(control().lastArgs("cm_handle_incoming_voice_call"),

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -82,22 +83,22 @@ protected:
     {
         auto *button = root->findChild<QAbstractButton *>(name);
         ASSERT_NE(button, nullptr) << name.toStdString();
-        const auto checked = control().calls("cm_check_click_time").size();
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return control().calls("cm_check_click_time").size() > checked; }));
-        QTest::qWait(20); // the core's answer arms the guard's wait
-        clock().advance(CmClickGuard::kWait);
+        const int armed = clock().pendingTimers();
         const auto read = control().calls("cm_get_click_time").size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The core's answer to the check arms the guard's wait on the window's clock.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock().pendingTimers() > armed; }));
+        clock().advance(CmClickGuard::kWait);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return control().calls("cm_get_click_time").size() >= read; }));
+            QTest::qWaitFor([&] { return control().calls("cm_get_click_time").size() > read; }));
         QTest::qWait(50);
     }
+
+    std::unique_ptr<CmClickGuard> m_guard;
 
 private:
     WindowContext *m_window = nullptr;
     ServerModel *m_server = nullptr;
-    std::unique_ptr<CmClickGuard> m_guard;
     std::vector<std::unique_ptr<ClientCard>> m_cards;
     QStringList m_windowCalls;
 };
@@ -126,7 +127,9 @@ TEST_F(CmCardView, ClicksReachTheCoreAndTheGuardDropsTheVisitorsOwn)
     // The visitor clicks on this machine just now: the same click is theirs, and dropped.
     control().request({{"cmd", "cmRemoteClick"}, {"id", id}, {"atMs", clock().msecsSinceEpoch()}});
     const auto switches = control().calls("cm_switch_permission").size();
+    QSignalSpy dropped(m_guard.get(), &CmClickGuard::clickDropped);
     clickThroughGuard(shown.view, u"permission_clipboard"_s);
+    ASSERT_TRUE(dropped.size() == 1 || dropped.wait());
     EXPECT_EQ(control().calls("cm_switch_permission").size(), switches);
     EXPECT_TRUE(server().client(id)->clipboard);
 

@@ -25,6 +25,7 @@
 #include "ui/pages/SessionKeys.h"
 #include "ui/pages/SessionPageLayers.h"
 #include "ui/toolbar/frame/RemoteToolbar.h"
+#include "ui/widgets/QualityMonitor.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -75,6 +76,8 @@ RemotePage::RemotePage(
     connect(m_imageView, &RemoteImageView::left, this, &RemotePage::leaveView);
     connect(m_imageView, &RemoteImageView::pointerDown, this, &RemotePage::onPointerDown);
     m_layers->follow(context, session.ffi(), m_imageView, m_toolbar);
+    // The connection's figures, at the top left while the session's toggle shows them.
+    (new QualityMonitor(session.ffi().qualityMonitorModel(), this))->move(0, 0);
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
