@@ -24,9 +24,9 @@
 
 #include "BenchCore.h"
 #include "common/Clock.h"
-#include "models/session/CanvasModel.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/frames/ImageModel.h"
 #include "models/session/FFI.h"
-#include "models/session/ImageModel.h"
 #include "models/session/SessionStart.h"
 #include "models/window/ModelContext.h"
 #include "models/window/StateGlobal.h"

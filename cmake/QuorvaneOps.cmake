@@ -17,14 +17,20 @@ foreach(what IN ITEMS table core binding smoke)
     endif()
 endforeach()
 
-set(QUORVANE_FAMILIES QuorvaneGeneralOps QuorvaneFlagOps QuorvaneInstallOps QuorvaneMainOps
-    QuorvaneSessionOps QuorvaneCmOps)
-set(QUORVANE_BINDING_SOURCES ${QUORVANE_GENERATED_DIR}/QuorvaneWireSignatures.h)
+# Each family gets its descriptors (QuorvaneSessionOpTable.h), its entries' native signatures
+# (QuorvaneSessionWire.h), its facade class (QuorvaneSessionOps) and the stand-in's exports of its
+# entries (QuorvaneSessionWireExports.cpp): an edit of one family's rows recompiles only what uses
+# that family, and the few places that walk every operation (QuorvaneOpTable.h).
+set(QUORVANE_FAMILIES General Flag Install Main Session Cm)
+set(QUORVANE_BINDING_SOURCES
+    ${QUORVANE_GENERATED_DIR}/QuorvaneOpTypes.h ${QUORVANE_GENERATED_DIR}/QuorvaneOpTable.h)
+set(QUORVANE_CORE_SOURCES)
 foreach(family IN LISTS QUORVANE_FAMILIES)
+    set(stem ${QUORVANE_GENERATED_DIR}/Quorvane${family})
     list(APPEND QUORVANE_BINDING_SOURCES
-        ${QUORVANE_GENERATED_DIR}/${family}.h ${QUORVANE_GENERATED_DIR}/${family}.cpp)
+        ${stem}OpTable.h ${stem}Wire.h ${stem}Ops.h ${stem}Ops.cpp)
+    list(APPEND QUORVANE_CORE_SOURCES ${stem}WireExports.cpp)
 endforeach()
-set(QUORVANE_CORE_SOURCES ${QUORVANE_GENERATED_DIR}/QuorvaneWireExports.cpp)
 set(QUORVANE_SMOKE_SOURCES ${QUORVANE_GENERATED_DIR}/QuorvaneEveryOperation.cpp)
 
 # The descriptor table and the C ABI, shared by the binding and the stand-in core.

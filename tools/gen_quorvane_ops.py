@@ -4,11 +4,18 @@
 One table (core/ops/operations.tbl) names every operation once; this script writes, into the
 build directory:
 
-  table     QuorvaneOpTable.h            descriptors shared by the binding and the stand-in core
-  core      QuorvaneWireExports.cpp      the stand-in core's exported wire_ entries
-  binding   QuorvaneWireSignatures.h     the native signature of every entry
-            Quorvane<Family>Ops.h/.cpp   the typed facade, one class per family
-  smoke     QuorvaneEveryOperation.cpp   a test helper that calls every facade method once
+  table     QuorvaneOpTypes.h                 the descriptor types and the operation ids' shape;
+                                              the same for every table
+            Quorvane<Family>OpTable.h         one family's descriptors and operation ids
+            QuorvaneOpTable.h                 every family's, for the few places that walk them all
+  core      Quorvane<Family>WireExports.cpp   the stand-in core's exported wire_ entries
+  binding   Quorvane<Family>Wire.h            the native signature of each entry of a family
+            Quorvane<Family>Ops.h/.cpp        the typed facade, one class per family
+  smoke     QuorvaneEveryOperation.cpp        a test helper that calls every facade method once
+
+One header per family keeps an edit of one family's rows from recompiling what uses the others:
+an operation's id is its family and its place within the family, so no id of another family
+moves when a row is added.
 
 Usage: gen_quorvane_ops.py <table> <out-dir> <table|core|binding|smoke>
 """
@@ -63,6 +70,34 @@ FAMILIES = [
     ("", "QuorvaneGeneralOps", "general operations"),
 ]
 
+# An operation id holds its family above and its place in the family below this many values.
+MAX_FAMILY_OPS = 256
+
+
+def family_stem(cls):
+    """QuorvaneSessionOps -> QuorvaneSession"""
+    return cls[: -len("Ops")]
+
+
+def family_enum(cls):
+    """QuorvaneSessionOps -> Session"""
+    return family_stem(cls)[len("Quorvane"):]
+
+
+def table_header(cls):
+    return family_stem(cls) + "OpTable.h"
+
+
+def wire_header(cls):
+    return family_stem(cls) + "Wire.h"
+
+
+def by_family(ops):
+    groups = {cls: [] for _, cls, _ in FAMILIES}
+    for op in ops:
+        groups[op.family].append(op)
+    return groups
+
 HELPER_ENTRIES = ["new_uint_8_list_0", "new_int_32_list_0", "free_WireSyncReturn",
                   "store_host_post_object"]
 
@@ -90,6 +125,11 @@ class Op:
     result: str
     args: list = field(default_factory=list)
     line: int = 0
+    index: int = 0  # its place within its family
+
+    @property
+    def family_table(self):
+        return f"k{family_enum(self.family)}OpTable"
 
     @property
     def method(self):
@@ -151,6 +191,11 @@ def parse(path):
                 op.args.append(Arg(m.group(1), m.group(2), fixed))
             seen.add(name)
             ops.append(op)
+    for cls, members in by_family(ops).items():
+        if len(members) > MAX_FAMILY_OPS:
+            fail(path, members[-1].line, f"{cls} holds more than {MAX_FAMILY_OPS} operations")
+        for index, op in enumerate(members):
+            op.index = index
     return ops
 
 
@@ -170,7 +215,7 @@ def write(path, content):
 # Shared table
 
 
-def gen_table(ops, out):
+def gen_types(out):
     lines = [GENERATED_NOTE, "#pragma once\n",
              "#include <array>\n#include <cstddef>\n#include <cstdint>\n#include <span>\n"
              "#include <string_view>\n",
@@ -189,17 +234,46 @@ def gen_table(ops, out):
              "    OpKind kind;",
              "    ResultType result;",
              "};\n",
-             "enum class OpId : std::uint16_t {"]
-    lines += [f"    {op.name}," for op in ops]
-    lines += ["};\n", f"inline constexpr std::size_t kOpCount = {len(ops)};",
-              f"inline constexpr std::size_t kSyncOpCount = {sum(o.kind == 'sync' for o in ops)};",
-              f"inline constexpr std::size_t kAsyncOpCount = {sum(o.kind == 'async' for o in ops)};",
-              f"inline constexpr std::size_t kStreamOpCount = {sum(o.kind == 'stream' for o in ops)};\n",
-              "/// The helper entries exported beside the operations, in the order the entry table",
-              "/// keeps them after the operations.",
-              "inline constexpr std::array<std::string_view, %d> kHelperEntryNames = {" % len(HELPER_ENTRIES),
-              "    " + ", ".join(f'"{h}"' for h in HELPER_ENTRIES) + "};\n",
-              "namespace detail {"]
+             "/// The families of operations; each has a descriptor header of its own",
+             "/// (Quorvane<Family>OpTable.h) that names its operations in namespace `op`.",
+             "enum class OpFamily : std::uint8_t { " +
+             ", ".join(family_enum(cls) for _, cls, _ in FAMILIES) + " };",
+             f"inline constexpr std::size_t kFamilyCount = {len(FAMILIES)};",
+             f"inline constexpr std::size_t kMaxFamilyOps = {MAX_FAMILY_OPS};",
+             "/// Enough slots for every operation id (see slotOf).",
+             "inline constexpr std::size_t kOpSlotCount = kFamilyCount * kMaxFamilyOps;\n",
+             "/// An operation: its family and its place within the family. Adding an operation to",
+             "/// one family moves no id of another.",
+             "enum class OpId : std::uint16_t {};\n",
+             "constexpr OpId makeOpId(OpFamily family, std::size_t index)",
+             "{",
+             "    return OpId(std::uint16_t(std::size_t(family) * kMaxFamilyOps + index));",
+             "}\n",
+             "constexpr OpFamily familyOf(OpId id)",
+             "{",
+             "    return OpFamily(std::size_t(id) / kMaxFamilyOps);",
+             "}\n",
+             "constexpr std::size_t indexInFamily(OpId id)",
+             "{",
+             "    return std::size_t(id) % kMaxFamilyOps;",
+             "}\n",
+             "/// A dense index below kOpSlotCount, for tables that keep one entry per operation.",
+             "constexpr std::size_t slotOf(OpId id)",
+             "{",
+             "    return std::size_t(id);",
+             "}\n",
+             "/// The helper entries exported beside the operations.",
+             "inline constexpr std::array<std::string_view, %d> kHelperEntryNames = {" % len(HELPER_ENTRIES),
+             "    " + ", ".join(f'"{h}"' for h in HELPER_ENTRIES) + "};\n",
+             "} // namespace quorvane"]
+    write(os.path.join(out, "QuorvaneOpTypes.h"), "\n".join(lines) + "\n")
+
+
+def gen_family_table(cls, what, ops, out):
+    enum = family_enum(cls)
+    lines = [GENERATED_NOTE, "#pragma once\n", '#include "QuorvaneOpTypes.h"\n',
+             "namespace quorvane {\n",
+             "namespace detail {"]
     for op in ops:
         if op.args:
             lines.append(f"inline constexpr std::string_view kArgNames_{op.name}[] = {{" +
@@ -207,18 +281,58 @@ def gen_table(ops, out):
             lines.append(f"inline constexpr ArgType kArgTypes_{op.name}[] = {{" +
                          ", ".join(f"ArgType::{ARG_TYPES[a.type][0]}" for a in op.args) + "};")
     lines.append("} // namespace detail\n")
-    lines.append("inline constexpr std::array<CoreOpDescriptor, kOpCount> kOpTable = {{")
+    lines.append(f"/// The descriptors of the {what}, in the order of their ids.")
+    lines.append(f"inline constexpr std::array<CoreOpDescriptor, {len(ops)}> k{enum}OpTable = {{{{")
     for op in ops:
         names = f"detail::kArgNames_{op.name}" if op.args else "{}"
         types = f"detail::kArgTypes_{op.name}" if op.args else "{}"
         lines.append(f'    {{"{op.name}", {names}, {types}, OpKind::{op.kind.capitalize()}, '
                      f"ResultType::{RESULT_TYPES[op.result][0]}}},")
-    lines += ["}};\n",
+    lines += ["}};\n", "namespace op {"]
+    for op in ops:
+        lines.append(f"inline constexpr OpId {op.name} = makeOpId(OpFamily::{enum}, {op.index});")
+    lines += ["} // namespace op\n", "} // namespace quorvane"]
+    write(os.path.join(out, table_header(cls)), "\n".join(lines) + "\n")
+
+
+def gen_table(ops, out):
+    gen_types(out)
+    groups = by_family(ops)
+    for _, cls, what in FAMILIES:
+        gen_family_table(cls, what, groups[cls], out)
+    lines = [GENERATED_NOTE, "#pragma once\n"]
+    lines += [f'#include "{table_header(cls)}"' for _, cls, _ in FAMILIES]
+    lines += ["",
+              "// Every family at once: for the few places that walk all operations or look one up by",
+              "// its id alone. Anything else includes only the families it uses.\n",
+              "namespace quorvane {\n",
+              f"inline constexpr std::size_t kOpCount = {len(ops)};",
+              f"inline constexpr std::size_t kSyncOpCount = {sum(o.kind == 'sync' for o in ops)};",
+              f"inline constexpr std::size_t kAsyncOpCount = {sum(o.kind == 'async' for o in ops)};",
+              f"inline constexpr std::size_t kStreamOpCount = {sum(o.kind == 'stream' for o in ops)};\n",
+              "/// Every operation, in the order of the table.",
+              "inline constexpr std::array<OpId, kOpCount> kOpIds = {"]
+    lines += [f"    op::{op.name}," for op in ops]
+    lines += ["};\n",
               "constexpr const CoreOpDescriptor &descriptor(OpId id)",
               "{",
-              "    return kOpTable[static_cast<std::size_t>(id)];",
+              "    switch (familyOf(id)) {"]
+    for _, cls, _ in FAMILIES:
+        enum = family_enum(cls)
+        lines.append(f"    case OpFamily::{enum}:")
+        lines.append(f"        return k{enum}OpTable[indexInFamily(id)];")
+    lines += ["    }",
+              "    return kGeneralOpTable[0]; // unreachable: every family is listed",
               "}\n",
-              "} // namespace quorvane"]
+              "/// Whether `id` names an operation of the table.",
+              "constexpr bool isOperation(OpId id)",
+              "{",
+              "    switch (familyOf(id)) {"]
+    for _, cls, _ in FAMILIES:
+        enum = family_enum(cls)
+        lines.append(f"    case OpFamily::{enum}:")
+        lines.append(f"        return indexInFamily(id) < k{enum}OpTable.size();")
+    lines += ["    }", "    return false;", "}\n", "} // namespace quorvane"]
     write(os.path.join(out, "QuorvaneOpTable.h"), "\n".join(lines) + "\n")
 
 
@@ -240,8 +354,15 @@ def native_params(op, with_port):
 
 
 def gen_core(ops, out):
+    groups = by_family(ops)
+    for _, cls, _ in FAMILIES:
+        gen_core_family(cls, groups[cls], out)
+
+
+def gen_core_family(cls, ops, out):
     lines = [GENERATED_NOTE,
-             '#include "CoreRuntime.h"\n',
+             '#include "CoreRuntime.h"',
+             f'#include "{table_header(cls)}"\n',
              "using namespace quorvane;",
              "using namespace quorvane::core;\n",
              'extern "C" {\n']
@@ -250,15 +371,15 @@ def gen_core(ops, out):
         if op.kind == "sync":
             lines.append(f"QUORVANE_EXPORT WireSyncReturn wire_{op.name}({native_params(op, False)})")
             lines.append("{")
-            lines.append(f"    return runSync(OpId::{op.name}, ArgList{{{take}}});")
+            lines.append(f"    return runSync(op::{op.name}, ArgList{{{take}}});")
         else:
             run = "runAsync" if op.kind == "async" else "runStream"
             lines.append(f"QUORVANE_EXPORT void wire_{op.name}({native_params(op, True)})")
             lines.append("{")
-            lines.append(f"    {run}(OpId::{op.name}, port_, ArgList{{{take}}});")
+            lines.append(f"    {run}(op::{op.name}, port_, ArgList{{{take}}});")
         lines.append("}\n")
     lines.append('} // extern "C"')
-    write(os.path.join(out, "QuorvaneWireExports.cpp"), "\n".join(lines) + "\n")
+    write(os.path.join(out, family_stem(cls) + "WireExports.cpp"), "\n".join(lines) + "\n")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -279,14 +400,14 @@ def facade_return(op):
     return f"std::unique_ptr<CoreStream<{item}>>"
 
 
-def gen_signatures(ops, out):
+def gen_signatures(cls, ops, out):
     lines = [GENERATED_NOTE, "#pragma once\n", '#include "QuorvaneAbi.h"\n',
              "namespace quorvane::wire {\n"]
     for op in ops:
         ret = "WireSyncReturn" if op.kind == "sync" else "void"
         lines.append(f"using Fn_{op.name} = {ret} (*)({native_params(op, op.kind != 'sync')});")
     lines.append("\n} // namespace quorvane::wire")
-    write(os.path.join(out, "QuorvaneWireSignatures.h"), "\n".join(lines) + "\n")
+    write(os.path.join(out, wire_header(cls)), "\n".join(lines) + "\n")
 
 
 def method_body(op):
@@ -305,8 +426,8 @@ def method_body(op):
         port_args = ", ".join(["port"] + ([call_args] if call_args else []))
         bound = f"[{captures}](qint64 port) {{ entry({port_args}); }}"
     body = [f"    return {runner}<{item}>(",
-            f"        m_platform, descriptor(OpId::{op.name}),",
-            f"        [this] {{ return m_platform.wire().entry<wire::Fn_{op.name}>(OpId::{op.name}); }},",
+            f"        m_platform, {op.family_table}[{op.index}],",
+            f"        [this] {{ return m_platform.wire().entry<wire::Fn_{op.name}>(op::{op.name}); }},",
             "        [&](auto entry) {"]
     body += encode_lines
     body += [f"            return {bound};",
@@ -316,11 +437,10 @@ def method_body(op):
 
 
 def gen_binding(ops, out):
-    by_family = {cls: [] for _, cls, _ in FAMILIES}
-    for op in ops:
-        by_family[op.family].append(op)
+    groups = by_family(ops)
     for prefix, cls, what in FAMILIES:
-        family_ops = by_family[cls]
+        family_ops = groups[cls]
+        gen_signatures(cls, family_ops, out)
         h = [GENERATED_NOTE, "#pragma once\n",
              '#include "binding/QuorvaneFamily.h"\n',
              f"/// The {what} of the core, one method per operation.",
@@ -333,7 +453,8 @@ def gen_binding(ops, out):
              "    }\n"]
         cpp = [GENERATED_NOTE, f'#include "{cls}.h"\n',
                '#include "binding/CoreCalls.h"\n',
-               '#include "QuorvaneWireSignatures.h"\n',
+               f'#include "{table_header(cls)}"',
+               f'#include "{wire_header(cls)}"\n',
                "using namespace Qt::StringLiterals;",
                "using namespace quorvane;\n"]
         for op in family_ops:
@@ -372,15 +493,15 @@ def gen_smoke(ops, out):
         args = ", ".join(a.fixed_cpp() or ARG_TYPES[a.type][4] for a in op.args)
         call = f"impl.{op.method}({args})"
         if op.kind == "sync":
-            lines.append(f"    sink.sync(OpId::{op.name}, [&] {{ {call}; }});")
+            lines.append(f"    sink.sync(op::{op.name}, [&] {{ {call}; }});")
         elif op.kind == "async":
             cont = "[] {}" if op.result == "unit" else "[](const auto &) {}"
-            lines.append(f"    sink.async(OpId::{op.name}, {call}.then({cont}));")
+            lines.append(f"    sink.async(op::{op.name}, {call}.then({cont}));")
         else:
             lines.append("    {")
             lines.append(f"        auto stream = {call};")
             lines.append("        stream->listen([](const auto &) {});")
-            lines.append(f"        sink.stream(OpId::{op.name}, std::move(stream));")
+            lines.append(f"        sink.stream(op::{op.name}, std::move(stream));")
             lines.append("    }")
     lines.append("}")
     write(os.path.join(out, "QuorvaneEveryOperation.cpp"), "\n".join(lines) + "\n")
@@ -393,7 +514,7 @@ def main():
     ops = parse(table)
     os.makedirs(out, exist_ok=True)
     {"table": gen_table, "core": gen_core, "smoke": gen_smoke,
-     "binding": lambda o, d: (gen_signatures(o, d), gen_binding(o, d))}[what](ops, out)
+     "binding": gen_binding}[what](ops, out)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "Call.h"
 
 #include "Poster.h"
+#include "QuorvaneOpTable.h"
 
 namespace quorvane::core {
 
@@ -9,6 +10,11 @@ Call::Call(OpId op, ArgList args, int64_t port)
     , m_args(std::move(args))
     , m_port(port)
 {
+}
+
+const CoreOpDescriptor &Call::descriptor() const
+{
+    return quorvane::descriptor(m_op);
 }
 
 const Arg &Call::arg(std::string_view name) const

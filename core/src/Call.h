@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvaneOpTable.h"
+#include "QuorvaneOpTypes.h"
 #include "Uuid.h"
 #include "Value.h"
 
@@ -41,7 +41,7 @@ public:
     Call(OpId op, ArgList args, int64_t port = 0);
 
     OpId op() const { return m_op; }
-    const CoreOpDescriptor &descriptor() const { return quorvane::descriptor(m_op); }
+    const CoreOpDescriptor &descriptor() const;
     std::string_view name() const { return descriptor().name; }
     const ArgList &args() const { return m_args; }
 

@@ -4,6 +4,7 @@
 
 #include "CoreLog.h"
 #include "PrivateFiles.h"
+#include "QuorvaneOpTable.h"
 
 namespace quorvane::core {
 
@@ -79,9 +80,9 @@ namespace {
 
 OpId opByName(const std::string &name)
 {
-    for (std::size_t i = 0; i < kOpCount; ++i) {
-        if (kOpTable[i].name == name)
-            return OpId(i);
+    for (OpId op : kOpIds) {
+        if (descriptor(op).name == name)
+            return op;
     }
     throw std::invalid_argument("unknown operation '" + name + "'");
 }

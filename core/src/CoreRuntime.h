@@ -3,7 +3,6 @@
 
 #include "Call.h"
 #include "QuorvaneAbi.h"
-#include "QuorvaneOpTable.h"
 
 #define QUORVANE_EXPORT __attribute__((visibility("default")))
 

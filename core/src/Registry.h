@@ -17,26 +17,23 @@ using Handler = std::function<Reply(Call &call)>;
 class Registry
 {
 public:
-    void on(OpId op, Handler handler) { m_handlers[std::size_t(op)] = std::move(handler); }
+    void on(OpId op, Handler handler) { m_handlers[slotOf(op)] = std::move(handler); }
     const Handler *find(OpId op) const
     {
-        const Handler &handler = m_handlers[std::size_t(op)];
+        const Handler &handler = m_handlers[slotOf(op)];
         return handler ? &handler : nullptr;
     }
 
     /// Marks an asynchronous operation whose handler only reads memory: it may answer on the
     /// caller's thread while its worker is idle, instead of waking the worker.
-    void answersInline(OpId op) { m_inline[std::size_t(op)] = true; }
+    void answersInline(OpId op) { m_inline[slotOf(op)] = true; }
     /// Whether the operation may answer on the caller's thread: marked so, or without a handler
     /// of its own (its answer is the empty value of its result type).
-    bool mayAnswerInline(OpId op) const
-    {
-        return m_inline[std::size_t(op)] || !m_handlers[std::size_t(op)];
-    }
+    bool mayAnswerInline(OpId op) const { return m_inline[slotOf(op)] || !m_handlers[slotOf(op)]; }
 
 private:
-    std::array<Handler, kOpCount> m_handlers;
-    std::array<bool, kOpCount> m_inline {};
+    std::array<Handler, kOpSlotCount> m_handlers;
+    std::array<bool, kOpSlotCount> m_inline {};
 };
 
 /// The answer of an operation without behaviour of its own: the empty value of its result type

@@ -1,5 +1,7 @@
 #include "TestHooks.h"
 
+#include "QuorvaneOpTable.h"
+
 namespace quorvane::core {
 
 Script Script::fromJson(const nlohmann::json &answer)

@@ -9,7 +9,7 @@
 
 #include <QFuture>
 
-#include "QuorvaneOpTable.h"
+#include "QuorvaneOpTypes.h"
 #include "binding/CoreErrors.h"
 #include "binding/CoreStream.h"
 #include "binding/CoreValueReader.h"

@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "QuorvaneOpTable.h"
+#include "QuorvaneOpTypes.h"
 #include "binding/CorePort.h"
 #include "binding/QuorvanePlatform.h"
 #include "binding/WireDecoders.h"

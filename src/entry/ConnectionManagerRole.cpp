@@ -11,7 +11,7 @@
 #include "common/Logging.h"
 #include "entry/WindowRuntime.h"
 #include "models/cm/ServerModel.h"
-#include "models/session/FFI.h"
+#include "models/window/WindowModels.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/pages/DesktopServerPage.h"
 #include "ui/widgets/DesktopTab.h"
@@ -41,7 +41,7 @@ QFuture<void> ConnectionManagerRole::run()
         m_runtime.initEnv(u"cm"_s, m_onFailure), this, [this, &context](bool started) {
             if (!started)
                 return async::done();
-            ServerModel &server = m_runtime.globalFfi().serverModel();
+            ServerModel &server = m_runtime.context().windowModels().serverModel();
             server.setWindowHooks(windowHooks());
             m_runtime.runApp([&context, &server](AppWindow &) {
                 // The clients' tabs come with the client list; until then the page shows the count.

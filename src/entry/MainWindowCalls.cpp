@@ -15,7 +15,7 @@
 #include "common/Redaction.h"
 #include "entry/WindowRuntime.h"
 #include "models/accounts/UserModel.h"
-#include "models/session/FFI.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 
@@ -106,7 +106,7 @@ void installMainWindowCalls(WindowRuntime &runtime)
         return afterwards(windows.unregisterActiveWindow(requiredInt(argument, "id"_L1)));
     });
     channel.setHandler(u"refresh_current_user"_s, [&runtime](const QJsonValue &) {
-        runtime.globalFfi().userModel().refreshCurrentUser();
+        runtime.context().windowModels().userModel().refreshCurrentUser();
         return answer();
     });
     channel.setHandler(u"rebuild"_s, [&context](const QJsonValue &) {

@@ -22,7 +22,9 @@
 #include "models/accounts/UserModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
 #include "models/window/StateGlobal.h"
+#include "models/window/WindowModels.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/pages/DesktopHomePage.h"
 #include "ui/pages/DesktopTabPage.h"
@@ -59,6 +61,7 @@ QFuture<void> MainWindowRole::run()
             return async::done();
         checkUpdate();
         FFI &global = m_runtime.globalFfi();
+        WindowModels &models = m_runtime.context().windowModels();
         QuorvaneMainOps &core = m_runtime.context().platformFFI().mainOps();
         return async::inSequence(this,
             {
@@ -66,13 +69,15 @@ QFuture<void> MainWindowRole::run()
                     return async::tolerant(
                         core.mainCheckConnectStatus(), this, "connection status:");
                 },
-                [this, &global] {
-                    global.serverModel().startService(); // runs on by itself
+                [this, &global, &models] {
+                    // App-wide events no other handler takes go to the global session.
+                    global.ffiModel().updateEventListener(global.sessionId(), QString());
+                    models.serverModel().startService(); // runs on by itself
                     return async::whenAll(
-                        this, {global.abModel().loadCache(), global.groupModel().loadCache()});
+                        this, {models.abModel().loadCache(), models.groupModel().loadCache()});
                 },
-                [this, &global] {
-                    global.userModel().refreshCurrentUser();
+                [this, &models] {
+                    models.userModel().refreshCurrentUser();
                     buildRoot();
                     return async::done();
                 },
@@ -101,11 +106,11 @@ void MainWindowRole::buildRoot()
 {
     WindowContext &context = m_runtime.context();
     AppWindow &window = m_runtime.window();
-    FFI &global = m_runtime.globalFfi();
+    WindowModels &models = context.windowModels();
 
     window.setReportsLeftShift(true);
     connect(
-        &window, &AppWindow::leftShiftChanged, &global.peerTabModel(), &PeerTabModel::setShiftDown);
+        &window, &AppWindow::leftShiftChanged, &models.peerTabModel(), &PeerTabModel::setShiftDown);
     connect(&context.services().colorScheme(), &ColorScheme::changed, this,
         &MainWindowRole::onSystemBrightnessChanged);
     installMainWindowCalls(m_runtime);
@@ -117,7 +122,7 @@ void MainWindowRole::buildRoot()
     hooks.bringToFront = [&context] { windowOnTop(context); };
     hooks.dismissDialog
         = [&window](const QString &tag) { window.dialogManager().dismissByTag(tag); };
-    global.serverModel().setWindowHooks(hooks);
+    models.serverModel().setWindowHooks(hooks);
     m_runtime.runApp([&context](AppWindow &) {
         return new DesktopTabPage(context, new DesktopHomePage(context));
     });

@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneMainOps.h"
+#include "QuorvaneSessionOps.h"
 #include "TestCore.h"
 #include "binding/CoreErrors.h"
 #include "binding/PortHub.h"
@@ -65,7 +68,7 @@ TEST_F(CallProtocol, SyncCallsDecodeOrFailAndAlwaysFreeTheAnswer)
         const auto freedBefore = control().stats()["syncFreed"].get<int>();
         QString got;
         try {
-            got = u"value: "_s + core().getLocalUiOption(u"k"_s);
+            got = u"value: "_s + generalOps().getLocalUiOption(u"k"_s);
         } catch (const CoreCallError &error) {
             got = error.toString();
         }
@@ -97,7 +100,7 @@ TEST_F(CallProtocol, AsyncCallsSettleByTheMessageRule)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         control().script("main_get_option", c.answer);
-        EXPECT_EQ(describe(core().mainGetOption(u"k"_s)), c.expected);
+        EXPECT_EQ(describe(mainOps().mainGetOption(u"k"_s)), c.expected);
     }
 }
 
@@ -105,15 +108,15 @@ TEST_F(CallProtocol, DoubleResultsRefuseIntegers)
 {
     control().script("main_get_mouse_time", {{"raw", {0, 5}}});
     EXPECT_EQ(
-        describe(core().mainGetMouseTime()), u"type 'int' is not a subtype of type 'double'"_s);
+        describe(mainOps().mainGetMouseTime()), u"type 'int' is not a subtype of type 'double'"_s);
     control().script("main_get_mouse_time", {{"raw", {0, 5.5}}});
-    EXPECT_EQ(describe(core().mainGetMouseTime()), u"value: 5.5"_s);
+    EXPECT_EQ(describe(mainOps().mainGetMouseTime()), u"value: 5.5"_s);
 }
 
 TEST_F(CallProtocol, AOneShotPortRefusesASecondAnswer)
 {
     control().script("main_get_option", {{"messages", {{0, "first"}, {0, "second"}}}});
-    EXPECT_EQ(describe(core().mainGetOption(u"k"_s)), u"value: first"_s);
+    EXPECT_EQ(describe(mainOps().mainGetOption(u"k"_s)), u"value: first"_s);
     const json recent = control().stats()["recent"];
     ASSERT_GE(recent.size(), 2u);
     const json first = recent[recent.size() - 2];
@@ -128,7 +131,7 @@ TEST_F(CallProtocol, AsyncAnswersArriveOnTheCallersThreadInOrder)
     QList<QFuture<QString>> futures;
     QList<int> settled;
     for (int i = 0; i < 50; ++i) {
-        futures.append(core().mainGetOption(QString::number(i)));
+        futures.append(mainOps().mainGetOption(QString::number(i)));
         futures.last().then(QtFuture::Launch::Sync, [&settled, i](const QString &) {
             EXPECT_EQ(QThread::currentThread(), qApp->thread());
             settled.append(i);
@@ -149,7 +152,7 @@ TEST_F(CallProtocol, StreamsYieldItemsUntilClosed)
 {
     control().script(
         "start_global_event_stream", {{"messages", {{0, "a"}, {0, "b"}, {2}, {0, "late"}}}});
-    auto stream = core().startGlobalEventStream(u"main"_s);
+    auto stream = generalOps().startGlobalEventStream(u"main"_s);
     QSignalSpy closed(stream.get(), &CoreStreamBase::closed);
     QSignalSpy failed(stream.get(), &CoreStreamBase::failed);
     QStringList items;
@@ -164,7 +167,7 @@ TEST_F(CallProtocol, AStreamFailureIsItsLastEvent)
 {
     control().script("start_global_event_stream",
         {{"messages", {{0, "a"}, {1, "E", "m", nullptr}, {0, "late"}}}});
-    auto stream = core().startGlobalEventStream(u"main"_s);
+    auto stream = generalOps().startGlobalEventStream(u"main"_s);
     QSignalSpy failed(stream.get(), &CoreStreamBase::failed);
     QStringList items;
     stream->listen([&items](const QString &item) { items.append(item); });
@@ -180,7 +183,7 @@ TEST_F(CallProtocol, AStreamFailureIsItsLastEvent)
 TEST_F(CallProtocol, ACancelledStreamRefusesLaterPosts)
 {
     const int portsBefore = PortHub::instance().openPortCount();
-    auto stream = core().startGlobalEventStream(u"cancel-test"_s);
+    auto stream = generalOps().startGlobalEventStream(u"cancel-test"_s);
     QStringList items;
     stream->listen([&items](const QString &item) { items.append(item); });
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -200,29 +203,29 @@ TEST_F(CallProtocol, ArgumentsReachTheCoreInTheirNativeForms)
 {
     // Optional text: absent is a null pointer, empty is an empty list.
     testcore::waitFor(
-        core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
+        mainOps().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
     EXPECT_TRUE(control().lastArgs("main_http_request")["body"].is_null());
     testcore::waitFor(
-        core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, QString(), u"{}"_s));
+        mainOps().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, QString(), u"{}"_s));
     EXPECT_EQ(control().lastArgs("main_http_request")["body"], "");
 
     // A session id travels as the UUID's 16 bytes in written order.
     const QUuid id = QUuid::fromString(u"01234567-89ab-cdef-0123-456789abcdef"_s);
-    testcore::waitFor(core().setCurSessionId(id));
+    testcore::waitFor(generalOps().setCurSessionId(id));
     EXPECT_EQ(control().lastArgs("set_cur_session_id")["sessionId"],
         "01234567-89ab-cdef-0123-456789abcdef");
 
     // 32-bit integer lists, and an argument the binding supplies itself.
-    testcore::waitFor(core().sessionSwitchDisplay(id, {0, 2, -1}));
+    testcore::waitFor(sessionOps().sessionSwitchDisplay(id, {0, 2, -1}));
     const json args = control().lastArgs("session_switch_display");
     EXPECT_EQ(args["value"], json({0, 2, -1}));
     EXPECT_EQ(args["isDesktop"], true);
 
     // Texts are UTF-8 both ways.
     control().config({{"translation", "test"}});
-    EXPECT_EQ(core().translate(u"héllo ✓"_s, u"fr"_s), u"[héllo ✓]"_s);
+    EXPECT_EQ(generalOps().translate(u"héllo ✓"_s, u"fr"_s), u"[héllo ✓]"_s);
 
-    EXPECT_EQ(core().mainGetEnv(), QString());
+    EXPECT_EQ(mainOps().mainGetEnv(), QString());
     EXPECT_EQ(
         control().lastArgs("main_get_env")["key"], "DISABLE_QUORVANE_RESTORE_WINDOW_POSITION");
 }
@@ -230,8 +233,8 @@ TEST_F(CallProtocol, ArgumentsReachTheCoreInTheirNativeForms)
 TEST_F(CallProtocol, MisalignedIntegerListsAreRefusedBeforeTheCall)
 {
     control().config({{"misalign-int32-lists", "1"}});
-    const QString error
-        = coreErrorText(testcore::errorOf(core().sessionSwitchDisplay(QUuid::createUuid(), {1})));
+    const QString error = coreErrorText(
+        testcore::errorOf(sessionOps().sessionSwitchDisplay(QUuid::createUuid(), {1})));
     EXPECT_TRUE(error.contains(u"not aligned"_s)) << error.toStdString();
     EXPECT_TRUE(control().calls("session_switch_display").empty());
     // The session id went out before the list was refused; the core gets it back here.
@@ -240,10 +243,10 @@ TEST_F(CallProtocol, MisalignedIntegerListsAreRefusedBeforeTheCall)
 
 TEST_F(CallProtocol, EveryArgumentBufferReachesTheCore)
 {
-    core().getLocalUiOption(u"k"_s);
+    generalOps().getLocalUiOption(u"k"_s);
     testcore::waitFor(
-        core().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
-    testcore::waitFor(core().sessionSwitchDisplay(QUuid::createUuid(), {1, 2}));
+        mainOps().mainHttpRequest(u"http://127.0.0.1:9/"_s, u"get"_s, std::nullopt, u"{}"_s));
+    testcore::waitFor(sessionOps().sessionSwitchDisplay(QUuid::createUuid(), {1, 2}));
     EXPECT_EQ(control().stats()["outstandingArgBuffers"], 0);
     EXPECT_EQ(control().stats()["outstandingSyncReturns"], 0);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "QuorvaneOpTable.h"
 #include "binding/CoreStream.h"
 #include "binding/QuorvaneImpl.h"
 

@@ -92,7 +92,8 @@ TEST_F(EveryOperation, EveryEntryResolvesAndBehavesAsItsKind)
     for (const auto &call : control().calls()) {
         const std::string name = call["op"];
         called.insert(name);
-        for (const auto &op : kOpTable) {
+        for (const OpId id : kOpIds) {
+            const CoreOpDescriptor &op = descriptor(id);
             if (op.name != name)
                 continue;
             std::set<std::string> expected(op.argNames.begin(), op.argNames.end());
@@ -102,9 +103,9 @@ TEST_F(EveryOperation, EveryEntryResolvesAndBehavesAsItsKind)
             EXPECT_EQ(received, expected) << name;
         }
     }
-    for (std::size_t i = 0; i < kOpCount; ++i) {
-        SCOPED_TRACE(std::string(kOpTable[i].name));
-        EXPECT_TRUE(core().platform().wire().isResolved(OpId(i)));
-        EXPECT_TRUE(called.count(std::string(kOpTable[i].name)));
+    for (const OpId id : kOpIds) {
+        SCOPED_TRACE(std::string(descriptor(id).name));
+        EXPECT_TRUE(core().platform().wire().isResolved(id));
+        EXPECT_TRUE(called.count(std::string(descriptor(id).name)));
     }
 }

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include "QuorvaneFlagOps.h"
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneInstallOps.h"
 #include "TestCore.h"
 
 using namespace Qt::StringLiterals;
@@ -14,9 +17,9 @@ class GeneralOperations : public CoreTest
 
 TEST_F(GeneralOperations, TranslationShowsTheKeyOrMarksItInTestMode)
 {
-    EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
+    EXPECT_EQ(generalOps().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
     control().config({{"translation", "test"}});
-    EXPECT_EQ(core().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
+    EXPECT_EQ(generalOps().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
 }
 
 TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
@@ -28,13 +31,13 @@ TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
     };
     const Case cases[] = {
         {"local UI option",
-            [&](const QString &v) { return core().setLocalUiOption(u"wm_Main"_s, v); },
-            [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
-        {"keyboard layout", [&](const QString &v) { return core().setLocalKbLayoutType(v); },
-            [&] { return core().getLocalKbLayoutType(); }},
+            [&](const QString &v) { return generalOps().setLocalUiOption(u"wm_Main"_s, v); },
+            [&] { return generalOps().getLocalUiOption(u"wm_Main"_s); }},
+        {"keyboard layout", [&](const QString &v) { return generalOps().setLocalKbLayoutType(v); },
+            [&] { return generalOps().getLocalKbLayoutType(); }},
         {"voice-call device",
-            [&](const QString &v) { return core().setVoiceCallInputDevice(false, v); },
-            [&] { return testcore::resultOf(core().getVoiceCallInputDevice(false)); }},
+            [&](const QString &v) { return generalOps().setVoiceCallInputDevice(false, v); },
+            [&] { return testcore::resultOf(generalOps().getVoiceCallInputDevice(false)); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,8 +47,8 @@ TEST_F(GeneralOperations, LocalStoresReadBackWhatWasWritten)
         testcore::resultOf(c.write(QString()));
         EXPECT_EQ(c.read(), QString()) << "the empty text unsets";
     }
-    testcore::resultOf(core().setVoiceCallInputDevice(true, u"Mic 2"_s));
-    EXPECT_EQ(testcore::resultOf(core().getVoiceCallInputDevice(false)), QString())
+    testcore::resultOf(generalOps().setVoiceCallInputDevice(true, u"Mic 2"_s));
+    EXPECT_EQ(testcore::resultOf(generalOps().getVoiceCallInputDevice(false)), QString())
         << "the connection manager keeps its own device";
 }
 
@@ -56,13 +59,13 @@ TEST_F(GeneralOperations, BuildFlagsFollowTheCoresSettings)
         std::function<bool()> read;
     };
     const Case cases[] = {
-        {"custom-client", [&] { return core().isCustomClient(); }},
-        {"disable-ab", [&] { return core().isDisableAb(); }},
-        {"disable-account", [&] { return core().isDisableAccount(); }},
-        {"disable-group-panel", [&] { return core().isDisableGroupPanel(); }},
-        {"disable-settings", [&] { return core().isDisableSettings(); }},
-        {"incoming-only", [&] { return core().isIncomingOnly(); }},
-        {"outgoing-only", [&] { return core().isOutgoingOnly(); }},
+        {"custom-client", [&] { return flagOps().isCustomClient(); }},
+        {"disable-ab", [&] { return flagOps().isDisableAb(); }},
+        {"disable-account", [&] { return flagOps().isDisableAccount(); }},
+        {"disable-group-panel", [&] { return flagOps().isDisableGroupPanel(); }},
+        {"disable-settings", [&] { return flagOps().isDisableSettings(); }},
+        {"incoming-only", [&] { return flagOps().isIncomingOnly(); }},
+        {"outgoing-only", [&] { return flagOps().isOutgoingOnly(); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.setting);
@@ -76,8 +79,8 @@ TEST_F(GeneralOperations, BuildFlagsFollowTheCoresSettings)
 TEST_F(GeneralOperations, VersionNumbersOrderVersions)
 {
     auto cmp = [&](const char *a, const char *b) {
-        return core().versionToNumber(QString::fromLatin1(a))
-            - core().versionToNumber(QString::fromLatin1(b));
+        return generalOps().versionToNumber(QString::fromLatin1(a))
+            - generalOps().versionToNumber(QString::fromLatin1(b));
     };
     EXPECT_EQ(cmp("1.2.0", "1.2.0"), 0);
     EXPECT_EQ(cmp("1.2", "1.2.0"), 0);
@@ -85,14 +88,14 @@ TEST_F(GeneralOperations, VersionNumbersOrderVersions)
     EXPECT_GT(cmp("1.10.0", "1.9.99"), 0);
     EXPECT_GT(cmp("2.0.0", "1.99.99.99"), 0);
     EXPECT_EQ(cmp("1.3.0-beta", "1.3.0"), 0);
-    EXPECT_TRUE(core().isSupportMultiUiSession(u"1.2.4"_s));
-    EXPECT_FALSE(core().isSupportMultiUiSession(u"1.2.3"_s));
+    EXPECT_TRUE(flagOps().isSupportMultiUiSession(u"1.2.4"_s));
+    EXPECT_FALSE(flagOps().isSupportMultiUiSession(u"1.2.3"_s));
 }
 
 TEST_F(GeneralOperations, AppWideEventsReachTheStreamsOfTheirAppType)
 {
-    auto mainStream = core().startGlobalEventStream(u"main"_s);
-    auto remoteStream = core().startGlobalEventStream(u"remote,3"_s);
+    auto mainStream = generalOps().startGlobalEventStream(u"main"_s);
+    auto remoteStream = generalOps().startGlobalEventStream(u"remote,3"_s);
     QStringList mainItems, remoteItems;
     mainStream->listen([&](const QString &item) { mainItems.append(item); });
     remoteStream->listen([&](const QString &item) { remoteItems.append(item); });
@@ -109,22 +112,22 @@ TEST_F(GeneralOperations, AppWideEventsReachTheStreamsOfTheirAppType)
 
 TEST_F(GeneralOperations, SmallMachineFacts)
 {
-    const qint32 first = core().getNextTextureKey();
-    EXPECT_EQ(core().getNextTextureKey(), first + 1);
-    EXPECT_EQ(core().getDoubleClickTime(), 500);
+    const qint32 first = generalOps().getNextTextureKey();
+    EXPECT_EQ(generalOps().getNextTextureKey(), first + 1);
+    EXPECT_EQ(generalOps().getDoubleClickTime(), 500);
     control().config({{"double-click-time", "250"}});
-    EXPECT_EQ(core().getDoubleClickTime(), 250);
-    EXPECT_TRUE(testcore::resultOf(core().optionSynced()));
-    EXPECT_EQ(core().peerGetSessionsCount(u"123"_s, 0), 0u);
+    EXPECT_EQ(generalOps().getDoubleClickTime(), 250);
+    EXPECT_TRUE(testcore::resultOf(generalOps().optionSynced()));
+    EXPECT_EQ(generalOps().peerGetSessionsCount(u"123"_s, 0), 0u);
 }
 
 TEST_F(GeneralOperations, InstallationRows)
 {
-    const QString options = core().installInstallOptions();
+    const QString options = installOps().installInstallOptions();
     EXPECT_TRUE(options.contains(u"STARTMENUSHORTCUTS"_s));
-    EXPECT_FALSE(core().installInstallPath().isEmpty());
-    EXPECT_FALSE(core().installShowRunWithoutInstall());
-    testcore::resultOf(core().installInstallMe(QString(), u"/tmp/velthar-install"_s));
+    EXPECT_FALSE(installOps().installInstallPath().isEmpty());
+    EXPECT_FALSE(installOps().installShowRunWithoutInstall());
+    testcore::resultOf(installOps().installInstallMe(QString(), u"/tmp/velthar-install"_s));
     EXPECT_EQ(control().lastArgs("install_install_me")["options"], "")
         << "no boxes ticked: the empty text";
 }

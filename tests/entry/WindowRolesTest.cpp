@@ -6,10 +6,12 @@
 
 #include "EntryTest.h"
 #include "LogCapture.h"
+#include "QuorvaneMainOps.h"
 #include "entry/ConnectionManagerRole.h"
 #include "entry/SubWindowRole.h"
 #include "models/accounts/PeerTabModel.h"
 #include "models/session/FFI.h"
+#include "models/window/WindowModels.h"
 #include "platform/WindowManager.h"
 #include "ui/theme/WindowTheme.h"
 #include "ui/windows/SessionWindow.h"
@@ -198,7 +200,7 @@ TEST_F(WindowRoles, TheInstallerIsCentredAt800By600)
 TEST_F(WindowRoles, OnlyLeftShiftMarksShiftAsHeld)
 {
     WindowRuntime &main = startMain();
-    PeerTabModel &tabs = main.globalFfi().peerTabModel();
+    PeerTabModel &tabs = main.context().windowModels().peerTabModel();
     QWidget *target = main.window().page();
     ASSERT_TRUE(target);
     auto send = [target](QEvent::Type type, quint32 keysym) {
@@ -217,7 +219,7 @@ TEST_F(WindowRoles, TheMainWindowKeepsTheChosenThemeAndTellsTheCore)
 {
     WindowRuntime &main = startMain();
     testcore::waitFor(main.window().theme().changeDarkMode(ThemeMode::dark));
-    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), u"dark"_s);
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"theme"_s), u"dark"_s);
     EXPECT_EQ(control().lastArgs("main_change_theme")["dark"], "dark");
 }
 

@@ -18,8 +18,8 @@
 #include "FakeCursorLinks.h"
 #include "binding/CoreLibrary.h"
 #include "common/Clock.h"
-#include "models/session/CursorModel.h"
-#include "models/session/CustomCursor.h"
+#include "models/cursor/CursorModel.h"
+#include "models/cursor/CustomCursor.h"
 #include "models/window/ModelContext.h"
 #include "platform/PlatformFacts.h"
 

@@ -12,6 +12,7 @@
 #include "CoreLog.h"
 #include "DemoPeerConfig.h"
 #include "FuzzInput.h"
+#include "QuorvaneOpTable.h"
 
 using namespace quorvane;
 using namespace quorvane::core;
@@ -92,15 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     config.set("data-dir", g_dataDir); // the stores stay in the fuzzer's folder
 
     std::size_t pick = 0;
-    for (std::size_t i = 0; i < kOpCount; ++i) {
-        const CoreOpDescriptor &op = kOpTable[i];
-        const Handler *handler = core.registry().find(OpId(i));
+    for (const OpId id : kOpIds) {
+        const CoreOpDescriptor &op = descriptor(id);
+        const Handler *handler = core.registry().find(id);
         if (!handler || !onlyReads(op.name))
             continue;
         ArgList args;
         for (const ArgType type : op.argTypes)
             args.push_back(argumentOf(type, texts[pick++ % texts.size()]));
-        Call call(OpId(i), std::move(args));
+        Call call(id, std::move(args));
         try {
             (void)(*handler)(call);
         } catch (const std::exception &) {

@@ -10,7 +10,7 @@
 #include <QPromise>
 #include <QStringList>
 
-#include "models/session/CursorLinks.h"
+#include "models/cursor/CursorLinks.h"
 
 class FakeCursorLinks : public CursorLinks
 {

@@ -5,10 +5,10 @@
 #include <QJsonDocument>
 #include <QStringList>
 
-#include "models/services/CmFileLog.h"
-#include "models/services/SessionChat.h"
-#include "models/services/SessionFiles.h"
-#include "models/services/SessionTerminal.h"
+#include "models/chat/SessionChat.h"
+#include "models/cm/CmFileLog.h"
+#include "models/files/SessionFiles.h"
+#include "models/terminal/SessionTerminal.h"
 
 namespace recording {
 

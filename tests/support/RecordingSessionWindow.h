@@ -13,11 +13,11 @@
 #include <QStringList>
 
 #include "common/Async.h"
+#include "models/dialogs/OsPasswordDialogModel.h"
+#include "models/dialogs/PrinterDialogModel.h"
+#include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
-#include "models/session/OsPasswordDialogModel.h"
-#include "models/session/PrinterDialogModel.h"
-#include "models/session/WaylandConsentDialogModel.h"
 
 using namespace Qt::StringLiterals;
 

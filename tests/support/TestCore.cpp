@@ -1,5 +1,7 @@
 #include "TestCore.h"
 
+#include "binding/QuorvaneImpl.h"
+
 namespace testcore {
 
 CoreLibrary &library()
@@ -15,6 +17,39 @@ CoreControl &control()
 }
 
 } // namespace testcore
+
+CoreTest::CoreTest() = default;
+CoreTest::~CoreTest() = default;
+
+QuorvaneGeneralOps &CoreTest::generalOps()
+{
+    return *m_impl;
+}
+
+QuorvaneFlagOps &CoreTest::flagOps()
+{
+    return *m_impl;
+}
+
+QuorvaneInstallOps &CoreTest::installOps()
+{
+    return *m_impl;
+}
+
+QuorvaneMainOps &CoreTest::mainOps()
+{
+    return *m_impl;
+}
+
+QuorvaneSessionOps &CoreTest::sessionOps()
+{
+    return *m_impl;
+}
+
+QuorvaneCmOps &CoreTest::cmOps()
+{
+    return *m_impl;
+}
 
 void CoreTest::SetUp()
 {

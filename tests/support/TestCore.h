@@ -12,7 +12,14 @@
 #include "binding/BindingTypeSet.h"
 #include "binding/CoreLibrary.h"
 #include "binding/CoreStream.h"
-#include "binding/QuorvaneImpl.h"
+
+class QuorvaneCmOps;
+class QuorvaneFlagOps;
+class QuorvaneGeneralOps;
+class QuorvaneImpl;
+class QuorvaneInstallOps;
+class QuorvaneMainOps;
+class QuorvaneSessionOps;
 
 /// The demo peer every session of the stand-in reaches.
 inline const QString kDemoPeer = QStringLiteral("123456789");
@@ -59,14 +66,24 @@ template <class T> std::exception_ptr errorOf(QFuture<T> future, int timeoutMs =
 } // namespace testcore
 
 /// A window's binding over the stand-in, made fresh for each test; the core's scripts, calls
-/// and setting overrides are cleared first.
+/// and setting overrides are cleared first. A test calls the families it uses (and includes
+/// their headers), so an edit of another family's operations does not recompile it.
 class CoreTest : public ::testing::Test
 {
 protected:
+    CoreTest();
+    ~CoreTest() override;
     void SetUp() override;
     void TearDown() override;
 
+    /// The whole binding; include binding/QuorvaneImpl.h to use it.
     QuorvaneImpl &core() { return *m_impl; }
+    QuorvaneGeneralOps &generalOps();
+    QuorvaneFlagOps &flagOps();
+    QuorvaneInstallOps &installOps();
+    QuorvaneMainOps &mainOps();
+    QuorvaneSessionOps &sessionOps();
+    QuorvaneCmOps &cmOps();
     CoreControl &control() { return testcore::control(); }
 
 private:

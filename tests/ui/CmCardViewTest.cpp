@@ -18,6 +18,8 @@
 #include "models/cm/PermissionBoardModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/window/WindowModels.h"
 #include "ui/cm/CmControlPanel.h"
 #include "ui/cm/PermissionBoard.h"
 #include "ui/theme/MyTheme.h"
@@ -43,7 +45,10 @@ protected:
         WindowTest::SetUp();
         control().request({{"cmd", "cmReset"}});
         m_window = &openedWindow(u"cm"_s);
-        m_server = &m_window->createGlobalFfi().serverModel();
+        FFI &global = m_window->createGlobalFfi();
+        // As in the connection-manager window: app-wide events go to the global session.
+        global.ffiModel().updateEventListener(global.sessionId(), QString());
+        m_server = &m_window->windowModels().serverModel();
         testcore::resultOf(m_server->startService());
         m_guard = std::make_unique<CmClickGuard>(*m_window);
     }

@@ -8,9 +8,9 @@
 #include <QWheelEvent>
 
 #include "WindowTest.h"
-#include "models/session/CanvasModel.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/canvas/ScrollController.h"
 #include "models/session/FFI.h"
-#include "models/session/ScrollController.h"
 #include "models/session/SessionController.h"
 
 using namespace Qt::StringLiterals;

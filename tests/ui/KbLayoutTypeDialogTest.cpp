@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "ModelTest.h"
-#include "models/session/KbLayoutType.h"
+#include "models/keyboard/KbLayoutType.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "WindowTest.h"
+#include "models/frames/QualityMonitorModel.h"
 #include "models/session/FFI.h"
-#include "models/session/QualityMonitorModel.h"
 #include "models/window/DraggablePositions.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/widgets/BlockableOverlay.h"

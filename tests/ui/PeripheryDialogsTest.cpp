@@ -13,9 +13,9 @@
 
 #include "DialogTest.h"
 #include "ModelTest.h"
-#include "models/session/OsPasswordDialogModel.h"
-#include "models/session/PrinterDialogModel.h"
-#include "models/session/WaylandConsentDialogModel.h"
+#include "models/dialogs/OsPasswordDialogModel.h"
+#include "models/dialogs/PrinterDialogModel.h"
+#include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/window/Translate.h"
 #include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/PrinterDialog.h"

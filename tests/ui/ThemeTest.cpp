@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QTest>
 
+#include "QuorvaneMainOps.h"
 #include "WindowTest.h"
 #include "common/Async.h"
 #include "platform/ColorScheme.h"
@@ -32,10 +33,10 @@ public:
 class ThemeTest : public WindowTest
 {
 protected:
-    QString storedTheme() { return core().mainGetLocalOption(u"theme"_s); }
+    QString storedTheme() { return mainOps().mainGetLocalOption(u"theme"_s); }
     void store(const QString &value)
     {
-        testcore::resultOf(core().mainSetLocalOption(u"theme"_s, value));
+        testcore::resultOf(mainOps().mainSetLocalOption(u"theme"_s, value));
     }
 
     FakeColorScheme m_system;

@@ -17,7 +17,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/IdFormat.h"
 #include "models/cm/ServerModel.h"
-#include "models/session/FFI.h"
+#include "models/window/WindowModels.h"
 #include "ui/pages/home/ConnectBody.h"
 #include "ui/pages/home/DeviceBody.h"
 #include "ui/pages/home/VeltharParts.h"
@@ -39,7 +39,8 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        m_ffi = std::make_unique<FFI>(openedContext());
+        m_context = &openedContext();
+        m_models = std::make_unique<WindowModels>(*m_context, nullptr);
         m_home = std::make_unique<VeltharHome>(
             model(), clock(), [this](const QString &id, const QString &password) {
                 m_connects.append({id, password});
@@ -50,11 +51,11 @@ protected:
     void TearDown() override
     {
         m_home.reset();
-        m_ffi.reset();
+        m_models.reset();
         ModelTest::TearDown();
     }
 
-    ServerModel &model() { return m_ffi->serverModel(); }
+    ServerModel &model() { return m_models->serverModel(); }
     VeltharHome &home() { return *m_home; }
     const QList<QPair<QString, QString>> &connects() const { return m_connects; }
 
@@ -81,7 +82,7 @@ protected:
     }
     void setOption(const QString &key, const QString &value)
     {
-        testcore::resultOf(m_ffi->context().platformFFI().mainOps().mainSetOption(key, value));
+        testcore::resultOf(m_context->platformFFI().mainOps().mainSetOption(key, value));
     }
 
     ConnectBody &connectTab()
@@ -91,7 +92,8 @@ protected:
     }
 
 private:
-    std::unique_ptr<FFI> m_ffi;
+    ModelContext *m_context = nullptr;
+    std::unique_ptr<WindowModels> m_models;
     std::unique_ptr<VeltharHome> m_home;
     QList<QPair<QString, QString>> m_connects;
 };

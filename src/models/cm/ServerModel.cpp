@@ -10,7 +10,6 @@
 #include "common/Clock.h"
 #include "common/IdFormat.h"
 #include "common/Logging.h"
-#include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/ModelContext.h"
@@ -42,10 +41,9 @@ struct ServerModel::PasswordState {
     bool serviceStopped = false;
 };
 
-ServerModel::ServerModel(ModelContext &context, FFI &ffi)
-    : QObject(&ffi)
+ServerModel::ServerModel(ModelContext &context, QObject *parent)
+    : QObject(parent)
     , m_context(context)
-    , m_parent(&ffi)
     , m_serverId(new IdTextController(generatingText(context), this))
     , m_serverPasswd(m_serverId->text())
     , m_tabController(new DesktopTabController(DesktopTabType::cm, context.clock(), false, this))
@@ -162,8 +160,6 @@ QFuture<void> ServerModel::updateMainError()
 QFuture<void> ServerModel::startService()
 {
     Q_EMIT changed();
-    if (m_parent)
-        m_parent->ffiModel().updateEventListener(m_parent->sessionId(), QString());
     return async::inSequence(this,
         {
             [this] { return m_context.platformFFI().mainOps().mainStartService(); },

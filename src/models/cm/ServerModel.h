@@ -1,8 +1,8 @@
 /// This machine as the host of incoming connections: its ID and one-time password for display,
 /// the core's connection status, the password options, and the clients connected to it (one tab
 /// each). In the connection-manager window it also decides when that window shows, hides and
-/// closes. Every session object owns one; only the window's global one is used. It ticks every
-/// 500 ms on the window's clock for as long as it lives.
+/// closes. One per window, among the window's models (WindowModels). It ticks every 500 ms on
+/// the window's clock for as long as it lives.
 #pragma once
 
 #include <chrono>
@@ -13,13 +13,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include "models/cm/Client.h"
 
 class DesktopTabController;
-class FFI;
 class IdTextController;
 class ModelContext;
 class Timer;
@@ -50,7 +48,7 @@ public:
         std::function<void(const QString &peerId, int connId)> updateChatConnId;
     };
 
-    ServerModel(ModelContext &context, FFI &ffi);
+    ServerModel(ModelContext &context, QObject *parent);
     ~ServerModel() override;
 
     void setWindowHooks(WindowHooks hooks) { m_hooks = std::move(hooks); }
@@ -87,8 +85,8 @@ public:
 
     /// Reads this machine's ID; stores it and notifies when it changed.
     QFuture<void> fetchID();
-    /// Notifies, makes the session's dispatcher the fallback of app-wide events, starts the
-    /// core's service and then reloads the clients.
+    /// Notifies, starts the core's service and then reloads the clients. The window makes its
+    /// global session's dispatcher the fallback of app-wide events first.
     QFuture<void> startService();
     /// Reloads every client from the core and rebuilds the tabs.
     QFuture<void> updateClientState();
@@ -138,7 +136,6 @@ private:
     void call(const std::function<void()> &hook) const;
 
     ModelContext &m_context;
-    QPointer<FFI> m_parent;
     WindowHooks m_hooks;
     bool m_showElevation = false;
     bool m_hideCm = false;

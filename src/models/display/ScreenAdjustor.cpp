@@ -11,11 +11,11 @@
 #include "common/Clock.h"
 #include "common/Logging.h"
 #include "common/Observable.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/canvas/ViewStyle.h"
 #include "models/display/WindowFitHost.h"
-#include "models/session/CanvasModel.h"
 #include "models/session/FFI.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ViewStyle.h"
 #include "models/window/ModelContext.h"
 #include "models/window/StateGlobal.h"
 

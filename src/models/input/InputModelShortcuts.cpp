@@ -7,10 +7,10 @@
 #include "common/Async.h"
 #include "common/HidKeyNames.h"
 #include "models/input/HeldKeys.h"
-#include "models/input/LocalUiShortcutDispatcher.h"
-#include "models/input/ShortcutConfig.h"
-#include "models/input/ShortcutModel.h"
 #include "models/session/FFI.h"
+#include "models/shortcuts/LocalUiShortcutDispatcher.h"
+#include "models/shortcuts/ShortcutConfig.h"
+#include "models/shortcuts/ShortcutModel.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;

@@ -11,12 +11,12 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/input/InputModel.h"
 #include "models/input/OtherRemoteWindows.h"
 #include "models/input/PointerEventToCore.h"
 #include "models/input/RelativeMouseModel.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/ModelContext.h"
@@ -395,8 +395,7 @@ QFuture<void> MouseInput::send(const MouseMessage &message)
     if (!m_ffi)
         return async::done();
     try {
-        return m_ffi->context().platformFFI().sessionOps().sessionSendMouse(
-            m_ffi->sessionId(), message.text());
+        return m_ffi->sessionOps().sessionSendMouse(m_ffi->sessionId(), message.text());
     } catch (const std::exception &error) {
         qCWarning(lcInput) << "[InputModel] a mouse message could not be sent:" << error.what();
         return async::done();
@@ -464,9 +463,8 @@ QFuture<void> MouseInput::updateTrackpadSpeed()
     if (!m_ffi)
         return async::done();
     QPointer<MouseInput> self(this);
-    return async::then(
-        m_ffi->context().platformFFI().sessionOps().sessionGetTrackpadSpeed(m_ffi->sessionId()),
-        this, [self](const std::optional<qint32> &speed) {
+    return async::then(m_ffi->sessionOps().sessionGetTrackpadSpeed(m_ffi->sessionId()), this,
+        [self](const std::optional<qint32> &speed) {
             if (self)
                 self->m_trackpad->setTrackpadSpeed(speed);
         });
@@ -495,9 +493,8 @@ void MouseInput::sendPointer(const PointerEventToCore &event, bool withModifiers
     if (!m_ffi || isCamera())
         return;
     try {
-        async::onFinished(
-            m_ffi->context().platformFFI().sessionOps().sessionSendPointer(
-                m_ffi->sessionId(), event.text(withModifiers ? modifiers() : HeldModifiers {})),
+        async::onFinished(m_ffi->sessionOps().sessionSendPointer(m_ffi->sessionId(),
+                              event.text(withModifiers ? modifiers() : HeldModifiers {})),
             this, [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCWarning(lcInput) << "[InputModel] a pointer message could not be sent:" << error.what();

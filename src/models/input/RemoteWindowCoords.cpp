@@ -5,8 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 

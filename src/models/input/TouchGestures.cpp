@@ -7,7 +7,7 @@
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
-#include "models/session/CursorModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/window/ModelContext.h"
@@ -254,9 +254,8 @@ void TouchGestures::sendScale(int delta)
     const QString message
         = u"{\"k\":\"touch\",\"v\":{\"t\":\"scale\",\"v\":"_s + QString::number(delta) + u"}}"_s;
     try {
-        async::onFinished(m_ffi->context().platformFFI().sessionOps().sessionSendPointer(
-                              m_ffi->sessionId(), message),
-            this, [](const QFuture<void> &) {});
+        async::onFinished(m_ffi->sessionOps().sessionSendPointer(m_ffi->sessionId(), message), this,
+            [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCWarning(lcInput) << "[InputModel] a touch message could not be sent:" << error.what();
     }

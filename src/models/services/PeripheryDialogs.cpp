@@ -1,7 +1,7 @@
+#include "models/dialogs/OsPasswordDialogModel.h"
+#include "models/dialogs/PrinterDialogModel.h"
+#include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/services/SessionDialogs.h"
-#include "models/session/OsPasswordDialogModel.h"
-#include "models/session/PrinterDialogModel.h"
-#include "models/session/WaylandConsentDialogModel.h"
 
 void SessionDialogs::showScreenshotDialog(const ScreenshotDialogActions &)
 {

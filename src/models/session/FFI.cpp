@@ -7,30 +7,24 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
-#include "models/accounts/AbModel.h"
-#include "models/accounts/GroupModel.h"
-#include "models/accounts/PeerTabModel.h"
-#include "models/accounts/Peers.h"
-#include "models/accounts/UserModel.h"
-#include "models/cm/ServerModel.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/chat/SessionChat.h"
+#include "models/cm/CmFileLog.h"
+#include "models/cursor/CursorModel.h"
+#include "models/files/SessionFiles.h"
+#include "models/frames/ImageModel.h"
+#include "models/frames/QualityMonitorModel.h"
+#include "models/frames/RecordingModel.h"
+#include "models/frames/TextureModel.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
-#include "models/input/ShortcutModel.h"
-#include "models/services/CmFileLog.h"
-#include "models/services/SessionChat.h"
 #include "models/services/SessionDialogs.h"
-#include "models/services/SessionFiles.h"
-#include "models/services/SessionTerminal.h"
 #include "models/services/SessionWindowServices.h"
-#include "models/session/CanvasModel.h"
-#include "models/session/CursorModel.h"
 #include "models/session/ElevationModel.h"
 #include "models/session/FfiModel.h"
-#include "models/session/ImageModel.h"
-#include "models/session/QualityMonitorModel.h"
-#include "models/session/RecordingModel.h"
 #include "models/session/SessionEventQueue.h"
-#include "models/session/TextureModel.h"
+#include "models/shortcuts/ShortcutModel.h"
+#include "models/terminal/SessionTerminal.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -75,11 +69,6 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_ffiModel = new FfiModel(*this);
     m_cursorModel = new CursorModel(context, makeSessionCursorLinks(*this), this);
     m_canvasModel = new CanvasModel(context, *this);
-    m_serverModel = new ServerModel(context, *this);
-    m_userModel = new UserModel(context, this);
-    m_peerTabModel = new PeerTabModel(this);
-    m_abModel = new AbModel(context, this);
-    m_groupModel = new GroupModel(context, this);
     m_qualityMonitorModel = new QualityMonitorModel(*this);
     m_recordingModel = new RecordingModel(*this);
     m_inputModel = new InputModel(*this);
@@ -92,10 +81,12 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
         return keys ? keys->heldModifiers() : HeldModifiers {};
     });
     m_shortcutModel = new ShortcutModel(*this);
-    m_recentPeersModel = new Peers(u"load_recent_peers"_s, u"recent peer"_s, this);
-    m_favoritePeersModel = new Peers(u"load_fav_peers"_s, u"fav peer"_s, this);
-    m_lanPeersModel = new Peers(u"load_lan_peers"_s, u"discovered peer"_s, this);
     m_eventQueue = new SessionEventQueue(context.clock(), this);
+}
+
+QuorvaneSessionOps &FFI::sessionOps()
+{
+    return m_context.platformFFI().sessionOps();
 }
 
 FFI::~FFI() = default;
@@ -163,7 +154,7 @@ void FFI::start(const SessionStart &start)
         m_textureModel->updateCurrentDisplay(m_ffiModel->currentDisplay());
     (void)async::tolerant(m_mouseInput->updateTrackpadSpeed(), this, "[FFI] trackpad speed:");
 
-    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    QuorvaneSessionOps &core = sessionOps();
     try {
         if (start.tabWindowId && start.display && start.displays)
             m_stream = core.sessionStartWithDisplays(
@@ -195,7 +186,7 @@ void FFI::start(const SessionStart &start)
 
 bool FFI::addSession(const SessionStart &start)
 {
-    QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+    QuorvaneSessionOps &core = sessionOps();
     const QString &id = start.peerId;
     try {
         if (!start.tabWindowId) {
@@ -265,7 +256,7 @@ QFuture<void> FFI::close(bool closeSession)
     QFuture<void> closing = async::done();
     if (closeSession) {
         try {
-            closing = m_context.platformFFI().sessionOps().sessionClose(m_sessionId);
+            closing = sessionOps().sessionClose(m_sessionId);
         } catch (...) {
             closing = async::failed(std::current_exception());
         }
@@ -283,8 +274,7 @@ void FFI::login(const QString &osUsername, const QString &osPassword, const QUui
     const QString &password, bool remember)
 {
     try {
-        m_context.platformFFI().sessionOps().sessionLogin(
-            sessionId, osUsername, osPassword, password, remember);
+        sessionOps().sessionLogin(sessionId, osUsername, osPassword, password, remember);
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the login could not be handed over:" << error.what();
     }
@@ -293,7 +283,7 @@ void FFI::login(const QString &osUsername, const QString &osPassword, const QUui
 void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDevice)
 {
     try {
-        m_context.platformFFI().sessionOps().sessionSend2Fa(sessionId, code, trustThisDevice);
+        sessionOps().sessionSend2Fa(sessionId, code, trustThisDevice);
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the code could not be handed over:" << error.what();
     }
@@ -302,9 +292,8 @@ void FFI::send2FA(const QUuid &sessionId, const QString &code, bool trustThisDev
 void FFI::sendSelectedSessionId(const QString &sid)
 {
     try {
-        async::onFinished(
-            m_context.platformFFI().sessionOps().sessionSendSelectedSessionId(m_sessionId, sid),
-            this, [](const QFuture<void> &) {});
+        async::onFinished(sessionOps().sessionSendSelectedSessionId(m_sessionId, sid), this,
+            [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the chosen user session could not be handed over:"
                              << error.what();

@@ -21,23 +21,19 @@
 #include "models/session/ConnType.h"
 #include "models/session/SessionStart.h"
 
-class AbModel;
 class CmFileLog;
 class ElevationModel;
 class CursorModel;
 class CanvasModel;
 class EventToUI;
 class FfiModel;
-class GroupModel;
 class ImageModel;
 class InputModel;
 class ModelContext;
 class MouseInput;
-class PeerTabModel;
-class Peers;
+class QuorvaneSessionOps;
 class QualityMonitorModel;
 class RecordingModel;
-class ServerModel;
 class ShortcutModel;
 class SessionChat;
 class SessionDialogs;
@@ -45,7 +41,6 @@ class SessionEventQueue;
 class SessionFiles;
 class SessionTerminal;
 class TextureModel;
-class UserModel;
 template <class T> class CoreStream;
 
 class FFI : public QObject
@@ -60,6 +55,8 @@ public:
     ~FFI() override;
 
     ModelContext &context() { return m_context; }
+    /// The core's session calls: the one way a session's models reach them.
+    QuorvaneSessionOps &sessionOps();
     /// The peer id; set as the last step of start, empty again after close.
     const QString &id() const { return m_id; }
     ConnType connType() const { return m_connType; }
@@ -82,15 +79,7 @@ public:
     ElevationModel &elevationModel() { return *m_elevationModel; }
     /// The mouse and wheel side of the session's input.
     MouseInput &mouseInput() { return *m_mouseInput; }
-    ServerModel &serverModel() { return *m_serverModel; }
-    AbModel &abModel() { return *m_abModel; }
-    GroupModel &groupModel() { return *m_groupModel; }
-    UserModel &userModel() { return *m_userModel; }
-    PeerTabModel &peerTabModel() { return *m_peerTabModel; }
     ShortcutModel &shortcutModel() { return *m_shortcutModel; }
-    Peers &recentPeersModel() { return *m_recentPeersModel; }
-    Peers &favoritePeersModel() { return *m_favoritePeersModel; }
-    Peers &lanPeersModel() { return *m_lanPeersModel; }
 
     /// The neighbouring models the session's events reach, once they attach (null until then:
     /// their events are logged and dropped).
@@ -168,22 +157,14 @@ private:
     CanvasModel *m_canvasModel = nullptr;
     TextureModel *m_textureModel = nullptr;
     MouseInput *m_mouseInput = nullptr;
-    ServerModel *m_serverModel = nullptr;
     QPointer<SessionChat> m_chatModel;
     QPointer<SessionFiles> m_fileModel;
-    AbModel *m_abModel = nullptr;
-    GroupModel *m_groupModel = nullptr;
-    UserModel *m_userModel = nullptr;
-    PeerTabModel *m_peerTabModel = nullptr;
     QPointer<CmFileLog> m_cmFileModel;
     InputModel *m_inputModel = nullptr;
     QualityMonitorModel *m_qualityMonitorModel = nullptr;
     RecordingModel *m_recordingModel = nullptr;
     ElevationModel *m_elevationModel = nullptr;
     ShortcutModel *m_shortcutModel = nullptr;
-    Peers *m_recentPeersModel = nullptr;
-    Peers *m_favoritePeersModel = nullptr;
-    Peers *m_lanPeersModel = nullptr;
     QMap<int, QPointer<SessionTerminal>> m_terminalModels;
 
     SessionEventQueue *m_eventQueue = nullptr;

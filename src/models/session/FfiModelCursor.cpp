@@ -3,8 +3,8 @@
 
 #include "FfiModel.h"
 #include "common/Logging.h"
-#include "models/session/CursorData.h"
-#include "models/session/CursorModel.h"
+#include "models/cursor/CursorData.h"
+#include "models/cursor/CursorModel.h"
 #include "models/session/FFI.h"
 
 using namespace Qt::StringLiterals;

@@ -14,10 +14,10 @@
 #include "binding/StackTrace.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/cursor/CursorModel.h"
 #include "models/input/InputModel.h"
 #include "models/services/SessionDialogs.h"
 #include "models/session/AwaitingModel.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
 

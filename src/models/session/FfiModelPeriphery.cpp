@@ -2,10 +2,10 @@
 
 #include "FfiModel.h"
 #include "common/Logging.h"
+#include "models/dialogs/PrinterDialogModel.h"
+#include "models/frames/ScreenshotFlow.h"
 #include "models/services/SessionDialogs.h"
 #include "models/session/FFI.h"
-#include "models/session/PrinterDialogModel.h"
-#include "models/session/ScreenshotFlow.h"
 
 using namespace Qt::StringLiterals;
 

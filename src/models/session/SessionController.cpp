@@ -2,12 +2,13 @@
 
 #include "common/Async.h"
 #include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
 
 SessionController::SessionController(ModelContext &context, SessionStart start, QObject *parent)
-    : QObject(parent)
+    : TabSession(parent)
     , m_context(context)
     , m_start(std::move(start))
     , m_ffi(new FFI(context, m_start.movedSessionId, this))
@@ -26,6 +27,11 @@ QFuture<void> SessionController::close()
         return async::done();
     m_closed = true;
     return m_ffi->close(m_closeSessionOnDispose);
+}
+
+int SessionController::currentDisplay() const
+{
+    return m_ffi->ffiModel().currentDisplay();
 }
 
 QString SessionController::registryTag(WindowType kind, const QString &peerId)

@@ -9,11 +9,12 @@
 #include <QString>
 
 #include "models/session/SessionStart.h"
+#include "models/window/TabSession.h"
 
 class FFI;
 class ModelContext;
 
-class SessionController : public QObject
+class SessionController : public TabSession
 {
     Q_OBJECT
 
@@ -25,7 +26,8 @@ public:
     const SessionStart &startArguments() const { return m_start; }
     const QString &peerId() const { return m_start.peerId; }
     WindowType kind() const { return m_start.kind; }
-    bool isCamera() const { return m_start.kind == WindowType::ViewCamera; }
+    bool isCamera() const override { return m_start.kind == WindowType::ViewCamera; }
+    int currentDisplay() const override;
     /// The key of the session's tab: the peer id.
     const QString &tabKey() const { return m_start.peerId; }
 

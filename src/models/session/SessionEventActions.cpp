@@ -11,18 +11,19 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/chat/SessionChat.h"
+#include "models/cm/CmFileLog.h"
 #include "models/cm/ServerModel.h"
-#include "models/input/ShortcutModel.h"
-#include "models/services/CmFileLog.h"
-#include "models/services/SessionChat.h"
-#include "models/services/SessionFiles.h"
+#include "models/files/SessionFiles.h"
+#include "models/frames/RecordingModel.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/RecordingModel.h"
 #include "models/session/SharedStates.h"
+#include "models/shortcuts/ShortcutModel.h"
 #include "models/window/ModelContext.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 
@@ -138,7 +139,7 @@ QFuture<void> toFiles(
 QFuture<void> toServer(const Dispatch &d, const QJsonObject &event,
     QFuture<void> (ServerModel::*call)(const QJsonObject &))
 {
-    return d.ffi ? (d.ffi->serverModel().*call)(event) : done();
+    return d.ffi ? (d.context.windowModels().serverModel().*call)(event) : done();
 }
 
 /// Only a parent's model that this build does not have yet.

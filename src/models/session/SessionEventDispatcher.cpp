@@ -2,15 +2,17 @@
 
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/chat/SessionChat.h"
 #include "models/cm/ServerModel.h"
+#include "models/cursor/CursorModel.h"
+#include "models/files/SessionFiles.h"
+#include "models/frames/QualityMonitorModel.h"
 #include "models/input/InputModel.h"
-#include "models/services/SessionChat.h"
-#include "models/services/SessionFiles.h"
-#include "models/session/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/QualityMonitorModel.h"
 #include "models/session/SessionEventActions.h"
+#include "models/window/ModelContext.h"
+#include "models/window/WindowModels.h"
 
 using namespace Qt::StringLiterals;
 using namespace sessionevents;
@@ -154,7 +156,7 @@ const Row kRows[] = {
     {"show_elevation"_L1,
         [](const Dispatch &d, const QJsonObject &e) {
             if (d.ffi)
-                d.ffi->serverModel().setShowElevation(truth(e, "show"_L1));
+                d.context.windowModels().serverModel().setShowElevation(truth(e, "show"_L1));
             return done();
         }},
     {"cancel_msgbox"_L1,

@@ -15,65 +15,37 @@ using namespace Qt::StringLiterals;
 
 namespace sessionrequests {
 
-namespace {
-
-QuorvaneSessionOps &core(FFI &session)
-{
-    return session.context().platformFFI().sessionOps();
-}
-
-template <class Request> void fireAndLog(FFI &session, const char *what, Request request)
-{
-    sendLogged(session, what, [&] { return request(core(session), session.sessionId()); });
-}
-
-template <class Read>
-auto syncOr(const char *what, decltype(std::declval<Read>()()) fallback, Read read)
-{
-    try {
-        return read();
-    } catch (const std::exception &e) {
-        qCWarning(lcSession).noquote() << what << e.what();
-        return fallback;
-    }
-}
-
-} // namespace
-
-void sendLogged(FFI &session, const char *what, const std::function<QFuture<void>()> &send)
-{
-    (void)async::tolerant(corecall::attempt(send), &session, what);
-}
-
 bool toggleOption(FFI &session, const QString &key)
 {
-    return syncOr("[Session] a toggle could not be read:", false,
-        [&] { return core(session).sessionGetToggleOptionSync(session.sessionId(), key); });
+    return corecall::readOr("[Session] a toggle could not be read:", false,
+        [&] { return session.sessionOps().sessionGetToggleOptionSync(session.sessionId(), key); });
 }
 
 void sendToggleOption(FFI &session, const QString &key)
 {
-    fireAndLog(session,
-        "[Session] a toggle was not sent:", [&key](QuorvaneSessionOps &ops, const QUuid &id) {
-            return ops.sessionToggleOption(id, key);
-        });
+    corecall::sendLogged(session, "[Session] a toggle was not sent:", [&] {
+        return session.sessionOps().sessionToggleOption(session.sessionId(), key);
+    });
 }
 
 std::optional<QString> commonValue(FFI &session, const QString &key)
 {
-    return syncOr("[Session] a session value could not be read:", std::optional<QString>(),
-        [&] { return core(session).sessionGetCommonSync(session.sessionId(), key, QString()); });
+    return corecall::readOr(
+        "[Session] a session value could not be read:", std::optional<QString>(), [&] {
+            return session.sessionOps().sessionGetCommonSync(session.sessionId(), key, QString());
+        });
 }
 
 std::optional<QString> connToken(FFI &session)
 {
-    return syncOr("[Session] the connection token could not be read:", std::optional<QString>(),
-        [&] { return core(session).sessionGetConnToken(session.sessionId()); });
+    return corecall::readOr(
+        "[Session] the connection token could not be read:", std::optional<QString>(),
+        [&] { return session.sessionOps().sessionGetConnToken(session.sessionId()); });
 }
 
 quint64 sessionsCount(FFI &session, const QString &peerId)
 {
-    return syncOr("[Session] the session count could not be read:", quint64(0), [&] {
+    return corecall::readOr("[Session] the session count could not be read:", quint64(0), [&] {
         return session.context().platformFFI().generalOps().peerGetSessionsCount(
             peerId, connTypeIndex(session.connType()));
     });
@@ -81,75 +53,77 @@ quint64 sessionsCount(FFI &session, const QString &peerId)
 
 QString reverseMouseWheel(FFI &session)
 {
-    const QString own = syncOr(
+    const QString own = corecall::readOr(
         "[Session] the mouse wheel direction could not be read:", std::optional<QString>(), [&] {
-            return core(session).sessionGetReverseMouseWheelSync(session.sessionId());
+            return session.sessionOps().sessionGetReverseMouseWheelSync(session.sessionId());
         }).value_or(QString());
     if (!own.isEmpty())
         return own;
-    return syncOr("[Session] the default mouse wheel direction could not be read:", QString(), [&] {
-        return session.context().platformFFI().mainOps().mainGetUserDefaultOption(
-            u"reverse_mouse_wheel"_s);
-    });
+    return corecall::readOr(
+        "[Session] the default mouse wheel direction could not be read:", QString(), [&] {
+            return session.context().platformFFI().mainOps().mainGetUserDefaultOption(
+                u"reverse_mouse_wheel"_s);
+        });
 }
 
 bool isRecording(FFI &session)
 {
-    return syncOr("[Session] the recording flag could not be read:", false,
-        [&] { return core(session).sessionGetIsRecording(session.sessionId()); });
+    return corecall::readOr("[Session] the recording flag could not be read:", false,
+        [&] { return session.sessionOps().sessionGetIsRecording(session.sessionId()); });
 }
 
 void sendCtrlAltDel(FFI &session)
 {
-    fireAndLog(session, "[Session] Ctrl+Alt+Del was not sent:",
-        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionCtrlAltDel(id); });
+    corecall::sendLogged(session, "[Session] Ctrl+Alt+Del was not sent:", [&] {
+        return session.sessionOps().sessionCtrlAltDel(session.sessionId());
+    });
 }
 
 void lockScreen(FFI &session)
 {
-    fireAndLog(session, "[Session] the lock was not sent:",
-        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionLockScreen(id); });
+    corecall::sendLogged(session, "[Session] the lock was not sent:", [&] {
+        return session.sessionOps().sessionLockScreen(session.sessionId());
+    });
 }
 
 void requestVoiceCall(FFI &session)
 {
-    fireAndLog(session, "[Session] the voice call was not requested:",
-        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionRequestVoiceCall(id); });
+    corecall::sendLogged(session, "[Session] the voice call was not requested:", [&] {
+        return session.sessionOps().sessionRequestVoiceCall(session.sessionId());
+    });
 }
 
 void closeVoiceCall(FFI &session)
 {
-    fireAndLog(session, "[Session] the voice call was not closed:",
-        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionCloseVoiceCall(id); });
+    corecall::sendLogged(session, "[Session] the voice call was not closed:", [&] {
+        return session.sessionOps().sessionCloseVoiceCall(session.sessionId());
+    });
 }
 
 void restartRemoteDevice(FFI &session)
 {
-    fireAndLog(session,
-        "[Session] the restart was not requested:", [](QuorvaneSessionOps &ops, const QUuid &id) {
-            return ops.sessionRestartRemoteDevice(id);
-        });
+    corecall::sendLogged(session, "[Session] the restart was not requested:", [&] {
+        return session.sessionOps().sessionRestartRemoteDevice(session.sessionId());
+    });
 }
 
 void switchSides(FFI &session)
 {
-    fireAndLog(session, "[Session] switching sides was not requested:",
-        [](QuorvaneSessionOps &ops, const QUuid &id) { return ops.sessionSwitchSides(id); });
+    corecall::sendLogged(session, "[Session] switching sides was not requested:", [&] {
+        return session.sessionOps().sessionSwitchSides(session.sessionId());
+    });
 }
 
 QString localKbLayoutType(ModelContext &context)
 {
-    return syncOr("[Session] the keyboard layout type could not be read:", QString(),
+    return corecall::readOr("[Session] the keyboard layout type could not be read:", QString(),
         [&] { return context.platformFFI().generalOps().getLocalKbLayoutType(); });
 }
 
 QFuture<void> setLocalKbLayoutType(ModelContext &context, const QString &type)
 {
-    try {
-        return context.platformFFI().generalOps().setLocalKbLayoutType(type);
-    } catch (...) {
-        return async::failed(std::current_exception());
-    }
+    return corecall::attempt(
+        [&] { return context.platformFFI().generalOps().setLocalKbLayoutType(type); });
 }
 
 } // namespace sessionrequests

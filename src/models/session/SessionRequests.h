@@ -15,9 +15,6 @@ class ModelContext;
 
 namespace sessionrequests {
 
-/// Sends a request nobody waits for (`send` may throw); its failure only reaches the log, under
-/// `what`.
-void sendLogged(FFI &session, const char *what, const std::function<QFuture<void>()> &send);
 bool toggleOption(FFI &session, const QString &key);
 /// Flips a session toggle in the core.
 void sendToggleOption(FFI &session, const QString &key);

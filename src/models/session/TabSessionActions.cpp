@@ -5,8 +5,8 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/frames/RecordingModel.h"
 #include "models/session/FFI.h"
-#include "models/session/RecordingModel.h"
 #include "models/window/ModelContext.h"
 
 namespace tabsession {
@@ -20,8 +20,7 @@ void setCurrent(FFI &ffi)
 void refreshRecordingStatus(FFI &ffi)
 {
     try {
-        ffi.recordingModel().updateStatus(
-            ffi.context().platformFFI().sessionOps().sessionGetIsRecording(ffi.sessionId()));
+        ffi.recordingModel().updateStatus(ffi.sessionOps().sessionGetIsRecording(ffi.sessionId()));
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[FFI] the recording status could not be read:" << error.what();
     }

@@ -1,8 +1,8 @@
 #include "ToolbarPlacement.h"
 
+#include "models/display/PrivacyDisplayRules.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/PrivacyDisplayRules.h"
 #include "models/session/SharedStates.h"
 #include "models/window/AppOptions.h"
 #include "models/window/ModelContext.h"

@@ -6,10 +6,8 @@
 #include "binding/PlatformFFI.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
-#include "models/session/FFI.h"
-#include "models/session/FfiModel.h"
-#include "models/session/SessionController.h"
 #include "models/window/ModelContext.h"
+#include "models/window/TabSession.h"
 
 using namespace std::chrono_literals;
 
@@ -132,7 +130,7 @@ bool DesktopTabController::jumpToByKeyAndDisplay(const QString &key, int display
         const TabInfo &tab = m_tabs[i];
         if (tab.key != key || !tab.session || tab.session->isCamera() != isCamera)
             continue;
-        if (tab.session->ffi().ffiModel().currentDisplay() == display)
+        if (tab.session->currentDisplay() == display)
             return jumpTo(i);
     }
     return false;

@@ -16,7 +16,7 @@
 
 class Clock;
 class ModelContext;
-class SessionController;
+class TabSession;
 
 /// The kind of tab bar, fixed per controller.
 enum class DesktopTabType {
@@ -46,7 +46,7 @@ struct TabInfo {
     /// What the window shows while the tab is selected (a widget; the model only keeps it).
     QPointer<QObject> page;
     /// The session the tab shows, for session tabs.
-    QPointer<SessionController> session;
+    QPointer<TabSession> session;
 };
 
 class DesktopTabController : public QObject

@@ -11,6 +11,7 @@
 #include "models/services/WindowServices.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/StateGlobal.h"
+#include "models/window/WindowModels.h"
 #include "platform/KeyboardLocks.h"
 
 namespace {
@@ -148,6 +149,13 @@ void ModelContext::setSubWindowRole(int windowId, WindowType type)
 DesktopTabController *ModelContext::tabController()
 {
     return m_registry.find<DesktopTabController>();
+}
+
+WindowModels &ModelContext::windowModels()
+{
+    if (!m_windowModels)
+        m_windowModels = new WindowModels(*this, this);
+    return *m_windowModels;
 }
 
 void ModelContext::setWindowServices(WindowServices *services)

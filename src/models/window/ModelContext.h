@@ -24,6 +24,7 @@ class PlatformFFI;
 class PlatformFacts;
 class SessionWindowServices;
 class StateGlobal;
+class WindowModels;
 class WindowServices;
 
 class ModelContext : public QObject
@@ -57,6 +58,9 @@ public:
     Clock &clock() { return m_clock; }
     /// The window's tab controller, once the page that owns the tabs made it.
     DesktopTabController *tabController();
+    /// The models of the whole window (incoming connections, user, address books, groups,
+    /// peers), made on first use.
+    WindowModels &windowModels();
 
     /// What the window layer does for the models; a stand-in that only logs until it is set.
     WindowServices &windowServices() { return *m_windowServices; }
@@ -91,6 +95,7 @@ private:
     StateGlobal *m_stateGlobal; // child
     AppOptions m_options;
     InstanceRegistry m_registry;
+    WindowModels *m_windowModels = nullptr; // child, made on first use
     std::unique_ptr<WindowServices> m_unsetServices;
     WindowServices *m_windowServices;
     std::unique_ptr<SessionWindowServices> m_unsetSessionWindow;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/Async.h"
-#include "models/session/KbLayoutType.h"
+#include "models/keyboard/KbLayoutType.h"
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/MsgBox.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "models/session/OsPasswordDialogModel.h"
+#include "models/dialogs/OsPasswordDialogModel.h"
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/MsgBox.h"

@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "models/session/PrinterDialogModel.h"
+#include "models/dialogs/PrinterDialogModel.h"
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/DialogContent.h"

@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
+#include "models/dialogs/OsPasswordDialogModel.h"
+#include "models/dialogs/PrinterDialogModel.h"
+#include "models/dialogs/WaylandConsentDialogModel.h"
+#include "models/keyboard/KbLayoutType.h"
 #include "models/session/FFI.h"
-#include "models/session/KbLayoutType.h"
-#include "models/session/OsPasswordDialogModel.h"
-#include "models/session/PrinterDialogModel.h"
-#include "models/session/WaylandConsentDialogModel.h"
 #include "ui/dialogs/ConnectionDialogs.h"
 #include "ui/dialogs/KbLayoutTypeDialog.h"
 #include "ui/dialogs/MsgBox.h"

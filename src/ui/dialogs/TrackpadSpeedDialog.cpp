@@ -6,8 +6,8 @@
 #include <QSpinBox>
 
 #include "common/Async.h"
+#include "models/keyboard/KeyboardSettings.h"
 #include "models/session/FFI.h"
-#include "models/session/KeyboardSettings.h"
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/MsgBox.h"
 #include "ui/dialogs/OkCancelActions.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/Async.h"
-#include "models/session/WaylandConsentDialogModel.h"
+#include "models/dialogs/WaylandConsentDialogModel.h"
 #include "ui/dialogs/CustomAlertDialog.h"
 #include "ui/dialogs/DialogButton.h"
 #include "ui/dialogs/MsgBox.h"

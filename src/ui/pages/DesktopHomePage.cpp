@@ -9,9 +9,9 @@
 #include "common/Observable.h"
 #include "common/PeriodicTimer.h"
 #include "models/cm/ServerModel.h"
-#include "models/session/FFI.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/TitleBarFacts.h"
+#include "models/window/WindowModels.h"
 #include "platform/WindowManager.h"
 #include "ui/pages/home/VeltharHome.h"
 #include "ui/widgets/RemoteBlock.h"
@@ -39,7 +39,7 @@ DesktopHomePage::DesktopHomePage(WindowContext &context, QWidget *parent)
     , m_serviceStopped(new ObservableBool(false, this))
 {
     setObjectName(u"desktopHomePage"_s);
-    ServerModel &server = context.globalFfi()->serverModel();
+    ServerModel &server = context.windowModels().serverModel();
     m_home = new VeltharHome(server, context.clock(),
         [this](const QString &id, const QString &password) { connectTo(id, password); });
     m_block = new RemoteBlock(
@@ -78,7 +78,7 @@ void DesktopHomePage::ensureVeltharServer()
 {
     // Stored as given, without testing the servers first.
     setServerConfig(m_context, fixedServers());
-    m_context.globalFfi()->serverModel().fetchID();
+    m_context.windowModels().serverModel().fetchID();
     resizeSmallWindow();
 }
 
@@ -95,7 +95,7 @@ void DesktopHomePage::resizeSmallWindow()
 
 void DesktopHomePage::refresh()
 {
-    ServerModel &server = m_context.globalFfi()->serverModel();
+    ServerModel &server = m_context.windowModels().serverModel();
     server.fetchID();
     server.updateMainError();
 }

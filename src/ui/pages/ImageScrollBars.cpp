@@ -5,8 +5,8 @@
 #include <QEvent>
 #include <QScrollBar>
 
-#include "models/session/CanvasModel.h"
-#include "models/session/ScrollController.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/canvas/ScrollController.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ToolbarState.h"
+#include "models/toolbar/ToolbarState.h"
 #include "models/window/Translate.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/Clock.h"
-#include "models/session/CanvasModel.h"
+#include "models/canvas/CanvasModel.h"
 
 using namespace std::chrono_literals;
 

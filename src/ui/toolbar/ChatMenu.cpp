@@ -3,7 +3,7 @@
 #include <QAction>
 
 #include "common/Logging.h"
-#include "models/services/SessionChat.h"
+#include "models/chat/SessionChat.h"
 #include "models/session/FFI.h"
 #include "models/session/SessionRequests.h"
 #include "models/window/Translate.h"

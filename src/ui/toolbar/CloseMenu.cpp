@@ -1,8 +1,8 @@
 #include "CloseMenu.h"
 
 #include "common/Async.h"
+#include "models/dialogs/ConnEndNote.h"
 #include "models/services/SessionWindowServices.h"
-#include "models/session/ConnEndNote.h"
 #include "models/session/FFI.h"
 #include "models/window/ModelContext.h"
 #include "ui/toolbar/ToolbarTheme.h"

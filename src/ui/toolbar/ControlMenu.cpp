@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "models/input/ShortcutDisplay.h"
 #include "models/session/FFI.h"
-#include "models/session/ToolbarControls.h"
+#include "models/shortcuts/ShortcutDisplay.h"
+#include "models/toolbar/ToolbarControls.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/toolbar/ToolbarItems.h"
 #include "ui/widgets/SvgPixmap.h"

@@ -4,7 +4,7 @@
 /// menu also registers the actions' shortcut handlers again. GUI thread.
 #pragma once
 
-#include "models/session/ToolbarMenuItems.h"
+#include "models/toolbar/ToolbarMenuItems.h"
 #include "ui/toolbar/IconSubmenuButton.h"
 
 class ControlMenu : public IconSubmenuButton

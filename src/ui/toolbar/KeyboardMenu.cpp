@@ -4,9 +4,9 @@
 
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/keyboard/KeyboardSettings.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/KeyboardSettings.h"
 #include "ui/toolbar/ToolbarItems.h"
 
 using namespace Qt::StringLiterals;

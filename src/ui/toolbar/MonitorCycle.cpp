@@ -1,9 +1,9 @@
 #include "MonitorCycle.h"
 
 #include "common/Observable.h"
+#include "models/display/MonitorSwitch.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/MonitorSwitch.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"

@@ -4,9 +4,9 @@
 #include <QBoxLayout>
 
 #include "common/Async.h"
+#include "models/display/MonitorSwitch.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/MonitorSwitch.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
 #include "ui/toolbar/IconSubmenuButton.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "models/session/ToolbarState.h"
+#include "models/toolbar/ToolbarState.h"
 #include "models/window/Translate.h"
 #include "ui/toolbar/ToolbarTheme.h"
 

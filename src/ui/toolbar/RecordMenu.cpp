@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 
 #include "common/Async.h"
+#include "models/frames/RecordingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/RecordingModel.h"
 #include "models/window/AppOptions.h"
 #include "models/window/ModelContext.h"
 #include "ui/toolbar/IconMenuButton.h"

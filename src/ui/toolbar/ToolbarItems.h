@@ -13,7 +13,7 @@
 #include <QList>
 #include <QString>
 
-#include "models/session/ToolbarMenuItems.h"
+#include "models/toolbar/ToolbarMenuItems.h"
 
 class FFI;
 class QAction;

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "models/services/SessionChat.h"
+#include "models/chat/SessionChat.h"
 
 class FFI;
 class QAction;

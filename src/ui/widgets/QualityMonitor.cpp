@@ -3,8 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "models/session/QualityMonitorModel.h"
-#include "models/session/QualityMonitorRows.h"
+#include "models/frames/QualityMonitorModel.h"
+#include "models/frames/QualityMonitorRows.h"
 #include "ui/widgets/LayoutItems.h"
 
 using namespace Qt::StringLiterals;

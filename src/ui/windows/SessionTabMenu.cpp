@@ -7,7 +7,7 @@
 #include "models/session/FfiModel.h"
 #include "models/session/SessionController.h"
 #include "models/session/SharedStates.h"
-#include "models/session/ToolbarState.h"
+#include "models/toolbar/ToolbarState.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"

@@ -45,6 +45,12 @@ namespace {
 
 /// A window brings itself to the front a little after it took a new session.
 constexpr auto kOnTopDelay = 100ms;
+
+/// The home of the session a tab shows; this window's tabs hold nothing else.
+SessionController *sessionHomeOf(const TabInfo &tab)
+{
+    return qobject_cast<SessionController *>(tab.session.data());
+}
 /// The accent under the selected tab of session windows.
 constexpr QRgb kSelectedBorderColor = 0xFF0071FF;
 
@@ -204,7 +210,7 @@ void SessionWindow::refreshRemoteCount()
 SessionController *SessionWindow::sessionOf(const QString &key) const
 {
     const int index = m_tabs->indexOf(key);
-    return index < 0 ? nullptr : m_tabs->tabs()[index].session.data();
+    return index < 0 ? nullptr : sessionHomeOf(m_tabs->tabs()[index]);
 }
 
 void SessionWindow::showTitle()
@@ -326,7 +332,7 @@ void SessionWindow::installDisplayCalls()
         [this](const QJsonValue &argument) { return answer(cachedSessionData(argument)); });
     setCountedHandler(u"remote_window_coords"_s, [this](const QJsonValue &) {
         SessionController *session
-            = m_tabs->selectedTab() ? m_tabs->selectedTab()->session.data() : nullptr;
+            = m_tabs->selectedTab() ? sessionHomeOf(*m_tabs->selectedTab()) : nullptr;
         return answer(session && m_coordsSource ? m_coordsSource(*session) : QJsonValue());
     });
     setCountedHandler(u"set_fullscreen"_s, [this](const QJsonValue &argument) {
@@ -351,8 +357,8 @@ QString SessionWindow::sessionIdList() const
 {
     QStringList items;
     for (const TabInfo &tab : m_tabs->tabs()) {
-        if (tab.session)
-            items.append(tab.key + u',' + tab.session->ffi().sessionIdText());
+        if (SessionController *session = sessionHomeOf(tab))
+            items.append(tab.key + u',' + session->ffi().sessionIdText());
     }
     return items.join(u';');
 }

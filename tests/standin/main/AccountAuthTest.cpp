@@ -1,5 +1,6 @@
 // Sign-in through an external identity provider, as the stand-in plays it.
 
+#include "QuorvaneMainOps.h"
 #include "StandinFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -9,7 +10,7 @@ class AccountAuth : public StandinTest
 protected:
     nlohmann::json poll()
     {
-        const QString state = testcore::resultOf(core().mainAccountAuthResult());
+        const QString state = testcore::resultOf(mainOps().mainAccountAuthResult());
         return state.isEmpty() ? nlohmann::json() : nlohmann::json::parse(state.toStdString());
     }
 };
@@ -17,8 +18,8 @@ protected:
 TEST_F(AccountAuth, TheDemoProviderSignsInAndTheCoreKeepsTheToken)
 {
     EXPECT_TRUE(poll().is_null()) << "nothing to report before a sign-in";
-    testcore::resultOf(core().mainAccountAuthCancel());
-    testcore::resultOf(core().mainAccountAuth(u"demo-oidc"_s));
+    testcore::resultOf(mainOps().mainAccountAuthCancel());
+    testcore::resultOf(mainOps().mainAccountAuth(u"demo-oidc"_s));
 
     const auto first = poll();
     EXPECT_EQ(first["state_msg"], "Requesting account auth");
@@ -34,21 +35,21 @@ TEST_F(AccountAuth, TheDemoProviderSignsInAndTheCoreKeepsTheToken)
     EXPECT_EQ(done["auth_body"]["user"]["name"], "demo");
     const std::string token = done["auth_body"]["access_token"];
     EXPECT_FALSE(token.empty());
-    EXPECT_EQ(core().mainGetLocalOption(u"access_token"_s).toStdString(), token);
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"access_token"_s).toStdString(), token);
 
-    testcore::resultOf(core().mainAccountAuthCancel());
+    testcore::resultOf(mainOps().mainAccountAuthCancel());
     EXPECT_TRUE(poll().is_null());
 }
 
 TEST_F(AccountAuth, ARefusedOrManuallyFinishedSignIn)
 {
     control().config({{"account-auth", "fail"}, {"account-auth-polls", "1"}});
-    testcore::resultOf(core().mainAccountAuth(u"p"_s));
+    testcore::resultOf(mainOps().mainAccountAuth(u"p"_s));
     EXPECT_FALSE(poll()["failed_msg"].get<std::string>().empty());
-    EXPECT_EQ(core().mainGetLocalOption(u"access_token"_s), QString());
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"access_token"_s), QString());
 
     control().config({{"account-auth", "manual"}});
-    testcore::resultOf(core().mainAccountAuth(u"p"_s));
+    testcore::resultOf(mainOps().mainAccountAuth(u"p"_s));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(poll()["auth_body"].is_null()) << "waits for the provider";
     EXPECT_TRUE(

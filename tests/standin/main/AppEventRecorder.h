@@ -8,12 +8,13 @@
 
 #include <QTest>
 
+#include "QuorvaneGeneralOps.h"
 #include "TestCore.h"
 
 class AppEventRecorder
 {
 public:
-    AppEventRecorder(QuorvaneImpl &core, const QString &appType)
+    AppEventRecorder(QuorvaneGeneralOps &core, const QString &appType)
         : m_stream(core.startGlobalEventStream(appType))
     {
         m_stream->listen([this](const QString &item) {

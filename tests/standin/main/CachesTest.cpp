@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 
+#include "QuorvaneMainOps.h"
 #include "StandinFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -19,16 +20,18 @@ protected:
     };
     std::vector<Family> families()
     {
-        return {{"address books", "ab_cache.json",
-                    [&](const QString &j) { return core().mainSaveAb(j); },
-                    [&] { return core().mainLoadAb(); }, [&] { return core().mainClearAb(); }},
+        return {
+            {"address books", "ab_cache.json",
+                [&](const QString &j) { return mainOps().mainSaveAb(j); },
+                [&] { return mainOps().mainLoadAb(); }, [&] { return mainOps().mainClearAb(); }},
             {"groups", "group_cache.json",
-                [&](const QString &j) { return core().mainSaveGroup(j); },
-                [&] { return core().mainLoadGroup(); }, [&] { return core().mainClearGroup(); }}};
+                [&](const QString &j) { return mainOps().mainSaveGroup(j); },
+                [&] { return mainOps().mainLoadGroup(); },
+                [&] { return mainOps().mainClearGroup(); }}};
     }
     void signIn(const QString &token)
     {
-        testcore::resultOf(core().mainSetLocalOption(u"access_token"_s, token));
+        testcore::resultOf(mainOps().mainSetLocalOption(u"access_token"_s, token));
     }
 };
 

@@ -1,6 +1,8 @@
 // The connection-manager family against the demo incoming client.
 
 #include "AppEventRecorder.h"
+#include "QuorvaneCmOps.h"
+#include "QuorvaneGeneralOps.h"
 #include "StandinFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +20,7 @@ protected:
 
     nlohmann::json clients()
     {
-        return nlohmann::json::parse(testcore::resultOf(core().cmGetClientsState()).toStdString());
+        return nlohmann::json::parse(testcore::resultOf(cmOps().cmGetClientsState()).toStdString());
     }
 
     nlohmann::json client(int id)
@@ -33,8 +35,8 @@ protected:
 
 TEST_F(ConnectionManager, TheDemoClientArrivesOnTheConnectionManagersStream)
 {
-    AppEventRecorder cm(core(), u"cm"_s);
-    AppEventRecorder main(core(), u"main"_s);
+    AppEventRecorder cm(generalOps(), u"cm"_s);
+    AppEventRecorder main(generalOps(), u"main"_s);
     control().config({{"can-elevate", "1"}});
 
     const int id = connect({{"name", "Ann"}, {"peer_id", "555000111"}});
@@ -54,40 +56,40 @@ TEST_F(ConnectionManager, TheDemoClientArrivesOnTheConnectionManagersStream)
         << "the main window is not the connection manager";
 
     EXPECT_EQ(clients().size(), 1u);
-    EXPECT_EQ(testcore::resultOf(core().cmGetClientsLength()), 1u);
-    EXPECT_EQ(testcore::resultOf(core().cmCheckClientsLength(1)), std::nullopt);
-    EXPECT_TRUE(testcore::resultOf(core().cmCheckClientsLength(0)).has_value())
+    EXPECT_EQ(testcore::resultOf(cmOps().cmGetClientsLength()), 1u);
+    EXPECT_EQ(testcore::resultOf(cmOps().cmCheckClientsLength(1)), std::nullopt);
+    EXPECT_TRUE(testcore::resultOf(cmOps().cmCheckClientsLength(0)).has_value())
         << "a mismatch is a text";
 }
 
 TEST_F(ConnectionManager, DecisionsChangeTheClientAndEndConnections)
 {
-    AppEventRecorder cm(core(), u"cm"_s);
+    AppEventRecorder cm(generalOps(), u"cm"_s);
     const int accepted = connect();
     const int refused = connect();
 
-    testcore::resultOf(core().cmLoginRes(accepted, true));
+    testcore::resultOf(cmOps().cmLoginRes(accepted, true));
     EXPECT_EQ(client(accepted)["authorized"], true);
-    testcore::resultOf(core().cmSwitchPermission(accepted, u"keyboard"_s, false));
+    testcore::resultOf(cmOps().cmSwitchPermission(accepted, u"keyboard"_s, false));
     EXPECT_EQ(client(accepted)["keyboard"], false);
-    EXPECT_TRUE(testcore::errorOf(core().cmSwitchPermission(accepted, u"everything"_s, true)));
+    EXPECT_TRUE(testcore::errorOf(cmOps().cmSwitchPermission(accepted, u"everything"_s, true)));
 
-    testcore::resultOf(core().cmLoginRes(refused, false));
+    testcore::resultOf(cmOps().cmLoginRes(refused, false));
     EXPECT_TRUE(client(refused).is_null());
     const auto removed = cm.waitFor("on_client_remove");
     EXPECT_EQ(removed["id"], std::to_string(refused));
     EXPECT_EQ(removed["close"], "true");
 
-    testcore::resultOf(core().cmCloseConnection(accepted));
+    testcore::resultOf(cmOps().cmCloseConnection(accepted));
     EXPECT_EQ(cm.waitFor("on_client_remove", 2)["id"], std::to_string(accepted));
-    EXPECT_EQ(testcore::resultOf(core().cmGetClientsLength()), 0u);
+    EXPECT_EQ(testcore::resultOf(cmOps().cmGetClientsLength()), 0u);
 }
 
 TEST_F(ConnectionManager, AVisitorWhoLeftStaysUntilClosed)
 {
-    AppEventRecorder cm(core(), u"cm"_s);
+    AppEventRecorder cm(generalOps(), u"cm"_s);
     const int id = connect({{"authorized", true}});
-    testcore::resultOf(core().cmRemoveDisconnectedConnection(id));
+    testcore::resultOf(cmOps().cmRemoveDisconnectedConnection(id));
     EXPECT_FALSE(client(id).is_null()) << "still connected: not removed";
 
     control().request({{"cmd", "cmDisconnect"}, {"id", id}});
@@ -95,22 +97,22 @@ TEST_F(ConnectionManager, AVisitorWhoLeftStaysUntilClosed)
     EXPECT_EQ(left["close"], "false");
     EXPECT_EQ(client(id)["disconnected"], true);
 
-    testcore::resultOf(core().cmRemoveDisconnectedConnection(id));
-    EXPECT_EQ(testcore::resultOf(core().cmGetClientsLength()), 0u);
+    testcore::resultOf(cmOps().cmRemoveDisconnectedConnection(id));
+    EXPECT_EQ(testcore::resultOf(cmOps().cmGetClientsLength()), 0u);
 }
 
 TEST_F(ConnectionManager, ChatAndVoiceCalls)
 {
-    AppEventRecorder cm(core(), u"cm"_s);
+    AppEventRecorder cm(generalOps(), u"cm"_s);
     const int id = connect({{"authorized", true}});
 
-    testcore::resultOf(core().cmSendChat(id, u"hello"_s));
+    testcore::resultOf(cmOps().cmSendChat(id, u"hello"_s));
     const auto reply = cm.waitFor("chat_server_mode");
     EXPECT_EQ(reply["id"], std::to_string(id));
     EXPECT_EQ(reply["text"], "Received: hello");
     control().request({{"cmd", "cmChat"}, {"id", id}, {"text", "are you there?"}});
     EXPECT_EQ(cm.waitFor("chat_server_mode", 2)["text"], "are you there?");
-    EXPECT_TRUE(testcore::errorOf(core().cmSendChat(id + 100, u"nobody"_s)));
+    EXPECT_TRUE(testcore::errorOf(cmOps().cmSendChat(id + 100, u"nobody"_s)));
 
     control().request({{"cmd", "cmVoiceCall"}, {"id", id}});
     cm.waitFor("on_voice_call_incoming");
@@ -118,14 +120,14 @@ TEST_F(ConnectionManager, ChatAndVoiceCalls)
         = nlohmann::json::parse(cm.waitFor("update_voice_call_state")["client"].get<std::string>());
     EXPECT_EQ(state["incoming_voice_call"], true);
 
-    testcore::resultOf(core().cmHandleIncomingVoiceCall(id, true));
+    testcore::resultOf(cmOps().cmHandleIncomingVoiceCall(id, true));
     state = nlohmann::json::parse(
         cm.waitFor("update_voice_call_state", 2)["client"].get<std::string>());
     EXPECT_EQ(state["in_voice_call"], true);
     EXPECT_EQ(state["incoming_voice_call"], false);
     cm.waitFor("on_voice_call_started");
 
-    testcore::resultOf(core().cmCloseVoiceCall(id));
+    testcore::resultOf(cmOps().cmCloseVoiceCall(id));
     state = nlohmann::json::parse(
         cm.waitFor("update_voice_call_state", 3)["client"].get<std::string>());
     EXPECT_EQ(state["in_voice_call"], false);
@@ -139,8 +141,8 @@ TEST_F(ConnectionManager, TheClickGuardSeesTheClickOfTheClientThatWasChecked)
     const double noted = 1700000000000.0;
     // As the window decides: the click runs only when the noted time is more than 120 ms later.
     auto guardLetsThrough = [&](int checked) {
-        testcore::resultOf(core().cmCheckClickTime(checked));
-        return noted - testcore::resultOf(core().cmGetClickTime()) > 120;
+        testcore::resultOf(cmOps().cmCheckClickTime(checked));
+        return noted - testcore::resultOf(cmOps().cmGetClickTime()) > 120;
     };
 
     EXPECT_TRUE(guardLetsThrough(id)) << "no remote click yet: 0";
@@ -153,36 +155,36 @@ TEST_F(ConnectionManager, TheClickGuardSeesTheClickOfTheClientThatWasChecked)
         EXPECT_TRUE(guardLetsThrough(other)) << "another client's click does not count";
     }
     control().request({{"cmd", "cmRemoteClick"}, {"id", id}});
-    testcore::resultOf(core().cmCheckClickTime(id));
-    EXPECT_GT(testcore::resultOf(core().cmGetClickTime()), noted) << "now, in ms since the epoch";
+    testcore::resultOf(cmOps().cmCheckClickTime(id));
+    EXPECT_GT(testcore::resultOf(cmOps().cmGetClickTime()), noted) << "now, in ms since the epoch";
 }
 
 TEST_F(ConnectionManager, ConfigurationAndElevation)
 {
-    EXPECT_EQ(testcore::resultOf(core().cmGetConfig(u"hide_cm"_s)), u"false"_s);
-    EXPECT_FALSE(core().cmCanElevate());
+    EXPECT_EQ(testcore::resultOf(cmOps().cmGetConfig(u"hide_cm"_s)), u"false"_s);
+    EXPECT_FALSE(cmOps().cmCanElevate());
     control().config({{"hide-cm", "1"}, {"can-elevate", "1"}, {"elevate-fails", "1"}});
-    EXPECT_EQ(testcore::resultOf(core().cmGetConfig(u"hide_cm"_s)), u"true"_s);
-    EXPECT_TRUE(core().cmCanElevate());
+    EXPECT_EQ(testcore::resultOf(cmOps().cmGetConfig(u"hide_cm"_s)), u"true"_s);
+    EXPECT_TRUE(cmOps().cmCanElevate());
 
-    AppEventRecorder cm(core(), u"cm"_s);
+    AppEventRecorder cm(generalOps(), u"cm"_s);
     const int id = connect();
     cm.waitFor("show_elevation");
-    testcore::resultOf(core().cmLoginRes(id, true));
-    EXPECT_TRUE(testcore::errorOf(core().cmElevatePortable(id)));
+    testcore::resultOf(cmOps().cmLoginRes(id, true));
+    EXPECT_TRUE(testcore::errorOf(cmOps().cmElevatePortable(id)));
     EXPECT_EQ(cm.waitFor("show_elevation", 2)["show"], "true") << "offered again after a refusal";
 
-    EXPECT_TRUE(testcore::errorOf(core().cmSwitchBack(id))) << "not a switched connection";
+    EXPECT_TRUE(testcore::errorOf(cmOps().cmSwitchBack(id))) << "not a switched connection";
     const int switched = connect({{"from_switch", true}, {"authorized", true}});
-    testcore::resultOf(core().cmSwitchBack(switched));
+    testcore::resultOf(cmOps().cmSwitchBack(switched));
     EXPECT_TRUE(client(switched).is_null());
 }
 
 TEST_F(ConnectionManager, TheDemoClientConnectsByItselfWhenAsked)
 {
-    AppEventRecorder cm(core(), u"cm"_s);
+    AppEventRecorder cm(generalOps(), u"cm"_s);
     control().config({{"cm-demo-client", "1"}, {"cm-demo-client-delay-ms", "10"}});
-    testcore::resultOf(core().cmInit());
+    testcore::resultOf(cmOps().cmInit());
     EXPECT_TRUE(cm.waitFor("add_connection").is_object());
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "LoopbackHttpServer.h"
+#include "QuorvaneMainOps.h"
 #include "StandinFixture.h"
 
 using namespace Qt::StringLiterals;
@@ -13,7 +14,7 @@ protected:
     QFuture<void> request(const QString &url, const char *method, std::optional<QString> body = {},
         const QString &header = uR"({"Content-Type":"application/json"})"_s)
     {
-        return core().mainHttpRequest(url, QString::fromLatin1(method), body, header);
+        return mainOps().mainHttpRequest(url, QString::fromLatin1(method), body, header);
     }
 
     /// Polls as the application does, every 100 ms while the answer is " ".
@@ -22,7 +23,7 @@ protected:
         std::optional<QString> status;
         const bool ended = QTest::qWaitFor(
             [&] {
-                status = testcore::resultOf(core().mainGetHttpStatus(url));
+                status = testcore::resultOf(mainOps().mainGetHttpStatus(url));
                 if (status && *status == u" "_s) {
                     QTest::qWait(100);
                     return false;
@@ -70,7 +71,7 @@ TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
     EXPECT_EQ(error["body"], R"({"error":"no such thing"})");
     EXPECT_EQ(server.requests().last().method, "GET");
 
-    EXPECT_EQ(testcore::resultOf(core().mainGetHttpStatus(url)), std::nullopt)
+    EXPECT_EQ(testcore::resultOf(mainOps().mainGetHttpStatus(url)), std::nullopt)
         << "each answer is fetched once";
 }
 
@@ -84,7 +85,7 @@ TEST_F(HttpThroughCore, ARequestThatNeverAnswersFailsAfterTheTimeOut)
     control().config({{"http-timeout-ms", "300"}});
     const QString url = server.url(u"/slow"_s);
     testcore::resultOf(request(url, "delete"));
-    EXPECT_EQ(testcore::resultOf(core().mainGetHttpStatus(url)), std::optional<QString>(u" "_s));
+    EXPECT_EQ(testcore::resultOf(mainOps().mainGetHttpStatus(url)), std::optional<QString>(u" "_s));
     EXPECT_EQ(finalStatus(url), std::nullopt) << "absent: the request failed";
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().method, "DELETE");
@@ -126,7 +127,7 @@ TEST_F(HttpThroughCore, UnsafeOrMalformedRequestsAreRefused)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_TRUE(testcore::errorOf(request(c.url, c.method, std::nullopt, c.header)));
-        EXPECT_EQ(testcore::resultOf(core().mainGetHttpStatus(c.url)), std::nullopt);
+        EXPECT_EQ(testcore::resultOf(mainOps().mainGetHttpStatus(c.url)), std::nullopt);
     }
     QTest::qWait(100);
     EXPECT_TRUE(server.requests().isEmpty());
@@ -134,9 +135,9 @@ TEST_F(HttpThroughCore, UnsafeOrMalformedRequestsAreRefused)
 
 TEST_F(HttpThroughCore, TheProxyStatusFollowsTheProxyOption)
 {
-    EXPECT_FALSE(testcore::resultOf(core().mainGetProxyStatus()));
-    testcore::resultOf(core().mainSetOption(u"proxy-url"_s, u"http://127.0.0.1:3128"_s));
-    EXPECT_TRUE(testcore::resultOf(core().mainGetProxyStatus()));
+    EXPECT_FALSE(testcore::resultOf(mainOps().mainGetProxyStatus()));
+    testcore::resultOf(mainOps().mainSetOption(u"proxy-url"_s, u"http://127.0.0.1:3128"_s));
+    EXPECT_TRUE(testcore::resultOf(mainOps().mainGetProxyStatus()));
 }
 
 TEST_F(HttpThroughCore, TheHttpLibraryLoadsWithTheFirstRequestOnly)
@@ -147,7 +148,7 @@ TEST_F(HttpThroughCore, TheHttpLibraryLoadsWithTheFirstRequestOnly)
     };
     if (curlLoaded())
         GTEST_SKIP() << "an earlier test of this process made a request";
-    testcore::resultOf(core().mainGetProxyStatus()); // the core is open and answering
+    testcore::resultOf(mainOps().mainGetProxyStatus()); // the core is open and answering
     EXPECT_FALSE(curlLoaded()) << "opening the core loaded the HTTP library";
 
     LoopbackHttpServer server([](const LoopbackHttpServer::Request &) {

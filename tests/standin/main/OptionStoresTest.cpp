@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneMainOps.h"
 #include "StandinFixture.h"
 #include "binding/CoreErrors.h"
 
@@ -39,28 +41,28 @@ TEST_F(OptionStores, EveryStoreReadsBackWhatWasWrittenAlsoAfterARestart)
     const QString peer = u"123456789"_s;
     const Case cases[] = {
         {"local option", "local.json",
-            [&](const QString &v) { wait(core().mainSetLocalOption(u"theme"_s, v)); },
-            [&] { return core().mainGetLocalOption(u"theme"_s); }},
+            [&](const QString &v) { wait(mainOps().mainSetLocalOption(u"theme"_s, v)); },
+            [&] { return mainOps().mainGetLocalOption(u"theme"_s); }},
         {"access token", "account.json",
-            [&](const QString &v) { wait(core().mainSetLocalOption(u"access_token"_s, v)); },
-            [&] { return core().mainGetLocalOption(u"access_token"_s); }},
+            [&](const QString &v) { wait(mainOps().mainSetLocalOption(u"access_token"_s, v)); },
+            [&] { return mainOps().mainGetLocalOption(u"access_token"_s); }},
         {"user record", "account.json",
-            [&](const QString &v) { wait(core().mainSetLocalOption(u"user_info"_s, v)); },
-            [&] { return core().mainGetLocalOption(u"user_info"_s); }},
+            [&](const QString &v) { wait(mainOps().mainSetLocalOption(u"user_info"_s, v)); },
+            [&] { return mainOps().mainGetLocalOption(u"user_info"_s); }},
         {"global option", "options.json",
-            [&](const QString &v) { wait(core().mainSetOption(u"approve-mode"_s, v)); },
-            [&] { return testcore::resultOf(core().mainGetOption(u"approve-mode"_s)); }},
+            [&](const QString &v) { wait(mainOps().mainSetOption(u"approve-mode"_s, v)); },
+            [&] { return testcore::resultOf(mainOps().mainGetOption(u"approve-mode"_s)); }},
         {"peer option", "peers.json",
-            [&](const QString &v) { wait(core().mainSetPeerOption(peer, u"alias"_s, v)); },
-            [&] { return core().mainGetPeerOptionSync(peer, u"alias"_s); }},
+            [&](const QString &v) { wait(mainOps().mainSetPeerOption(peer, u"alias"_s, v)); },
+            [&] { return mainOps().mainGetPeerOptionSync(peer, u"alias"_s); }},
         {"peer UI option", "peers.json",
             [&](const QString &v) {
-                core().mainSetPeerUiOptionSync(peer, u"wm_RemoteDesktop"_s, v);
+                mainOps().mainSetPeerUiOptionSync(peer, u"wm_RemoteDesktop"_s, v);
             },
-            [&] { return core().mainGetPeerUiOptionSync(peer, u"wm_RemoteDesktop"_s); }},
+            [&] { return mainOps().mainGetPeerUiOptionSync(peer, u"wm_RemoteDesktop"_s); }},
         {"local UI option", "local_ui.json",
-            [&](const QString &v) { wait(core().setLocalUiOption(u"wm_Main"_s, v)); },
-            [&] { return core().getLocalUiOption(u"wm_Main"_s); }},
+            [&](const QString &v) { wait(generalOps().setLocalUiOption(u"wm_Main"_s, v)); },
+            [&] { return generalOps().getLocalUiOption(u"wm_Main"_s); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,24 +81,25 @@ TEST_F(OptionStores, EveryStoreReadsBackWhatWasWrittenAlsoAfterARestart)
 
 TEST_F(OptionStores, PeersKeepTheirOptionsApart)
 {
-    testcore::resultOf(core().mainSetPeerOption(u"111"_s, u"alias"_s, u"Office"_s));
-    testcore::resultOf(core().mainSetPeerOption(u"222"_s, u"alias"_s, u"Home"_s));
-    core().mainSetPeerUiOptionSync(u"111"_s, u"alias"_s, u"frame"_s);
-    EXPECT_EQ(core().mainGetPeerOptionSync(u"111"_s, u"alias"_s), u"Office"_s);
-    EXPECT_EQ(core().mainGetPeerOptionSync(u"222"_s, u"alias"_s), u"Home"_s);
-    EXPECT_EQ(core().mainGetPeerUiOptionSync(u"111"_s, u"alias"_s), u"frame"_s)
+    testcore::resultOf(mainOps().mainSetPeerOption(u"111"_s, u"alias"_s, u"Office"_s));
+    testcore::resultOf(mainOps().mainSetPeerOption(u"222"_s, u"alias"_s, u"Home"_s));
+    mainOps().mainSetPeerUiOptionSync(u"111"_s, u"alias"_s, u"frame"_s);
+    EXPECT_EQ(mainOps().mainGetPeerOptionSync(u"111"_s, u"alias"_s), u"Office"_s);
+    EXPECT_EQ(mainOps().mainGetPeerOptionSync(u"222"_s, u"alias"_s), u"Home"_s);
+    EXPECT_EQ(mainOps().mainGetPeerUiOptionSync(u"111"_s, u"alias"_s), u"frame"_s)
         << "UI options are a store of their own";
-    EXPECT_EQ(core().mainGetLocalOption(u"alias"_s), QString());
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"alias"_s), QString());
 }
 
 TEST_F(OptionStores, TheAccountNeverSitsInTheOtherFiles)
 {
-    testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"light"_s));
-    testcore::resultOf(core().mainSetLocalOption(u"access_token"_s, u"secret-token-1"_s));
-    testcore::resultOf(core().mainSetLocalOption(u"user_info"_s, uR"({"name":"ann"})"_s));
+    testcore::resultOf(mainOps().mainSetLocalOption(u"theme"_s, u"light"_s));
+    testcore::resultOf(mainOps().mainSetLocalOption(u"access_token"_s, u"secret-token-1"_s));
+    testcore::resultOf(mainOps().mainSetLocalOption(u"user_info"_s, uR"({"name":"ann"})"_s));
     testcore::resultOf(
-        core().mainSaveAb(uR"({"access_token":"secret-token-1","ab_entries":[]})"_s));
-    testcore::resultOf(core().mainSaveGroup(uR"({"access_token":"secret-token-1","peers":[]})"_s));
+        mainOps().mainSaveAb(uR"({"access_token":"secret-token-1","ab_entries":[]})"_s));
+    testcore::resultOf(
+        mainOps().mainSaveGroup(uR"({"access_token":"secret-token-1","peers":[]})"_s));
 
     for (const char *file : {"local.json", "ab_cache.json", "group_cache.json"}) {
         SCOPED_TRACE(file);
@@ -112,27 +115,27 @@ TEST_F(OptionStores, TheAccountNeverSitsInTheOtherFiles)
 TEST_F(OptionStores, OptionsTheBuildFixesKeepTheirValue)
 {
     control().config({{"fixed-options", R"({"allow-ask-for-note":"N","stop-service":"Y"})"}});
-    EXPECT_TRUE(core().mainIsOptionFixed(u"allow-ask-for-note"_s));
-    EXPECT_FALSE(core().mainIsOptionFixed(u"theme"_s));
+    EXPECT_TRUE(mainOps().mainIsOptionFixed(u"allow-ask-for-note"_s));
+    EXPECT_FALSE(mainOps().mainIsOptionFixed(u"theme"_s));
 
-    testcore::resultOf(core().mainSetLocalOption(u"allow-ask-for-note"_s, u"Y"_s));
-    EXPECT_EQ(core().mainGetLocalOption(u"allow-ask-for-note"_s), u"N"_s);
-    testcore::resultOf(core().mainSetOption(u"stop-service"_s, u"N"_s));
-    EXPECT_EQ(testcore::resultOf(core().mainGetOption(u"stop-service"_s)), u"Y"_s);
+    testcore::resultOf(mainOps().mainSetLocalOption(u"allow-ask-for-note"_s, u"Y"_s));
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"allow-ask-for-note"_s), u"N"_s);
+    testcore::resultOf(mainOps().mainSetOption(u"stop-service"_s, u"N"_s));
+    EXPECT_EQ(testcore::resultOf(mainOps().mainGetOption(u"stop-service"_s)), u"Y"_s);
 }
 
 TEST_F(OptionStores, UserDefaultAndBuildInOptionsComeFromTheirSettings)
 {
-    EXPECT_EQ(core().mainGetUserDefaultOption(u"show_monitors_toolbar"_s), QString());
-    EXPECT_EQ(core().mainGetBuildinOption(u"main-window-always-on-top"_s), QString());
+    EXPECT_EQ(mainOps().mainGetUserDefaultOption(u"show_monitors_toolbar"_s), QString());
+    EXPECT_EQ(mainOps().mainGetBuildinOption(u"main-window-always-on-top"_s), QString());
     control().config({{"user-default-options", R"({"show_monitors_toolbar":"Y"})"},
         {"buildin-options", R"({"hide-elevate-button-in-accept-window":"Y"})"}});
-    EXPECT_EQ(core().mainGetUserDefaultOption(u"show_monitors_toolbar"_s), u"Y"_s);
-    EXPECT_EQ(core().mainGetUserDefaultOption(u"reverse_mouse_wheel"_s), QString());
-    EXPECT_EQ(core().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), u"Y"_s);
+    EXPECT_EQ(mainOps().mainGetUserDefaultOption(u"show_monitors_toolbar"_s), u"Y"_s);
+    EXPECT_EQ(mainOps().mainGetUserDefaultOption(u"reverse_mouse_wheel"_s), QString());
+    EXPECT_EQ(mainOps().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), u"Y"_s);
 
     control().config({{"buildin-options", "not json"}});
-    EXPECT_EQ(core().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), QString())
+    EXPECT_EQ(mainOps().mainGetBuildinOption(u"hide-elevate-button-in-accept-window"_s), QString())
         << "a setting that does not parse counts as no options";
 }
 
@@ -146,7 +149,7 @@ protected:
     {
         control().request({{"cmd", "dataDir"}, {"path", dir.string()}});
     }
-    QString mainError() { return testcore::resultOf(core().mainGetError()); }
+    QString mainError() { return testcore::resultOf(mainOps().mainGetError()); }
 
     QTemporaryDir dir;
 };
@@ -157,19 +160,19 @@ TEST_F(BrokenStores, AWriteThatCannotReachItsFileFailsTheCall)
     useDataDir(fs::path(dir.path().toStdString()) / "not-a-folder" / "core");
     const std::pair<const char *, std::function<void()>> writes[] = {
         {"local option",
-            [&] { testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"dark"_s)); }},
+            [&] { testcore::resultOf(mainOps().mainSetLocalOption(u"theme"_s, u"dark"_s)); }},
         {"global option",
-            [&] { testcore::resultOf(core().mainSetOption(u"stop-service"_s, u"Y"_s)); }},
+            [&] { testcore::resultOf(mainOps().mainSetOption(u"stop-service"_s, u"Y"_s)); }},
         {"peer UI option (sync)",
-            [&] { core().mainSetPeerUiOptionSync(u"123"_s, u"wm_RemoteDesktop"_s, u"f"_s); }},
+            [&] { mainOps().mainSetPeerUiOptionSync(u"123"_s, u"wm_RemoteDesktop"_s, u"f"_s); }},
         {"local UI option",
-            [&] { testcore::resultOf(core().setLocalUiOption(u"wm_Main"_s, u"f"_s)); }},
+            [&] { testcore::resultOf(generalOps().setLocalUiOption(u"wm_Main"_s, u"f"_s)); }},
     };
     for (const auto &[what, write] : writes) {
         SCOPED_TRACE(what);
         EXPECT_THROW(write(), CoreCallError) << "a write that did not happen is no success";
     }
-    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString());
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"theme"_s), QString());
     EXPECT_FALSE(mainError().isEmpty()) << "the data folder's problem is shown";
 }
 
@@ -178,9 +181,9 @@ TEST_F(BrokenStores, AnUnreadableStoreIsShownAndNeverReplaced)
     const fs::path folder = dir.path().toStdString();
     fs::create_directories(folder / "local.json"); // cannot be read as a file
     useDataDir(folder);
-    EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString()) << "reads answer not set";
+    EXPECT_EQ(mainOps().mainGetLocalOption(u"theme"_s), QString()) << "reads answer not set";
     EXPECT_THROW(
-        testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"dark"_s)), CoreCallError);
+        testcore::resultOf(mainOps().mainSetLocalOption(u"theme"_s, u"dark"_s)), CoreCallError);
     EXPECT_TRUE(fs::is_directory(folder / "local.json")) << "left as it is";
     const QString error = mainError();
     EXPECT_TRUE(error.contains(u"local.json"_s)) << error.toStdString();
@@ -192,8 +195,8 @@ TEST_F(BrokenStores, AnUnreadableIdentityNeverMintsANewId)
     const fs::path folder = dir.path().toStdString();
     fs::create_directories(folder / "identity.json");
     useDataDir(folder);
-    EXPECT_THROW(testcore::resultOf(core().mainGetMyId()), CoreCallError);
-    EXPECT_THROW(testcore::resultOf(core().mainGetUuid()), CoreCallError);
+    EXPECT_THROW(testcore::resultOf(mainOps().mainGetMyId()), CoreCallError);
+    EXPECT_THROW(testcore::resultOf(mainOps().mainGetUuid()), CoreCallError);
     EXPECT_TRUE(fs::is_directory(folder / "identity.json"));
 }
 
@@ -203,7 +206,7 @@ TEST_F(BrokenStores, ACorruptStoreIsSetAsideAndTheMainWindowSaysSo)
     fs::create_directories(folder);
     std::ofstream(folder / "options.json") << "{\"stop-service\": \"Y\"";
     useDataDir(folder);
-    EXPECT_EQ(testcore::resultOf(core().mainGetOption(u"stop-service"_s)), QString());
+    EXPECT_EQ(testcore::resultOf(mainOps().mainGetOption(u"stop-service"_s)), QString());
     EXPECT_EQ(contentOf(folder / "options.json.corrupt.1"), "{\"stop-service\": \"Y\"");
     EXPECT_TRUE(mainError().contains(u"options.json.corrupt.1"_s)) << mainError().toStdString();
 }
@@ -212,7 +215,7 @@ TEST_F(BrokenStores, ANewDataFolderIsPrivateAndAnExistingOneKeepsItsMode)
 {
     const fs::path base = dir.path().toStdString();
     useDataDir(base / "new" / "core");
-    testcore::resultOf(core().mainSetLocalOption(u"theme"_s, u"dark"_s));
+    testcore::resultOf(mainOps().mainSetLocalOption(u"theme"_s, u"dark"_s));
     for (const fs::path &made : {base / "new", base / "new" / "core"})
         EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
 
@@ -237,7 +240,7 @@ TEST_F(BrokenStores, ANewDataFolderIsPrivateAndAnExistingOneKeepsItsMode)
         if (c.throughLink)
             fs::create_directory_symlink(folder, used);
         useDataDir(used);
-        EXPECT_EQ(core().mainGetLocalOption(u"theme"_s), QString());
+        EXPECT_EQ(mainOps().mainGetLocalOption(u"theme"_s), QString());
         EXPECT_EQ(
             fs::status(folder).permissions() & (fs::perms::all | fs::perms::sticky_bit), c.mode);
         EXPECT_EQ(mainError(), QString()) << "a warning in the log, not a failure";

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "QuorvaneMainOps.h"
 #include "TestCore.h"
 
 class StandinTest : public CoreTest
@@ -21,9 +22,9 @@ protected:
         control().request({{"cmd", "cmReset"}});
         control().request({{"cmd", "clearHttp"}});
         // What the core holds per process: no sign-in running, no local mouse movement.
-        testcore::resultOf(core().mainAccountAuthCancel());
+        testcore::resultOf(mainOps().mainAccountAuthCancel());
         control().request({{"cmd", "localMouseMove"}, {"atMs", 0}});
-        testcore::resultOf(core().mainCheckMouseTime());
+        testcore::resultOf(mainOps().mainCheckMouseTime());
     }
 
     /// Drops the core's stores so that the next read loads them from their files.

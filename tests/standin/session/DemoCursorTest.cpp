@@ -4,6 +4,7 @@
 #include <set>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using nlohmann::json;
 
@@ -49,7 +50,7 @@ TEST_F(DemoCursor, SwitchesShapesAndMovesOverTheDisplay)
     for (const std::string &id : ids) {
         SCOPED_TRACE(id);
         const auto shape = testcore::resultOf(
-            core().sessionGetCursorShape(session.id(), QString::fromStdString(id)));
+            sessionOps().sessionGetCursorShape(session.id(), QString::fromStdString(id)));
         ASSERT_TRUE(shape.has_value());
         EXPECT_EQ(shape->colors.size(), shape->width * shape->height * 4);
         EXPECT_TRUE(shape->hotx >= 0 && shape->hotx < shape->width);

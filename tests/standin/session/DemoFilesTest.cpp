@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -100,36 +101,38 @@ protected:
 TEST_F(DemoFiles, ThePeerShowsItsFolderAsItsWholeFileSystem)
 {
     const QUuid id = session->id();
-    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, QString(), false)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionReadRemoteDir(id, QString(), false)), QString());
     const json home = listing();
     EXPECT_EQ(home["path"], "/");
     EXPECT_EQ(namesOf(home), (QStringList {u"a.txt"_s, u"sub"_s}));
     EXPECT_EQ(session->events("file_dir").front()["is_local"], "false");
 
-    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/sub"_s, true)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionReadRemoteDir(id, u"/sub"_s, true)), QString());
     const json sub = listing(2);
     EXPECT_EQ(sub["path"], "/sub");
     EXPECT_EQ(namesOf(sub), (QStringList {u"b.txt"_s, u"deep"_s}));
     for (const json &entry : sub["entries"])
         EXPECT_EQ(entry["entry_type"].get<int>() < 3, entry["name"] == "deep");
 
-    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/missing"_s, false)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionReadRemoteDir(id, u"/missing"_s, false)), QString());
     EXPECT_EQ(outcomeOf(0)["name"], "job_error") << "an unreadable folder fails the waiting read";
 
     // This machine's folders are read as they are.
     writeFile(local.filePath(u"here.txt"_s), "here");
     const json mine = json::parse(
-        testcore::resultOf(core().sessionReadLocalDirSync(id, local.path(), false)).toStdString());
+        testcore::resultOf(sessionOps().sessionReadLocalDirSync(id, local.path(), false))
+            .toStdString());
     EXPECT_EQ(mine["path"], local.path().toStdString());
     EXPECT_EQ(namesOf(mine), QStringList {u"here.txt"_s});
     EXPECT_FALSE(
-        failureOf(core().sessionReadLocalDirSync(id, local.filePath(u"nope"_s), false)).isEmpty());
+        failureOf(sessionOps().sessionReadLocalDirSync(id, local.filePath(u"nope"_s), false))
+            .isEmpty());
 
-    EXPECT_EQ(
-        failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/"_s, false)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/"_s, false)),
+        QString());
     QDir(peerDir.path()).mkpath(u"sub/empty"_s);
-    EXPECT_EQ(
-        failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/sub"_s, false)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionReadRemoteEmptyDirsRecursiveSync(id, u"/sub"_s, false)),
+        QString());
     const json empty
         = json::parse(session->waitForEvent("empty_dirs", 2)["value"].get<std::string>());
     EXPECT_EQ(empty["path"], "/sub");
@@ -151,38 +154,41 @@ TEST_F(DemoFiles, PathsThatWouldLeaveThePeersFolderAreRefused)
     };
     const Case cases[] = {
         {"create a folder above the root", 1,
-            [&] { return core().sessionCreateDir(id, 1, escape + u"/made"_s, true); }},
+            [&] { return sessionOps().sessionCreateDir(id, 1, escape + u"/made"_s, true); }},
         {"rename with a parent in the new name", 2,
             [&] {
-                return core().sessionRenameFile(id, 2, u"/a.txt"_s, u"../renamed.txt"_s, true);
+                return sessionOps().sessionRenameFile(
+                    id, 2, u"/a.txt"_s, u"../renamed.txt"_s, true);
             }},
         {"rename with a separator in the new name", 3,
             [&] {
-                return core().sessionRenameFile(id, 3, u"/a.txt"_s, u"sub/renamed.txt"_s, true);
+                return sessionOps().sessionRenameFile(
+                    id, 3, u"/a.txt"_s, u"sub/renamed.txt"_s, true);
             }},
         {"upload above the root", 4,
             [&] {
-                return core().sessionSendFiles(id, 4, local.filePath(u"up.txt"_s),
+                return sessionOps().sessionSendFiles(id, 4, local.filePath(u"up.txt"_s),
                     escape + u"/up.txt"_s, 0, false, false, false);
             }},
         {"download from above the root", 5,
             [&] {
-                return core().sessionSendFiles(id, 5, escape + u"/secret.txt"_s,
+                return sessionOps().sessionSendFiles(id, 5, escape + u"/secret.txt"_s,
                     local.filePath(u"got.txt"_s), 0, false, true, false);
             }},
         {"delete through a link", 6,
-            [&] { return core().sessionRemoveFile(id, 6, u"/link/secret.txt"_s, 0, true); }},
+            [&] { return sessionOps().sessionRemoveFile(id, 6, u"/link/secret.txt"_s, 0, true); }},
         {"list for deletion above the root", 7,
             [&] {
-                return core().sessionReadDirToRemoveRecursive(id, 7, u"/sub/../.."_s, true, true);
+                return sessionOps().sessionReadDirToRemoveRecursive(
+                    id, 7, u"/sub/../.."_s, true, true);
             }},
         {"upload through a link", 8,
             [&] {
-                return core().sessionSendFiles(
+                return sessionOps().sessionSendFiles(
                     id, 8, local.filePath(u"up.txt"_s), u"/link/up.txt"_s, 0, false, false, false);
             }},
         {"rename the peer's root", 9,
-            [&] { return core().sessionRenameFile(id, 9, u"/"_s, u"gone"_s, true); }},
+            [&] { return sessionOps().sessionRenameFile(id, 9, u"/"_s, u"gone"_s, true); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +199,8 @@ TEST_F(DemoFiles, PathsThatWouldLeaveThePeersFolderAreRefused)
     }
     for (const QString &path : {escape, u"/link"_s, u"/link/"_s, u"/sub/../../x"_s}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_TRUE(
-            failureOf(core().sessionReadRemoteDir(id, path, false)).contains(u"INVALID_PATH"_s));
+        EXPECT_TRUE(failureOf(sessionOps().sessionReadRemoteDir(id, path, false))
+                        .contains(u"INVALID_PATH"_s));
     }
 
     // Nothing outside changed, nothing came in, nothing inside moved.
@@ -211,7 +217,7 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
 {
     const QUuid id = session->id();
     writeFile(local.filePath(u"up.txt"_s), "first");
-    core().sessionSendFiles(
+    sessionOps().sessionSendFiles(
         id, 10, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
     EXPECT_EQ(outcomeOf(10)["name"], "job_done");
     EXPECT_EQ(readFile(peerDir.filePath(u"inbox/up.txt"_s)), "first");
@@ -223,7 +229,7 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
         SCOPED_TRACE(overwrite);
         const int32_t job = overwrite ? 12 : 11;
         const int asked = int(session->events("override_file_confirm").size());
-        core().sessionSendFiles(
+        sessionOps().sessionSendFiles(
             id, job, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
         const json question = session->waitForEvent("override_file_confirm", asked + 1);
         EXPECT_EQ(question["id"], std::to_string(job));
@@ -231,7 +237,7 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
         EXPECT_EQ(question["is_upload"], "true");
         EXPECT_EQ(question["is_identical"], "false");
         EXPECT_EQ(question["read_path"], "/inbox/up.txt");
-        core().sessionSetConfirmOverrideFile(id, job, 0, overwrite, false, true);
+        sessionOps().sessionSetConfirmOverrideFile(id, job, 0, overwrite, false, true);
         const json outcome = outcomeOf(job);
         EXPECT_EQ(outcome["name"], overwrite ? "job_done" : "job_error");
         EXPECT_EQ(readFile(peerDir.filePath(u"inbox/up.txt"_s)), overwrite ? "second" : "first");
@@ -241,7 +247,8 @@ TEST_F(DemoFiles, TransfersCopyAndAskBeforeOverwriting)
     }
 
     // A folder comes down whole, its size announced first.
-    core().sessionSendFiles(id, 13, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
+    sessionOps().sessionSendFiles(
+        id, 13, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
     EXPECT_EQ(outcomeOf(13)["name"], "job_done");
     const json info
         = json::parse(session->waitForEvent("update_folder_files")["info"].get<std::string>());
@@ -261,7 +268,7 @@ TEST_F(DemoFiles, AFileWhoseNameTakesTheWholeLimitComesDownAndTheFolderJobGoesOn
     writeFile(peerDir.filePath(u"long/"_s + longest), "all of it");
     writeFile(peerDir.filePath(u"long/z.txt"_s), "after it");
 
-    core().sessionSendFiles(
+    sessionOps().sessionSendFiles(
         session->id(), 40, u"/long"_s, local.filePath(u"down"_s), 0, false, true, true);
     EXPECT_EQ(outcomeOf(40)["name"], "job_done") << outcomeOf(40).dump();
     EXPECT_EQ(readFile(local.filePath(u"down/"_s + longest)), "all of it");
@@ -272,7 +279,8 @@ TEST_F(DemoFiles, AFileWhoseNameTakesTheWholeLimitComesDownAndTheFolderJobGoesOn
 TEST_F(DemoFiles, AFolderIsDeletedFileByFileThenItsEmptyFolders)
 {
     const QUuid id = session->id();
-    EXPECT_EQ(failureOf(core().sessionReadDirToRemoveRecursive(id, 20, u"/sub"_s, true, true)),
+    EXPECT_EQ(
+        failureOf(sessionOps().sessionReadDirToRemoveRecursive(id, 20, u"/sub"_s, true, true)),
         QString());
     const json toDelete = listing();
     EXPECT_EQ(toDelete["id"], 20);
@@ -280,23 +288,24 @@ TEST_F(DemoFiles, AFolderIsDeletedFileByFileThenItsEmptyFolders)
 
     int32_t fileNum = 0;
     for (const QString &name : namesOf(toDelete)) {
-        core().sessionRemoveFile(id, 20, u"/sub/"_s + name, fileNum, true);
+        sessionOps().sessionRemoveFile(id, 20, u"/sub/"_s + name, fileNum, true);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return session->events("job_done").size() > fileNum; }, 5000));
         ASSERT_EQ(session->events("job_done").size(), fileNum + 1);
         EXPECT_EQ(session->events("job_done").back()["file_num"], std::to_string(fileNum));
         ++fileNum;
     }
-    EXPECT_EQ(failureOf(core().sessionRemoveAllEmptyDirs(id, 20, u"/sub"_s, true)), QString());
+    EXPECT_EQ(
+        failureOf(sessionOps().sessionRemoveAllEmptyDirs(id, 20, u"/sub"_s, true)), QString());
     EXPECT_FALSE(QDir(peerDir.filePath(u"sub"_s)).exists());
 
     // A new folder, renamed.
-    core().sessionCreateDir(id, 21, u"/fresh"_s, true);
+    sessionOps().sessionCreateDir(id, 21, u"/fresh"_s, true);
     EXPECT_EQ(outcomeOf(21)["name"], "job_done");
-    core().sessionRenameFile(id, 22, u"/fresh"_s, u"renamed"_s, true);
+    sessionOps().sessionRenameFile(id, 22, u"/fresh"_s, u"renamed"_s, true);
     EXPECT_EQ(outcomeOf(22)["name"], "job_done");
     EXPECT_TRUE(QDir(peerDir.filePath(u"renamed"_s)).exists());
-    core().sessionRenameFile(id, 23, u"/a.txt"_s, u"renamed"_s, true);
+    sessionOps().sessionRenameFile(id, 23, u"/a.txt"_s, u"renamed"_s, true);
     EXPECT_EQ(outcomeOf(23)["name"], "job_error") << "a rename never replaces an entry";
 }
 
@@ -333,7 +342,7 @@ TEST_F(DemoFiles, ANameThatIsNotUtf8IsListedSentTwiceAndReceived)
     std::ofstream(source + "/ok.txt") << "ok";
 
     const json mine = json::parse(testcore::resultOf(
-        core().sessionReadLocalDirSync(id, QString::fromStdString(source), false))
+        sessionOps().sessionReadLocalDirSync(id, QString::fromStdString(source), false))
                                       .toStdString());
     const std::string wireName = listedName(mine, "caf");
     ASSERT_FALSE(wireName.empty()) << mine.dump();
@@ -342,11 +351,11 @@ TEST_F(DemoFiles, ANameThatIsNotUtf8IsListedSentTwiceAndReceived)
     // Sent twice: the second time the peer asks before overwriting.
     for (const int32_t job : {30, 31}) {
         SCOPED_TRACE(job);
-        core().sessionSendFiles(
+        sessionOps().sessionSendFiles(
             id, job, QString::fromStdString(source), u"/in"_s, 0, false, false, true);
         if (job == 31) {
             EXPECT_TRUE(session->waitForEvent("override_file_confirm").is_object());
-            core().sessionSetConfirmOverrideFile(id, job, 0, true, true, true);
+            sessionOps().sessionSetConfirmOverrideFile(id, job, 0, true, true, true);
         }
         EXPECT_EQ(outcomeOf(job)["name"], "job_done") << outcomeOf(job).dump();
         EXPECT_EQ(bytesOf(peerDir.filePath(u"in/"_s).toStdString() + latin1), "pixels")
@@ -354,20 +363,21 @@ TEST_F(DemoFiles, ANameThatIsNotUtf8IsListedSentTwiceAndReceived)
     }
 
     // The peer lists it, and it comes back under its own name.
-    core().sessionReadRemoteDir(id, u"/in"_s, false);
+    sessionOps().sessionReadRemoteDir(id, u"/in"_s, false);
     const json theirs = listing();
     EXPECT_EQ(listedName(theirs, "caf"), wireName);
     const QString back = local.filePath(u"back"_s);
-    core().sessionSendFiles(id, 32, QString::fromStdString("/in/" + wireName),
+    sessionOps().sessionSendFiles(id, 32, QString::fromStdString("/in/" + wireName),
         QString::fromStdString(back.toStdString() + "/" + wireName), 0, false, true, false);
     EXPECT_EQ(outcomeOf(32)["name"], "job_done") << outcomeOf(32).dump();
     EXPECT_EQ(bytesOf(back.toStdString() + "/" + latin1), "pixels");
-    core().sessionSendFiles(id, 33, u"/in"_s, local.filePath(u"down"_s), 0, false, true, true);
+    sessionOps().sessionSendFiles(
+        id, 33, u"/in"_s, local.filePath(u"down"_s), 0, false, true, true);
     EXPECT_EQ(outcomeOf(33)["name"], "job_done") << outcomeOf(33).dump();
     EXPECT_EQ(bytesOf(local.filePath(u"down/"_s).toStdString() + latin1), "pixels");
 
     // And the session carries on.
-    EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, u"/"_s, false)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionReadRemoteDir(id, u"/"_s, false)), QString());
     EXPECT_TRUE(session->waitForEvent("file_dir", 2).is_object());
 }
 
@@ -378,11 +388,13 @@ TEST_F(DemoFiles, TheEmptyLocalPathNamesNoFolderNeverTheHomeFolder)
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
     const QUuid id = session->id();
-    EXPECT_FALSE(failureOf(core().sessionRemoveAllEmptyDirs(id, 1, QString(), false)).isEmpty());
-    EXPECT_FALSE(failureOf(core().sessionReadLocalDirSync(id, QString(), false)).isEmpty());
     EXPECT_FALSE(
-        failureOf(core().sessionReadLocalEmptyDirsRecursiveSync(id, QString(), false)).isEmpty());
-    core().sessionRemoveFile(id, 2, QString(), 0, false);
+        failureOf(sessionOps().sessionRemoveAllEmptyDirs(id, 1, QString(), false)).isEmpty());
+    EXPECT_FALSE(failureOf(sessionOps().sessionReadLocalDirSync(id, QString(), false)).isEmpty());
+    EXPECT_FALSE(
+        failureOf(sessionOps().sessionReadLocalEmptyDirsRecursiveSync(id, QString(), false))
+            .isEmpty());
+    sessionOps().sessionRemoveFile(id, 2, QString(), 0, false);
     EXPECT_EQ(outcomeOf(2)["name"], "job_error");
     qputenv("HOME", savedHome);
     EXPECT_TRUE(QDir(home.filePath(u"empty"_s)).exists()) << "the home folder was left alone";
@@ -395,22 +407,23 @@ TEST_F(DemoFiles, AFolderSwappedForALinkWhileAJobWaitsIsNeverFollowed)
     // An upload waits for its overwrite question while the peer's folder becomes a link out.
     writeFile(local.filePath(u"up.txt"_s), "new");
     writeFile(peerDir.filePath(u"inbox/up.txt"_s), "old");
-    core().sessionSendFiles(
+    sessionOps().sessionSendFiles(
         id, 40, local.filePath(u"up.txt"_s), u"/inbox/up.txt"_s, 0, false, false, false);
     ASSERT_TRUE(session->waitForEvent("override_file_confirm").is_object());
     ASSERT_TRUE(QDir(peerDir.path()).rename(u"inbox"_s, u"inbox-moved"_s));
     ASSERT_TRUE(QFile::link(outside.path(), peerDir.filePath(u"inbox"_s)));
-    core().sessionSetConfirmOverrideFile(id, 40, 0, true, false, true);
+    sessionOps().sessionSetConfirmOverrideFile(id, 40, 0, true, false, true);
     outcomeOf(40);
     EXPECT_FALSE(QFile::exists(outside.filePath(u"up.txt"_s)));
 
     // A download waits likewise while this machine's destination becomes a link out.
     writeFile(local.filePath(u"sub/b.txt"_s), "old");
-    core().sessionSendFiles(id, 41, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
+    sessionOps().sessionSendFiles(
+        id, 41, u"/sub"_s, local.filePath(u"sub"_s), 0, false, true, true);
     ASSERT_TRUE(session->waitForEvent("override_file_confirm", 2).is_object());
     ASSERT_TRUE(QDir(local.path()).rename(u"sub"_s, u"sub-moved"_s));
     ASSERT_TRUE(QFile::link(outside.path(), local.filePath(u"sub"_s)));
-    core().sessionSetConfirmOverrideFile(id, 41, 0, true, false, false);
+    sessionOps().sessionSetConfirmOverrideFile(id, 41, 0, true, false, false);
     EXPECT_EQ(outcomeOf(41)["name"], "job_error") << "the rest would land through the link";
     EXPECT_FALSE(QDir(outside.filePath(u"deep"_s)).exists());
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

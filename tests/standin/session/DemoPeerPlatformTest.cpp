@@ -3,6 +3,7 @@
 // virtual displays that come and go with the displays it reports.
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -51,7 +52,7 @@ TEST_F(DemoPeerPlatform, EachSettingShowsInThePeerInformation)
                 ["privacy_mode_impl_virtual_display", "privacy_mode_impl_virtual_display_tip"]],
             "idd_impl": "quorvane_idd", "quorvane_virtual_displays": [1, 2]})"));
     EXPECT_EQ(displaysOf(info), 3) << "the virtual displays after the real one";
-    EXPECT_EQ(resultOf(core().sessionGetPlatform(connected->id(), true)), u"Windows"_s);
+    EXPECT_EQ(resultOf(sessionOps().sessionGetPlatform(connected->id(), true)), u"Windows"_s);
 }
 
 TEST_F(DemoPeerPlatform, ByDefaultALinuxPeerWithoutDriversOrListedImplementations)
@@ -61,7 +62,7 @@ TEST_F(DemoPeerPlatform, ByDefaultALinuxPeerWithoutDriversOrListedImplementation
     EXPECT_EQ(info["sas_enabled"], "false");
     EXPECT_EQ(parsed(info["features"]), (json {{"privacy_mode", false}}));
     EXPECT_EQ(parsed(info["platform_additions"]), (json {{"is_installed", true}}));
-    EXPECT_EQ(QString(resultOf(core().sessionAlternativeCodecs(connected->id()))),
+    EXPECT_EQ(QString(resultOf(sessionOps().sessionAlternativeCodecs(connected->id()))),
         uR"({"vp8":true,"av1":false,"h264":false,"h265":false})"_s);
 
     control().config({{"demo-privacy-impls", "none"}, {"demo-idd", "amyuni"},
@@ -72,7 +73,7 @@ TEST_F(DemoPeerPlatform, ByDefaultALinuxPeerWithoutDriversOrListedImplementation
         json::parse(R"({"is_installed": true, "supported_privacy_mode_impl": [],
             "idd_impl": "amyuni_idd", "amyuni_virtual_displays": 4})"))
         << "at most four virtual displays";
-    EXPECT_EQ(QString(resultOf(core().sessionAlternativeCodecs(connected->id()))),
+    EXPECT_EQ(QString(resultOf(sessionOps().sessionAlternativeCodecs(connected->id()))),
         uR"({"vp8":false,"av1":false,"h264":false,"h265":false})"_s);
 }
 
@@ -89,9 +90,9 @@ TEST_F(DemoPeerPlatform, TheCodecInUseFollowsThePreferenceTheSessionMayUse)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.preference);
         const int nth = int(connected->events("update_quality_status").size()) + 1;
-        resultOf(core().sessionPeerOption(
+        resultOf(sessionOps().sessionPeerOption(
             id, u"codec-preference"_s, QString::fromLatin1(row.preference)));
-        resultOf(core().sessionChangePreferCodec(id));
+        resultOf(sessionOps().sessionChangePreferCodec(id));
         const json status = connected->waitForEvent("update_quality_status", nth);
         ASSERT_FALSE(status.is_null());
         EXPECT_EQ(status["codec_format"], row.inUse);
@@ -102,14 +103,16 @@ TEST_F(DemoPeerPlatform, PrivacyModeIsReportedBackWithItsImplementation)
 {
     connect({{"demo-privacy-mode", "Y"}});
     const QUuid &id = connected->id();
-    resultOf(core().sessionTogglePrivacyMode(id, u"privacy_mode_impl_mag"_s, true));
+    resultOf(sessionOps().sessionTogglePrivacyMode(id, u"privacy_mode_impl_mag"_s, true));
     ASSERT_FALSE(connected->waitForEvent("update_privacy_mode").is_null());
-    EXPECT_TRUE(resultOf(core().sessionGetToggleOption(id, u"privacy-mode"_s)).value_or(false));
-    EXPECT_EQ(resultOf(core().sessionGetOption(id, u"privacy-mode-impl-key"_s)),
+    EXPECT_TRUE(
+        resultOf(sessionOps().sessionGetToggleOption(id, u"privacy-mode"_s)).value_or(false));
+    EXPECT_EQ(resultOf(sessionOps().sessionGetOption(id, u"privacy-mode-impl-key"_s)),
         std::optional<QString>(u"privacy_mode_impl_mag"_s));
-    resultOf(core().sessionTogglePrivacyMode(id, u"privacy_mode_impl_mag"_s, false));
+    resultOf(sessionOps().sessionTogglePrivacyMode(id, u"privacy_mode_impl_mag"_s, false));
     ASSERT_FALSE(connected->waitForEvent("update_privacy_mode", 2).is_null());
-    EXPECT_FALSE(resultOf(core().sessionGetToggleOption(id, u"privacy-mode"_s)).value_or(true));
+    EXPECT_FALSE(
+        resultOf(sessionOps().sessionGetToggleOption(id, u"privacy-mode"_s)).value_or(true));
 }
 
 TEST_F(DemoPeerPlatform, PluggingVirtualDisplaysChangesTheDisplaysThePeerReports)
@@ -126,7 +129,7 @@ TEST_F(DemoPeerPlatform, PluggingVirtualDisplaysChangesTheDisplaysThePeerReports
     int nth = 0;
     for (const auto &step : steps) {
         SCOPED_TRACE(std::to_string(step.index) + (step.on ? " on" : " off"));
-        resultOf(core().sessionToggleVirtualDisplay(id, step.index, step.on));
+        resultOf(sessionOps().sessionToggleVirtualDisplay(id, step.index, step.on));
         ++nth;
         const json additions = connected->waitForEvent("sync_platform_additions", nth);
         ASSERT_FALSE(additions.is_null());
@@ -136,8 +139,8 @@ TEST_F(DemoPeerPlatform, PluggingVirtualDisplaysChangesTheDisplaysThePeerReports
         ASSERT_FALSE(sync.is_null());
         EXPECT_EQ(displaysOf(sync), 1 + int(step.plugged.size()));
     }
-    EXPECT_FALSE(failureOf(core().sessionToggleVirtualDisplay(id, 5, true)).isEmpty());
-    EXPECT_FALSE(failureOf(core().sessionToggleVirtualDisplay(id, 0, true)).isEmpty())
+    EXPECT_FALSE(failureOf(sessionOps().sessionToggleVirtualDisplay(id, 5, true)).isEmpty());
+    EXPECT_FALSE(failureOf(sessionOps().sessionToggleVirtualDisplay(id, 0, true)).isEmpty())
         << "this driver plugs displays in by index";
 }
 
@@ -145,9 +148,9 @@ TEST_F(DemoPeerPlatform, AVirtualDisplayThatGoesWhileShownHandsTheViewBackToTheF
 {
     connect({{"demo-platform", "Windows"}, {"demo-idd", "amyuni"}, {"demo-virtual-displays", "1"}});
     const QUuid &id = connected->id();
-    resultOf(core().sessionSwitchDisplay(false, id, {1}));
+    resultOf(sessionOps().sessionSwitchDisplay(false, id, {1}));
     ASSERT_TRUE(connected->waitForFrameNotices(1, 1));
-    resultOf(core().sessionToggleVirtualDisplay(id, 0, false));
+    resultOf(sessionOps().sessionToggleVirtualDisplay(id, 0, false));
     const json switched = connected->waitForEvent("switch_display", 2);
     ASSERT_FALSE(switched.is_null());
     EXPECT_EQ(switched["display"], "0");

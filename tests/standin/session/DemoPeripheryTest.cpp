@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -28,7 +29,7 @@ protected:
     }
     QString handle(const QString &action)
     {
-        return testcore::resultOf(core().sessionHandleScreenshot(connected->id(), action));
+        return testcore::resultOf(sessionOps().sessionHandleScreenshot(connected->id(), action));
     }
 
     std::unique_ptr<DemoSession> connected;
@@ -62,7 +63,7 @@ TEST_F(DemoPeriphery, AScreenshotIsAPngOfTheCurrentFrameKeptUntilAnswered)
     for (const Case c : {Case {"0:", true}, Case {"1", false}, Case {"2", false}}) {
         SCOPED_TRACE(c.action);
         const int nth = int(connected->events("screenshot").size()) + 1;
-        testcore::resultOf(core().sessionTakeScreenshot(connected->id(), 0));
+        testcore::resultOf(sessionOps().sessionTakeScreenshot(connected->id(), 0));
         const json event = connected->waitForEvent("screenshot", nth);
         ASSERT_FALSE(event.is_null());
         EXPECT_EQ(event["msg"], "");
@@ -79,7 +80,7 @@ TEST_F(DemoPeriphery, AScreenshotIsAPngOfTheCurrentFrameKeptUntilAnswered)
     }
 
     const int last = int(connected->events("screenshot").size()) + 1;
-    testcore::resultOf(core().sessionTakeScreenshot(connected->id(), 0));
+    testcore::resultOf(sessionOps().sessionTakeScreenshot(connected->id(), 0));
     ASSERT_FALSE(connected->waitForEvent("screenshot", last).is_null());
     EXPECT_FALSE(handle(u"0:"_s + dir.filePath(u"no/such/folder/x.png"_s)).isEmpty())
         << "a file that cannot be written is an error text";

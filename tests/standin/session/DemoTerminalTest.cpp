@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -61,41 +62,41 @@ protected:
 TEST_F(DemoTerminal, AShellCommandsOutputArrivesThroughTheEvents)
 {
     const QUuid id = session->id();
-    EXPECT_EQ(failureOf(core().sessionOpenTerminal(id, 1, 24, 80)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionOpenTerminal(id, 1, 24, 80)), QString());
     const json opened = waitForResponse(1, "opened");
     EXPECT_EQ(opened["success"], true);
 
     // The shell computes it, so the echo of the typed line cannot pass for the answer.
-    EXPECT_EQ(
-        failureOf(core().sessionSendTerminalInput(id, 1, u"echo sum-$((6*7))\n"_s)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionSendTerminalInput(id, 1, u"echo sum-$((6*7))\n"_s)),
+        QString());
     EXPECT_TRUE(waitForOutput(1, "sum-42")) << output(1).toStdString();
 
-    EXPECT_EQ(failureOf(core().sessionResizeTerminal(id, 1, 40, 100)), QString());
-    EXPECT_EQ(failureOf(core().sessionSendTerminalInput(id, 1, u"stty size\n"_s)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionResizeTerminal(id, 1, 40, 100)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionSendTerminalInput(id, 1, u"stty size\n"_s)), QString());
     EXPECT_TRUE(waitForOutput(1, "40 100")) << output(1).toStdString();
     EXPECT_TRUE(
-        failureOf(core().sessionResizeTerminal(id, 1, 0, 80)).contains(u"TERMINAL_ERROR"_s));
+        failureOf(sessionOps().sessionResizeTerminal(id, 1, 0, 80)).contains(u"TERMINAL_ERROR"_s));
 
     // Opening it again re-attaches to the running shell.
-    EXPECT_EQ(failureOf(core().sessionOpenTerminal(id, 1, 24, 80)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionOpenTerminal(id, 1, 24, 80)), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return responses(1, "opened").size() == 2; }, 5000));
     EXPECT_EQ(responses(1, "opened")[1]["message"], "Reconnected to existing terminal");
 
-    EXPECT_EQ(failureOf(core().sessionCloseTerminal(id, 1)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionCloseTerminal(id, 1)), QString());
     EXPECT_TRUE(waitForResponse(1, "closed").contains("exit_code"));
-    EXPECT_TRUE(failureOf(core().sessionSendTerminalInput(id, 1, u"echo late\n"_s))
+    EXPECT_TRUE(failureOf(sessionOps().sessionSendTerminalInput(id, 1, u"echo late\n"_s))
                     .contains(u"TERMINAL_ERROR"_s));
 }
 
 TEST_F(DemoTerminal, AShellThatExitsReportsItsExitCode)
 {
     const QUuid id = session->id();
-    testcore::waitFor(core().sessionOpenTerminal(id, 2, 24, 80));
+    testcore::waitFor(sessionOps().sessionOpenTerminal(id, 2, 24, 80));
     ASSERT_EQ(waitForResponse(2, "opened")["success"], true);
-    testcore::waitFor(core().sessionSendTerminalInput(id, 2, u"exit 3\n"_s));
+    testcore::waitFor(sessionOps().sessionSendTerminalInput(id, 2, u"exit 3\n"_s));
     EXPECT_EQ(waitForResponse(2, "closed")["exit_code"], 3);
     // Closing it afterwards reports nothing twice.
-    testcore::waitFor(core().sessionCloseTerminal(id, 2));
+    testcore::waitFor(sessionOps().sessionCloseTerminal(id, 2));
     EXPECT_EQ(responses(2, "closed").size(), 1);
 }
 
@@ -105,7 +106,7 @@ TEST_F(DemoTerminal, ATerminalThatCannotStartSaysWhy)
     DemoSession other(core(), u"another-peer"_s);
     ASSERT_EQ(other.add(DemoSession::Kind::Terminal), QString());
     other.start();
-    testcore::waitFor(core().sessionOpenTerminal(other.id(), 1, 24, 80));
+    testcore::waitFor(sessionOps().sessionOpenTerminal(other.id(), 1, 24, 80));
     const json opened = other.waitForEvent("terminal_response");
     EXPECT_EQ(opened["type"], "opened");
     EXPECT_EQ(opened["success"], false);

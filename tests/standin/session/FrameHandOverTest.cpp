@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -66,13 +67,13 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
 
     const QByteArray first = session.copyFrame(0);
     ASSERT_EQ(first.size(), 320 * 240 * 4);
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), quint64(first.size()));
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 0), quint64(first.size()));
     // Meanwhile the peer paints the next frame into its other buffer.
     EXPECT_FALSE(QTest::qWaitFor([&] { return session.copyFrame(0) != first; }, 300));
 
     session.nextFrame(0);
     // Nothing is handed out until the next frame is due: both answers say so.
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 0), 0u);
     EXPECT_TRUE(session.copyFrame(0).isEmpty());
     // A release of a frame not handed out changes nothing.
     session.nextFrame(0);
@@ -88,9 +89,9 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
         << "the extra release let no frame through";
 
     // Displays that are not shown, and unknown sessions, hand out nothing.
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 1), 0u);
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), kAllDisplays), 0u);
-    EXPECT_EQ(core().sessionGetRgbaSize(QUuid::createUuid(), 0), 0u);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 1), 0u);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), kAllDisplays), 0u);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(QUuid::createUuid(), 0), 0u);
 }
 
 TEST_F(FrameHandOver, EveryShownDisplayHandsOverItsOwnFrames)
@@ -101,7 +102,7 @@ TEST_F(FrameHandOver, EveryShownDisplayHandsOverItsOwnFrames)
     EXPECT_EQ(json::parse(info["displays"].get<std::string>()).size(), 2u);
     EXPECT_EQ(session.frameNotices(1), 0) << "only display 0 is shown at first";
 
-    EXPECT_EQ(failureOf(core().sessionSwitchDisplay(session.id(), {0, 1})), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionSwitchDisplay(session.id(), {0, 1})), QString());
     ASSERT_TRUE(session.waitForFrameNotices(1, 1));
     EXPECT_EQ(session.copyFrame(0).size(), 320 * 240 * 4);
     EXPECT_EQ(session.copyFrame(1).size(), 160 * 120 * 4);
@@ -112,14 +113,14 @@ TEST_F(FrameHandOver, EveryShownDisplayHandsOverItsOwnFrames)
     EXPECT_EQ(session.frameNotices(0), 1);
 
     // Switching to display 1 alone stops display 0 and tells which display is sent.
-    EXPECT_EQ(failureOf(core().sessionSwitchDisplay(session.id(), {1})), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionSwitchDisplay(session.id(), {1})), QString());
     EXPECT_EQ(session.waitForEvent("switch_display")["display"], "1");
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 0), 0u);
 
     for (const QList<qint32> &refused :
         {QList<qint32> {}, QList<qint32> {2}, QList<qint32> {-1}, QList<qint32> {1, 1}}) {
         SCOPED_TRACE(refused.size());
-        EXPECT_TRUE(failureOf(core().sessionSwitchDisplay(session.id(), refused))
+        EXPECT_TRUE(failureOf(sessionOps().sessionSwitchDisplay(session.id(), refused))
                         .contains(u"INVALID_ARGUMENT"_s));
     }
 }
@@ -129,19 +130,19 @@ TEST_F(FrameHandOver, AllBitsSetMeansAllDisplaysNeverAnIndex)
     ASSERT_NO_FATAL_FAILURE(connect("320x240,160x120", 100));
     DemoSession &session = *connected;
 
-    EXPECT_EQ(
-        failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), kAllDisplays)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionRequestNewDisplayInitMsgs(session.id(), kAllDisplays)),
+        QString());
     const json sync = session.waitForEvent("sync_peer_info");
     ASSERT_TRUE(sync.is_object());
     EXPECT_EQ(json::parse(sync["displays"].get<std::string>()).size(), 2u);
     EXPECT_EQ(session.cursorImages(), 2) << "a window that takes over gets the cursor again";
-    EXPECT_EQ(failureOf(core().sessionRefresh(session.id(), kAllDisplays)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionRefresh(session.id(), kAllDisplays)), QString());
 
-    EXPECT_EQ(failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), 1)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionRequestNewDisplayInitMsgs(session.id(), 1)), QString());
     for (const quint64 refused : {quint64(2), kAllDisplays - 1}) {
-        EXPECT_TRUE(failureOf(core().sessionRequestNewDisplayInitMsgs(session.id(), refused))
+        EXPECT_TRUE(failureOf(sessionOps().sessionRequestNewDisplayInitMsgs(session.id(), refused))
                         .contains(u"INVALID_ARGUMENT"_s));
-        EXPECT_TRUE(failureOf(core().sessionRefresh(session.id(), refused))
+        EXPECT_TRUE(failureOf(sessionOps().sessionRefresh(session.id(), refused))
                         .contains(u"INVALID_ARGUMENT"_s));
     }
 }
@@ -151,7 +152,8 @@ TEST_F(FrameHandOver, AResolutionChangeReachesTheNextFrame)
     ASSERT_NO_FATAL_FAILURE(connect("320x240", 100));
     DemoSession &session = *connected;
 
-    EXPECT_EQ(failureOf(core().sessionChangeResolution(session.id(), 0, 640, 480)), QString());
+    EXPECT_EQ(
+        failureOf(sessionOps().sessionChangeResolution(session.id(), 0, 640, 480)), QString());
     const json changed = session.waitForEvent("switch_display");
     EXPECT_EQ(changed["width"], "640");
     EXPECT_EQ(changed["height"], "480");
@@ -160,9 +162,9 @@ TEST_F(FrameHandOver, AResolutionChangeReachesTheNextFrame)
     ASSERT_TRUE(session.waitForFrameNotices(0, 2));
     EXPECT_EQ(session.copyFrame(0).size(), 640 * 480 * 4);
 
-    EXPECT_TRUE(failureOf(core().sessionChangeResolution(session.id(), 0, 7680, 4320))
+    EXPECT_TRUE(failureOf(sessionOps().sessionChangeResolution(session.id(), 0, 7680, 4320))
                     .contains(u"INVALID_ARGUMENT"_s));
-    EXPECT_TRUE(failureOf(core().sessionChangeResolution(session.id(), 3, 640, 480))
+    EXPECT_TRUE(failureOf(sessionOps().sessionChangeResolution(session.id(), 3, 640, 480))
                     .contains(u"INVALID_ARGUMENT"_s));
 }
 
@@ -175,11 +177,12 @@ TEST_F(FrameHandOver, TheCursorComesAsAnImageAndOnRequest)
     EXPECT_EQ(session.cursorImages(), 1);
 
     const auto shape = testcore::resultOf(
-        core().sessionGetCursorShape(session.id(), QString::fromStdString(cursorId["id"])));
+        sessionOps().sessionGetCursorShape(session.id(), QString::fromStdString(cursorId["id"])));
     ASSERT_TRUE(shape.has_value());
     EXPECT_EQ(shape->colors.size(), shape->width * shape->height * 4);
-    EXPECT_FALSE(testcore::resultOf(core().sessionGetCursorShape(session.id(), u"no-such-cursor"_s))
-                     .has_value());
+    EXPECT_FALSE(
+        testcore::resultOf(sessionOps().sessionGetCursorShape(session.id(), u"no-such-cursor"_s))
+            .has_value());
 }
 
 TEST_F(FrameHandOver, AClosedSessionsFramesGoOnceNoneIsHandedOut)
@@ -197,8 +200,9 @@ TEST_F(FrameHandOver, AClosedSessionsFramesGoOnceNoneIsHandedOut)
     ASSERT_FALSE(connected->copyFrame(0).isEmpty());
     connected->close();
     EXPECT_EQ(buried(id), 1);
-    EXPECT_EQ(core().sessionGetRgbaSize(id, 0), 0u) << "a closed session hands out nothing more";
-    core().sessionNextRgba(id, 0);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(id, 0), 0u)
+        << "a closed session hands out nothing more";
+    sessionOps().sessionNextRgba(id, 0);
     EXPECT_EQ(buried(id), 0) << "the release freed it at once";
 
     // Closed with its frame handed out but never read, or read and released: freed with the
@@ -219,7 +223,7 @@ TEST_F(FrameHandOver, AClosedSessionsFramesGoOnceNoneIsHandedOut)
     ASSERT_NO_FATAL_FAILURE(connect("320x240,160x120", 1));
     id = connected->id();
     ASSERT_FALSE(connected->copyFrame(0).isEmpty());
-    EXPECT_EQ(failureOf(core().sessionSwitchDisplay(id, {1})), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionSwitchDisplay(id, {1})), QString());
     EXPECT_EQ(buried(id), 1);
     connected->nextFrame(0);
     EXPECT_EQ(buried(id), 0);

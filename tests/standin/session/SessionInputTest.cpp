@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -24,16 +25,16 @@ TEST_F(SessionInput, InputArrivesInTheOrderItWasSent)
     ASSERT_EQ(session.add(), QString());
     const QUuid id = session.id();
     // Not awaited, as the input paths send them.
-    core().sessionSendMouse(id, uR"({"type":"down","buttons":"left","x":"10","y":"20"})"_s);
-    core().sessionHandleUiKeyEvent(id, u"a"_s, 4, 2, true);
-    core().sessionHandleUiRawKeyEvent(id, u"a"_s, 65, 30, 0, false);
-    core().sessionInputKey(id, u"VK_A"_s, false, true, false, true, false, false);
-    core().sessionSendMouse(id, uR"({"type":"up","buttons":"left","x":"10","y":"20"})"_s);
-    core().sessionSendPointer(id, uR"({"k":"touch","v":{"t":"scale","v":1000}})"_s);
-    core().sessionInputString(id, u"héllo"_s);
-    core().sessionEnterOrLeave(id, true);
-    core().sessionCtrlAltDel(id);
-    testcore::waitFor(core().sessionLockScreen(id));
+    sessionOps().sessionSendMouse(id, uR"({"type":"down","buttons":"left","x":"10","y":"20"})"_s);
+    sessionOps().sessionHandleUiKeyEvent(id, u"a"_s, 4, 2, true);
+    sessionOps().sessionHandleUiRawKeyEvent(id, u"a"_s, 65, 30, 0, false);
+    sessionOps().sessionInputKey(id, u"VK_A"_s, false, true, false, true, false, false);
+    sessionOps().sessionSendMouse(id, uR"({"type":"up","buttons":"left","x":"10","y":"20"})"_s);
+    sessionOps().sessionSendPointer(id, uR"({"k":"touch","v":{"t":"scale","v":1000}})"_s);
+    sessionOps().sessionInputString(id, u"héllo"_s);
+    sessionOps().sessionEnterOrLeave(id, true);
+    sessionOps().sessionCtrlAltDel(id);
+    testcore::waitFor(sessionOps().sessionLockScreen(id));
 
     // The synchronous enter arrives at once, the others in their order on the session's worker.
     json input = json::array();
@@ -66,9 +67,9 @@ TEST_F(SessionInput, MalformedMessagesAreRefusedNotPassedOn)
     ASSERT_EQ(session.add(), QString());
     for (const QString &message : {u"not json"_s, u"[1,2]"_s, u"{\"type\":"_s}) {
         SCOPED_TRACE(message.toStdString());
-        EXPECT_TRUE(failureOf(core().sessionSendMouse(session.id(), message))
+        EXPECT_TRUE(failureOf(sessionOps().sessionSendMouse(session.id(), message))
                         .contains(u"INVALID_ARGUMENT"_s));
-        EXPECT_TRUE(failureOf(core().sessionSendPointer(session.id(), message))
+        EXPECT_TRUE(failureOf(sessionOps().sessionSendPointer(session.id(), message))
                         .contains(u"INVALID_ARGUMENT"_s));
     }
     EXPECT_TRUE(inputOf(session).empty());
@@ -82,12 +83,12 @@ TEST_F(SessionInput, ARestartedPeerComesBackOnReconnect)
     session.start();
     ASSERT_TRUE(session.waitForFrameNotices(0, 1));
 
-    testcore::waitFor(core().sessionRestartRemoteDevice(session.id()));
+    testcore::waitFor(sessionOps().sessionRestartRemoteDevice(session.id()));
     // After "connecting" and the waiting notice.
     EXPECT_EQ(session.waitForEvent("msgbox", 3)["type"], "restarting");
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u) << "the connection dropped";
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 0), 0u) << "the connection dropped";
 
-    testcore::waitFor(core().sessionReconnect(session.id(), false));
+    testcore::waitFor(sessionOps().sessionReconnect(session.id(), false));
     EXPECT_TRUE(session.waitForEvent("peer_info", 2).is_object());
     ASSERT_TRUE(session.waitForFrameNotices(0, 2));
     EXPECT_FALSE(session.streamEnded()) << "a reconnect keeps the stream";

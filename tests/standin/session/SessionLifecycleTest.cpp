@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "DemoSession.h"
+#include "QuorvaneGeneralOps.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 using nlohmann::json;
@@ -27,7 +29,7 @@ TEST_F(SessionLifecycle, AMovedTabReattachesTheRunningSession)
     ASSERT_EQ(session.add(), QString());
     session.start();
     ASSERT_TRUE(session.waitForFrameNotices(0, 1));
-    const QString connection = core().sessionGetConnSessionId(session.id());
+    const QString connection = sessionOps().sessionGetConnSessionId(session.id());
 
     // The new window starts the same session id again, without adding it.
     session.start();
@@ -39,13 +41,13 @@ TEST_F(SessionLifecycle, AMovedTabReattachesTheRunningSession)
     session.nextFrame(0);
     ASSERT_TRUE(session.waitForFrameNotices(0, 2, 1));
 
-    EXPECT_EQ(failureOf(core().sessionSendChat(session.id(), u"still there?"_s)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionSendChat(session.id(), u"still there?"_s)), QString());
     EXPECT_EQ(session.waitForEvent("chat_client_mode", 1, 1)["text"], "still there?");
     EXPECT_TRUE(session.events("chat_client_mode", 0).isEmpty());
     EXPECT_EQ(session.frameNotices(0, 0), 1);
 
-    EXPECT_EQ(core().sessionGetConnSessionId(session.id()), connection);
-    EXPECT_EQ(core().peerGetSessionsCount(session.peerId(), 0), 1u);
+    EXPECT_EQ(sessionOps().sessionGetConnSessionId(session.id()), connection);
+    EXPECT_EQ(generalOps().peerGetSessionsCount(session.peerId(), 0), 1u);
     EXPECT_TRUE(session.events("peer_info", 1).isEmpty()) << "the connection was not made again";
 }
 
@@ -55,23 +57,23 @@ TEST_F(SessionLifecycle, ClosingPostsCloseThenEndsTheStream)
     ASSERT_EQ(session.add(), QString());
     session.start();
     ASSERT_TRUE(session.waitForFrameNotices(0, 1));
-    EXPECT_EQ(core().peerGetSessionsCount(session.peerId(), 0), 1u);
+    EXPECT_EQ(generalOps().peerGetSessionsCount(session.peerId(), 0), 1u);
 
     session.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.streamEnded(); }));
     EXPECT_TRUE(session.closeEventSeen());
-    EXPECT_EQ(core().peerGetSessionsCount(session.peerId(), 0), 0u);
-    EXPECT_EQ(core().sessionGetRgbaSize(session.id(), 0), 0u);
-    EXPECT_TRUE(
-        failureOf(core().sessionSendChat(session.id(), u"hello"_s)).contains(u"NO_SESSION"_s));
+    EXPECT_EQ(generalOps().peerGetSessionsCount(session.peerId(), 0), 0u);
+    EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 0), 0u);
+    EXPECT_TRUE(failureOf(sessionOps().sessionSendChat(session.id(), u"hello"_s))
+                    .contains(u"NO_SESSION"_s));
 }
 
 TEST_F(SessionLifecycle, ClosingAnIdNeverAddedCompletes)
 {
     const QUuid never = QUuid::createUuid();
-    EXPECT_EQ(failureOf(core().sessionClose(never)), QString());
-    EXPECT_EQ(failureOf(core().sessionClose(never)), QString()) << "and again";
-    EXPECT_TRUE(core().willSessionCloseCloseSession(never));
+    EXPECT_EQ(failureOf(sessionOps().sessionClose(never)), QString());
+    EXPECT_EQ(failureOf(sessionOps().sessionClose(never)), QString()) << "and again";
+    EXPECT_TRUE(generalOps().willSessionCloseCloseSession(never));
 
     // Nothing can be started under it.
     DemoSession session(core(), u"demo-peer"_s, never);
@@ -104,7 +106,8 @@ TEST_F(SessionLifecycle, SessionsAreCountedPerPeerAndKind)
         {"peer-a", 6, 0}, {"peer-a", -1, 0}};
     for (const auto &row : expected) {
         SCOPED_TRACE(std::string(row.peer) + " kind " + std::to_string(row.kind));
-        EXPECT_EQ(core().peerGetSessionsCount(QString::fromUtf8(row.peer), row.kind), row.count);
+        EXPECT_EQ(
+            generalOps().peerGetSessionsCount(QString::fromUtf8(row.peer), row.kind), row.count);
     }
     EXPECT_FALSE(sessions.front()->add().isEmpty()) << "an id is added once";
 }
@@ -117,11 +120,12 @@ TEST_F(SessionLifecycle, AWindowJoinsAnotherWindowsConnection)
     ASSERT_TRUE(main.waitForFrameNotices(0, 1));
 
     DemoSession other(core(), main.peerId());
-    EXPECT_FALSE(core().sessionAddExistedSync(main.peerId(), other.id(), {5}, false).isEmpty());
-    EXPECT_FALSE(core().sessionAddExistedSync(u"nobody"_s, other.id(), {1}, false).isEmpty());
-    EXPECT_FALSE(core().sessionAddExistedSync(main.peerId(), other.id(), {1}, true).isEmpty())
+    EXPECT_FALSE(
+        sessionOps().sessionAddExistedSync(main.peerId(), other.id(), {5}, false).isEmpty());
+    EXPECT_FALSE(sessionOps().sessionAddExistedSync(u"nobody"_s, other.id(), {1}, false).isEmpty());
+    EXPECT_FALSE(sessionOps().sessionAddExistedSync(main.peerId(), other.id(), {1}, true).isEmpty())
         << "there is no camera connection to join";
-    ASSERT_EQ(core().sessionAddExistedSync(main.peerId(), other.id(), {1}, false), QString());
+    ASSERT_EQ(sessionOps().sessionAddExistedSync(main.peerId(), other.id(), {1}, false), QString());
     other.startWithDisplays({1});
     ASSERT_TRUE(other.waitForFrameNotices(1, 1));
     EXPECT_EQ(other.frameNotices(0), 0);
@@ -129,11 +133,11 @@ TEST_F(SessionLifecycle, AWindowJoinsAnotherWindowsConnection)
     for (const json &box : other.events("msgbox"))
         EXPECT_NE(box["type"], "input-password") << "the joined connection is logged in already";
 
-    EXPECT_EQ(core().peerGetSessionsCount(main.peerId(), 0), 2u);
-    EXPECT_FALSE(core().willSessionCloseCloseSession(main.id()));
-    EXPECT_FALSE(core().willSessionCloseCloseSession(other.id()));
+    EXPECT_EQ(generalOps().peerGetSessionsCount(main.peerId(), 0), 2u);
+    EXPECT_FALSE(generalOps().willSessionCloseCloseSession(main.id()));
+    EXPECT_FALSE(generalOps().willSessionCloseCloseSession(other.id()));
     other.close();
-    EXPECT_TRUE(core().willSessionCloseCloseSession(main.id()));
+    EXPECT_TRUE(generalOps().willSessionCloseCloseSession(main.id()));
     EXPECT_EQ(main.frameNotices(0), 1) << "the first window's frames go on untouched";
 }
 
@@ -152,20 +156,22 @@ TEST_F(SessionLifecycle, APasswordIsAskedForCheckedAndRememberedInMemoryOnly)
     session.start();
     EXPECT_EQ(session.waitForEvent("msgbox")["type"], "input-password");
 
-    testcore::waitFor(core().sessionLogin(session.id(), QString(), QString(), u"guess"_s, true));
+    testcore::waitFor(
+        sessionOps().sessionLogin(session.id(), QString(), QString(), u"guess"_s, true));
     EXPECT_EQ(session.waitForEvent("msgbox", 2)["type"], "re-input-password");
     EXPECT_TRUE(session.events("peer_info").isEmpty());
 
-    testcore::waitFor(core().sessionLogin(session.id(), QString(), QString(), u"s3cret"_s, true));
+    testcore::waitFor(
+        sessionOps().sessionLogin(session.id(), QString(), QString(), u"s3cret"_s, true));
     EXPECT_TRUE(session.waitForEvent("peer_info").is_object());
     ASSERT_TRUE(session.waitForFrameNotices(0, 1));
-    EXPECT_EQ(testcore::resultOf(core().sessionGetRemember(session.id())), true);
+    EXPECT_EQ(testcore::resultOf(sessionOps().sessionGetRemember(session.id())), true);
 
     // Who may skip the prompt: a remembered password, the right one given, the connection's
     // token (the peer then says it is connecting); anyone else is asked.
     auto promptOf = [this](DemoSession &s, const QString &password, std::optional<QString> token) {
-        core().sessionAddSync(s.id(), s.peerId(), false, false, false, false, false, QString(),
-            false, password, false, token, QString());
+        sessionOps().sessionAddSync(s.id(), s.peerId(), false, false, false, false, false,
+            QString(), false, password, false, token, QString());
         s.start();
         const json first = s.waitForEvent("msgbox");
         return first.is_object() ? first["type"].get<std::string>() : std::string();
@@ -175,7 +181,7 @@ TEST_F(SessionLifecycle, APasswordIsAskedForCheckedAndRememberedInMemoryOnly)
     DemoSession given(core(), u"other-peer"_s);
     EXPECT_EQ(promptOf(given, u"s3cret"_s, std::nullopt), "connecting");
     DemoSession withToken(core(), u"other-peer"_s);
-    EXPECT_EQ(promptOf(withToken, {}, core().sessionGetConnToken(given.id())), "connecting");
+    EXPECT_EQ(promptOf(withToken, {}, sessionOps().sessionGetConnToken(given.id())), "connecting");
     DemoSession stranger(core(), u"third-peer"_s);
     EXPECT_EQ(promptOf(stranger, u"wrong"_s, u"forged"_s), "input-password");
 
@@ -198,6 +204,6 @@ TEST_F(SessionLifecycle, ThePeerHangingUpEndsTheStreamAndTheSession)
         {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.streamEnded(); }));
     EXPECT_TRUE(session.closeEventSeen());
-    EXPECT_EQ(core().peerGetSessionsCount(session.peerId(), 0), 0u);
-    EXPECT_EQ(failureOf(core().sessionClose(session.id())), QString());
+    EXPECT_EQ(generalOps().peerGetSessionsCount(session.peerId(), 0), 0u);
+    EXPECT_EQ(failureOf(sessionOps().sessionClose(session.id())), QString());
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "DemoSession.h"
+#include "QuorvaneSessionOps.h"
 
 using namespace Qt::StringLiterals;
 
@@ -163,20 +164,21 @@ TEST_F(SessionSettings, ValuesOutsideAChoiceAreRefused)
     ASSERT_EQ(session.add(), QString());
     const QUuid id = session.id();
     const QFuture<void> refused[] = {
-        core().sessionSetKeyboardMode(id, u"qwerty"_s),
-        core().sessionSetViewStyle(id, u"sideways"_s),
-        core().sessionSetScrollStyle(id, u""_s),
-        core().sessionSetImageQuality(id, u"great"_s),
-        core().sessionSetReverseMouseWheel(id, u"maybe"_s),
-        core().sessionSetDisplaysAsIndividualWindows(id, u"yes"_s),
+        sessionOps().sessionSetKeyboardMode(id, u"qwerty"_s),
+        sessionOps().sessionSetViewStyle(id, u"sideways"_s),
+        sessionOps().sessionSetScrollStyle(id, u""_s),
+        sessionOps().sessionSetImageQuality(id, u"great"_s),
+        sessionOps().sessionSetReverseMouseWheel(id, u"maybe"_s),
+        sessionOps().sessionSetDisplaysAsIndividualWindows(id, u"yes"_s),
     };
     for (const auto &future : refused)
         EXPECT_TRUE(failureOf(future).contains(u"INVALID_ARGUMENT"_s));
-    EXPECT_FALSE(testcore::resultOf(core().sessionGetKeyboardMode(id)).has_value());
+    EXPECT_FALSE(testcore::resultOf(sessionOps().sessionGetKeyboardMode(id)).has_value());
 
     for (const char *mode : {"map", "translate", "legacy"})
-        EXPECT_TRUE(core().sessionIsKeyboardModeSupported(id, QString::fromUtf8(mode))) << mode;
-    EXPECT_FALSE(core().sessionIsKeyboardModeSupported(id, u"qwerty"_s));
+        EXPECT_TRUE(sessionOps().sessionIsKeyboardModeSupported(id, QString::fromUtf8(mode)))
+            << mode;
+    EXPECT_FALSE(sessionOps().sessionIsKeyboardModeSupported(id, u"qwerty"_s));
 }
 
 TEST_F(SessionSettings, TogglesFlipAndBothReadersAgree)
@@ -185,26 +187,28 @@ TEST_F(SessionSettings, TogglesFlipAndBothReadersAgree)
     ASSERT_EQ(session.add(), QString());
     session.start();
     const QUuid id = session.id();
-    EXPECT_FALSE(testcore::resultOf(core().sessionGetToggleOption(id, u"view-only"_s)).has_value());
-    EXPECT_FALSE(core().sessionGetToggleOptionSync(id, u"view-only"_s));
+    EXPECT_FALSE(
+        testcore::resultOf(sessionOps().sessionGetToggleOption(id, u"view-only"_s)).has_value());
+    EXPECT_FALSE(sessionOps().sessionGetToggleOptionSync(id, u"view-only"_s));
     for (const bool expected : {true, false, true}) {
-        testcore::waitFor(core().sessionToggleOption(id, u"view-only"_s));
-        EXPECT_EQ(testcore::resultOf(core().sessionGetToggleOption(id, u"view-only"_s)), expected);
-        EXPECT_EQ(core().sessionGetToggleOptionSync(id, u"view-only"_s), expected);
+        testcore::waitFor(sessionOps().sessionToggleOption(id, u"view-only"_s));
+        EXPECT_EQ(
+            testcore::resultOf(sessionOps().sessionGetToggleOption(id, u"view-only"_s)), expected);
+        EXPECT_EQ(sessionOps().sessionGetToggleOptionSync(id, u"view-only"_s), expected);
     }
 
     // Blocked input and privacy mode are the running session's, and the peer reports them.
-    testcore::waitFor(core().sessionToggleOption(id, u"block-input"_s));
+    testcore::waitFor(sessionOps().sessionToggleOption(id, u"block-input"_s));
     EXPECT_EQ(session.waitForEvent("update_block_input_state")["input_state"], "on");
-    EXPECT_TRUE(core().sessionGetToggleOptionSync(id, u"block-input"_s));
-    testcore::waitFor(core().sessionToggleOption(id, u"unblock-input"_s));
+    EXPECT_TRUE(sessionOps().sessionGetToggleOptionSync(id, u"block-input"_s));
+    testcore::waitFor(sessionOps().sessionToggleOption(id, u"unblock-input"_s));
     EXPECT_EQ(session.waitForEvent("update_block_input_state", 2)["input_state"], "off");
-    EXPECT_FALSE(core().sessionGetToggleOptionSync(id, u"block-input"_s));
+    EXPECT_FALSE(sessionOps().sessionGetToggleOptionSync(id, u"block-input"_s));
 
-    testcore::waitFor(core().sessionTogglePrivacyMode(id, u"privacy_mode_impl_mag"_s, true));
+    testcore::waitFor(sessionOps().sessionTogglePrivacyMode(id, u"privacy_mode_impl_mag"_s, true));
     EXPECT_TRUE(session.waitForEvent("update_privacy_mode").is_object());
-    EXPECT_TRUE(core().sessionGetToggleOptionSync(id, u"privacy-mode"_s));
-    EXPECT_EQ(testcore::resultOf(core().sessionGetOption(id, u"privacy-mode-impl-key"_s)),
+    EXPECT_TRUE(sessionOps().sessionGetToggleOptionSync(id, u"privacy-mode"_s));
+    EXPECT_EQ(testcore::resultOf(sessionOps().sessionGetOption(id, u"privacy-mode-impl-key"_s)),
         u"privacy_mode_impl_mag"_s);
 }
 
@@ -214,11 +218,11 @@ TEST_F(SessionSettings, TheOsPasswordIsNeverWrittenDown)
     control().request({{"cmd", "dataDir"}, {"path", dataDir.path().toStdString()}});
     DemoSession session(core());
     ASSERT_EQ(session.add(), QString());
-    testcore::waitFor(core().sessionPeerOption(session.id(), u"os-password"_s, u"hunter2"_s));
-    testcore::waitFor(core().sessionPeerOption(session.id(), u"auto-login"_s, u"Y"_s));
-    EXPECT_EQ(
-        testcore::resultOf(core().sessionGetOption(session.id(), u"os-password"_s)), u"hunter2"_s);
-    testcore::waitFor(core().sessionInputOsPassword(session.id(), u"hunter2"_s));
+    testcore::waitFor(sessionOps().sessionPeerOption(session.id(), u"os-password"_s, u"hunter2"_s));
+    testcore::waitFor(sessionOps().sessionPeerOption(session.id(), u"auto-login"_s, u"Y"_s));
+    EXPECT_EQ(testcore::resultOf(sessionOps().sessionGetOption(session.id(), u"os-password"_s)),
+        u"hunter2"_s);
+    testcore::waitFor(sessionOps().sessionInputOsPassword(session.id(), u"hunter2"_s));
 
     EXPECT_TRUE(anyFileHolds(dataDir.path(), "auto-login")) << "the other options are stored";
     EXPECT_FALSE(anyFileHolds(dataDir.path(), "hunter2"));
@@ -231,9 +235,9 @@ TEST_F(SessionSettings, TheOsPasswordIsNeverWrittenDown)
 TEST_F(SessionSettings, SettingsOfAnUnknownSessionReadEmptyAndRefuseWrites)
 {
     const QUuid unknown = QUuid::createUuid();
-    EXPECT_FALSE(testcore::resultOf(core().sessionGetViewStyle(unknown)).has_value());
-    EXPECT_FALSE(core().sessionGetToggleOptionSync(unknown, u"view-only"_s));
-    EXPECT_FALSE(core().sessionGetReverseMouseWheelSync(unknown).has_value());
-    EXPECT_TRUE(
-        failureOf(core().sessionSetViewStyle(unknown, u"original"_s)).contains(u"NO_SESSION"_s));
+    EXPECT_FALSE(testcore::resultOf(sessionOps().sessionGetViewStyle(unknown)).has_value());
+    EXPECT_FALSE(sessionOps().sessionGetToggleOptionSync(unknown, u"view-only"_s));
+    EXPECT_FALSE(sessionOps().sessionGetReverseMouseWheelSync(unknown).has_value());
+    EXPECT_TRUE(failureOf(sessionOps().sessionSetViewStyle(unknown, u"original"_s))
+                    .contains(u"NO_SESSION"_s));
 }

@@ -11,8 +11,8 @@
 
 #include "WindowTest.h"
 #include "common/CustomScaleSlider.h"
-#include "models/display/CustomScaleControls.h"
 #include "models/session/FFI.h"
+#include "models/toolbar/display/CustomScaleControls.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"
 
 using namespace Qt::StringLiterals;

@@ -7,8 +7,8 @@
 #include <QBoxLayout>
 #include <QTest>
 
-#include "../../models/LiveSession.h"
-#include "models/session/CursorModel.h"
+#include "LiveSession.h"
+#include "models/cursor/CursorModel.h"
 #include "models/window/AppOptions.h"
 #include "ui/toolbar/IconSubmenuButton.h"
 #include "ui/toolbar/MainMonitorSwitchButton.h"

@@ -7,9 +7,9 @@
 
 #include "ModelTest.h"
 #include "RecordingNeighbours.h"
+#include "models/frames/RecordingModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
-#include "models/session/RecordingModel.h"
 #include "models/window/AppOptions.h"
 #include "ui/toolbar/CloseMenu.h"
 #include "ui/toolbar/IconMenuButton.h"

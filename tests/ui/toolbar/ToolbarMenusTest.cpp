@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
-#include "../../models/LiveSession.h"
-#include "models/session/ToolbarState.h"
+#include "LiveSession.h"
+#include "models/toolbar/ToolbarState.h"
 #include "models/window/AppOptions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"

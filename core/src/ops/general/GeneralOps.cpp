@@ -5,6 +5,9 @@
 
 #include "Core.h"
 #include "EnglishTexts.h"
+#include "QuorvaneFlagOpTable.h"
+#include "QuorvaneGeneralOpTable.h"
+#include "QuorvaneInstallOpTable.h"
 #include "Versions.h"
 
 namespace quorvane::core {
@@ -40,78 +43,78 @@ void registerGeneralOps(Core &core)
     Registry &r = core.registry();
     Config &config = core.config();
 
-    r.on(OpId::translate,
+    r.on(op::translate,
         [&config](Call &c) { return Value::text(translate(config, c.text("name"))); });
-    r.on(OpId::version_to_number,
+    r.on(op::version_to_number,
         [](Call &c) { return Value::integer(versionToNumber(c.text("v"))); });
-    r.on(OpId::start_global_event_stream, [&core](Call &c) {
+    r.on(op::start_global_event_stream, [&core](Call &c) {
         core.events().add(c.text("appType"), c.stream());
         return Reply::deferred();
     });
 
-    r.on(OpId::get_local_ui_option,
+    r.on(op::get_local_ui_option,
         [&core](Call &c) { return Value::text(core.store("local_ui")->get(c.text("k"))); });
-    r.on(OpId::set_local_ui_option, [&core](Call &c) {
+    r.on(op::set_local_ui_option, [&core](Call &c) {
         core.store("local_ui")->set(c.text("k"), c.text("v"));
         return Reply::ok();
     });
-    r.on(OpId::get_local_kb_layout_type,
+    r.on(op::get_local_kb_layout_type,
         [&core](Call &) { return Value::text(core.store("local")->get("kb-layout-type")); });
-    r.on(OpId::set_local_kb_layout_type, [&core](Call &c) {
+    r.on(op::set_local_kb_layout_type, [&core](Call &c) {
         core.store("local")->set("kb-layout-type", c.text("kbLayoutType"));
         return Reply::ok();
     });
-    r.on(OpId::get_voice_call_input_device, [&core](Call &c) {
+    r.on(op::get_voice_call_input_device, [&core](Call &c) {
         return Value::text(core.store("local")->get(voiceCallKey(c.boolean("isCm"))));
     });
-    r.on(OpId::set_voice_call_input_device, [&core](Call &c) {
+    r.on(op::set_voice_call_input_device, [&core](Call &c) {
         core.store("local")->set(voiceCallKey(c.boolean("isCm")), c.text("device"));
         return Reply::ok();
     });
 
-    r.on(OpId::get_next_texture_key, [](Call &) {
+    r.on(op::get_next_texture_key, [](Call &) {
         static std::atomic<int32_t> next {1};
         return Value::integer(next++);
     });
-    r.on(OpId::get_double_click_time,
+    r.on(op::get_double_click_time,
         [&config](Call &) { return Value::integer(config.number("double-click-time", 500)); });
-    r.on(OpId::option_synced, [](Call &) { return Value::boolean(true); });
+    r.on(op::option_synced, [](Call &) { return Value::boolean(true); });
 
     // Build flags, chosen by settings so tests can run every kind of build.
     const std::pair<OpId, const char *> flags[] = {
-        {OpId::is_custom_client, "custom-client"},
-        {OpId::is_disable_ab, "disable-ab"},
-        {OpId::is_disable_account, "disable-account"},
-        {OpId::is_disable_group_panel, "disable-group-panel"},
-        {OpId::is_disable_settings, "disable-settings"},
-        {OpId::is_incoming_only, "incoming-only"},
-        {OpId::is_outgoing_only, "outgoing-only"},
+        {op::is_custom_client, "custom-client"},
+        {op::is_disable_ab, "disable-ab"},
+        {op::is_disable_account, "disable-account"},
+        {op::is_disable_group_panel, "disable-group-panel"},
+        {op::is_disable_settings, "disable-settings"},
+        {op::is_incoming_only, "incoming-only"},
+        {op::is_outgoing_only, "outgoing-only"},
     };
     for (const auto &[op, setting] : flags) {
         r.on(op, [&config, name = std::string(setting)](Call &) {
             return Value::boolean(config.flag(name));
         });
     }
-    r.on(OpId::is_support_multi_ui_session, [](Call &c) {
+    r.on(op::is_support_multi_ui_session, [](Call &c) {
         return Value::boolean(
             versionToNumber(c.text("version")) >= versionToNumber(kMultiUiSessionVersion));
     });
 
     // Installation: the stand-in records what was chosen instead of installing.
-    r.on(OpId::install_install_options, [&config](Call &) {
+    r.on(op::install_install_options, [&config](Call &) {
         return Value::text(config.text("install-options",
             R"({"STARTMENUSHORTCUTS":"1","DESKTOPSHORTCUTS":"1","PRINTER":"0"})"));
     });
-    r.on(OpId::install_install_path, [&config](Call &) {
+    r.on(op::install_install_path, [&config](Call &) {
         return Value::text(config.text("install-path", defaultInstallPath()));
     });
-    r.on(OpId::install_install_me, [&core](Call &c) {
+    r.on(op::install_install_me, [&core](Call &c) {
         const auto install = core.store("install");
         install->set("options", c.text("options"));
         install->set("path", c.text("path"));
         return Reply::ok();
     });
-    r.on(OpId::install_show_run_without_install,
+    r.on(op::install_show_run_without_install,
         [&config](Call &) { return Value::boolean(config.flag("hide-run-without-install")); });
 }
 

@@ -4,6 +4,7 @@
 #include "Core.h"
 #include "Identity.h"
 #include "MainFamily.h"
+#include "QuorvaneMainOpTable.h"
 #include "WireText.h"
 
 namespace quorvane::core {
@@ -13,17 +14,17 @@ void registerAccountAuthOps(Core &core)
     Registry &r = core.registry();
     auto auth = std::make_shared<AccountAuth>();
 
-    r.on(OpId::main_account_auth, [auth](Call &c) {
+    r.on(op::main_account_auth, [auth](Call &c) {
         auth->start(c.text("op"));
         return Reply::ok();
     });
-    r.on(OpId::main_account_auth_cancel, [auth](Call &) {
+    r.on(op::main_account_auth_cancel, [auth](Call &) {
         auth->cancel();
         return Reply::ok();
     });
-    r.on(OpId::main_account_auth_result,
+    r.on(op::main_account_auth_result,
         [&core, auth](Call &) { return Value::text(auth->poll(core)); });
-    r.on(OpId::main_get_login_device_info, [&core](Call &) {
+    r.on(op::main_get_login_device_info, [&core](Call &) {
         const nlohmann::ordered_json info
             = {{"os", "linux"}, {"type", "client"}, {"name", deviceName(core)}};
         return Value::text(jsonText(info));

@@ -5,6 +5,7 @@
 #include "Core.h"
 #include "MainFamily.h"
 #include "Options.h"
+#include "QuorvaneMainOpTable.h"
 #include "TokenCache.h"
 
 namespace quorvane::core {
@@ -18,8 +19,8 @@ void registerCacheOps(Core &core)
         OpId save, load, clear;
     };
     const Family families[] = {
-        {"ab_cache.json", OpId::main_save_ab, OpId::main_load_ab, OpId::main_clear_ab},
-        {"group_cache.json", OpId::main_save_group, OpId::main_load_group, OpId::main_clear_group},
+        {"ab_cache.json", op::main_save_ab, op::main_load_ab, op::main_clear_ab},
+        {"group_cache.json", op::main_save_group, op::main_load_group, op::main_clear_group},
     };
     for (const Family &family : families) {
         // The data folder can move (tests give each case its own): find the file at each call.

@@ -8,6 +8,7 @@
 #include "EpochClock.h"
 #include "Identity.h"
 #include "MainFamily.h"
+#include "QuorvaneMainOpTable.h"
 #include "SettingJson.h"
 #include "WireText.h"
 
@@ -28,11 +29,11 @@ struct FlagRow {
     bool fallback;
 };
 constexpr FlagRow kFlags[] = {
-    {OpId::main_current_is_wayland, "wayland", false},
-    {OpId::main_get_use_texture_render, "use-texture-render", false},
-    {OpId::main_has_gpu_texture_render, "gpu-texture-render", false},
-    {OpId::main_has_file_clipboard, "file-clipboard", true},
-    {OpId::main_audio_support_loopback, "audio-loopback", true},
+    {op::main_current_is_wayland, "wayland", false},
+    {op::main_get_use_texture_render, "use-texture-render", false},
+    {op::main_has_gpu_texture_render, "gpu-texture-render", false},
+    {op::main_has_file_clipboard, "file-clipboard", true},
+    {op::main_audio_support_loopback, "audio-loopback", true},
 };
 
 /// Answers that are a JSON text of a setting, with the value when the setting is absent.
@@ -116,9 +117,9 @@ void registerDeviceOps(Core &core)
         });
     }
     const JsonRow jsonRows[] = {
-        {OpId::main_supported_input_source, "input-sources", kInputSources},
-        {OpId::main_get_displays, "displays", kDisplays},
-        {OpId::main_supported_privacy_mode_impls, "privacy-mode-impls",
+        {op::main_supported_input_source, "input-sources", kInputSources},
+        {op::main_get_displays, "displays", kDisplays},
+        {op::main_supported_privacy_mode_impls, "privacy-mode-impls",
             json::array({json::array({"privacy_mode_impl_demo", "Privacy mode"})})},
     };
     for (const JsonRow &row : jsonRows) {
@@ -126,11 +127,11 @@ void registerDeviceOps(Core &core)
             return Value::text(jsonText(jsonSetting(config, row.setting, row.fallback)));
         });
     }
-    r.on(OpId::main_get_printer_names, [&core](Call &) {
+    r.on(op::main_get_printer_names, [&core](Call &) {
         const json printers = json::array({"Demo Printer", appName(core) + " Printer"});
         return Value::text(jsonText(jsonSetting(core.config(), "printers", printers)));
     });
-    r.on(OpId::main_get_sound_inputs, [&config](Call &) {
+    r.on(op::main_get_sound_inputs, [&config](Call &) {
         Value::List names;
         for (const json &name :
             jsonSetting(config, "sound-inputs", json::array({"Default Microphone"}))) {
@@ -140,36 +141,35 @@ void registerDeviceOps(Core &core)
         return Value::list(std::move(names));
     });
 
-    r.on(OpId::main_init_input_source, [&core](Call &) {
+    r.on(op::main_init_input_source, [&core](Call &) {
         // Forget a choice that is no longer offered.
         if (core.store("local")->get("input-source") != currentInputSource(core))
             core.store("local")->set("input-source", "");
         return Reply::ok();
     });
-    r.on(OpId::main_get_input_source,
+    r.on(op::main_get_input_source,
         [&core](Call &) { return Value::text(currentInputSource(core)); });
-    r.on(OpId::main_set_input_source, [&core](Call &c) {
+    r.on(op::main_set_input_source, [&core](Call &c) {
         const std::string &value = c.text("value");
         if (!isSupportedSource(jsonSetting(core.config(), "input-sources", kInputSources), value))
             return Reply::failure("INVALID_ARGUMENT", "not a supported input source: " + value);
         core.store("local")->set("input-source", value);
         return Reply::ok();
     });
-    r.on(OpId::main_get_main_display,
-        [&config](Call &) { return Value::text(mainDisplay(config)); });
+    r.on(op::main_get_main_display, [&config](Call &) { return Value::text(mainDisplay(config)); });
 
     // The pointer: nothing to confine or move here, so a well-formed request succeeds.
-    r.on(OpId::main_clip_cursor, [](Call &c) {
+    r.on(op::main_clip_cursor, [](Call &c) {
         const bool valid = c.i32("right") > c.i32("left") && c.i32("bottom") > c.i32("top");
         return Value::boolean(c.boolean("enable") && valid);
     });
-    r.on(OpId::main_set_cursor_position,
+    r.on(op::main_set_cursor_position,
         [&config](Call &) { return Value::boolean(!config.flag("cursor-position-fails")); });
-    r.on(OpId::main_check_mouse_time, [pointer](Call &) {
+    r.on(op::main_check_mouse_time, [pointer](Call &) {
         pointer->reportedMouseMove = pointer->lastMouseMove.load();
         return Reply::ok();
     });
-    r.on(OpId::main_get_mouse_time,
+    r.on(op::main_get_mouse_time,
         [pointer](Call &) { return Value::real(pointer->reportedMouseMove.load()); });
     // The local user moved the mouse: {"atMs": ms since the epoch}, now when absent.
     core.addControlCommand("localMouseMove", [pointer](const nlohmann::json &request) {

@@ -6,6 +6,7 @@
 
 #include "Core.h"
 #include "MainFamily.h"
+#include "QuorvaneMainOpTable.h"
 #include "SettingJson.h"
 
 namespace quorvane::core {
@@ -49,9 +50,9 @@ void registerEnvironmentOps(Core &core)
     Registry &r = core.registry();
     Config &config = core.config();
 
-    r.on(OpId::main_get_common,
+    r.on(op::main_get_common,
         [&config](Call &c) { return Value::text(commonValue(config, c.text("key"))); });
-    r.on(OpId::main_get_common_sync, [&config](Call &c) {
+    r.on(op::main_get_common_sync, [&config](Call &c) {
         const std::string &key = c.text("key");
         if (key == "transfer-job-id") {
             // Ids of file jobs: unique within the process, counted up from 1.
@@ -61,14 +62,14 @@ void registerEnvironmentOps(Core &core)
         return Value::text(commonValue(config, key));
     });
 
-    r.on(OpId::main_get_env, [](Call &c) {
+    r.on(op::main_get_env, [](Call &c) {
         const std::string &key = c.text("key");
         if (!isVariableName(key))
             return Reply::failure("INVALID_ARGUMENT", "not an environment variable name: " + key);
         const char *value = std::getenv(key.c_str());
         return Reply(Value::text(value ? value : ""));
     });
-    r.on(OpId::main_set_env, [](Call &c) {
+    r.on(op::main_set_env, [](Call &c) {
         const std::string &key = c.text("key");
         if (!isVariableName(key))
             return Reply::failure("INVALID_ARGUMENT", "not an environment variable name: " + key);

@@ -8,6 +8,7 @@
 #include "HttpFetch.h"
 #include "MainFamily.h"
 #include "Options.h"
+#include "QuorvaneMainOpTable.h"
 
 namespace quorvane::core {
 
@@ -40,9 +41,9 @@ void registerHttpOps(Core &core)
     Registry &r = core.registry();
     auto exchanges = std::make_shared<HttpExchanges>();
 
-    r.on(OpId::main_get_proxy_status,
+    r.on(op::main_get_proxy_status,
         [&core](Call &) { return Value::boolean(!proxyUrl(core).empty()); });
-    r.on(OpId::main_http_request, [&core, exchanges](Call &c) {
+    r.on(op::main_http_request, [&core, exchanges](Call &c) {
         HttpRequest request;
         try {
             request = HttpRequest::fromArguments(
@@ -58,7 +59,7 @@ void registerHttpOps(Core &core)
         run(exchanges, request, exchanges->begin(request.url));
         return Reply::ok();
     });
-    r.on(OpId::main_get_http_status, [exchanges](Call &c) {
+    r.on(op::main_get_http_status, [exchanges](Call &c) {
         const std::optional<std::string> status = exchanges->status(c.text("url"));
         return status ? Value::text(*status) : Value::null();
     });

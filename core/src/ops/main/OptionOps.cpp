@@ -4,6 +4,7 @@
 #include "MainFamily.h"
 #include "Options.h"
 #include "PeerBook.h"
+#include "QuorvaneMainOpTable.h"
 #include "SettingJson.h"
 
 namespace quorvane::core {
@@ -15,8 +16,8 @@ void registerOptionOps(Core &core)
     auto peers = [&core] { return PeerBook(core.store("peers")); };
 
     const std::pair<OptionScope, std::pair<OpId, OpId>> scopes[] = {
-        {OptionScope::Local, {OpId::main_get_local_option, OpId::main_set_local_option}},
-        {OptionScope::Global, {OpId::main_get_option, OpId::main_set_option}},
+        {OptionScope::Local, {op::main_get_local_option, op::main_set_local_option}},
+        {OptionScope::Global, {op::main_get_option, op::main_set_option}},
     };
     for (const auto &[scope, ops] : scopes) {
         r.on(ops.first, [&core, scope = scope](Call &c) {
@@ -28,31 +29,31 @@ void registerOptionOps(Core &core)
             return Reply::ok();
         });
     }
-    r.answersInline(OpId::main_get_option); // a read from the store's memory
+    r.answersInline(op::main_get_option); // a read from the store's memory
 
-    r.on(OpId::main_is_option_fixed, [&config](Call &c) {
+    r.on(op::main_is_option_fixed, [&config](Call &c) {
         return Value::boolean(fixedOption(config, c.text("key")).has_value());
     });
 
-    r.on(OpId::main_get_peer_option_sync,
+    r.on(op::main_get_peer_option_sync,
         [peers](Call &c) { return Value::text(peers().option(c.text("id"), c.text("key"))); });
-    r.on(OpId::main_set_peer_option, [peers](Call &c) {
+    r.on(op::main_set_peer_option, [peers](Call &c) {
         peers().setOption(c.text("id"), c.text("key"), c.text("value"));
         return Reply::ok();
     });
-    r.on(OpId::main_get_peer_ui_option_sync,
+    r.on(op::main_get_peer_ui_option_sync,
         [peers](Call &c) { return Value::text(peers().uiOption(c.text("id"), c.text("k"))); });
-    r.on(OpId::main_set_peer_ui_option_sync, [peers](Call &c) {
+    r.on(op::main_set_peer_ui_option_sync, [peers](Call &c) {
         peers().setUiOption(c.text("id"), c.text("k"), c.text("v"));
         return Reply::ok();
     });
 
     // Fixed by the build and by the user's defaults; the stand-in takes both from settings.
-    r.on(OpId::main_get_user_default_option, [&config](Call &c) {
+    r.on(op::main_get_user_default_option, [&config](Call &c) {
         return Value::text(
             settingEntry(config, "user-default-options", c.text("key")).value_or(""));
     });
-    r.on(OpId::main_get_buildin_option, [&config](Call &c) {
+    r.on(op::main_get_buildin_option, [&config](Call &c) {
         return Value::text(settingEntry(config, "buildin-options", c.text("key")).value_or(""));
     });
 }

@@ -6,6 +6,7 @@
 #include "Core.h"
 #include "MainFamily.h"
 #include "PeerBook.h"
+#include "QuorvaneMainOpTable.h"
 #include "WireText.h"
 
 namespace quorvane::core {
@@ -35,9 +36,9 @@ void registerPeerOps(Core &core)
     Registry &r = core.registry();
     auto book = [&core] { return PeerBook(core.store("peers")); };
 
-    r.on(OpId::main_get_peer_sync,
+    r.on(op::main_get_peer_sync,
         [book](Call &c) { return Value::text(jsonText(book().record(c.text("id")))); });
-    r.on(OpId::main_load_recent_peers, [&core, book](Call &) {
+    r.on(op::main_load_recent_peers, [&core, book](Call &) {
         // Answered by the event that every window's recent-session list loads from.
         const PeerBook peers = book();
         const std::vector<std::string> ids = peers.recentIds();
@@ -46,9 +47,9 @@ void registerPeerOps(Core &core)
                 {"ids", joined(ids)}});
         return Reply::ok();
     });
-    r.on(OpId::main_get_new_stored_peers,
+    r.on(op::main_get_new_stored_peers,
         [book](Call &) { return Value::text(jsonText(nlohmann::json(book().takeNewlyStored()))); });
-    r.on(OpId::main_load_recent_peers_for_ab, [book](Call &c) {
+    r.on(op::main_load_recent_peers_for_ab, [book](Call &c) {
         const auto filter = nlohmann::json::parse(c.text("filter"), nullptr, false);
         if (!filter.is_array())
             return Reply::failure("INVALID_ARGUMENT", "the filter is not a JSON list of peer ids");

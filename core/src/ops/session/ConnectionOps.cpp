@@ -1,6 +1,8 @@
 // Session family: adding, starting, re-attaching and closing sessions, logging in, and the
 // counts the application asks across sessions.
 
+#include "QuorvaneGeneralOpTable.h"
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -75,7 +77,7 @@ void registerConnectionOps(SessionFamily &f)
 {
     Registry &r = f.core.registry();
 
-    r.on(OpId::session_add_sync, [&f](Call &c) -> Reply {
+    r.on(op::session_add_sync, [&f](Call &c) -> Reply {
         const std::string &peerId = c.text("id");
         if (peerId.empty())
             return Value::text("the peer id is empty");
@@ -86,7 +88,7 @@ void registerConnectionOps(SessionFamily &f)
         return Value::text(addSession(f, {c.uuid("sessionId"), peerId, kind, c.text("loginMethod")},
             std::move(connection), std::move(config), nullptr));
     });
-    r.on(OpId::session_add_existed_sync, [&f](Call &c) -> Reply {
+    r.on(op::session_add_existed_sync, [&f](Call &c) -> Reply {
         const std::string &peerId = c.text("id");
         const ConnKind kind = c.boolean("isViewCamera") ? ConnKind::ViewCamera : ConnKind::Default;
         auto connection = f.sessions.joinable(peerId, kind);
@@ -95,12 +97,12 @@ void registerConnectionOps(SessionFamily &f)
         return Value::text(addSession(f, {c.uuid("sessionId"), peerId, kind, {}}, connection,
             DemoPeerConfig::read(f.core.config()), &c.int32List("displays")));
     });
-    r.on(OpId::session_start, [&f](Call &c) { return startSession(f, c, nullptr); });
-    r.on(OpId::session_start_with_displays,
+    r.on(op::session_start, [&f](Call &c) { return startSession(f, c, nullptr); });
+    r.on(op::session_start_with_displays,
         [&f](Call &c) { return startSession(f, c, &c.int32List("displays")); });
     // Completes for any id, also one never added (the connection manager closes its window's
     // session object so).
-    r.on(OpId::session_close, [&f](Call &c) {
+    r.on(op::session_close, [&f](Call &c) {
         const Uuid &id = c.uuid("sessionId");
         // Ended before it leaves the registry: a texture withdrawn meanwhile still reaches the
         // session and waits for a frame being drawn into it.
@@ -111,11 +113,11 @@ void registerConnectionOps(SessionFamily &f)
         return Reply::ok();
     });
 
-    onSession(f, OpId::session_reconnect, [](Session &s, Call &) {
+    onSession(f, op::session_reconnect, [](Session &s, Call &) {
         s.peer().reconnect();
         return Reply::ok();
     });
-    onSession(f, OpId::session_login, [&f](Session &s, Call &c) {
+    onSession(f, op::session_login, [&f](Session &s, Call &c) {
         const std::string &password = c.text("password");
         if (s.peer().login(password))
             f.settings.set(
@@ -123,26 +125,26 @@ void registerConnectionOps(SessionFamily &f)
         return Reply::ok();
     });
     // The demo peer asks for no second factor.
-    onSession(f, OpId::session_send2fa, [](Session &, Call &) { return Reply::ok(); });
-    onSession(f, OpId::session_switch_sides, [](Session &, Call &) { return Reply::ok(); });
-    onSession(f, OpId::session_on_waiting_for_image_dialog_show,
+    onSession(f, op::session_send2fa, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, op::session_switch_sides, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, op::session_on_waiting_for_image_dialog_show,
         [](Session &, Call &) { return Reply::ok(); });
 
     onSession(
-        f, OpId::session_get_conn_session_id,
+        f, op::session_get_conn_session_id,
         [](Session &s, Call &) { return Value::text(s.connection()->connSessionId); },
         Value::text(""));
     onSession(
-        f, OpId::session_get_conn_token,
+        f, op::session_get_conn_token,
         [](Session &s, Call &) { return Value::text(s.connection()->token); }, Value::null());
 
-    r.on(OpId::peer_get_sessions_count, [&f](Call &c) {
+    r.on(op::peer_get_sessions_count, [&f](Call &c) {
         const int32_t kind = c.i32("connType");
         if (kind < int32_t(ConnKind::Default) || kind > int32_t(ConnKind::Terminal))
             return Value::integer(0);
         return Value::integer(int64_t(f.sessions.count(c.text("id"), ConnKind(kind))));
     });
-    r.on(OpId::will_session_close_close_session, [&f](Call &c) {
+    r.on(op::will_session_close_close_session, [&f](Call &c) {
         return Value::boolean(f.sessions.isLastOfConnection(c.uuid("sessionId")));
     });
 

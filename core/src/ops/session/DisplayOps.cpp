@@ -5,6 +5,7 @@
 
 #include "DemoCursors.h"
 #include "FrameSource.h"
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -24,14 +25,14 @@ void registerFrameOps(SessionFamily &f)
         return session && display >= 0 ? session->peer().frame(uint64_t(display)) : nullptr;
     });
     onSession(
-        f, OpId::session_get_rgba_size,
+        f, op::session_get_rgba_size,
         [](Session &s, Call &c) {
             return Value::integer(int64_t(s.peer().frameSize(c.usize("display"))));
         },
         Value::integer(0));
     // The frame of a closed session, or of a display switched off, may still be handed out:
     // its release frees it in the graveyard.
-    f.core.registry().on(OpId::session_next_rgba, [&f](Call &c) {
+    f.core.registry().on(op::session_next_rgba, [&f](Call &c) {
         const Uuid &id = c.uuid("sessionId");
         const uint64_t display = c.usize("display");
         const std::shared_ptr<Session> session = f.sessions.find(id);
@@ -42,8 +43,8 @@ void registerFrameOps(SessionFamily &f)
     });
     // The demo peer always sends pixel buffers; it only notes which texture takes them.
     const std::pair<OpId, std::map<uint64_t, uint64_t> SessionTools::*> textures[] = {
-        {OpId::session_register_pixelbuffer_texture, &SessionTools::pixelbufferTextures},
-        {OpId::session_register_gpu_texture, &SessionTools::gpuTextures},
+        {op::session_register_pixelbuffer_texture, &SessionTools::pixelbufferTextures},
+        {op::session_register_gpu_texture, &SessionTools::gpuTextures},
     };
     for (const auto &texture : textures) {
         // NB: no structured binding here: clang cannot capture one.
@@ -60,7 +61,7 @@ void registerFrameOps(SessionFamily &f)
                         registered[c.usize("display")] = c.usize("ptr");
                 });
                 // Returns once a frame being drawn into the old texture is done.
-                if (op == OpId::session_register_pixelbuffer_texture)
+                if (op == op::session_register_pixelbuffer_texture)
                     s.peer().textures().set(c.usize("display"), c.usize("ptr"));
                 return Reply::ok();
             },
@@ -73,21 +74,21 @@ void registerFrameOps(SessionFamily &f)
 void registerDisplayOps(SessionFamily &f)
 {
     registerFrameOps(f);
-    onSession(f, OpId::session_refresh,
+    onSession(f, op::session_refresh,
         [](Session &s, Call &c) { return refusedOr(s.peer().refresh(c.usize("display"))); });
     // All bits set means every display, never an index.
-    onSession(f, OpId::session_request_new_display_init_msgs, [](Session &s, Call &c) {
+    onSession(f, op::session_request_new_display_init_msgs, [](Session &s, Call &c) {
         return refusedOr(s.peer().requestInitMessages(c.usize("display")));
     });
-    onSession(f, OpId::session_set_size, [](Session &, Call &) { return Reply::ok(); });
-    onSession(f, OpId::session_change_resolution, [](Session &s, Call &c) {
+    onSession(f, op::session_set_size, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, op::session_change_resolution, [](Session &s, Call &c) {
         return refusedOr(
             s.peer().changeResolution(c.i32("display"), c.i32("width"), c.i32("height")));
     });
-    onSession(f, OpId::session_switch_display,
+    onSession(f, op::session_switch_display,
         [](Session &s, Call &c) { return refusedOr(s.peer().showDisplays(c.int32List("value"))); });
     onSession(
-        f, OpId::session_get_cursor_shape,
+        f, op::session_get_cursor_shape,
         [](Session &, Call &c) {
             const CursorImage *cursor = findDemoCursor(c.text("id"));
             return cursor ? cursorShape(*cursor) : Value::null();

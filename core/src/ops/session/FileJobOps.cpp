@@ -12,6 +12,7 @@
 
 #include "FileSides.h"
 #include "JobEvents.h"
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 #include "WireText.h"
 
@@ -110,20 +111,20 @@ TransferRequest transferOf(const Call &c)
 
 void registerFileJobOps(SessionFamily &f)
 {
-    onSession(f, OpId::session_remove_file, [](Session &s, Call &c) {
+    onSession(f, op::session_remove_file, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
         const Walked file = locateEntry(s.files(), path, c.boolean("isRemote"));
         answerJob(
             s, c.i32("actId"), c.i32("fileNum"), file ? removeFile(file.place, path) : file.error);
         return Reply::ok();
     });
-    onSession(f, OpId::session_create_dir, [](Session &s, Call &c) {
+    onSession(f, op::session_create_dir, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
         const Walked folder = locate(s.files(), path, c.boolean("isRemote"), true);
         answerJob(s, c.i32("actId"), 0, folder ? createFolder(folder.place, path) : folder.error);
         return Reply::ok();
     });
-    onSession(f, OpId::session_rename_file, [](Session &s, Call &c) {
+    onSession(f, op::session_rename_file, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
         const Walked entry = locateEntry(s.files(), path, c.boolean("isRemote"));
         answerJob(s, c.i32("actId"), 0,
@@ -131,31 +132,31 @@ void registerFileJobOps(SessionFamily &f)
         return Reply::ok();
     });
     // Awaited by the application, which relies on the folders being gone: fails otherwise.
-    onSession(f, OpId::session_remove_all_empty_dirs, [](Session &s, Call &c) {
+    onSession(f, op::session_remove_all_empty_dirs, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
         const Walked folder = locateEntry(s.files(), path, c.boolean("isRemote"));
         const std::string why = folder ? removeEmptyFolders(folder.place, path) : folder.error;
         return why.empty() ? Reply::ok() : Reply::failure("FILE_ERROR", why);
     });
 
-    onSession(f, OpId::session_send_files, [](Session &s, Call &c) {
+    onSession(f, op::session_send_files, [](Session &s, Call &c) {
         s.transfers().send(transferOf(c));
         return Reply::ok();
     });
-    onSession(f, OpId::session_add_job, [](Session &s, Call &c) {
+    onSession(f, op::session_add_job, [](Session &s, Call &c) {
         s.transfers().addPaused(transferOf(c));
         return Reply::ok();
     });
-    onSession(f, OpId::session_resume_job, [](Session &s, Call &c) {
+    onSession(f, op::session_resume_job, [](Session &s, Call &c) {
         if (!s.transfers().resume(c.i32("actId")))
             return Reply::failure("NO_JOB", "no paused job " + std::to_string(c.i32("actId")));
         return Reply::ok();
     });
-    onSession(f, OpId::session_cancel_job, [](Session &s, Call &c) {
+    onSession(f, op::session_cancel_job, [](Session &s, Call &c) {
         s.transfers().cancel(c.i32("actId"));
         return Reply::ok();
     });
-    onSession(f, OpId::session_set_confirm_override_file, [](Session &s, Call &c) {
+    onSession(f, op::session_set_confirm_override_file, [](Session &s, Call &c) {
         s.transfers().answerOverwrite(
             c.i32("actId"), c.i32("fileNum"), c.boolean("needOverride"), c.boolean("remember"));
         return Reply::ok();

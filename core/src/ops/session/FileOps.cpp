@@ -3,6 +3,7 @@
 
 #include "FileSides.h"
 #include "JobEvents.h"
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 #include "WireText.h"
 
@@ -57,7 +58,7 @@ nlohmann::ordered_json answerEvent(
 
 void registerFileOps(SessionFamily &f)
 {
-    onSession(f, OpId::session_read_local_dir_sync, [](Session &, Call &c) {
+    onSession(f, op::session_read_local_dir_sync, [](Session &, Call &c) {
         const std::string &path = c.text("path");
         const Walked folder = locateLocal(path);
         if (!folder)
@@ -70,7 +71,7 @@ void registerFileOps(SessionFamily &f)
             return fileError(error.what());
         }
     });
-    onSession(f, OpId::session_read_local_empty_dirs_recursive_sync, [](Session &, Call &c) {
+    onSession(f, op::session_read_local_empty_dirs_recursive_sync, [](Session &, Call &c) {
         const std::string &path = c.text("path");
         const Walked folder = locateLocal(path);
         if (!folder)
@@ -85,7 +86,7 @@ void registerFileOps(SessionFamily &f)
 
     // A refused path fails the request itself; a folder that cannot be read is reported as the
     // peer does, with a "job_error" of id 0.
-    onSession(f, OpId::session_read_remote_dir, [](Session &s, Call &c) {
+    onSession(f, op::session_read_remote_dir, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
         const Walked folder = s.files().locate(path);
         if (folder.fault == Walked::Fault::Refused)
@@ -103,7 +104,7 @@ void registerFileOps(SessionFamily &f)
         }
         return Reply::ok();
     });
-    onSession(f, OpId::session_read_remote_empty_dirs_recursive_sync, [](Session &s, Call &c) {
+    onSession(f, op::session_read_remote_empty_dirs_recursive_sync, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
         const Walked folder = s.files().locate(path);
         if (folder.fault == Walked::Fault::Refused)
@@ -123,7 +124,7 @@ void registerFileOps(SessionFamily &f)
         return Reply::ok();
     });
     // The files to delete below a folder, on either side, named relative to it.
-    onSession(f, OpId::session_read_dir_to_remove_recursive, [](Session &s, Call &c) {
+    onSession(f, op::session_read_dir_to_remove_recursive, [](Session &s, Call &c) {
         const int32_t id = c.i32("actId");
         const bool isRemote = c.boolean("isRemote");
         const std::string &path = c.text("path");

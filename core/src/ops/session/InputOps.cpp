@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -62,14 +63,14 @@ void showKeys(Session &s, const Call &c)
 {
     DemoScreenInput &screen = s.peer().screenInput();
     switch (c.op()) {
-    case OpId::session_handle_ui_key_event:
+    case op::session_handle_ui_key_event:
         if (c.boolean("downOrUp"))
             screen.keyDown(c.text("character"), c.i32("usbHid"));
         break;
-    case OpId::session_input_string:
+    case op::session_input_string:
         screen.typed(c.text("value"));
         break;
-    case OpId::session_input_key:
+    case op::session_input_key:
         if (c.boolean("down") && c.text("name").size() == 1)
             screen.typed(c.text("name"));
         break;
@@ -95,7 +96,7 @@ Reply recordMessage(SessionFamily &f, Session &s, Call &c)
         return Reply::failure(
             "INVALID_ARGUMENT", std::string(c.name()) + ": the message is not a JSON object");
     f.inputLog.append(f.core.config(), c);
-    if (c.op() == OpId::session_send_mouse)
+    if (c.op() == op::session_send_mouse)
         showMouse(s, message);
     s.input().record(inputOf(c, {{"msg", std::move(message)}}));
     return Reply::ok();
@@ -108,21 +109,21 @@ void registerInputOps(SessionFamily &f)
     const auto bound = [&f](Reply (*handler)(SessionFamily &, Session &, Call &)) {
         return [&f, handler](Session &s, Call &c) { return handler(f, s, c); };
     };
-    for (const OpId op : {OpId::session_send_mouse, OpId::session_send_pointer})
+    for (const OpId op : {op::session_send_mouse, op::session_send_pointer})
         onSession(f, op, bound(recordMessage));
-    for (const OpId op : {OpId::session_handle_ui_key_event, OpId::session_handle_ui_raw_key_event,
-             OpId::session_input_key, OpId::session_input_string, OpId::session_ctrl_alt_del,
-             OpId::session_lock_screen})
+    for (const OpId op : {op::session_handle_ui_key_event, op::session_handle_ui_raw_key_event,
+             op::session_input_key, op::session_input_string, op::session_ctrl_alt_del,
+             op::session_lock_screen})
         onSession(f, op, bound(record));
-    onSession(f, OpId::session_enter_or_leave, bound(record), Reply::ok());
+    onSession(f, op::session_enter_or_leave, bound(record), Reply::ok());
     // Never kept as text, nor written anywhere.
-    onSession(f, OpId::session_input_os_password, [&f](Session &s, Call &c) {
+    onSession(f, op::session_input_os_password, [&f](Session &s, Call &c) {
         const nlohmann::ordered_json length {{"length", c.text("value").size()}};
         s.input().record(inputOf(c, length));
         f.inputLog.append(f.core.config(), c, {{"value", nullptr}, {"length", length["length"]}});
         return Reply::ok();
     });
-    onSession(f, OpId::session_restart_remote_device, [&f](Session &s, Call &c) {
+    onSession(f, op::session_restart_remote_device, [&f](Session &s, Call &c) {
         record(f, s, c);
         s.peer().restart();
         return Reply::ok();

@@ -2,6 +2,7 @@
 // Options and toggles persist per peer (PeerSettings); privacy mode and blocked input are the
 // state of the running session.
 
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -50,7 +51,7 @@ Value optionalText(const std::optional<std::string> &text)
 void registerOptionOps(SessionFamily &f)
 {
     onSession(
-        f, OpId::session_get_option,
+        f, op::session_get_option,
         [&f](Session &s, Call &c) {
             if (c.text("arg") == "privacy-mode-impl-key") {
                 const std::string impl
@@ -61,46 +62,46 @@ void registerOptionOps(SessionFamily &f)
             return optionalText(f.settings.get(s.peerId(), c.text("arg")));
         },
         Value::null());
-    onSession(f, OpId::session_peer_option, [&f](Session &s, Call &c) {
+    onSession(f, op::session_peer_option, [&f](Session &s, Call &c) {
         f.settings.set(s.peerId(), c.text("name"), c.text("value"));
         return Reply::ok();
     });
-    onSession(f, OpId::session_get_peer_option, [&f](Session &s, Call &c) {
+    onSession(f, op::session_get_peer_option, [&f](Session &s, Call &c) {
         return Value::text(f.settings.get(s.peerId(), c.text("name")).value_or(""));
     });
     onSession(
-        f, OpId::session_get_ui_option,
+        f, op::session_get_ui_option,
         [&f](Session &s, Call &c) {
             return optionalText(f.settings.get(s.peerId(), kUiPrefix + c.text("k")));
         },
         Value::null());
-    onSession(f, OpId::session_set_ui_option, [&f](Session &s, Call &c) {
+    onSession(f, op::session_set_ui_option, [&f](Session &s, Call &c) {
         f.settings.set(s.peerId(), kUiPrefix + c.text("k"), c.text("v"));
         return Reply::ok();
     });
 
-    onSession(f, OpId::session_toggle_option, [&f](Session &s, Call &c) {
+    onSession(f, op::session_toggle_option, [&f](Session &s, Call &c) {
         if (c.text("value").empty())
             return Reply::failure("INVALID_ARGUMENT", "no toggle named");
         toggle(f, s, c.text("value"));
         return Reply::ok();
     });
     onSession(
-        f, OpId::session_get_toggle_option,
+        f, op::session_get_toggle_option,
         [&f](Session &s, Call &c) {
             const std::optional<bool> state = toggleState(f, s, c.text("arg"));
             return state ? Value::boolean(*state) : Value::null();
         },
         Value::null());
     onSession(
-        f, OpId::session_get_toggle_option_sync,
+        f, op::session_get_toggle_option_sync,
         [&f](Session &s, Call &c) {
             return Value::boolean(toggleState(f, s, c.text("arg")).value_or(false));
         },
         Value::boolean(false));
 
     onSession(
-        f, OpId::session_get_common_sync,
+        f, op::session_get_common_sync,
         [](Session &s, Call &c) {
             const std::string &key = c.text("key");
             if (key == "is_screenshot_supported")
@@ -111,15 +112,15 @@ void registerOptionOps(SessionFamily &f)
         },
         Value::null());
     // The demo connection is always secure: nothing asks to continue an insecure one.
-    onSession(f, OpId::session_set_common, [](Session &, Call &) { return Reply::ok(); });
+    onSession(f, op::session_set_common, [](Session &, Call &) { return Reply::ok(); });
     onSession(
-        f, OpId::session_get_remember,
+        f, op::session_get_remember,
         [&f](Session &s, Call &) {
             return Value::boolean(f.settings.get(s.peerId(), "password").has_value());
         },
         Value::null());
     onSession(
-        f, OpId::session_get_enable_trusted_devices,
+        f, op::session_get_enable_trusted_devices,
         [](Session &, Call &) { return Value::boolean(false); }, Value::boolean(false));
 }
 

@@ -1,6 +1,7 @@
 // Session family: the demo peer's terminals (local shells), chat, which it echoes, and voice
 // calls, which it accepts at once.
 
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -22,36 +23,36 @@ template <class Step> Reply terminalStep(Step step)
 
 void registerTerminalChatOps(SessionFamily &f)
 {
-    onSession(f, OpId::session_open_terminal, [](Session &s, Call &c) {
+    onSession(f, op::session_open_terminal, [](Session &s, Call &c) {
         s.terminals().open(c.i32("terminalId"), c.u32("rows"), c.u32("cols"));
         return Reply::ok();
     });
-    onSession(f, OpId::session_send_terminal_input, [](Session &s, Call &c) {
+    onSession(f, op::session_send_terminal_input, [](Session &s, Call &c) {
         return terminalStep([&] { s.terminals().input(c.i32("terminalId"), c.text("data")); });
     });
-    onSession(f, OpId::session_resize_terminal, [](Session &s, Call &c) {
+    onSession(f, op::session_resize_terminal, [](Session &s, Call &c) {
         return terminalStep(
             [&] { s.terminals().resize(c.i32("terminalId"), c.u32("rows"), c.u32("cols")); });
     });
-    onSession(f, OpId::session_close_terminal, [](Session &s, Call &c) {
+    onSession(f, op::session_close_terminal, [](Session &s, Call &c) {
         s.terminals().close(c.i32("terminalId"));
         return Reply::ok();
     });
 
-    onSession(f, OpId::session_send_chat, [](Session &s, Call &c) {
+    onSession(f, op::session_send_chat, [](Session &s, Call &c) {
         nlohmann::ordered_json echo = namedEvent("chat_client_mode");
         echo["text"] = c.text("text");
         s.events().postEvent(echo);
         return Reply::ok();
     });
 
-    onSession(f, OpId::session_request_voice_call, [](Session &s, Call &) {
+    onSession(f, op::session_request_voice_call, [](Session &s, Call &) {
         s.withTools([](SessionTools &tools) { tools.voiceCall = true; });
         s.events().postEvent(namedEvent("on_voice_call_waiting"));
         s.events().postEvent(namedEvent("on_voice_call_started"));
         return Reply::ok();
     });
-    onSession(f, OpId::session_close_voice_call, [](Session &s, Call &) {
+    onSession(f, op::session_close_voice_call, [](Session &s, Call &) {
         if (s.withTools(
                 [](SessionTools &tools) { return std::exchange(tools.voiceCall, false); })) {
             nlohmann::ordered_json closed = namedEvent("on_voice_call_closed");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -30,7 +31,7 @@ std::string saveScreenshot(const std::string &path, const std::vector<uint8_t> &
 void registerToolOps(SessionFamily &f)
 {
     onSession(
-        f, OpId::session_get_audit_server_sync, [](Session &, Call &) { return Value::text(""); },
+        f, op::session_get_audit_server_sync, [](Session &, Call &) { return Value::text(""); },
         Value::text(""));
     // Texts the session keeps for the audit: the GUID, and the last note sent.
     const struct {
@@ -39,9 +40,8 @@ void registerToolOps(SessionFamily &f)
         const char *argument;
         std::string SessionTools::*field;
     } kept[] = {
-        {OpId::session_get_audit_guid, OpId::session_set_audit_guid, "guid",
-            &SessionTools::auditGuid},
-        {OpId::session_get_last_audit_note, OpId::session_send_note, "note",
+        {op::session_get_audit_guid, op::session_set_audit_guid, "guid", &SessionTools::auditGuid},
+        {op::session_get_last_audit_note, op::session_send_note, "note",
             &SessionTools::lastAuditNote},
     };
     for (const auto &text : kept) {
@@ -57,7 +57,7 @@ void registerToolOps(SessionFamily &f)
         });
     }
 
-    onSession(f, OpId::session_record_screen, [](Session &s, Call &c) {
+    onSession(f, op::session_record_screen, [](Session &s, Call &c) {
         const bool start = c.boolean("start");
         s.withTools([&](SessionTools &t) { t.recording = start; });
         nlohmann::ordered_json status = namedEvent("record_status");
@@ -66,13 +66,13 @@ void registerToolOps(SessionFamily &f)
         return Reply::ok();
     });
     onSession(
-        f, OpId::session_get_is_recording,
+        f, op::session_get_is_recording,
         [](Session &s, Call &) {
             return Value::boolean(s.withTools([](SessionTools &t) { return t.recording; }));
         },
         Value::boolean(false));
     // The peer takes a picture of its shown display; the application then says what to do.
-    onSession(f, OpId::session_take_screenshot, [](Session &s, Call &) {
+    onSession(f, op::session_take_screenshot, [](Session &s, Call &) {
         std::vector<uint8_t> png = s.peer().screenshotPng();
         nlohmann::ordered_json screenshot = namedEvent("screenshot");
         screenshot["msg"] = png.empty() ? "The peer shows no display yet" : "";
@@ -80,7 +80,7 @@ void registerToolOps(SessionFamily &f)
         s.events().postEvent(screenshot);
         return Reply::ok();
     });
-    onSession(f, OpId::session_handle_screenshot, [](Session &s, Call &c) {
+    onSession(f, op::session_handle_screenshot, [](Session &s, Call &c) {
         std::vector<uint8_t> png;
         s.withTools([&](SessionTools &t) { png.swap(t.screenshot); });
         const std::string &action = c.text("action");
@@ -97,10 +97,10 @@ void registerToolOps(SessionFamily &f)
         return nlohmann::json {{"posted", true}};
     });
 
-    for (const OpId op : {OpId::session_printer_response, OpId::session_elevate_direct,
-             OpId::session_elevate_with_logon, OpId::session_add_port_forward,
-             OpId::session_remove_port_forward, OpId::session_new_rdp,
-             OpId::session_send_selected_session_id})
+    for (const OpId op :
+        {op::session_printer_response, op::session_elevate_direct, op::session_elevate_with_logon,
+            op::session_add_port_forward, op::session_remove_port_forward, op::session_new_rdp,
+            op::session_send_selected_session_id})
         onSession(f, op, [](Session &, Call &) { return Reply::ok(); });
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
 
 namespace quorvane::core {
@@ -31,29 +32,28 @@ struct SettingRow {
 const std::vector<std::string> kKeyboardModes = {"map", "translate", "legacy"};
 
 const SettingRow kSettings[] = {
-    {OpId::session_get_keyboard_mode, OpId::session_set_keyboard_mode, "keyboard_mode", "value",
+    {op::session_get_keyboard_mode, op::session_set_keyboard_mode, "keyboard_mode", "value",
         Form::Choice, kKeyboardModes},
-    {OpId::session_get_reverse_mouse_wheel_sync, OpId::session_set_reverse_mouse_wheel,
+    {op::session_get_reverse_mouse_wheel_sync, op::session_set_reverse_mouse_wheel,
         "reverse_mouse_wheel", "value", Form::Flag},
-    {OpId::session_get_trackpad_speed, OpId::session_set_trackpad_speed, "trackpad-speed", "value",
+    {op::session_get_trackpad_speed, op::session_set_trackpad_speed, "trackpad-speed", "value",
         Form::Number},
-    {OpId::session_get_view_style, OpId::session_set_view_style, "view_style", "value",
-        Form::Choice, {"original", "adaptive", "custom"}, "original"},
-    {OpId::session_get_scroll_style, OpId::session_set_scroll_style, "scroll_style", "value",
+    {op::session_get_view_style, op::session_set_view_style, "view_style", "value", Form::Choice,
+        {"original", "adaptive", "custom"}, "original"},
+    {op::session_get_scroll_style, op::session_set_scroll_style, "scroll_style", "value",
         Form::Choice, {"scrollauto", "scrollbar", "scrolledge"}, "scrollauto"},
-    {OpId::session_get_edge_scroll_edge_thickness, OpId::session_set_edge_scroll_edge_thickness,
+    {op::session_get_edge_scroll_edge_thickness, op::session_set_edge_scroll_edge_thickness,
         "edge-scroll-edge-thickness", "value", Form::Number},
-    {OpId::session_get_image_quality, OpId::session_set_image_quality, "image_quality", "value",
+    {op::session_get_image_quality, op::session_set_image_quality, "image_quality", "value",
         Form::Choice, {"best", "balanced", "low", "custom"}},
-    {OpId::session_get_custom_image_quality, OpId::session_set_custom_image_quality,
+    {op::session_get_custom_image_quality, op::session_set_custom_image_quality,
         "custom_image_quality", "value", Form::NumberList},
     // Read back through the session option "custom-fps".
-    {std::nullopt, OpId::session_set_custom_fps, "custom-fps", "fps", Form::Number},
-    {OpId::session_get_displays_as_individual_windows,
-        OpId::session_set_displays_as_individual_windows, "displays_as_individual_windows", "value",
-        Form::Flag},
-    {OpId::session_get_use_all_my_displays_for_the_remote_session,
-        OpId::session_set_use_all_my_displays_for_the_remote_session,
+    {std::nullopt, op::session_set_custom_fps, "custom-fps", "fps", Form::Number},
+    {op::session_get_displays_as_individual_windows, op::session_set_displays_as_individual_windows,
+        "displays_as_individual_windows", "value", Form::Flag},
+    {op::session_get_use_all_my_displays_for_the_remote_session,
+        op::session_set_use_all_my_displays_for_the_remote_session,
         "use_all_my_displays_for_the_remote_session", "value", Form::Flag},
 };
 
@@ -117,7 +117,7 @@ void registerViewSettingOps(SessionFamily &f)
     }
 
     onSession(
-        f, OpId::session_is_keyboard_mode_supported,
+        f, op::session_is_keyboard_mode_supported,
         [](Session &, Call &c) {
             return Value::boolean(
                 std::find(kKeyboardModes.begin(), kKeyboardModes.end(), c.text("mode"))

@@ -8,7 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "models/display/CustomResolution.h"
+#include "models/toolbar/display/CustomResolution.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,8 @@
 #include <QToolButton>
 
 #include "common/CustomScale.h"
-#include "models/display/CustomScaleControls.h"
 #include "models/session/FFI.h"
+#include "models/toolbar/display/CustomScaleControls.h"
 #include "models/window/Translate.h"
 #include "ui/toolbar/ToolbarTheme.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"

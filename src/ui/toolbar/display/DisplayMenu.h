@@ -11,8 +11,8 @@
 
 #include <QPointer>
 
-#include "models/display/DisplayMenuBuilders.h"
-#include "models/display/DisplayMenuSections.h"
+#include "models/toolbar/display/DisplayMenuBuilders.h"
+#include "models/toolbar/display/DisplayMenuSections.h"
 #include "ui/toolbar/IconSubmenuButton.h"
 
 class DisplayMenuReads;

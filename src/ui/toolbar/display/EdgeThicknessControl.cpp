@@ -4,7 +4,7 @@
 
 #include <QHBoxLayout>
 
-#include "models/display/ScrollStyleChoice.h"
+#include "models/toolbar/display/ScrollStyleChoice.h"
 #include "ui/toolbar/ToolbarTheme.h"
 #include "ui/toolbar/display/ValueThumbSlider.h"
 

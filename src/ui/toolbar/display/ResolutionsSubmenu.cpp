@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QWidgetAction>
 
-#include "models/display/CustomResolution.h"
-#include "models/display/ResolutionsMenu.h"
 #include "models/session/FFI.h"
+#include "models/toolbar/display/CustomResolution.h"
+#include "models/toolbar/display/ResolutionsMenu.h"
 #include "models/window/Translate.h"
 #include "ui/toolbar/ToolbarItems.h"
 #include "ui/toolbar/display/CustomResolutionRow.h"
