@@ -1,14 +1,11 @@
 #include "ScreenAdjustor.h"
 
 #include <cmath>
-#include <memory>
-
-#include <QPromise>
 
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
-#include "common/Clock.h"
+#include "common/Delay.h"
 #include "common/Logging.h"
 #include "common/Observable.h"
 #include "models/canvas/CanvasModel.h"
@@ -18,22 +15,6 @@
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 #include "models/window/StateGlobal.h"
-
-namespace {
-
-/// Finishes `delay` later on the window's clock.
-QFuture<void> after(Clock &clock, std::chrono::milliseconds delay, QObject *guard)
-{
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> result = promise->future();
-    // NB: when the guard goes first the callback is dropped and the promise, unfinished, is
-    // cancelled as it is destroyed.
-    clock.singleShot(delay, guard, [promise] { promise->finish(); });
-    return result;
-}
-
-} // namespace
 
 ScreenAdjustor::ScreenAdjustor(
     FFI &ffi, WindowFitHost &host, std::function<void()> leaveFullscreen, QObject *parent)
@@ -69,8 +50,8 @@ QFuture<void> ScreenAdjustor::doAdjustWindow()
         m_leaveFullscreen();
     QFuture<void> settled = async::done();
     if (wasFullscreen) {
-        settled = async::then(after(m_ffi->context().clock(), kLeaveFullscreenDelay, this), this,
-            [this] { updateScreen(); });
+        settled = async::then(async::after(m_ffi->context().clock(), kLeaveFullscreenDelay, this),
+            this, [this] { updateScreen(); });
     }
     return async::then(settled, this, [this] {
         const std::optional<QRect> frame = adjustedWindowFrame(false);

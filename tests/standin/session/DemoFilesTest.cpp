@@ -430,3 +430,55 @@ TEST_F(DemoFiles, AFolderSwappedForALinkWhileAJobWaitsIsNeverFollowed)
         QStringList {u"secret.txt"_s});
     EXPECT_EQ(readFile(secret), "secret");
 }
+
+TEST_F(DemoFiles, APeerOnWindowsSpeaksWindowsPathsAndEchoesThePathAsked)
+{
+    control().config({{"demo-platform", "Windows"}});
+    DemoSession windows(core(), u"demo-windows"_s);
+    ASSERT_EQ(windows.add(DemoSession::Kind::FileTransfer), QString());
+    windows.start();
+    ASSERT_TRUE(windows.waitForEvent("peer_info").is_object());
+    QDir(peerDir.path()).mkpath(u"sub/empty"_s);
+    const QUuid id = windows.id();
+    int answers = 0;
+    const auto listed = [&](const QString &path) {
+        EXPECT_EQ(failureOf(core().sessionReadRemoteDir(id, path, false)), QString());
+        const json event = windows.waitForEvent("file_dir", ++answers);
+        return event.is_object() ? json::parse(event["value"].get<std::string>()) : json();
+    };
+
+    const json home = listed(QString());
+    EXPECT_EQ(home["path"], "C:\\") << "its home is its drive's root";
+    EXPECT_EQ(namesOf(home), (QStringList {u"a.txt"_s, u"sub"_s}));
+    const json drives = listed(u"/"_s);
+    EXPECT_EQ(drives["path"], "/");
+    ASSERT_EQ(drives["entries"].size(), 1u);
+    EXPECT_EQ(drives["entries"][0]["name"], "C:");
+    EXPECT_EQ(drives["entries"][0]["entry_type"], 3);
+    for (const QString &path : {u"C:\\sub"_s, u"c:/sub/"_s, u"C:\\sub\\.\\"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        const json sub = listed(path);
+        EXPECT_EQ(sub["path"], path.toStdString()) << "the path as it was asked";
+        EXPECT_EQ(namesOf(sub), (QStringList {u"b.txt"_s, u"deep"_s, u"empty"_s}));
+    }
+    for (const QString &path : {u"D:\\x"_s, u"C:\\sub\\..\\.."_s, u"/sub"_s, u"sub"_s}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(
+            failureOf(core().sessionReadRemoteDir(id, path, false)).contains(u"INVALID_PATH"_s));
+    }
+
+    EXPECT_EQ(failureOf(core().sessionReadRemoteEmptyDirsRecursiveSync(id, u"C:\\sub"_s, false)),
+        QString());
+    const json empty = json::parse(windows.waitForEvent("empty_dirs")["value"].get<std::string>());
+    EXPECT_EQ(empty["path"], "C:\\sub");
+    ASSERT_EQ(empty["empty_dirs"].size(), 1u);
+    EXPECT_EQ(empty["empty_dirs"][0]["path"], "C:\\sub\\empty");
+
+    EXPECT_EQ(failureOf(core().sessionReadDirToRemoveRecursive(id, 3, u"C:\\sub"_s, true, true)),
+        QString());
+    const json recursive
+        = json::parse(windows.waitForEvent("file_dir", ++answers)["value"].get<std::string>());
+    EXPECT_EQ(recursive["id"], 3);
+    EXPECT_EQ(recursive["path"], "C:\\sub");
+    EXPECT_EQ(namesOf(recursive), (QStringList {u"b.txt"_s, u"deep\\c.txt"_s}));
+}

@@ -53,6 +53,26 @@ std::optional<Found> examine(int folder, const std::string &name, Options option
     return Found {name, type, int64_t(info.st_mtime), isFolder ? 0 : int64_t(info.st_size)};
 }
 
+/// `text` (valid UTF-8) as a JSON string.
+void appendJsonText(std::string &out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 nlohmann::ordered_json entryJson(const Found &found)
 {
     nlohmann::ordered_json entry;
@@ -112,6 +132,31 @@ nlohmann::ordered_json entries(int folder, const std::string &shown, Options opt
             list.push_back(entryJson(*found));
     });
     return list;
+}
+
+std::string listingText(int64_t id, const std::string &path, int folder, Options options)
+{
+    std::string text = "{\"id\":" + std::to_string(id) + ",\"path\":";
+    appendJsonText(text, validUtf8(path));
+    text += ",\"entries\":[";
+    bool first = true;
+    forEachName(folder, path, [&](const char *name) {
+        const std::optional<Found> found = examine(folder, name, options);
+        if (!found)
+            return;
+        text += first ? "{\"entry_type\":" : ",{\"entry_type\":";
+        first = false;
+        text += std::to_string(found->type);
+        text += ",\"modified_time\":";
+        text += std::to_string(found->modified);
+        text += ",\"name\":";
+        appendJsonText(text, toWireText(found->relative));
+        text += ",\"size\":";
+        text += std::to_string(found->size);
+        text += '}';
+    });
+    text += "]}";
+    return text;
 }
 
 nlohmann::ordered_json listing(int64_t id, const std::string &path, nlohmann::ordered_json entries)

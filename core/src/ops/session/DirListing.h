@@ -30,6 +30,9 @@ struct Found {
 /// The entries of the open folder `folder`; `shown` names it in errors.
 nlohmann::ordered_json entries(int folder, const std::string &shown, Options options);
 nlohmann::ordered_json listing(int64_t id, const std::string &path, nlohmann::ordered_json entries);
+/// The listing of the open folder as JSON text, written straight from the folder's entries
+/// (a folder of 100,000 entries would otherwise be as many JSON objects first).
+std::string listingText(int64_t id, const std::string &path, int folder, Options options);
 /// Every file below the open folder, links to folders never followed.
 std::vector<Found> filesBelow(int folder, const std::string &shown, Options options);
 /// The files as listing entries, named by their relative paths.

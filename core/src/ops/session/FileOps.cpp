@@ -21,23 +21,25 @@ UniqueFd folderOf(const Place &place, bool isRemote, const std::string &shown)
     return folder;
 }
 
-/// One listing per empty folder at or below the place, named below `shown`.
-nlohmann::ordered_json emptyFolders(
-    const Place &place, bool isRemote, const std::string &shown, DirListing::Options options)
+/// One listing per empty folder at or below the place, named below `shown` by `join`.
+template <class Join>
+nlohmann::ordered_json emptyFolders(const Place &place, bool isRemote, const std::string &shown,
+    DirListing::Options options, Join join)
 {
     const UniqueFd folder = folderOf(place, isRemote, shown);
     nlohmann::ordered_json listings = nlohmann::ordered_json::array();
     for (const std::string &relative : DirListing::emptyFoldersBelow(folder.get(), shown, options))
         listings.push_back(DirListing::listing(
-            0, DirListing::joinPath(shown, toWireText(relative)), nlohmann::ordered_json::array()));
+            0, join(shown, toWireText(relative)), nlohmann::ordered_json::array()));
     return listings;
 }
 
-nlohmann::ordered_json entriesOf(
+/// The listing of the folder a place names, as JSON text, named `shown`.
+std::string listingOf(
     const Place &place, bool isRemote, const std::string &shown, DirListing::Options options)
 {
     const UniqueFd folder = folderOf(place, isRemote, shown);
-    return DirListing::entries(folder.get(), shown, options);
+    return DirListing::listingText(0, shown, folder.get(), options);
 }
 
 Reply fileError(const std::string &error)
@@ -45,13 +47,18 @@ Reply fileError(const std::string &error)
     return Reply::failure("FILE_ERROR", error);
 }
 
+nlohmann::ordered_json answerEvent(const char *name, std::string value, bool isLocal)
+{
+    nlohmann::ordered_json event = namedEvent(name);
+    event["value"] = std::move(value);
+    event["is_local"] = isLocal ? "true" : "false";
+    return event;
+}
+
 nlohmann::ordered_json answerEvent(
     const char *name, const nlohmann::ordered_json &value, bool isLocal)
 {
-    nlohmann::ordered_json event = namedEvent(name);
-    event["value"] = jsonText(value);
-    event["is_local"] = isLocal ? "true" : "false";
-    return event;
+    return answerEvent(name, jsonText(value), isLocal);
 }
 
 } // namespace
@@ -64,9 +71,8 @@ void registerFileOps(SessionFamily &f)
         if (!folder)
             return fileError(folder.error);
         try {
-            const auto entries = entriesOf(
-                folder.place, false, path, listingOptions(false, c.boolean("showHidden")));
-            return Reply(Value::text(jsonText(DirListing::listing(0, path, entries))));
+            return Reply(Value::text(listingOf(
+                folder.place, false, path, listingOptions(false, c.boolean("showHidden")))));
         } catch (const std::exception &error) {
             return fileError(error.what());
         }
@@ -77,28 +83,33 @@ void registerFileOps(SessionFamily &f)
         if (!folder)
             return fileError(folder.error);
         try {
-            return Reply(Value::text(jsonText(emptyFolders(
-                folder.place, false, path, listingOptions(false, c.boolean("includeHidden"))))));
+            return Reply(Value::text(jsonText(emptyFolders(folder.place, false, path,
+                listingOptions(false, c.boolean("includeHidden")), DirListing::joinPath))));
         } catch (const std::exception &error) {
             return fileError(error.what());
         }
     });
 
     // A refused path fails the request itself; a folder that cannot be read is reported as the
-    // peer does, with a "job_error" of id 0.
+    // peer does, with a "job_error" of id 0. The answer names the folder as it was asked for.
     onSession(f, op::session_read_remote_dir, [](Session &s, Call &c) {
         const std::string &path = c.text("path");
+        if (s.files().isDriveList(path)) {
+            s.events().postEvent(answerEvent(
+                "file_dir", DirListing::listing(0, path, DemoFileSystem::drives()), false));
+            return Reply::ok();
+        }
         const Walked folder = s.files().locate(path);
         if (folder.fault == Walked::Fault::Refused)
             return Reply::failure("INVALID_PATH", folder.error);
-        const std::string shown = path.empty() ? DemoFileSystem::kHome : path;
+        const std::string shown = path.empty() ? s.files().home() : path;
         try {
             if (!folder)
                 throw std::runtime_error(folder.error);
-            const auto entries = entriesOf(
-                folder.place, true, shown, listingOptions(true, c.boolean("includeHidden")));
-            s.events().postEvent(
-                answerEvent("file_dir", DirListing::listing(0, shown, entries), false));
+            s.events().postEvent(answerEvent("file_dir",
+                listingOf(
+                    folder.place, true, shown, listingOptions(true, c.boolean("includeHidden"))),
+                false));
         } catch (const std::exception &error) {
             s.events().postEvent(jobError(0, 0, error.what()));
         }
@@ -114,9 +125,13 @@ void registerFileOps(SessionFamily &f)
                 throw std::runtime_error(folder.error);
             nlohmann::ordered_json value;
             value["path"] = path;
+            const DemoFileSystem &files = s.files();
             value["empty_dirs"]
-                = emptyFolders(folder.place, true, path.empty() ? DemoFileSystem::kHome : path,
-                    listingOptions(true, c.boolean("includeHidden")));
+                = emptyFolders(folder.place, true, path.empty() ? files.home() : path,
+                    listingOptions(true, c.boolean("includeHidden")),
+                    [&files](const std::string &base, const std::string &relative) {
+                        return files.join(base, relative);
+                    });
             s.events().postEvent(answerEvent("empty_dirs", value, false));
         } catch (const std::exception &error) {
             return fileError(error.what());
@@ -135,8 +150,12 @@ void registerFileOps(SessionFamily &f)
         }
         try {
             const UniqueFd opened = folderOf(folder.place, isRemote, path);
-            const auto files = DirListing::filesBelow(
+            auto files = DirListing::filesBelow(
                 opened.get(), path, listingOptions(isRemote, c.boolean("showHidden")));
+            if (isRemote) {
+                for (DirListing::Found &file : files) // named in the peer's style
+                    file.relative = s.files().join({}, file.relative);
+            }
             s.events().postEvent(answerEvent("file_dir",
                 DirListing::listing(id, path, DirListing::entriesOf(files)), !isRemote));
         } catch (const std::exception &error) {

@@ -6,7 +6,9 @@ Session::Session(SessionFacts facts, std::shared_ptr<Connection> connection, Dem
     FrameGraveyard &graveyard)
     : m_facts(std::move(facts))
     , m_connection(std::move(connection))
-    , m_files(config.filesRoot)
+    , m_files(config.filesRoot,
+          config.platform.platform == "Windows" ? DemoFileSystem::Style::windows
+                                                : DemoFileSystem::Style::posix)
     , m_peer(m_facts.id, config, m_facts.kind, m_connection, m_events, graveyard)
     , m_terminals(m_events, m_files, config.shell)
     , m_transfers(m_files, m_events)

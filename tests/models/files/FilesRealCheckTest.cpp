@@ -1,0 +1,237 @@
+// The real check at model level: the panes of a file-transfer session with the stand-in core
+// list /usr/share/doc on this machine and a copy of it in the demo peer's folder, as a POSIX
+// and as a Windows peer, folder by folder one level down; what each pane shows agrees with
+// what find(1) says of the same folder: the same names, folders as folders, files with their
+// sizes. The events come through the session's own stream and dispatcher.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QProcess>
+#include <QTimer>
+
+#include "FileModelFixture.h"
+#include "models/files/PathUtil.h"
+#include "models/session/SessionStart.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kSystemDocs = u"/usr/share/doc"_s;
+
+/// name → "d" for a folder, else the size; what one folder holds.
+using FolderFacts = QMap<QString, QString>;
+
+/// What find says of the entries of `root` and of each folder in it, by folder, hidden ones left
+/// out; `followLinks` as this machine's listings do, else links left out as the peer's are.
+QHash<QString, FolderFacts> foundBy(const QString &root, bool followLinks)
+{
+    QStringList arguments;
+    if (followLinks)
+        arguments << u"-L"_s;
+    arguments << root << u"-mindepth"_s << u"1"_s << u"-maxdepth"_s << u"2"_s << u"!"_s
+              << u"-name"_s << u".*"_s;
+    if (!followLinks)
+        arguments << u"!"_s << u"-type"_s << u"l"_s;
+    arguments << u"-printf"_s << u"%h\\t%y\\t%s\\t%f\\n"_s;
+    QProcess find;
+    find.start(u"find"_s, arguments);
+    find.waitForFinished(120'000);
+    QHash<QString, FolderFacts> folders;
+    for (const QString &line : QString::fromUtf8(find.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() == 4)
+            folders[fields[0]].insert(fields[3], fields[1] == u"d"_s ? u"d"_s : fields[2]);
+    }
+    return folders;
+}
+
+/// Waits for the future, turning the event loop only as events arrive.
+template <class T> bool finishes(const QFuture<T> &future, int timeoutMs)
+{
+    if (future.isFinished())
+        return true;
+    QEventLoop loop;
+    QFutureWatcher<T> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return future.isFinished();
+}
+
+FolderFacts shownBy(const FileDirectory &listing)
+{
+    FolderFacts facts;
+    for (const Entry &entry : listing.entries)
+        facts.insert(entry.name, entry.isDirectory() ? u"d"_s : QString::number(entry.size));
+    return facts;
+}
+
+/// A copy of the folder's tree: its folders, its links as they are, and files of the same
+/// sizes that take no room (their content is never read).
+void copyTree(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + info.filePath().mid(from.size());
+        if (info.isSymLink()) {
+            QFile::link(info.symLinkTarget(), target);
+        } else if (info.isDir()) {
+            QDir().mkpath(target);
+        } else {
+            QFile copy(target);
+            if (copy.open(QIODevice::WriteOnly))
+                copy.resize(info.size());
+        }
+    }
+}
+
+} // namespace
+
+class FilesRealCheck : public ModelTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_peerFolder = std::make_unique<QTemporaryDir>();
+        if (QFileInfo(kSystemDocs).isDir())
+            copyTree(kSystemDocs, s_peerFolder->filePath(u"doc"_s));
+    }
+    static void TearDownTestSuite() { s_peerFolder.reset(); }
+
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        if (!QFileInfo(kSystemDocs).isDir())
+            GTEST_SKIP() << "this machine has no " << kSystemDocs.toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (m_ffi && !m_ffi->isClosed())
+            testcore::resultOf(m_ffi->close());
+        ModelTest::TearDown();
+    }
+
+    /// A file-transfer session with the demo peer on that platform, both panes started.
+    void connect(const char *platform)
+    {
+        control().config(
+            {{"demo-files-dir", s_peerFolder->path().toStdString()}, {"demo-platform", platform}});
+        control().request({{"cmd", "endSessions"}});
+        ModelContext &context = openedContext();
+        m_ffi = new FFI(context, std::nullopt, &context);
+        m_model = new FileModel(*m_ffi);
+        m_ffi->setFileModel(m_model);
+        SessionStart start;
+        start.kind = WindowType::FileTransfer;
+        start.peerId = u"123456789"_s;
+        m_ffi->start(start);
+        startPane(m_model->localController());
+        startPane(m_model->remoteController());
+    }
+
+    void startPane(FileController &pane)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                clock().advance(100ms);
+                return !pane.directory().path.isEmpty();
+            },
+            10'000))
+            << "the pane did not start";
+        clock().advance(1s);
+    }
+
+    FileController &local() { return m_model->localController(); }
+    FileController &remote() { return m_model->remoteController(); }
+
+    bool open(FileController &pane, const QString &path)
+    {
+        const QFuture<bool> opened = pane.openDirectory(path);
+        return finishes(opened, 30'000) && opened.result();
+    }
+
+    /// Opens `path` and every folder in it; each listing against find on `mirror` (the same
+    /// folder on this machine). The number of folders and entries compared.
+    std::pair<int, int> compareTree(
+        FileController &pane, const QString &path, const QString &mirror, bool followLinks)
+    {
+        const QHash<QString, FolderFacts> found = foundBy(mirror, followLinks);
+        int folders = 0;
+        int entries = 0;
+        const bool isWindows = pane.options().isWindows;
+        EXPECT_TRUE(open(pane, path));
+        const FileDirectory top = pane.directory();
+        QList<std::pair<QString, QString>> below {{path, mirror}};
+        for (const Entry &entry : top.entries) {
+            if (entry.isDirectory()) {
+                below.append(std::pair(
+                    PathUtil::join(path, entry.name, isWindows), mirror + u'/' + entry.name));
+            }
+        }
+        for (const auto &[folder, onDisk] : below) {
+            SCOPED_TRACE(folder.toStdString());
+            if (!open(pane, folder)) {
+                ADD_FAILURE() << "did not open";
+                continue;
+            }
+            EXPECT_EQ(pane.directory().path, folder);
+            const FolderFacts shown = shownBy(pane.directory());
+            EXPECT_EQ(shown, found.value(onDisk));
+            ++folders;
+            entries += int(shown.size());
+        }
+        return {folders, entries};
+    }
+
+    static inline std::unique_ptr<QTemporaryDir> s_peerFolder;
+    QPointer<FFI> m_ffi;
+    FileModel *m_model = nullptr;
+};
+
+TEST_F(FilesRealCheck, ThisMachineAndAPosixPeerListTheirFoldersAsFindDoes)
+{
+    connect("Linux");
+    EXPECT_EQ(remote().homePath(), u"/"_s);
+    const auto [localFolders, localEntries] = compareTree(local(), kSystemDocs, kSystemDocs, true);
+    const auto [peerFolders, peerEntries]
+        = compareTree(remote(), u"/doc"_s, s_peerFolder->filePath(u"doc"_s), false);
+    std::printf("real check: local %d folders %d entries; POSIX peer %d folders %d entries\n",
+        localFolders, localEntries, peerFolders, peerEntries);
+    EXPECT_GT(localEntries, 0);
+    EXPECT_GT(peerEntries, 0);
+}
+
+TEST_F(FilesRealCheck, AWindowsPeerListsItsDrivesAndFoldersAsFindDoes)
+{
+    connect("Windows");
+    ASSERT_TRUE(remote().options().isWindows);
+    EXPECT_EQ(remote().homePath(), u"C:\\"_s);
+    ASSERT_TRUE(open(remote(), u"/"_s));
+    ASSERT_EQ(remote().directory().entries.size(), 1);
+    EXPECT_TRUE(remote().directory().entries[0].isDrive());
+    EXPECT_EQ(remote().directory().entries[0].path, u"/C:"_s);
+    ASSERT_TRUE(open(remote(), remote().directory().entries[0].path));
+    EXPECT_EQ(remote().directory().path, u"C:\\"_s) << "a drive opens at its root";
+    const auto [folders, entries]
+        = compareTree(remote(), u"C:\\doc"_s, s_peerFolder->filePath(u"doc"_s), false);
+    std::printf("real check: Windows peer %d folders %d entries\n", folders, entries);
+    EXPECT_GT(entries, 0);
+    ASSERT_TRUE(open(remote(), u"C:\\doc"_s));
+    for (const QString &parent : {u"C:\\"_s, u"/"_s}) {
+        remote().goToParentDirectory();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return remote().directory().path == parent; }, 10'000))
+            << parent.toStdString();
+    }
+}
