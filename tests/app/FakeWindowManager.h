@@ -1,12 +1,15 @@
 /// A window's frame control that only records: frame, states and how often it was centred.
 #pragma once
 
+#include <optional>
+
 #include "platform/WindowManager.h"
 
 class FakeWindowManager : public WindowManager
 {
 public:
     int centred = 0;
+    std::optional<Alignment> aligned;
 
     void waitUntilReadyToShow(const Options &, std::function<void()> onReady) override
     {
@@ -33,7 +36,11 @@ public:
     void setPreventClose(bool) override { }
     void setFrame(const QRect &frame) override { m_frame = frame; }
     void center() override { ++centred; }
-    void setSizeAndAlignment(const QSize &size, Alignment) override { m_frame.setSize(size); }
+    void setSizeAndAlignment(const QSize &size, Alignment alignment) override
+    {
+        m_frame.setSize(size);
+        aligned = alignment;
+    }
     void close() override { m_visible = false; }
 
     double opacity() const override { return m_opacity; }

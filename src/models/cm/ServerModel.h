@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <functional>
 
 #include <QFuture>
@@ -76,6 +77,8 @@ public:
     /// One tab per client, in the order of clients().
     DesktopTabController &tabController() { return *m_tabController; }
     const QList<Client> &clients() const { return m_clients; }
+    /// The client with that connection id; null when there is none.
+    const Client *client(int id) const;
     /// The pending minimize of the connection-manager window, if any.
     Timer *cmHiddenTimer() const { return m_cmHiddenTimer; }
     void cancelCmHiddenTimer();
@@ -99,8 +102,12 @@ public:
     QFuture<void> onClientRemove(const QJsonObject &event);
     /// "update_voice_call_state".
     QFuture<void> updateVoiceCallState(const QJsonObject &event);
-    /// The local user's answer to a pending client.
-    void sendLoginResponse(int clientId, bool accepted);
+    /// The local user's answer to a pending client. An acceptance shows once the core took it;
+    /// when the core refuses, the client stays pending and the failure is reported.
+    QFuture<void> sendLoginResponse(int clientId, bool accepted);
+    /// Grants or revokes permission `name` of a client; the client shows the change once the
+    /// core took it. A failure (or an unknown name) leaves it as it was and is reported.
+    QFuture<void> switchPermission(int clientId, const QString &name, bool enabled);
     /// Selects the tab of the client with that connection id (nothing when there is none).
     void jumpTo(int id);
     /// Closes every client's connection, then empties the list.
@@ -109,6 +116,8 @@ public:
 Q_SIGNALS:
     /// Something the views show changed.
     void changed();
+    /// A decision of the local user did not take effect; `text` says which, for the user.
+    void decisionFailed(const QString &text);
 
 private:
     struct PasswordState;
@@ -123,6 +132,7 @@ private:
     /// The first disconnected client of that peer other than connection `exceptId`.
     int indexOfEndedClient(const QString &peerId, int exceptId) const;
     void later(std::function<void()> step);
+    void reportFailedDecision(const QString &what, const std::exception_ptr &error);
     void call(const std::function<void()> &hook) const;
 
     ModelContext &m_context;

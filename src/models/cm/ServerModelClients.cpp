@@ -211,15 +211,6 @@ QFuture<void> ServerModel::updateVoiceCallState(const QJsonObject &event)
     return async::done();
 }
 
-void ServerModel::sendLoginResponse(int clientId, bool accepted)
-{
-    m_context.platformFFI().cmOps().cmLoginRes(clientId, accepted);
-    const int index = indexOfClient(clientId);
-    if (index >= 0 && accepted)
-        m_clients[index].authorized = true;
-    Q_EMIT changed();
-}
-
 void ServerModel::jumpTo(int id)
 {
     m_tabController->jumpTo(indexOfClient(id));

@@ -4,8 +4,8 @@
 
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
+#include "models/dialogs/PrinterOptions.h"
 #include "models/window/AppOptions.h"
-#include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -34,10 +34,10 @@ PrinterDialogModel::PrinterDialogModel(
     , m_path(path)
 {
     AppOptions &options = context.options();
-    m_printers = getPrinterNames(context.platformFFI(), options);
-    const QString stored = options.localOption(kJobAction);
-    m_action = stored == kActionSelected ? kActionSelected : kActionDefault;
-    m_selectedPrinter = options.localOption(kSelectedName);
+    const PrinterOptions stored = PrinterOptions::load(context);
+    m_printers = stored.printerNames;
+    m_action = stored.action == kActionSelected ? kActionSelected : kActionDefault;
+    m_selectedPrinter = stored.selectedPrinter;
     // A printer that went away is replaced by the first one there is.
     if (!m_printers.contains(m_selectedPrinter))
         m_selectedPrinter = m_printers.value(0);

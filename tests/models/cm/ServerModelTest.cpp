@@ -300,9 +300,10 @@ TEST_F(IncomingModel, ReloadingSkipsBrokenRecordsAndClosingAllEmptiesTheList)
 TEST_F(IncomingModel, AcceptingAClientTellsTheCore)
 {
     model().addConnection(clientEvent("add_connection", record(8)));
-    model().sendLoginResponse(8, true);
+    const QFuture<void> accepted = model().sendLoginResponse(8, true);
+    EXPECT_FALSE(model().clients()[0].authorized) << "accepted once the core took it";
+    testcore::resultOf(accepted);
     EXPECT_TRUE(model().clients()[0].authorized);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("cm_login_res").empty(); }));
     EXPECT_EQ(control().lastArgs("cm_login_res")["connId"], 8);
     EXPECT_EQ(control().lastArgs("cm_login_res")["res"], true);
 }

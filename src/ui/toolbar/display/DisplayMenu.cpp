@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "common/Async.h"
+#include "common/Clock.h"
 #include "common/Observable.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/canvas/ViewStyle.h"
