@@ -210,12 +210,12 @@ protected:
 
     MouseInput &input() { return ffi().mouseInput(); }
     /// A window point for a view point (the window's borders and tab bar added).
-    QPointF window(double x, double y) const
+    QPointF window(double x, double y)
     {
         const CanvasModel &canvas = ffi().canvasModel();
         return {x + canvas.leftToEdge(), y + canvas.topToEdge()};
     }
-    PointerEvent mouse(int buttons, double x, double y) const
+    PointerEvent mouse(int buttons, double x, double y)
     {
         return {PointerKind::mouse, buttons, window(x, y)};
     }

@@ -138,7 +138,7 @@ protected:
 
     MouseInput &input() { return ffi().mouseInput(); }
     OtherRemoteWindows &others() { return input().otherRemoteWindows(); }
-    PointerEvent mouse(int buttons, double x, double y) const
+    PointerEvent mouse(int buttons, double x, double y)
     {
         const CanvasModel &canvas = ffi().canvasModel();
         return {
