@@ -20,6 +20,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # running headless, driving the windows and taking screenshots
     xvfb xauth imagemagick xdotool fonts-dejavu-core
+    # the terminal emulator's real check: a VT100 test program run on a pseudo-terminal
+    vttest
 )
 
 missing=()

@@ -59,11 +59,13 @@ QString unescapedJson(const QString &key)
     return out;
 }
 
-/// Keys that name a secret: any holding "password", "passwd", "token" or "secret" (so also
-/// "os-password", "access_token", "connToken"), and for link parameters also "key" and "pwd".
+/// Keys that name a secret: any holding "password", "passwd", "token", "secret", "hash" (a
+/// peer's stored password hash) or "authorization" (a bearer header), so also "os-password",
+/// "access_token", "connToken"; and for link parameters also "key" and "pwd".
 bool namesSecret(const QString &normalized)
 {
-    const QLatin1StringView parts[] = {"password"_L1, "passwd"_L1, "token"_L1, "secret"_L1};
+    const QLatin1StringView parts[]
+        = {"password"_L1, "passwd"_L1, "token"_L1, "secret"_L1, "hash"_L1, "authorization"_L1};
     for (const QLatin1StringView part : parts) {
         if (normalized.contains(part))
             return true;

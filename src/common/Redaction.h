@@ -7,7 +7,8 @@
 #include <QStringList>
 
 /// The text with the values of secret keys replaced: JSON keys and link or query parameters that
-/// hold "password", "passwd", "token" or "secret" ("connToken", "access_token", "os-password"),
+/// hold "password", "passwd", "token", "secret", "hash" or "authorization" ("connToken",
+/// "access_token", "os-password", a peer's "hash", a bearer "Authorization" header),
 /// and parameters named "key" or "pwd"; matched without regard to case, '-' or '_', also when
 /// spelt with JSON or percent escapes ("pass%77ord"). And the user part of URLs
 /// ("scheme://user:pw@host") and the path of links that carry a secret there

@@ -1,5 +1,5 @@
 /// The installer window: a process of its own, 800 × 600, centred in the work area under the
-/// pointer. Closing it ends its process, which has nothing else to do.
+/// pointer, showing InstallPage. Closing it ends its process, which has nothing else to do.
 #pragma once
 
 #include <QFuture>

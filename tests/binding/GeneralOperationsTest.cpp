@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
+#include "InstallRecord.h"
 #include "QuorvaneFlagOps.h"
 #include "QuorvaneGeneralOps.h"
 #include "QuorvaneInstallOps.h"
@@ -18,6 +21,10 @@ class GeneralOperations : public CoreTest
 TEST_F(GeneralOperations, TranslationShowsTheKeyOrMarksItInTestMode)
 {
     EXPECT_EQ(generalOps().translate(u"Connect"_s, u"en-US"_s), u"Connect"_s);
+    // A value in braces goes into its text's place; braces of an unknown text stay.
+    EXPECT_EQ(generalOps().translate(u"Install {Velthar} Printer"_s, u"en-US"_s),
+        u"Install Velthar Printer"_s);
+    EXPECT_EQ(generalOps().translate(u"Unknown {x} text"_s, u"en-US"_s), u"Unknown {x} text"_s);
     control().config({{"translation", "test"}});
     EXPECT_EQ(generalOps().translate(u"Connect"_s, u"en-US"_s), u"[Connect]"_s);
 }
@@ -130,4 +137,29 @@ TEST_F(GeneralOperations, InstallationRows)
     testcore::resultOf(installOps().installInstallMe(QString(), u"/tmp/velthar-install"_s));
     EXPECT_EQ(control().lastArgs("install_install_me")["options"], "")
         << "no boxes ticked: the empty text";
+}
+
+TEST_F(GeneralOperations, AnInstallationRecordsItsWordsAndFolderAsDataOrFailsWithTheSetText)
+{
+    QTemporaryDir stores;
+    control().request({{"cmd", "dataDir"}, {"path", stores.path().toStdString()}});
+    const QString path = stores.filePath(u"$(touch pwned); echo `id` && rm -rf ~ #"_s);
+    const QString options = u" startmenu printer; reboot"_s;
+
+    control().config({{"install-fails", "disk full"}});
+    const std::exception_ptr failure
+        = testcore::errorOf(installOps().installInstallMe(options, path));
+    ASSERT_TRUE(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CoreCallError &error) {
+        EXPECT_EQ(error.message(), u"disk full"_s);
+    }
+    EXPECT_EQ(testcore::installRecord(stores.path()), (QPair<QString, QString>()))
+        << "a failed installation records nothing";
+
+    control().config({{"install-fails", ""}});
+    testcore::resultOf(installOps().installInstallMe(options, path));
+    EXPECT_EQ(testcore::installRecord(stores.path()), qMakePair(options, path));
+    EXPECT_FALSE(QFile::exists(stores.filePath(u"pwned"_s)));
 }

@@ -32,6 +32,8 @@ TEST(LogHygiene, SecretsAreMaskedHoweverTheyAreSpelt)
         uR"({"os_password":"hunter2"})"_s,
         uR"({"access_token":"hunter2"})"_s,
         uR"({"connToken":"hunter2"})"_s,
+        uR"({"id":"1","hash":"hunter2"})"_s,
+        uR"({"Authorization":"Bearer hunter2"})"_s,
         uR"({"password":"hunter2)"_s,
         uR"({"password":"hun\"ter2"})"_s,
         uR"({"password": 12345678hunter2})"_s,

@@ -80,6 +80,9 @@ protected:
         environment.remove(QStringLiteral("VELTHAR_CORE_LIBRARY"));
     }
 
+    /// Where the core keeps its stores for these processes.
+    QString dataFolder() const { return QDir(m_home.path()).filePath(QStringLiteral("data")); }
+
     QProcessEnvironment environment;
 
 private:

@@ -85,6 +85,8 @@ protected:
     QuorvaneSessionOps &sessionOps();
     QuorvaneCmOps &cmOps();
     CoreControl &control() { return testcore::control(); }
+    /// The folder of this case's stores.
+    QString dataDir() const { return m_dataDir.path(); }
 
 private:
     QTemporaryDir m_dataDir; // each case starts with empty stores

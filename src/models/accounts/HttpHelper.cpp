@@ -1,47 +1,106 @@
 #include "HttpHelper.h"
 
-#include <memory>
-#include <stdexcept>
+#include <nlohmann/json.hpp>
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPromise>
+#include "QuorvaneMainOps.h"
+#include "binding/PlatformFFI.h"
+#include "common/Async.h"
+#include "models/accounts/HttpThroughCore.h"
+#include "models/window/ModelContext.h"
 
-#include "common/InstanceRegistry.h"
+using namespace Qt::StringLiterals;
 
-HttpHelper::HttpHelper(QObject *parent)
-    : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
+namespace {
+
+/// The method word the core takes; none for a value outside the four.
+std::optional<QString> coreMethodWord(HttpMethod method)
+{
+    switch (method) {
+    case HttpMethod::get:
+        return u"get"_s;
+    case HttpMethod::post:
+        return u"post"_s;
+    case HttpMethod::put:
+        return u"put"_s;
+    case HttpMethod::delete_:
+        return u"delete"_s;
+    }
+    return std::nullopt;
+}
+
+QString headerJson(const HttpHeaders &headers)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        json[it.key().toStdString()] = it.value().toStdString();
+    return QString::fromStdString(json.dump());
+}
+
+} // namespace
+
+QString HttpResponse::text() const
+{
+    return QString::fromUtf8(body);
+}
+
+HttpHelper::HttpHelper(ModelContext &context)
+    : QObject(&context)
+    , m_context(context)
+    , m_coreQueue(new CoreHttpQueue(context, this))
 {
 }
 
-HttpHelper &HttpHelper::of(InstanceRegistry &registry, QObject *owner)
+HttpHelper::~HttpHelper() = default;
+
+HttpHelper &HttpHelper::of(ModelContext &context)
 {
-    return registry.findOrMake<HttpHelper>(owner);
+    if (HttpHelper *found = context.registry().find<HttpHelper>())
+        return *found;
+    auto *made = new HttpHelper(context);
+    context.registry().put(made);
+    return *made;
 }
 
-QFuture<HttpResponse> HttpHelper::get(const QUrl &url, const QMap<QString, QString> &headers)
+QFuture<HttpResponse> HttpHelper::get(const QUrl &url, const std::optional<HttpHeaders> &headers)
 {
-    QNetworkRequest request(url);
-    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
-        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
-    // A redirect could carry the bearer token elsewhere: never follow one.
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
-    auto promise = std::make_shared<QPromise<HttpResponse>>();
-    promise->start();
-    connect(reply, &QNetworkReply::finished, this, [reply, promise] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            promise->setException(
-                std::make_exception_ptr(std::runtime_error(reply->errorString().toStdString())));
-        } else {
-            promise->addResult(HttpResponse {status.toInt(), QString::fromUtf8(reply->readAll())});
-        }
-        promise->finish();
+    return sendRequest(url, HttpMethod::get, headers);
+}
+
+QFuture<HttpResponse> HttpHelper::post(
+    const QUrl &url, const std::optional<HttpHeaders> &headers, const std::optional<QString> &body)
+{
+    return sendRequest(url, HttpMethod::post, headers, body);
+}
+
+QFuture<HttpResponse> HttpHelper::put(
+    const QUrl &url, const QString &body, const std::optional<HttpHeaders> &headers)
+{
+    return sendRequest(url, HttpMethod::put, headers, body);
+}
+
+QFuture<HttpResponse> HttpHelper::sendRequest(const QUrl &url, HttpMethod method,
+    const std::optional<HttpHeaders> &headers, const std::optional<QString> &body)
+{
+    const std::optional<QString> word = coreMethodWord(method);
+    if (!word)
+        return async::failedWith<HttpResponse>(
+            std::make_exception_ptr(HttpError("Unsupported HTTP method")));
+    const HttpHeaders sent
+        = headers.value_or(HttpHeaders {{u"Content-Type"_s, u"application/json"_s}});
+    return async::then(useCore(), this, [this, url, method, word, sent, body](bool core) {
+        if (!core)
+            return pollUiHttp(url, method, sent, body);
+        return m_coreQueue->send(url.toString(QUrl::FullyEncoded), *word, body, headerJson(sent));
     });
-    return promise->future();
+}
+
+QFuture<bool> HttpHelper::useCore()
+{
+    try {
+        if (m_context.options().mainGetLocalBoolOptionSync(u"enable-ui-http-on-core"_s))
+            return async::ready(true);
+        return m_context.platformFFI().mainOps().mainGetProxyStatus();
+    } catch (...) {
+        return async::failedWith<bool>(std::current_exception());
+    }
 }

@@ -79,7 +79,7 @@ void Query::attempt(int number)
         kAttempts);
     QMap<QString, QString> headers = getHttpHeaders(context.options());
     headers.insert(u"Content-Type"_s, u"application/json"_s);
-    QFuture<HttpResponse> answer = HttpHelper::of(context.registry(), &context).get(m_url, headers);
+    QFuture<HttpResponse> answer = HttpHelper::of(context).get(m_url, headers);
     async::onFinished(answer, this, [this, number, sessionId](QFuture<HttpResponse> reply) {
         try {
             const HttpResponse response = reply.result();
@@ -87,12 +87,12 @@ void Query::attempt(int number)
                 qCDebug(lcSession).noquote()
                     << u"Failed to query audit GUID. Status: %1, Body: %2"_s
                            .arg(response.statusCode)
-                           .arg(response.body.left(kLoggedBody));
+                           .arg(response.text().left(kLoggedBody));
                 return stop();
             }
             QJsonParseError error {};
             const QJsonDocument document
-                = QJsonDocument::fromJson("[" + response.body.toUtf8() + "]", &error);
+                = QJsonDocument::fromJson("[" + response.body + "]", &error);
             if (error.error != QJsonParseError::NoError || document.array().size() != 1)
                 throw std::runtime_error("the answer is not JSON");
             const QJsonValue guid = document.array().first();

@@ -324,6 +324,11 @@ void FFI::routeTerminalResponse(const QJsonObject &event)
         terminal->handleTerminalResponse(event);
 }
 
+SessionTerminal *FFI::terminalModel(int terminalId) const
+{
+    return m_terminalModels.value(terminalId);
+}
+
 QList<SessionTerminal *> FFI::terminalModels() const
 {
     QList<SessionTerminal *> models;

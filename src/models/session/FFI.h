@@ -117,6 +117,8 @@ public:
     /// Hands a "terminal_response" to its terminal; dropped when none is registered.
     void routeTerminalResponse(const QJsonObject &event);
     QList<SessionTerminal *> terminalModels() const;
+    /// The terminal registered under that id; null when none.
+    SessionTerminal *terminalModel(int terminalId) const;
 
     /// Handles the session's events one after another (the stream's and the app-wide ones
     /// that reach this session).

@@ -16,9 +16,9 @@ WindowModels::WindowModels(ModelContext &context, QObject *parent)
     , m_peerTabModel(new PeerTabModel(this))
     , m_abModel(new AbModel(context, this))
     , m_groupModel(new GroupModel(context, this))
-    , m_recentPeersModel(new Peers(u"load_recent_peers"_s, u"recent peer"_s, this))
-    , m_favoritePeersModel(new Peers(u"load_fav_peers"_s, u"fav peer"_s, this))
-    , m_lanPeersModel(new Peers(u"load_lan_peers"_s, u"discovered peer"_s, this))
+    , m_recentPeersModel(new Peers(context, u"load_recent_peers"_s, u"recent peer"_s, this))
+    , m_favoritePeersModel(new Peers(context, u"load_fav_peers"_s, u"fav peer"_s, this))
+    , m_lanPeersModel(new Peers(context, u"load_lan_peers"_s, u"discovered peer"_s, this))
 {
 }
 

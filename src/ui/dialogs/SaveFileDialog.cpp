@@ -11,7 +11,6 @@ using namespace Qt::StringLiterals;
 QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRequest &request)
 {
     auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(request.suggestedName);
@@ -22,6 +21,12 @@ QFuture<std::optional<QString>> saveFileDialog(QWidget *parent, const SaveFileRe
         dialog->setNameFilter(patterns.join(u' '));
         dialog->setDefaultSuffix(request.extensions.constFirst());
     }
+    return chosenPath(dialog);
+}
+
+QFuture<std::optional<QString>> chosenPath(QFileDialog *dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     promise->start();
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int result) {

@@ -1,28 +1,33 @@
-/// The installer window's page: where to install, which shortcuts to make, and the buttons to
-/// install or to run without installing.
+/// The installer window's page: its own tab controller (kept in the window's registry while the
+/// page lives) with the one tab "install", which cannot be closed and shows InstallPageBody,
+/// under the window's title bar, on the theme's background, inside the band that resizes the
+/// window.
 #pragma once
 
 #include <QWidget>
 
-class InstallModel;
-class QCheckBox;
-class QLineEdit;
-class WindowContext;
+#include "ui/pages/install/InstallPageBody.h"
+
+class AppWindow;
+class DesktopTab;
 
 class InstallPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit InstallPage(WindowContext &context, QWidget *parent = nullptr);
+    static constexpr char kTabKey[] = "install";
 
-    /// " startmenu", " desktopicon" and " printer", each for a ticked box, in this order.
-    QString installOptions() const;
+    explicit InstallPage(AppWindow &window, InstallPageBody::FolderPicker pickFolder = {},
+        QWidget *parent = nullptr);
+
+    DesktopTab &desktopTab() const { return *m_desktopTab; }
+    InstallPageBody &body() const { return *m_body; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    InstallModel *m_model;
-    QLineEdit *m_path;
-    QCheckBox *m_startMenu;
-    QCheckBox *m_desktopIcon;
-    QCheckBox *m_printer;
+    InstallPageBody *m_body;
+    DesktopTab *m_desktopTab;
 };

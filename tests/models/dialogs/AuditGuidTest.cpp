@@ -3,9 +3,9 @@
 
 #include <QUrlQuery>
 
+#include "FakeAccountServer.h"
 #include "LiveSession.h"
 #include "LogCapture.h"
-#include "LoopbackHttpServer.h"
 #include "models/dialogs/AuditGuidQuery.h"
 #include "models/window/AppOptions.h"
 
@@ -29,6 +29,8 @@ protected:
         control().script("session_get_audit_server_sync", {{"value", base.toStdString()}}, 100);
         testcore::resultOf(context().options().setLocalOption(u"allow-ask-for-note"_s, u"Y"_s));
         testcore::resultOf(context().options().setLocalOption(u"access_token"_s, u"tok-1"_s));
+        // Straight to the server: the ways themselves are the HTTP helper's tests.
+        testcore::resultOf(context().options().setLocalOption(u"enable-ui-http-on-core"_s, u"N"_s));
     }
 
     /// Waits until attempt `count` was answered and handled (a retry is then due).
@@ -48,14 +50,21 @@ protected:
                     .isEmpty();
     }
 
-    LoopbackHttpServer server;
+    /// Audits ask with GET at one of these paths.
+    void answer(const QList<FakeAccountServer::Answer> &answers)
+    {
+        for (const QByteArray path : {"/api/audit/conn/active", "/audit", "/a"})
+            server.route("GET", path, answers);
+    }
+
+    FakeAccountServer server;
     LogCapture m_log;
 };
 
 TEST_F(AuditGuidTest, SixAttemptsWithGrowingWaitsWhileTheServerHasNoGuid)
 {
     startAudited(server.url(u"/api/audit/conn/active"_s));
-    server.answer({{200, "null"}});
+    answer({{200, "null"}});
     deliver(kPeerInfo);
     const std::chrono::seconds waits[] = {1s, 1s, 2s, 2s, 3s};
     for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -70,14 +79,14 @@ TEST_F(AuditGuidTest, SixAttemptsWithGrowingWaitsWhileTheServerHasNoGuid)
     ASSERT_TRUE(QTest::qWaitFor([&] { return done(); }, 5000));
     EXPECT_EQ(server.requests().size(), 6);
     EXPECT_EQ(m_log.matching(u"Failed to retrieve audit GUID after 6 attempts"_s).size(), 1);
-    const LoopbackHttpServer::Request &first = server.requests().first();
-    EXPECT_EQ(first.headers.value("authorization"), "Bearer tok-1");
-    EXPECT_EQ(first.headers.value("content-type"), "application/json");
+    const FakeAccountServer::Request &first = server.requests().first();
+    EXPECT_EQ(first.header("authorization"), "Bearer tok-1");
+    EXPECT_EQ(first.header("content-type"), "application/json");
 }
 
 struct StopCase {
     const char *what;
-    QList<LoopbackHttpServer::Answer> answers;
+    QList<FakeAccountServer::Answer> answers;
     int requests;
     const char *guid;
 };
@@ -90,7 +99,7 @@ TEST_P(AuditGuidStops, AtTheFirstGuidOrTheFirstAnswerThatIsNot200)
 {
     const StopCase &c = GetParam();
     startAudited(server.url(u"/audit"_s));
-    server.answer(c.answers);
+    answer(c.answers);
     deliver(kPeerInfo);
     for (int i = 1; i <= c.requests; ++i) {
         awaitAttempt(i);
@@ -117,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AuditGuidStops,
 TEST_F(AuditGuidTest, AReplacedConnectionStopsTheQuery)
 {
     startAudited(server.url(u"/audit"_s));
-    server.answer({{200, "null"}});
+    answer({{200, "null"}});
     control().script("session_get_conn_session_id", {{"value", "conn-a"}}, 2);
     control().script("session_get_conn_session_id", {{"value", "conn-b"}}, 10);
     deliver(kPeerInfo);

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "LoopbackHttpServer.h"
+#include "FakeAccountServer.h"
 #include "QuorvaneMainOps.h"
 #include "StandinFixture.h"
 
@@ -44,11 +44,14 @@ protected:
 
 TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
 {
-    LoopbackHttpServer server([](const LoopbackHttpServer::Request &r) {
-        if (r.path == "/missing")
-            return LoopbackHttpServer::Response::with(404, R"({"error":"no such thing"})");
-        return LoopbackHttpServer::Response::with(200, "hello " + r.body, {{"X-Answer", "42"}});
+    FakeAccountServer server;
+    server.route("POST", "/api/login", [](const FakeAccountServer::Request &r) {
+        auto answer = FakeAccountServer::Answer(200, "hello " + r.body);
+        answer.headers = {{"X-Answer", "42"}};
+        return answer;
     });
+    server.route(
+        "GET", "/missing", {FakeAccountServer::Answer(404, R"({"error":"no such thing"})")});
     const QString url = server.url(u"/api/login?x=1"_s);
     testcore::resultOf(request(url, "post", u"ann"_s,
         uR"({"Content-Type":"application/json","Authorization":"Bearer tok"})"_s));
@@ -60,9 +63,10 @@ TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
     ASSERT_EQ(server.requests().size(), 1);
     const auto &seen = server.requests().first();
     EXPECT_EQ(seen.method, "POST");
-    EXPECT_EQ(seen.path, "/api/login?x=1");
-    EXPECT_EQ(seen.headers.value("authorization"), "Bearer tok");
-    EXPECT_EQ(seen.headers.value("content-type"), "application/json");
+    EXPECT_EQ(seen.path, "/api/login");
+    EXPECT_EQ(seen.query, "x=1");
+    EXPECT_EQ(seen.header("authorization"), "Bearer tok");
+    EXPECT_EQ(seen.header("content-type"), "application/json");
 
     const QString missing = server.url(u"/missing"_s);
     testcore::resultOf(request(missing, "get"));
@@ -77,11 +81,8 @@ TEST_F(HttpThroughCore, ARequestReachesTheServerAndItsAnswerComesBack)
 
 TEST_F(HttpThroughCore, ARequestThatNeverAnswersFailsAfterTheTimeOut)
 {
-    LoopbackHttpServer server([](const LoopbackHttpServer::Request &) {
-        LoopbackHttpServer::Response response;
-        response.never = true;
-        return response;
-    });
+    FakeAccountServer server;
+    server.route("DELETE", "/slow", {FakeAccountServer::Answer::silence()});
     control().config({{"http-timeout-ms", "300"}});
     const QString url = server.url(u"/slow"_s);
     testcore::resultOf(request(url, "delete"));
@@ -94,9 +95,11 @@ TEST_F(HttpThroughCore, ARequestThatNeverAnswersFailsAfterTheTimeOut)
 TEST_F(HttpThroughCore, RequestsToOneAddressAnswerInTheOrderTheyWereMade)
 {
     // The first request is answered last by the server; its caller must still get its answer.
-    LoopbackHttpServer server([](const LoopbackHttpServer::Request &r) {
-        return LoopbackHttpServer::Response::with(
-            200, "answer to " + r.body, {}, r.body == "first" ? 400 : 0);
+    FakeAccountServer server;
+    server.route("PUT", "/api/ab", [](const FakeAccountServer::Request &r) {
+        auto answer = FakeAccountServer::Answer(200, "answer to " + r.body);
+        answer.delay = std::chrono::milliseconds(r.body == "first" ? 400 : 0);
+        return answer;
     });
     const QString url = server.url(u"/api/ab"_s);
     testcore::resultOf(request(url, "put", u"first"_s));
@@ -108,8 +111,8 @@ TEST_F(HttpThroughCore, RequestsToOneAddressAnswerInTheOrderTheyWereMade)
 
 TEST_F(HttpThroughCore, UnsafeOrMalformedRequestsAreRefused)
 {
-    LoopbackHttpServer server(
-        [](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Response(); });
+    FakeAccountServer server;
+    server.route("GET", "/x", {FakeAccountServer::Answer()});
     const QString url = server.url(u"/x"_s);
     struct Case {
         const char *why;
@@ -151,9 +154,8 @@ TEST_F(HttpThroughCore, TheHttpLibraryLoadsWithTheFirstRequestOnly)
     testcore::resultOf(mainOps().mainGetProxyStatus()); // the core is open and answering
     EXPECT_FALSE(curlLoaded()) << "opening the core loaded the HTTP library";
 
-    LoopbackHttpServer server([](const LoopbackHttpServer::Request &) {
-        return LoopbackHttpServer::Response::with(200, "ok");
-    });
+    FakeAccountServer server;
+    server.route("GET", "/", {FakeAccountServer::Answer(200, "ok")});
     const QString url = server.url(u"/"_s);
     testcore::resultOf(request(url, "get"));
     EXPECT_EQ(parsed(finalStatus(url))["body"], "ok");

@@ -28,9 +28,28 @@ std::string englishText(const std::string &key)
             "Continue to type the clipboard as keystrokes?"},
         {"remember-wayland-keyboard-choice-tip", "Remember my choice for this device"},
         {"wayland-keyboard-input-reset-choice-tip", "Reset the keyboard input consent"},
+        {"install-directory-not-empty-tip",
+            "The installation folder is not empty: files in it may be replaced."},
+        {"agreement_tip",
+            "By starting the installation, you accept the end-user license agreement."},
+        {"Install {} Printer", "Install {} Printer"},
     };
-    const auto it = kTexts.find(key);
-    return it == kTexts.end() ? key : it->second;
+    if (const auto it = kTexts.find(key); it != kTexts.end())
+        return it->second;
+    // A key may carry one value in braces ("Install {Velthar} Printer"): its text is looked up
+    // with empty braces and the value put back in their place.
+    const auto open = key.find('{');
+    const auto close = key.find('}', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos)
+        return key;
+    const std::string pattern = key.substr(0, open + 1) + key.substr(close);
+    const auto it = kTexts.find(pattern);
+    if (it == kTexts.end())
+        return key;
+    std::string text = it->second;
+    if (const auto slot = text.find("{}"); slot != std::string::npos)
+        text.replace(slot, 2, key.substr(open + 1, close - open - 1));
+    return text;
 }
 
 } // namespace quorvane::core

@@ -109,6 +109,10 @@ void registerGeneralOps(Core &core)
         return Value::text(config.text("install-path", defaultInstallPath()));
     });
     r.on(op::install_install_me, [&core](Call &c) {
+        // A failing installation (the setting "install-fails" gives its text) installs nothing.
+        if (const std::string failure = core.config().text("install-fails"); !failure.empty())
+            return Reply::failure("INSTALL_FAILED", failure);
+        // The options and the folder are data: recorded as given, never run or parsed.
         const auto install = core.store("install");
         install->set("options", c.text("options"));
         install->set("path", c.text("path"));

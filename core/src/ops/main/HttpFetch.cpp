@@ -161,8 +161,14 @@ HttpResponse fetch(const HttpRequest &request)
     }
 
     curl_slist *list = c.slistAppend(nullptr, "Expect:"); // no 100-continue round trip
-    for (const auto &[name, value] : request.headers)
+    // The caller's headers go as they are: curl adds no form Content-Type to a body.
+    bool typed = false;
+    for (const auto &[name, value] : request.headers) {
         list = c.slistAppend(list, (name + ": " + value).c_str());
+        typed = typed || lowered(name) == "content-type";
+    }
+    if (!typed)
+        list = c.slistAppend(list, "Content-Type:");
     std::unique_ptr<curl_slist, CurlDeleter> headers(list);
     c.easySetopt(h, CURLOPT_HTTPHEADER, list);
 
