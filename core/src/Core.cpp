@@ -1,5 +1,6 @@
 #include "Core.h"
 
+#include <future>
 #include <stdexcept>
 
 #include "CoreLog.h"
@@ -170,6 +171,21 @@ void Core::addBuiltInControlCommands()
             return nlohmann::json::object();
         }
         return nlohmann::json {{"delivered", post()}};
+    });
+    // Answers once the worker of "session" (the general one without) has carried out every call
+    // queued before it: their answers are then already posted to their callers.
+    addControlCommand("barrier", [this](const nlohmann::json &r) {
+        std::optional<Uuid> session;
+        if (r.contains("session")) {
+            session = Uuid::parse(r["session"].get<std::string>());
+            if (!session)
+                throw std::invalid_argument("barrier: not a session id");
+        }
+        std::promise<void> reached;
+        std::future<void> done = reached.get_future();
+        m_workers.forSession(session).post([&reached] { reached.set_value(); });
+        done.wait();
+        return nlohmann::json::object();
     });
     addControlCommand("streams", [this](const nlohmann::json &) {
         return nlohmann::json {{"appTypes", m_events.appTypes()}};

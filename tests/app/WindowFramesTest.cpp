@@ -223,7 +223,7 @@ protected:
         testcore::resultOf(windowframes::saveWindowPosition(main(), kind, id, flush));
     }
     /// Lets the writes and calls that follow a save run.
-    void settle() { QTest::qWait(50); }
+    void settle() { control().barrier(); }
 
     QStringList m_fullscreenCalls;
 
@@ -321,7 +321,7 @@ TEST_F(WindowFrames, FullScreenAndMaximizeFollowTheFrame300msLater)
     restore(WindowType::ViewCamera, 1);
     EXPECT_EQ(other.frame(), QRect(156, 156, 800, 600));
     clock().advance(299ms);
-    QTest::qWait(20);
+    control().barrier();
     EXPECT_TRUE(m_fullscreenCalls.isEmpty());
     clock().advance(1ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_fullscreenCalls.isEmpty(); }));

@@ -176,7 +176,7 @@ TEST_F(CallProtocol, AStreamFailureIsItsLastEvent)
     const auto failure = failed.at(0).at(0).value<CoreFailure>();
     ASSERT_TRUE(failure.callError());
     EXPECT_EQ(failure.callError()->code(), u"E"_s);
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_EQ(items.size(), 1) << "nothing follows the failure";
 }
 
@@ -194,7 +194,7 @@ TEST_F(CallProtocol, ACancelledStreamRefusesLaterPosts)
 
     stream->cancel();
     EXPECT_EQ(control().emit("cancel-test", {{"name", "x"}}), 0);
-    QTest::qWait(20);
+    control().barrier();
     EXPECT_EQ(items.size(), 1);
     EXPECT_EQ(PortHub::instance().openPortCount(), portsBefore);
 }

@@ -80,7 +80,7 @@ TEST_F(EveryOperation, EveryEntryResolvesAndBehavesAsItsKind)
             }
         }
     }
-    QTest::qWait(100);
+    control().barrier(sampleSessionId().toString(QUuid::WithoutBraces).toStdString());
     for (const auto &[op, stream] : walker.streams) {
         SCOPED_TRACE(std::string(descriptor(op).name));
         EXPECT_TRUE(stream->isListening());

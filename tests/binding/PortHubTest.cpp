@@ -92,7 +92,7 @@ TEST(PortHub, ADeletedPortRefusesAndDropsWhatWasQueued)
     EXPECT_TRUE(postInt(number, 1));
     delete port;
     EXPECT_FALSE(postInt(number, 2));
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(); // what was queued for the port, if anything
     EXPECT_EQ(delivered, 0);
 }
 

@@ -45,7 +45,7 @@ protected:
     }
     bool nothingOpens()
     {
-        QTest::qWait(50);
+        control().barrier();
         return m_opened.isEmpty();
     }
 

@@ -166,7 +166,7 @@ TEST_F(MultiWindow, AMalformedMoveTabRequestIsLoggedAndIgnored)
         testcore::waitFor(mainContext().channel().call(0, u"move_tab_to_new_window"_s, text));
     EXPECT_EQ(log.matching(u"Failed to parse window id '"_s).size(), 2);
     EXPECT_EQ(log.matching(u"Failed to parse window type '1,PEER,S,Sideways'"_s).size(), 1);
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_TRUE(services().windows().subWindowIds().isEmpty());
 }
 
@@ -179,13 +179,13 @@ TEST_F(MultiWindow, TheProgramEndsOnlyWhenTheLastActiveWindowCloses)
     Q_EMIT mainRuntime().windowManager().closeRequested();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !windows().activeWindows().contains(0); }));
     closeByUser(1);
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_EQ(end.count(), 0) << "window 2 is still in use";
 
     windowOnTop(mainContext());
     ASSERT_TRUE(QTest::qWaitFor([&] { return windows().activeWindows().contains(0); }));
     closeByUser(2);
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_EQ(end.count(), 0) << "the main window is back in use";
 
     Q_EMIT mainRuntime().windowManager().closeRequested();

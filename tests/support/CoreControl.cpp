@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "binding/CoreLibrary.h"
 
 CoreControl::CoreControl(CoreSymbolSource &core)
@@ -67,6 +69,14 @@ bool CoreControl::sessionEvent(std::string_view sessionId, nlohmann::json item)
     item["cmd"] = "sessionEvent";
     item["sessionId"] = sessionId;
     return request(item)["posted"].get<bool>();
+}
+
+void CoreControl::barrier(std::string_view sessionId)
+{
+    if (!sessionId.empty())
+        request({{"cmd", "barrier"}, {"session", sessionId}});
+    request({{"cmd", "barrier"}});
+    QCoreApplication::sendPostedEvents(); // the answers posted meanwhile, and what they post
 }
 
 void CoreControl::reset()

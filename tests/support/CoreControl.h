@@ -29,6 +29,10 @@ public:
     /// {"text": any text}, {"frame": display} or {"texture": display, "gpu": bool}. False when
     /// the session has no open stream.
     bool sessionEvent(std::string_view sessionId, nlohmann::json item);
+    /// Returns once every call made before it without a session (and of that session, when
+    /// given) was carried out and its answer handled here: what has not happened by then was
+    /// never sent.
+    void barrier(std::string_view sessionId = {});
     /// Clears scripts, recorded calls and setting overrides.
     void reset();
 

@@ -2,16 +2,22 @@
 /// a password and then stays quiet, so a test decides every event the session handles. The
 /// neighbouring models are recording doubles; the window has a global session object, the
 /// peer's shared states and its connection type.
+/// For tests of what a session sends rather than how it connects, `knownPeer` gives a session
+/// object that already knows its peer's platform and display.
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QUuid>
 
 #include "ModelTest.h"
 #include "RecordingNeighbours.h"
+#include "models/canvas/CanvasModel.h"
+#include "models/cursor/CursorModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/SessionStart.h"
 #include "models/session/SharedStates.h"
 
 class LiveSession : public ModelTest
@@ -49,6 +55,7 @@ public:
         start.peerId = kPeer;
         start.kind = kind;
         m_ffi->start(start);
+        m_connected = true;
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return dialogs().connectionDialogs.contains(u"enterPasswordDialog"_s); },
             5000))
@@ -57,11 +64,39 @@ public:
         chat.calls.clear(); // the start reset the client-mode conversation
     }
 
+    /// A session object in a main window for `peerId`, whose peer shows one 1920 x 1080 display
+    /// and, when `platform` is given, has told its platform. It reaches the core only when
+    /// `connect`; the core calls made so far are forgotten.
+    void knownPeer(const QString &peerId, const QString &platform = {}, bool connect = false)
+    {
+        m_context = &openedContext();
+        m_ffi = new FFI(*m_context, std::nullopt, m_context);
+        m_ownsSession = true;
+        if (connect) {
+            SessionStart start;
+            start.peerId = peerId;
+            m_ffi->start(start);
+            m_connected = true;
+        } else {
+            m_ffi->canvasModel().setId(peerId);
+            m_ffi->cursorModel().setPeerId(peerId);
+        }
+        PeerInfo &peer = model().peerInfo();
+        peer.displays = {{QRect(0, 0, 1920, 1080)}};
+        if (!platform.isEmpty()) {
+            peer.platform = platform;
+            peer.isSet = true;
+        }
+        control().reset();
+    }
+
     void TearDown() override
     {
         // The core keeps a session until it is closed: a later test must not count this one.
-        if (m_ffi && !m_ffi->isClosed())
+        if (m_ffi && m_connected && !m_ffi->isClosed())
             testcore::resultOf(m_ffi->close());
+        if (m_ownsSession)
+            delete m_ffi.data(); // before its window's context goes, as a closed tab does
         ModelTest::TearDown();
     }
 
@@ -107,6 +142,10 @@ public:
             [this, appType](const nlohmann::json &marker) { control().emit(appType, marker); });
     }
 
+    /// Returns once the core carried out the session's calls and the general ones made so far,
+    /// and their answers were handled: what has not happened by then was never sent.
+    void barrier() { control().barrier(sessionId()); }
+
     /// The displays the session asked the core to show, one text per call ("0,1").
     QStringList displaySwitches()
     {
@@ -138,4 +177,6 @@ private:
     QPointer<FFI> m_ffi; // a test may delete it
     FFI *m_global = nullptr;
     int m_markers = 0;
+    bool m_connected = false;
+    bool m_ownsSession = false;
 };

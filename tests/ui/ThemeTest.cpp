@@ -123,7 +123,7 @@ TEST_F(ThemeTest, TheMainWindowAnnouncesOnlyOnceTheCoreStoredTheChoice)
     });
     const QFuture<void> changed = theme.changeDarkMode(ThemeMode::dark);
     EXPECT_TRUE(MyTheme::current().dark) << "the look changes at once";
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_FALSE(changed.isFinished());
     announced->finish();
     testcore::resultOf(changed);

@@ -70,7 +70,7 @@ void Query::attempt(int number)
 {
     ModelContext &context = m_model->context();
     const QUuid sessionId = m_model->sessionId();
-    QuorvaneSessionOps &core = context.platformFFI().sessionOps();
+    QuorvaneSessionOps &core = m_model->ffi()->sessionOps();
     if (core.sessionGetConnSessionId(sessionId) != m_connSessionId) {
         qCDebug(lcSession) << "connSessionId changed, stopping audit GUID query";
         return stop();
@@ -99,8 +99,7 @@ void Query::attempt(int number)
             if (!guid.isString() && !guid.isNull())
                 throw std::runtime_error("the answer is not a text");
             if (m_model && !guid.toString().isEmpty()) {
-                m_model->context().platformFFI().sessionOps().sessionSetAuditGuid(
-                    sessionId, guid.toString());
+                m_model->ffi()->sessionOps().sessionSetAuditGuid(sessionId, guid.toString());
                 qCDebug(lcSession) << "Successfully retrieved audit GUID";
                 return stop();
             }
@@ -174,7 +173,7 @@ QFuture<void> queryAuditGuid(FfiModel &model, const QString &peerId)
         ModelContext &context = model.context();
         PlatformFFI &ffi = context.platformFFI();
         const QUuid sessionId = model.sessionId();
-        QuorvaneSessionOps &core = ffi.sessionOps();
+        QuorvaneSessionOps &core = model.ffi()->sessionOps();
         const QString kind = u"conn/active"_s;
         if (ffi.flagOps().isDisableAccount()
             || core.sessionGetAuditServerSync(sessionId, kind).isEmpty()

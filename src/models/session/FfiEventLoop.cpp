@@ -22,6 +22,7 @@
 #include "models/session/AwaitingModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/SessionReconnect.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 
@@ -151,7 +152,7 @@ QFuture<void> FFI::onEvent2UIRgba()
         return async::done();
     model.setWaitForFirstImage(false);
     model.pendingRestoreTimer().stop(); // the display itself stays pending, applied below
-    model.resetRestartReconnectState();
+    model.reconnecting().resetRestartReconnectState();
     dialogManager().dismissAll();
     CanvasModel &canvas = *m_canvasModel;
     const QFuture<void> viewUpdates = async::then(canvas.updateViewStyle(), this, [this, &canvas] {

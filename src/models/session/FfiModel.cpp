@@ -6,6 +6,7 @@
 #include "models/session/FFI.h"
 #include "models/session/SessionEventDispatcher.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/SessionReconnect.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 
@@ -26,8 +27,7 @@ FfiModel::FfiModel(FFI &parent)
     : QObject(&parent)
     , m_context(parent.context())
     , m_pendingRestoreTimer(singleShotTimer(m_context.clock(), this))
-    , m_reconnectTimer(singleShotTimer(m_context.clock(), this))
-    , m_restartReconnectTimer(singleShotTimer(m_context.clock(), this))
+    , m_reconnect(new SessionReconnect(*this))
     , m_ffi(&parent)
     , m_waitForImageTimer(singleShotTimer(m_context.clock(), this))
     , m_screenshotTimer(singleShotTimer(m_context.clock(), this))
@@ -39,12 +39,6 @@ FfiModel::FfiModel(FFI &parent)
             m_ffi->applyPendingMonitorRestore();
     });
     connect(m_waitForImageTimer, &Timer::timeout, this, &FfiModel::onWaitForImageTimeout);
-    connect(m_reconnectTimer, &Timer::timeout, this, [this] { reconnect(m_sessionId, false); });
-    connect(m_restartReconnectTimer, &Timer::timeout, this, [this] {
-        // Unless the session closed meanwhile.
-        if (m_ffi && !m_ffi->isClosed())
-            reconnect(m_sessionId, false);
-    });
 }
 
 QSize FfiModel::displaySize(int display) const
@@ -102,8 +96,7 @@ void FfiModel::clear()
     cancelPendingMonitorRestore();
     m_secure.reset();
     m_direct.reset();
-    m_reconnectTimer->stop();
-    resetRestartReconnectState();
+    m_reconnect->stop();
     clearPermissions();
     m_waitForImageTimer->stop();
     m_screenshotTimer->stop();

@@ -25,6 +25,7 @@
 class FFI;
 class ModelContext;
 class SessionDialogs;
+class SessionReconnect;
 class Timer;
 
 class FfiModel : public QObject
@@ -38,12 +39,6 @@ public:
 
     /// How long a display to go back to waits for the first frame before it is applied anyway.
     static constexpr std::chrono::milliseconds kPendingRestoreDelay {1500};
-    /// The longest wait between automatic reconnects.
-    static constexpr qint64 kMaxReconnectTimeout = 300;
-    /// How long an offline peer is retried automatically.
-    static constexpr std::chrono::seconds kOfflineRetryWindow {30};
-    /// After a peer restart, how long the core gets to reconnect before this model does.
-    static constexpr std::chrono::seconds kRestartReconnectDelay {5};
     static constexpr std::chrono::milliseconds kWaitForImageDelay {1500};
     static constexpr std::chrono::seconds kPrivacyFailedDelay {3};
 
@@ -106,14 +101,8 @@ public:
     bool isPeerAndroid() const { return m_pi.platform == QStringLiteral("Android"); }
     bool isPeerLinux() const { return m_pi.platform == QStringLiteral("Linux"); }
 
-    Timer &reconnectTimer() { return *m_reconnectTimer; }
-    Timer &restartReconnectTimer() { return *m_restartReconnectTimer; }
-    /// Seconds until the next automatic reconnect.
-    qint64 reconnectTimeout() const { return m_reconnectTimeout; }
-    void setReconnectTimeout(qint64 seconds) { m_reconnectTimeout = seconds; }
-    /// When the first "offline" error of the current retry series came (the window's clock).
-    std::optional<std::chrono::milliseconds> offlineSince() const { return m_offlineSince; }
-    void setOfflineSince(std::optional<std::chrono::milliseconds> since) { m_offlineSince = since; }
+    /// Connecting again, at once or automatically.
+    SessionReconnect &reconnecting() { return *m_reconnect; }
 
     bool waitForImageDialogShow() const { return m_waitForImageDialogShow; }
     void setWaitForImageDialogShow(bool show);
@@ -149,17 +138,11 @@ public:
     /// The last "cursor_id" event, or {"id": the id of the last cursor image}.
     const QJsonObject &lastCursorId() const { return m_cachedPeerData.lastCursorId; }
 
-    // Message boxes and connection status (FfiModelMessages.cpp, FfiModelReconnect.cpp).
+    // Message boxes and connection status (FfiModelMessages.cpp, FfiModelMsgBox.cpp).
     QFuture<void> handleMsgBox(const QJsonObject &event, const QUuid &sessionId);
     /// The generic message box, with an automatic reconnect when `retry`.
     QFuture<void> showMsgBox(const QUuid &sessionId, const QString &type, const QString &title,
         const QString &text, const QString &link, bool retry);
-    /// Connects again now, showing "Connecting..." meanwhile.
-    void reconnect(const QUuid &sessionId, bool forceRelay);
-    /// Whether an offline peer of an established session is still retried; starts the retry
-    /// window with the first offline error.
-    bool shouldAutoRetryOnOffline(const QString &type, const QString &title, const QString &text);
-    void resetRestartReconnectState();
     /// The privacy-mode failure box, a little later (not once the session closed).
     void showPrivacyFailedDialog(const QUuid &sessionId, const QString &type, const QString &title,
         const QString &text, const QString &link, bool retry);
@@ -243,7 +226,6 @@ private:
     void updateSessionWidthHeight(const QUuid &sessionId);
     /// A message box titled "Prompt" in the session's dialogs.
     void prompt(const QUuid &sessionId, const QString &type, const QString &text);
-    void handleRestarting(const QUuid &sessionId);
     void onWaitForImageTimeout();
     /// Ends the session after the connection-end note, unless the user cancelled.
     QFuture<void> askNoteThenClose(const MsgBoxRequest &box, bool closeUnlessCancelled);
@@ -263,10 +245,7 @@ private:
     std::optional<bool> m_secure;
     std::optional<bool> m_direct;
     bool m_touchMode = false;
-    Timer *m_reconnectTimer;
-    Timer *m_restartReconnectTimer;
-    qint64 m_reconnectTimeout = 1;
-    std::optional<std::chrono::milliseconds> m_offlineSince;
+    SessionReconnect *m_reconnect;
     bool m_viewOnly = false;
     bool m_showMyCursor = false;
     QPointer<FFI> m_ffi;

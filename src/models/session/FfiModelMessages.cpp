@@ -16,6 +16,7 @@
 #include "models/services/SessionWindowServices.h"
 #include "models/services/WindowServices.h"
 #include "models/session/FFI.h"
+#include "models/session/SessionReconnect.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
@@ -88,10 +89,10 @@ QFuture<void> FfiModel::handleMsgBox(const QJsonObject &event, const QUuid &sess
     } else if (type == "terminal-admin-login-password"_L1) {
         dialogs.enterUserLoginAndPasswordDialog(session);
     } else if (type == "restarting"_L1) {
-        handleRestarting(sessionId);
+        m_reconnect->handleRestarting(sessionId);
     } else if (type == "restarting-show"_L1) {
-        m_restartReconnectTimer->stop();
-        reconnect(sessionId, false);
+        m_reconnect->resetRestartReconnectState();
+        m_reconnect->reconnect(sessionId, false);
     } else if (type == "wait-remote-accept-nook"_L1) {
         dialogs.showWaitAcceptDialog(session, box);
     } else if (type == "on-uac"_L1 || type == "on-foreground-elevated"_L1) {
@@ -107,7 +108,8 @@ QFuture<void> FfiModel::handleMsgBox(const QJsonObject &event, const QUuid &sess
     } else if (box.title == "Privacy mode"_L1) {
         showPrivacyFailedDialog(sessionId, type, box.title, box.text, box.link, hasRetry);
     } else {
-        const bool retry = hasRetry || shouldAutoRetryOnOffline(type, box.title, box.text);
+        const bool retry
+            = hasRetry || m_reconnect->shouldAutoRetryOnOffline(type, box.title, box.text);
         return showMsgBox(sessionId, type, box.title, box.text, box.link, retry);
     }
     return async::done();
@@ -141,11 +143,11 @@ QFuture<void> FfiModel::showRelayHintDialog(
     };
     const auto viaRelay = [self, sessionId] {
         if (self)
-            self->reconnect(sessionId, true);
+            self->m_reconnect->reconnect(sessionId, true);
     };
     const auto retry = [self, sessionId] {
         if (self)
-            self->reconnect(sessionId, false);
+            self->m_reconnect->reconnect(sessionId, false);
     };
     SessionDialog dialog;
     dialog.tag = tag;

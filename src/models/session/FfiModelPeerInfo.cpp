@@ -26,6 +26,7 @@
 #include "models/session/AwaitingModel.h"
 #include "models/session/ElevationModel.h"
 #include "models/session/FFI.h"
+#include "models/session/SessionReconnect.h"
 #include "models/session/SharedStates.h"
 #include "models/terminal/SessionTerminal.h"
 #include "models/window/ModelContext.h"
@@ -212,9 +213,7 @@ QFuture<void> FfiModel::afterTouchMode(
             armPendingMonitorRestore(wanted);
 
         if (!m_pi.displays.isEmpty()) {
-            m_reconnectTimeout = 1;
-            m_offlineSince.reset();
-            resetRestartReconnectState();
+            m_reconnect->connected();
             setWaitForFirstImage(true);
             m_textureRenderSwitching = false;
         }

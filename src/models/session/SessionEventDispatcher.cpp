@@ -11,6 +11,7 @@
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionEventActions.h"
+#include "models/session/SessionReconnect.h"
 #include "models/window/ModelContext.h"
 #include "models/window/WindowModels.h"
 
@@ -61,7 +62,7 @@ const Row kRows[] = {
         [](const Dispatch &d, const QJsonObject &e) {
             d.model.setConnectionType(d.peerId, truth(e, "secure"_L1), truth(e, "direct"_L1),
                 textOr(e, "stream_type"_L1));
-            d.model.resetRestartReconnectState();
+            d.model.reconnecting().resetRestartReconnectState();
             return done();
         }},
     {"switch_display"_L1,

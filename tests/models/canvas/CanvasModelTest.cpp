@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
-#include "ModelTest.h"
+#include "LiveSession.h"
 #include "models/canvas/ViewStyle.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -16,27 +16,18 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-class CanvasModelTest : public ModelTest
+class CanvasModelTest : public LiveSession
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext();
-        m_ffi = std::make_unique<FFI>(*m_context);
-        m_ffi->canvasModel().setId(u"123"_s);
-        showDisplay(QRect(0, 0, 1920, 1080));
-    }
-    void TearDown() override
-    {
-        m_ffi.reset();
-        ModelTest::TearDown();
+        LiveSession::SetUp();
+        knownPeer(u"123"_s);
     }
 
-    CanvasModel &canvas() { return m_ffi->canvasModel(); }
-    ModelContext &context() { return *m_context; }
+    CanvasModel &canvas() { return ffi().canvasModel(); }
 
-    PeerInfo &peerInfo() { return m_ffi->ffiModel().peerInfo(); }
+    PeerInfo &peerInfo() { return model().peerInfo(); }
     void showDisplay(const QRect &rect) { peerInfo().displays = {{rect}}; }
     /// A view of `view` logical pixels: the window adds the tab bar above it.
     void setView(const QSizeF &view, double devicePixelRatio)
@@ -59,10 +50,6 @@ protected:
         canvas().horizontal().attach({100, 0, 640, 1280});
         canvas().vertical().attach({50, 0, 360, 720});
     }
-
-private:
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
 };
 
 TEST_F(CanvasModelTest, ScaleAndPlacementByViewStyleAndPixelRatio)

@@ -217,7 +217,7 @@ TEST_F(FramePath, APictureOfASessionClosedMeanwhileIsNotShown)
     images().decodeAndUpdate(0, rgbaFrame(4, 2));
     ffi().close(); // closed while the canvas was being placed
     ASSERT_TRUE(QTest::qWaitFor([&] { return ffi().id().isEmpty(); }, 5000));
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_EQ(images().image(), nullptr);
 }
 

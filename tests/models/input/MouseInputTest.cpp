@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "ModelTest.h"
+#include "LiveSession.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/cursor/CursorModel.h"
 #include "models/input/InputModel.h"
@@ -199,37 +199,23 @@ TEST(PointerMappingTest, WheelStepsAreInvertedAndMacScrollsFaster)
 
 // --- The session's mouse input ---
 
-class MouseInputTest : public ModelTest
+class MouseInputTest : public LiveSession
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext();
-        m_ffi = std::make_unique<FFI>(*m_context);
-        m_ffi->canvasModel().setId(u"123"_s);
-        m_ffi->cursorModel().setPeerId(u"123"_s);
-        PeerInfo &peer = m_ffi->ffiModel().peerInfo();
-        peer.platform = u"Linux"_s;
-        peer.displays = {{QRect(0, 0, 1920, 1080)}};
-        peer.isSet = true;
-        control().reset();
-    }
-    void TearDown() override
-    {
-        m_ffi.reset();
-        ModelTest::TearDown();
+        LiveSession::SetUp();
+        knownPeer(u"123"_s, u"Linux"_s);
     }
 
-    MouseInput &input() { return m_ffi->mouseInput(); }
-    FFI &ffi() { return *m_ffi; }
+    MouseInput &input() { return ffi().mouseInput(); }
     /// A window point for a view point (the window's borders and tab bar added).
-    QPointF window(double x, double y) const
+    QPointF window(double x, double y)
     {
-        const CanvasModel &canvas = m_ffi->canvasModel();
+        const CanvasModel &canvas = ffi().canvasModel();
         return {x + canvas.leftToEdge(), y + canvas.topToEdge()};
     }
-    PointerEvent mouse(int buttons, double x, double y) const
+    PointerEvent mouse(int buttons, double x, double y)
     {
         return {PointerKind::mouse, buttons, window(x, y)};
     }
@@ -245,16 +231,12 @@ protected:
     /// The peer moves its own cursor.
     void peerMovesCursor()
     {
-        CursorModel &cursor = m_ffi->cursorModel();
+        CursorModel &cursor = ffi().cursorModel();
         (void)cursor.isConnIn2Secs(); // the first report only starts the connection's clock
         clock().advance(3000ms);
         cursor.updateCursorPosition(
             {{"name"_L1, "cursor_position"_L1}, {"x"_L1, "5"_L1}, {"y"_L1, "5"_L1}}, u"123"_s);
     }
-
-private:
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
 };
 
 TEST_F(MouseInputTest, PressDragReleaseSendsMovesAroundADownAndAnUp)

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-#include "ModelTest.h"
+#include "LiveSession.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/cursor/CursorModel.h"
 #include "models/input/MouseInput.h"
@@ -126,36 +126,21 @@ TEST(RemoteWindowCoordsLookup, FindsTheFirstWindowUnderThePhysicalPoint)
 
 // --- A drag across windows ---
 
-class CrossWindowDrag : public ModelTest
+class CrossWindowDrag : public LiveSession
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext();
-        m_ffi = std::make_unique<FFI>(*m_context);
-        SessionStart start;
-        start.peerId = u"123"_s;
-        m_ffi->start(start);
-        PeerInfo &peer = m_ffi->ffiModel().peerInfo();
-        peer.platform = u"Linux"_s;
-        peer.displays = {{QRect(0, 0, 1920, 1080)}};
-        peer.isSet = true;
+        LiveSession::SetUp();
         sessionWindow().frame = QRectF(0, 0, 1920, 1080);
-        control().reset();
-    }
-    void TearDown() override
-    {
-        testcore::resultOf(m_ffi->close());
-        m_ffi.reset();
-        ModelTest::TearDown();
+        knownPeer(u"123"_s, u"Linux"_s, true);
     }
 
-    MouseInput &input() { return m_ffi->mouseInput(); }
+    MouseInput &input() { return ffi().mouseInput(); }
     OtherRemoteWindows &others() { return input().otherRemoteWindows(); }
-    PointerEvent mouse(int buttons, double x, double y) const
+    PointerEvent mouse(int buttons, double x, double y)
     {
-        const CanvasModel &canvas = m_ffi->canvasModel();
+        const CanvasModel &canvas = ffi().canvasModel();
         return {
             PointerKind::mouse, buttons, QPointF(x + canvas.leftToEdge(), y + canvas.topToEdge())};
     }
@@ -176,9 +161,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return others().currentWindowFrame().has_value(); }));
         sent();
     }
-
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
 };
 
 TEST_F(CrossWindowDrag, ContinuesInAWindowOfTheSamePeerWithThatWindowsGeometry)

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "ModelTest.h"
+#include "LiveSession.h"
 #include "TestCore.h"
 #include "models/canvas/CanvasModel.h"
 #include "models/cursor/CursorModel.h"
@@ -69,34 +69,23 @@ TEST(TrackpadAxisFilterTest, TheSmallerAxisGoesWhenTheLargerIs16TimesIt)
     }
 }
 
-class Trackpad : public ModelTest
+class Trackpad : public LiveSession
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext();
-        m_ffi = std::make_unique<FFI>(*m_context);
-        m_ffi->canvasModel().setId(u"123"_s);
-        m_ffi->cursorModel().setPeerId(u"123"_s);
-        peer(u"Windows"_s);
-        control().reset();
-    }
-    void TearDown() override
-    {
-        m_ffi.reset();
-        ModelTest::TearDown();
+        LiveSession::SetUp();
+        knownPeer(u"123"_s, u"Windows"_s);
     }
 
     void peer(const QString &platform)
     {
-        PeerInfo &info = m_ffi->ffiModel().peerInfo();
+        PeerInfo &info = model().peerInfo();
         info.platform = platform;
         info.displays = {{QRect(0, 0, 1920, 1080)}};
         info.isSet = true;
     }
-    MouseInput &input() { return m_ffi->mouseInput(); }
-    FFI &ffi() { return *m_ffi; }
+    MouseInput &input() { return ffi().mouseInput(); }
 
     void pan(double dx, double dy, double scale = 1)
     {
@@ -126,10 +115,6 @@ protected:
         return "pointer {\"k\":\"touch\",\"v\":{\"t\":\"scale\",\"v\":" + std::to_string(value)
             + "}}";
     }
-
-private:
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
 };
 
 TEST_F(Trackpad, PansBecomeWholeTrackpadStepsAndSlowSwipesStillMove)

@@ -6,6 +6,7 @@
 #include "LiveSession.h"
 #include "LogCapture.h"
 #include "TestCore.h"
+#include "models/session/SessionReconnect.h"
 #include "models/window/Translate.h"
 
 using namespace Qt::StringLiterals;
@@ -135,8 +136,9 @@ TEST_F(ConnectionStatus, RetriesWaitTwiceAsLongEachTimeUpToFiveMinutes)
         deliver(msgbox("error", "Connection Error", "Reset by peer", true));
         ASSERT_FALSE(dialogs().boxes.isEmpty());
         EXPECT_EQ(dialogs().boxes.last().request.reconnectTimeout, seconds);
-        EXPECT_TRUE(model().reconnectTimer().isActive());
-        EXPECT_EQ(model().reconnectTimer().interval(), std::chrono::seconds(seconds));
+        EXPECT_TRUE(model().reconnecting().reconnectTimer().isActive());
+        EXPECT_EQ(
+            model().reconnecting().reconnectTimer().interval(), std::chrono::seconds(seconds));
     }
 
     // The timer reconnects by itself, showing "Connecting..." meanwhile.
@@ -148,8 +150,8 @@ TEST_F(ConnectionStatus, RetriesWaitTwiceAsLongEachTimeUpToFiveMinutes)
 
     // A box without a retry starts the series again.
     deliver(msgbox("error", "Connection Error", "Reset by peer"));
-    EXPECT_EQ(model().reconnectTimeout(), 1);
-    EXPECT_FALSE(model().reconnectTimer().isActive());
+    EXPECT_EQ(model().reconnecting().reconnectTimeout(), 1);
+    EXPECT_FALSE(model().reconnecting().reconnectTimer().isActive());
 }
 
 TEST_F(ConnectionStatus, TheReconnectButtonReconnectsAtOnce)
@@ -176,8 +178,9 @@ TEST_F(ConnectionStatus, AnOfflinePeerIsRetriedForThirtySeconds)
         SCOPED_TRACE(clock().now().count());
         EXPECT_EQ(dialogs().boxes.last().request.reconnectTimeout, retry);
     }
-    EXPECT_EQ(model().reconnectTimeout(), 1) << "the last box had no retry: back to the start";
-    EXPECT_FALSE(model().offlineSince());
+    EXPECT_EQ(model().reconnecting().reconnectTimeout(), 1)
+        << "the last box had no retry: back to the start";
+    EXPECT_FALSE(model().reconnecting().offlineSince());
 
     clock().advance(1s);
     deliver(kOffline);
@@ -189,11 +192,11 @@ TEST_F(ConnectionStatus, PeerInformationEndsTheRetrySeries)
     connectPeer();
     deliver(kOffline);
     deliver(kOffline);
-    EXPECT_EQ(model().reconnectTimeout(), 4);
+    EXPECT_EQ(model().reconnecting().reconnectTimeout(), 4);
     deliver({{"name", "peer_info"}, {"current_display", "0"},
         {"displays", R"([{"width":1920,"height":1080}])"}});
-    EXPECT_EQ(model().reconnectTimeout(), 1);
-    EXPECT_FALSE(model().offlineSince());
+    EXPECT_EQ(model().reconnecting().reconnectTimeout(), 1);
+    EXPECT_FALSE(model().reconnecting().offlineSince());
 }
 
 TEST_F(ConnectionStatus, APeerRestartReconnectsOnceAndAgainAfterFiveSeconds)

@@ -41,6 +41,16 @@ protected:
             {"sessionId", session.id().toString(QUuid::WithoutBraces).toStdString()}});
     }
 
+    /// Waits until the peer painted its next frame of display 0 and sleeps until the one handed
+    /// out is released, then handles what it sent: what has not come by then cannot come
+    /// without a release.
+    void waitUntilThePeerHolds(const DemoSession &session)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return peerState(session)["awaitingRelease"].value("0", false); }, 5000));
+        control().barrier();
+    }
+
     std::unique_ptr<DemoSession> connected;
 };
 
@@ -50,7 +60,8 @@ TEST_F(FrameHandOver, ANoticeFollowsOnlyTheReleaseOfTheFrameBefore)
     DemoSession &session = *connected;
 
     // At 200 frames a second the peer could have sent dozens by now; it waits for the release.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return session.frameNotices(0) > 1; }, 300));
+    ASSERT_NO_FATAL_FAILURE(waitUntilThePeerHolds(session));
+    EXPECT_FALSE(session.frameNotices(0) > 1);
     EXPECT_EQ(peerState(session)["handedOver"]["0"], 1);
 
     for (int released = 1; released <= 5; ++released) {
@@ -69,7 +80,8 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
     ASSERT_EQ(first.size(), 320 * 240 * 4);
     EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 0), quint64(first.size()));
     // Meanwhile the peer paints the next frame into its other buffer.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return session.copyFrame(0) != first; }, 300));
+    ASSERT_NO_FATAL_FAILURE(waitUntilThePeerHolds(session));
+    EXPECT_FALSE(session.copyFrame(0) != first);
 
     session.nextFrame(0);
     // Nothing is handed out until the next frame is due: both answers say so.
@@ -85,8 +97,8 @@ TEST_F(FrameHandOver, TheFrameStaysUnchangedUntilReleasedAndSizeAndBufferAgree)
     // Every pixel is opaque RGBA.
     for (qsizetype alpha = 3; alpha < second.size(); alpha += 4 * 97)
         ASSERT_EQ(uint8_t(second[alpha]), 255);
-    EXPECT_FALSE(QTest::qWaitFor([&] { return session.frameNotices(0) > 2; }, 700))
-        << "the extra release let no frame through";
+    ASSERT_NO_FATAL_FAILURE(waitUntilThePeerHolds(session));
+    EXPECT_FALSE(session.frameNotices(0) > 2) << "the extra release let no frame through";
 
     // Displays that are not shown, and unknown sessions, hand out nothing.
     EXPECT_EQ(sessionOps().sessionGetRgbaSize(session.id(), 1), 0u);

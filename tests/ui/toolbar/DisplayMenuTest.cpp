@@ -379,7 +379,7 @@ TEST_F(DisplayMenuResolutionTest, ACustomSizeBelow200IsRefusedAndNothingIsSent)
         EXPECT_FALSE(row->message().isEmpty()) << "the user is told why";
         EXPECT_TRUE(submenu.isVisible());
     }
-    QTest::qWait(50);
+    control().barrier(ffi().sessionIdText().toStdString());
     EXPECT_TRUE(control().calls("session_change_resolution").empty());
 
     // Five typed digits keep four.

@@ -313,6 +313,15 @@ std::map<int, uint64_t> DemoPeer::handedOver() const
     return counts;
 }
 
+std::map<int, bool> DemoPeer::awaitingRelease() const
+{
+    std::lock_guard lock(m_mutex);
+    std::map<int, bool> parked;
+    for (const auto &[display, source] : m_sources)
+        parked[display] = source->awaitsRelease();
+    return parked;
+}
+
 std::string DemoPeer::checkDisplays(const std::vector<int32_t> &displays) const
 {
     if (displays.empty())

@@ -75,6 +75,8 @@ public:
     std::vector<int32_t> shownDisplays() const;
     /// Frames handed over per shown display, for tests.
     std::map<int, uint64_t> handedOver() const;
+    /// Per shown display, whether its source sleeps until its frame is released.
+    std::map<int, bool> awaitingRelease() const;
 
     // The frame hand-over, from the application's thread.
     uint8_t *frame(uint64_t display) const;

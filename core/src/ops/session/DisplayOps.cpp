@@ -130,8 +130,12 @@ void registerDisplayOps(SessionFamily &f)
         nlohmann::json handedOver = nlohmann::json::object();
         for (const auto &[display, count] : session->peer().handedOver())
             handedOver[std::to_string(display)] = count;
+        nlohmann::json awaitingRelease = nlohmann::json::object();
+        for (const auto &[display, parked] : session->peer().awaitingRelease())
+            awaitingRelease[std::to_string(display)] = parked;
         return nlohmann::json {{"shown", session->peer().shownDisplays()},
-            {"handedOver", handedOver}, {"authorized", session->connection()->authorized.load()},
+            {"handedOver", handedOver}, {"awaitingRelease", awaitingRelease},
+            {"authorized", session->connection()->authorized.load()},
             {"buried", f.graveyard.size()}};
     });
 }

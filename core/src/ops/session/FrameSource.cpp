@@ -113,8 +113,15 @@ void FrameSource::release()
             return; // a late or repeated release changes nothing
         m_handedOut = false;
         m_lent = false;
+        m_parked = false; // not once this returns, though the thread has yet to wake
     }
     m_wake.notify_all();
+}
+
+bool FrameSource::awaitsRelease() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_parked && m_handedOut && !m_stopping;
 }
 
 bool FrameSource::isLent() const
@@ -207,7 +214,9 @@ void FrameSource::run()
                 if (m_stopping)
                     return;
                 if (m_handedOut) {
+                    m_parked = true;
                     m_wake.wait(lock);
+                    m_parked = false;
                     continue;
                 }
                 const Clock::time_point due = std::max(lastHandOver + m_interval, m_notBefore);

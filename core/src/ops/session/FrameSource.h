@@ -62,6 +62,9 @@ public:
     void renotify();
     /// Frames handed over so far.
     uint64_t handedOver() const;
+    /// Whether the thread has painted the next frame and sleeps until the one handed out is
+    /// released: from then on nothing more comes without a release.
+    bool awaitsRelease() const;
     /// Whether the application holds the address of the frame handed out: frame() gave it and
     /// release() has not come yet.
     bool isLent() const;
@@ -123,6 +126,7 @@ private:
     bool m_handedOut = false; // guarded by m_mutex
     bool m_lent = false; // guarded by m_mutex
     bool m_refresh = false; // guarded by m_mutex
+    bool m_parked = false; // guarded by m_mutex; see awaitsRelease()
     bool m_stopping = false; // guarded by m_mutex
     uint64_t m_handedOver = 0; // guarded by m_mutex
     std::thread m_thread;

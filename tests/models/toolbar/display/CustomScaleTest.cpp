@@ -214,7 +214,7 @@ TEST_F(CustomScaleControlsTest, AChangeLeftPendingWhenTheRowGoesIsDropped)
         clock().advance(299ms);
     }
     clock().advance(10s);
-    QTest::qWait(50); // nothing asynchronous may still be on its way
+    barrier(); // nothing asynchronous may still be on its way
     EXPECT_TRUE(storedCalls().empty());
     EXPECT_EQ(storedPercent(), u"150"_s);
 }
@@ -227,7 +227,7 @@ TEST_F(CustomScaleControlsTest, AFailedApplyKeepsTheShownPercent)
     controls.nudgeScale(+40);
     clock().advance(CustomScaleControls::kApplyDelay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !storedCalls().empty(); }, 5000));
-    QTest::qWait(50);
+    barrier();
     EXPECT_TRUE(applied.isEmpty());
     EXPECT_EQ(controls.scalePercent(), 140);
 }

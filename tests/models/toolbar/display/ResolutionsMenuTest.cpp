@@ -241,7 +241,7 @@ TEST_F(ResolutionsMenuTest, TheWindowFitsThreeSecondsAfterThePeerReachedTheSize)
             ASSERT_TRUE(QTest::qWaitFor([&] { return host.frameChanges == 1; }, 5000));
             EXPECT_EQ(host.frame.size(), QSizeF(1290, 788));
         } else {
-            QTest::qWait(50);
+            control().barrier(ffi().sessionIdText().toStdString());
             EXPECT_EQ(host.frameChanges, 0);
         }
         state().setFullscreen(false, false);
