@@ -6,6 +6,9 @@
 /// object that already knows its peer's platform and display.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -88,6 +91,16 @@ public:
             peer.isSet = true;
         }
         control().reset();
+    }
+
+    /// The mouse messages the session sent to the core since the last look, which forgets them.
+    std::vector<std::string> takeSentMouse()
+    {
+        std::vector<std::string> texts;
+        for (const auto &call : control().calls("session_send_mouse"))
+            texts.push_back(call["args"]["msg"].get<std::string>());
+        control().reset();
+        return texts;
     }
 
     void TearDown() override

@@ -220,14 +220,6 @@ protected:
         return {PointerKind::mouse, buttons, window(x, y)};
     }
     /// The mouse messages the core received since the last call, as texts.
-    std::vector<std::string> sent()
-    {
-        std::vector<std::string> texts;
-        for (const auto &call : control().calls("session_send_mouse"))
-            texts.push_back(call["args"]["msg"].get<std::string>());
-        control().reset();
-        return texts;
-    }
     /// The peer moves its own cursor.
     void peerMovesCursor()
     {
@@ -246,7 +238,7 @@ TEST_F(MouseInputTest, PressDragReleaseSendsMovesAroundADownAndAnUp)
     input().onPointMoveImage(mouse(1, 110.7, 60.2));
     input().onPointUpImage(mouse(0, 110, 60));
     input().onPointHoverImage(mouse(0, 120, 70));
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({
             R"({"buttons":"","type":"","x":"100","y":"50"})", // the first press moves first
             R"({"buttons":"left","type":"down","x":"0","y":"0"})",
@@ -264,7 +256,7 @@ TEST_F(MouseInputTest, ButtonsChangingDuringADragAreTheirOwnPressesAndReleases)
     input().onPointMoveImage(mouse(3, 12, 12)); // right pressed while left is held
     input().onPointMoveImage(mouse(2, 14, 14)); // left let go, right still held
     input().onPointUpImage(mouse(0, 14, 14));
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({
             R"({"buttons":"","type":"","x":"10","y":"10"})",
             R"({"buttons":"left","type":"down","x":"0","y":"0"})",
@@ -277,9 +269,9 @@ TEST_F(MouseInputTest, ButtonsChangingDuringADragAreTheirOwnPressesAndReleases)
 TEST_F(MouseInputTest, TwoButtonsAtOnceAreNamedByNothingAndNotRemembered)
 {
     input().onPointHoverImage(mouse(0, 10, 10));
-    sent();
+    takeSentMouse();
     input().onPointDownImage(mouse(3, 10, 10));
-    EXPECT_EQ(sent(), Messages({R"({"buttons":"","type":"down","x":"0","y":"0"})"}));
+    EXPECT_EQ(takeSentMouse(), Messages({R"({"buttons":"","type":"down","x":"0","y":"0"})"}));
     EXPECT_EQ(input().buttonsSentDown(), 0);
 }
 
@@ -287,14 +279,14 @@ TEST_F(MouseInputTest, PointsOutsideTheDisplayAreDroppedButAPrimaryReleaseIsNot)
 {
     input().onPointHoverImage(mouse(0, 10, 10));
     input().onPointDownImage(mouse(1, 10, 10));
-    sent();
+    takeSentMouse();
     input().onPointMoveImage(mouse(1, 1930, 500)); // 11 px past the last column
-    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(takeSentMouse().empty());
     input().onPointUpImage(mouse(0, 1970, 500));
-    EXPECT_EQ(sent(), Messages({R"({"buttons":"left","type":"up","x":"0","y":"0"})"}));
+    EXPECT_EQ(takeSentMouse(), Messages({R"({"buttons":"left","type":"up","x":"0","y":"0"})"}));
     // A pointer just above the view counts as on its top row.
     input().onPointHoverImage(mouse(0, 40, -3));
-    EXPECT_EQ(sent(), Messages({R"({"buttons":"","type":"","x":"40","y":"0"})"}));
+    EXPECT_EQ(takeSentMouse(), Messages({R"({"buttons":"","type":"","x":"40","y":"0"})"}));
 }
 
 TEST_F(MouseInputTest, GatesKeepViewOnlyAndCameraSessionsFromSending)
@@ -305,19 +297,19 @@ TEST_F(MouseInputTest, GatesKeepViewOnlyAndCameraSessionsFromSending)
     input().onPointHoverImage(mouse(0, 10, 10));
     input().onPointDownImage(mouse(1, 10, 10));
     input().onPointerSignalImage({0, 120});
-    EXPECT_TRUE(sent().empty()) << "view-only";
+    EXPECT_TRUE(takeSentMouse().empty()) << "view-only";
     // Showing my cursor lets the pointer through, but never the wheel.
     model.setShowMyCursor(true);
     input().onPointHoverImage(mouse(0, 10, 10));
     input().onPointerSignalImage({0, 120});
-    EXPECT_EQ(sent(), Messages({R"({"buttons":"","type":"","x":"10","y":"10"})"}));
+    EXPECT_EQ(takeSentMouse(), Messages({R"({"buttons":"","type":"","x":"10","y":"10"})"}));
     model.setViewOnly(u"123"_s, false);
 
     // Taps need the keyboard permission.
     ffi().ffiModel().setPermissions({{u"keyboard"_s, false}});
     (void)input().sendMouse(u"down"_s, MouseButton::left);
     (void)input().moveMouse(5, 5);
-    EXPECT_TRUE(sent().empty()) << "no keyboard permission";
+    EXPECT_TRUE(takeSentMouse().empty()) << "no keyboard permission";
     ffi().ffiModel().setPermissions({});
 
     SessionStart camera;
@@ -330,33 +322,33 @@ TEST_F(MouseInputTest, GatesKeepViewOnlyAndCameraSessionsFromSending)
     input().onPointerSignalImage({0, 120});
     (void)input().sendMouse(u"down"_s, MouseButton::left);
     (void)input().scroll(1);
-    EXPECT_TRUE(sent().empty()) << "camera";
+    EXPECT_TRUE(takeSentMouse().empty()) << "camera";
 }
 
 TEST_F(MouseInputTest, PeerMovingItsCursorHoldsLocalInputBack)
 {
     input().onPointHoverImage(mouse(0, 100, 100));
     input().onPointDownImage(mouse(1, 100, 100));
-    sent();
+    takeSentMouse();
     peerMovesCursor();
     clock().advance(999ms);
     input().onPointMoveImage(mouse(1, 200, 200));
-    EXPECT_TRUE(sent().empty()) << "within a second of the peer's move";
+    EXPECT_TRUE(takeSentMouse().empty()) << "within a second of the peer's move";
     clock().advance(1ms);
     // Slow steps do not take control back; one step of more than 12 px does.
     input().onPointMoveImage(mouse(1, 212, 212));
     input().onPointMoveImage(mouse(1, 224, 200));
-    EXPECT_TRUE(sent().empty()) << "steps of 12 px";
+    EXPECT_TRUE(takeSentMouse().empty()) << "steps of 12 px";
     input().onPointMoveImage(mouse(1, 237, 200));
     input().onPointMoveImage(mouse(1, 238, 201));
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({R"({"buttons":"left","type":"","x":"237","y":"200"})",
             R"({"buttons":"left","type":"","x":"238","y":"201"})"}));
 
     // A button the peer saw pressed is always let go.
     peerMovesCursor();
     input().onPointUpImage(mouse(0, 238, 201));
-    EXPECT_EQ(sent(), Messages({R"({"buttons":"left","type":"up","x":"0","y":"0"})"}));
+    EXPECT_EQ(takeSentMouse(), Messages({R"({"buttons":"left","type":"up","x":"0","y":"0"})"}));
 }
 
 TEST_F(MouseInputTest, WheelStepsDependOnTheTimeSinceTheLastTurnTowardAMac)
@@ -370,7 +362,7 @@ TEST_F(MouseInputTest, WheelStepsDependOnTheTimeSinceTheLastTurnTowardAMac)
     input().enterOrLeave(); // entering again forgets the last turn
     clock().advance(10ms);
     input().onPointerSignalImage({0, 120});
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({R"({"type":"wheel","x":"0","y":"-1"})", R"({"type":"wheel","x":"0","y":"-3"})",
             R"({"type":"wheel","x":"0","y":"2"})", R"({"type":"wheel","x":"0","y":"-1"})"}));
 }
@@ -380,11 +372,11 @@ TEST_F(MouseInputTest, TheViewsFocusChangeStartsThePointerAfresh)
     input().onPointHoverImage(mouse(0, 100, 50));
     input().onPointDownImage(mouse(1, 100, 50));
     input().onPointUpImage(mouse(0, 100, 50));
-    sent();
+    takeSentMouse();
     // The keyboard side hears of the focus change and hands it on.
     ffi().inputModel().enterOrLeave(true);
     input().onPointDownImage(mouse(1, 120, 70));
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({
             R"({"buttons":"","type":"","x":"120","y":"70"})",
             R"({"buttons":"left","type":"down","x":"0","y":"0"})",
@@ -395,9 +387,9 @@ TEST_F(MouseInputTest, TheViewsFocusChangeStartsThePointerAfresh)
 TEST_F(MouseInputTest, LeavingTheViewMovesThePeersPointerOntoTheNearestEdge)
 {
     input().onPointHoverImage(mouse(0, 1900, 500));
-    sent();
+    takeSentMouse();
     input().tryMoveEdgeOnExit(window(1917, 500));
-    EXPECT_EQ(sent(), Messages({R"({"buttons":"","type":"","x":"1919","y":"500"})"}));
+    EXPECT_EQ(takeSentMouse(), Messages({R"({"buttons":"","type":"","x":"1919","y":"500"})"}));
 }
 
 TEST_F(MouseInputTest, TheSendersCarryTheHeldModifiers)
@@ -407,7 +399,7 @@ TEST_F(MouseInputTest, TheSendersCarryTheHeldModifiers)
     (void)input().tap(MouseButton::right);
     (void)input().scroll(-1);
     // The tap's release waits for its press to be done.
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({R"({"x":"0","y":"0","ctrl":"true","command":"true"})",
             R"({"type":"down","buttons":"right","ctrl":"true","command":"true"})",
             R"({"id":"","type":"wheel","y":"-1","ctrl":"true","command":"true"})"}));
@@ -429,14 +421,14 @@ protected:
             1);
         control().script("session_get_view_style", {{"value", "original"}});
         testcore::resultOf(canvas.updateViewStyle(false));
-        sent();
+        takeSentMouse();
     }
     /// The messages once `count` reached the core: a click's release waits for its press.
     std::vector<std::string> sentOnce(std::size_t count)
     {
         (void)QTest::qWaitFor(
             [this, count] { return control().calls("session_send_mouse").size() >= count; }, 5000);
-        return sent();
+        return takeSentMouse();
     }
 };
 
@@ -470,7 +462,7 @@ TEST_F(TouchGesturesTest, AMouseTapDoesNothingHereAndPinchDeltasStartFromOne)
     TouchGestures touch(ffi(), false);
     touch.onTapDown(PointerKind::mouse, {10, 10});
     testcore::resultOf(touch.onTapUp({10, 10}));
-    EXPECT_TRUE(sent().empty()) << "the pointer layer handles the mouse";
+    EXPECT_TRUE(takeSentMouse().empty()) << "the pointer layer handles the mouse";
 
     touch.onTapDown(PointerKind::touch, {10, 10});
     touch.onTwoFingerScaleStart();
@@ -494,6 +486,6 @@ TEST_F(TouchGesturesTest, ThreeFingersScrollOnceTheirDragAddsUpPastOneStep)
     for (int i = 0; i < 4; ++i)
         touch.onThreeFingerVerticalDragUpdate(3); // 0.75, 1.5 > 1, 0.75, 1.5
     touch.onThreeFingerVerticalDragUpdate(4); // exactly 1: not past it
-    EXPECT_EQ(sent(),
+    EXPECT_EQ(takeSentMouse(),
         Messages({R"({"id":"","type":"wheel","y":"1"})", R"({"id":"","type":"wheel","y":"1"})"}));
 }

@@ -144,14 +144,6 @@ protected:
         return {
             PointerKind::mouse, buttons, QPointF(x + canvas.leftToEdge(), y + canvas.topToEdge())};
     }
-    std::vector<std::string> sent()
-    {
-        std::vector<std::string> texts;
-        for (const auto &call : control().calls("session_send_mouse"))
-            texts.push_back(call["args"]["msg"].get<std::string>());
-        control().reset();
-        return texts;
-    }
     /// Press, first move (which gathers the records on the next turn), then the loop turns.
     void startDrag()
     {
@@ -159,7 +151,7 @@ protected:
         input().onPointDownImage(mouse(1, 100, 100));
         input().onPointMoveImage(mouse(1, 110, 100));
         ASSERT_TRUE(QTest::qWaitFor([&] { return others().currentWindowFrame().has_value(); }));
-        sent();
+        takeSentMouse();
     }
 };
 
@@ -172,12 +164,12 @@ TEST_F(CrossWindowDrag, ContinuesInAWindowOfTheSamePeerWithThatWindowsGeometry)
     EXPECT_EQ(others().records().front().relativeOffset, QPointF(1920, 0));
 
     input().onPointMoveImage(mouse(1, 1930, 500));
-    EXPECT_EQ(
-        sent(), std::vector<std::string>({R"({"buttons":"left","type":"","x":"1930","y":"500"})"}))
+    EXPECT_EQ(takeSentMouse(),
+        std::vector<std::string>({R"({"buttons":"left","type":"","x":"1930","y":"500"})"}))
         << "x 10 of the second window, on its display starting at 1920";
 
     input().onPointUpImage(mouse(0, 1930, 500));
-    sent();
+    takeSentMouse();
     input().onPointDownImage(mouse(1, 100, 100));
     EXPECT_TRUE(others().records().isEmpty()) << "every press starts afresh";
     input().onPointUpImage(mouse(0, 100, 100));
@@ -218,10 +210,10 @@ TEST_F(CrossWindowDrag, StaysInItsOwnWindowOverAnotherPeerOrWithoutGoodRecords)
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return sessionWindow().otherWindowCoordsAsked == asked + 1; }));
         QCoreApplication::processEvents();
-        sent();
+        takeSentMouse();
         input().onPointMoveImage(mouse(1, 1930, 500));
-        EXPECT_TRUE(sent().empty()) << "off this window's display: dropped";
+        EXPECT_TRUE(takeSentMouse().empty()) << "off this window's display: dropped";
         input().onPointUpImage(mouse(0, 1930, 500));
-        sent();
+        takeSentMouse();
     }
 }
