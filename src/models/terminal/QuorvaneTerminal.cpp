@@ -32,10 +32,7 @@ struct QuorvaneTerminalScreenCallbacks {
         owner.markRows(oldPos.row, oldPos.row + 1);
         if (pos.row != oldPos.row)
             owner.markRows(pos.row, pos.row + 1);
-        // libvterm 0.1.4 may leave its cursor one column left of the screen (a UTF-8 C1
-        // control at the end of a line); it checks its cells, the view gets a place on screen.
-        owner.m_cursorRow = std::clamp(pos.row, 0, owner.m_rows - 1);
-        owner.m_cursorColumn = std::clamp(pos.col, 0, owner.m_columns - 1);
+        emulatorOf(user).showCursorAt(pos);
         owner.m_cursorVisible = visible != 0;
         return 1;
     }
@@ -159,12 +156,23 @@ void QuorvaneTerminal::Emulator::settleAfterResize(bool rowsChanged)
     //   the cursor is put back where it was.
     VTermPos cursor {};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
-    if (!rowsChanged && cursor.row >= 0)
-        return;
-    const QByteArray settle = (rowsChanged ? "\x1b[r\x1b["_ba : "\x1b["_ba)
-        + QByteArray::number(std::max(cursor.row, 0) + 1) + ';'
-        + QByteArray::number(std::max(cursor.col, 0) + 1) + 'H';
-    vterm_input_write(vt, settle.constData(), std::size_t(settle.size()));
+    if (rowsChanged || cursor.row < 0) {
+        const QByteArray settle = (rowsChanged ? "\x1b[r\x1b["_ba : "\x1b["_ba)
+            + QByteArray::number(std::max(cursor.row, 0) + 1) + ';'
+            + QByteArray::number(std::max(cursor.col, 0) + 1) + 'H';
+        vterm_input_write(vt, settle.constData(), std::size_t(settle.size()));
+        vterm_state_get_cursorpos(vterm_obtain_state(vt), &cursor);
+    }
+    // A resize may move libvterm's cursor without telling: the view reads it back.
+    showCursorAt(cursor);
+}
+
+void QuorvaneTerminal::Emulator::showCursorAt(VTermPos pos)
+{
+    // libvterm 0.1.4 may leave its cursor one column left of the screen (a UTF-8 C1 control at
+    // the end of a line); it checks its cells, the view gets a place on screen.
+    owner.m_cursorRow = std::clamp(pos.row, 0, owner.m_rows - 1);
+    owner.m_cursorColumn = std::clamp(pos.col, 0, owner.m_columns - 1);
 }
 
 void QuorvaneTerminal::Emulator::clipboardRequest(const OscClipboardRequest &request)

@@ -20,6 +20,8 @@ struct QuorvaneTerminal::Emulator final : TerminalStreamSink {
     /// After a resize: the cursor is on the screen, and after a change of height the scrolling
     /// region is the whole screen.
     void settleAfterResize(bool rowsChanged);
+    /// The owner shows the cursor at `pos`, kept on its screen.
+    void showCursorAt(VTermPos pos);
 
     QuorvaneTerminal &owner;
     VTerm *vt = nullptr;

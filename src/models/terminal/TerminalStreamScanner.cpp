@@ -26,6 +26,14 @@ bool isCancel(unsigned char byte)
     return byte == kCan || byte == kSub;
 }
 
+/// Bytes the emulator runs or ignores inside an escape sequence without ending it: C0 controls
+/// (NUL too) other than ESC, CAN and SUB; DEL; and bytes of 0x80 and above. "ESC NUL [" or
+/// "ESC SP DEL [" still starts a CSI there, whose parameters the scanner must count.
+bool continuesEscape(unsigned char byte)
+{
+    return (byte < 0x20 && byte != kEsc && !isCancel(byte)) || byte >= kDel;
+}
+
 /// Where a control sequence that starts at `at` ends, when the whole of it is in the chunk and
 /// it is one this scanner has nothing to do with (colours, cursor moves: most of a busy
 /// stream); 0 otherwise, and the state machine reads it.
@@ -141,10 +149,15 @@ void TerminalStreamScanner::step(Chunk &chunk, std::size_t at, unsigned char byt
         onEscape(chunk, at, byte);
         return;
     case State::escapeIntermediate:
-        if (byte == kEsc)
+        if (byte == kEsc) {
             beginEscape(chunk, at, Terminating::nothing);
-        else if (byte < 0x20 || byte > 0x2f)
+        } else if (byte == '[') {
+            // The emulator starts a CSI here too, intermediates or not.
+            beginCsi();
+            m_state = State::csi;
+        } else if (!continuesEscape(byte) && (byte < 0x20 || byte > 0x2f)) {
             m_state = State::ground;
+        }
         return;
     case State::csi:
         onCsi(chunk, at, byte);
@@ -237,6 +250,8 @@ void TerminalStreamScanner::decideSwallow(Chunk &chunk, std::size_t at)
 
 void TerminalStreamScanner::onEscape(Chunk &chunk, std::size_t at, unsigned char byte)
 {
+    if (continuesEscape(byte))
+        return;
     const Terminating terminating = std::exchange(m_terminating, Terminating::nothing);
     if (byte == '\\' && terminating != Terminating::nothing) {
         decideSwallow(chunk, at);
@@ -279,8 +294,7 @@ void TerminalStreamScanner::onEscape(Chunk &chunk, std::size_t at, unsigned char
     } else {
         if (byte == 'c')
             m_modes = TerminalModes {}; // RIS: a full reset ends every mode
-        // A final byte, a cancel, or a C0 control (which ends the sequence here: a sequence
-        // interrupted so is malformed and carries nothing this scanner follows).
+        // A final byte or a cancel.
         m_state = State::ground;
     }
 }

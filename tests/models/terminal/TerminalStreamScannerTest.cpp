@@ -237,6 +237,13 @@ TEST(TerminalStreamScanner, CancelsASequenceWithMoreParametersThanTheEmulatorKee
         {"\x1b[" + QByteArray(16, ';') + "1\x18z", "\x1b[" + QByteArray(15, ';') + "\x18z", {}},
         // Separators after an intermediate are not parameters.
         {"\x1b[1 " + QByteArray(20, ';') + "pz", "\x1b[1 " + QByteArray(20, ';') + "pz", {}},
+        // The emulator starts a CSI after ESC with controls, DEL, high bytes or intermediates
+        // between ESC and "[" as well, and collects its parameters the same.
+        {QByteArray("\x1b\0[", 4) + QByteArray(20, ';') + "mz",
+            QByteArray("\x1b\0[", 4) + QByteArray(15, ';') + "\x18z", {}},
+        {"\x1b\x7f\x94[" + QByteArray(20, ';') + "mz",
+            "\x1b\x7f\x94[" + QByteArray(15, ';') + "\x18z", {}},
+        {"\x1b #[" + QByteArray(20, ';') + "mz", "\x1b #[" + QByteArray(15, ';') + "\x18z", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
