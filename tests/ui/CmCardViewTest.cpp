@@ -96,7 +96,7 @@ protected:
         clock().advance(CmClickGuard::kWait);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return control().calls("cm_get_click_time").size() > read; }));
-        QTest::qWait(50);
+        control().barrier();
     }
 
     std::unique_ptr<CmClickGuard> m_guard;
@@ -221,7 +221,7 @@ TEST_F(CmCardView, TheAudioInputViewShowsTheBuildersViewOrNothing)
     seen.clear();
     control().config({{"sound-inputs", nlohmann::json::array()}, {"audio-loopback", "N"}});
     QWidget *none = audioinputview::build(windowContext(), false, false, builder);
-    QTest::qWait(100);
+    control().barrier();
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(none->findChild<QLabel *>(), nullptr) << "no device: nothing shown";
     delete none;

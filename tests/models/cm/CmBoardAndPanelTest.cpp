@@ -161,7 +161,7 @@ TEST_F(CmCard, LockedPermissionsAndUnknownNamesChangeNothing)
     EXPECT_FALSE(model.mayChange());
     model.tap(u"keyboard"_s);
     model.tap(u"camera"_s);
-    QTest::qWait(50);
+    control().barrier();
     EXPECT_TRUE(control().calls("cm_switch_permission").empty());
     EXPECT_TRUE(server().client(5)->keyboard);
 
@@ -183,7 +183,7 @@ TEST_F(CmCard, TheBoardsTapsPassTheClickGuard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock().pendingTimers() > armed; }));
     clock().advance(CmClickGuard::kWait);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("cm_get_click_time").empty(); }));
-    QTest::qWait(20);
+    control().barrier();
     EXPECT_TRUE(control().calls("cm_switch_permission").empty()) << "the remote side's click";
 }
 
@@ -282,7 +282,7 @@ TEST_F(CmCard, AcceptingMinimizesOnlyOnceTheCoreTookIt)
     QSignalSpy failed(&server(), &ServerModel::decisionFailed);
     panel(8).trigger(CmAction::accept);
     ASSERT_TRUE(failed.wait());
-    QTest::qWait(20);
+    control().barrier();
     EXPECT_FALSE(server().client(8)->authorized) << "a refused acceptance stays pending";
     EXPECT_TRUE(window().isEmpty()) << "and the window stays up";
     EXPECT_TRUE(failed[0][0].toString().contains(u"the visitor left"_s));
@@ -328,7 +328,7 @@ TEST_F(CmCard, CloseShutsTheWindowOnlyAfterTheLastEndedClient)
     }
     panel(first).trigger(CmAction::close);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("cm_get_clients_length").empty(); }));
-    QTest::qWait(20);
+    control().barrier();
     EXPECT_TRUE(window().isEmpty()) << "another client is left";
     panel(second).trigger(CmAction::close);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window().contains(u"close"_s); }));

@@ -73,11 +73,11 @@ TEST_F(OverlayPositions, APositionIsStoredOnce500MsAfterTheLastMoveAndAdjustedBa
         clock().advance(100ms);
     }
     clock().advance(399ms);
-    QTest::qWait(20);
+    control().barrier();
     EXPECT_TRUE(control().calls("set_local_ui_option").empty()) << "not before 500 ms";
     clock().advance(1ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !control().calls("set_local_ui_option").empty(); }));
-    QTest::qWait(20);
+    control().barrier();
     ASSERT_EQ(control().calls("set_local_ui_option").size(), 1u);
     EXPECT_EQ(control().lastArgs("set_local_ui_option")["v"], "50.0,20.0");
 
