@@ -180,7 +180,7 @@ void FFI::applyPendingMonitorRestore()
     const qsizetype count = model.peerInfo().displays.size();
     const bool valid = (*target == -1 && count > 0) || (*target >= 0 && *target < count);
     if (valid)
-        openMonitorInTheSameTab(m_context, *target, *this, false, false);
+        openMonitorInTheSameTab(*target, *this, false, false);
 }
 
 QFuture<void> FFI::requestCachedData()
@@ -217,7 +217,7 @@ QFuture<void> FFI::replayCachedData(const QJsonValue &answer)
         },
         [this] {
             // -1 (every display) reaches the core as all bits set.
-            return m_context.platformFFI().sessionOps().sessionRequestNewDisplayInitMsgs(
+            return sessionOps().sessionRequestNewDisplayInitMsgs(
                 m_sessionId, quint64(qint64(m_ffiModel->currentDisplay())));
         },
     };

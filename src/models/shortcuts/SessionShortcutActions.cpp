@@ -328,7 +328,7 @@ void registerSessionShortcutActions(
     if (toolbarState) {
         const QPointer<ToolbarState> toolbar(toolbarState);
         add(u"toggle_toolbar"_s, [weak, toolbar]() -> QFuture<void> {
-            return weak && toolbar ? toolbar->switchHide(weak->sessionId()) : async::done();
+            return weak && toolbar ? toolbar->switchHide(*weak) : async::done();
         });
         add(u"pin_toolbar"_s, [toolbar]() -> QFuture<void> {
             return toolbar ? toolbar->switchPin() : async::done();

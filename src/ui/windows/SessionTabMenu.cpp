@@ -61,7 +61,7 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
     const QPointer<SessionController> guard(session);
     const auto switchHide = [this, guard] {
         if (guard)
-            (void)ToolbarState::of(m_context, *guard).switchHide(guard->ffi().sessionId());
+            (void)ToolbarState::of(m_context, *guard).switchHide(guard->ffi());
     };
     for (TabMenuEntry entry : tabMenuEntries(facts)) {
         switch (entry) {
