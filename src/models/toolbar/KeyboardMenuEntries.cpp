@@ -19,6 +19,29 @@ namespace {
 
 constexpr auto kKeyboardTranslateMode = "translate"_L1;
 
+/// A radio's text and value.
+struct RadioChoice {
+    QString text;
+    QString value;
+};
+
+/// One radio per choice, of the group whose value is `current`, each named `prefix` + value.
+TRadioGroup radiosOf(const QList<RadioChoice> &choices, const QString &current,
+    const std::function<void(const QString &)> &onChanged, const QString &prefix)
+{
+    TRadioGroup radios;
+    for (const RadioChoice &choice : choices) {
+        TRadioMenu radio;
+        radio.child = choice.text;
+        radio.value = choice.value;
+        radio.groupValue = current;
+        radio.onChanged = onChanged;
+        radio.name = prefix + choice.value;
+        radios.append(radio);
+    }
+    return radios;
+}
+
 /// What each entry runs: a change of the session nobody awaits, its failure logged.
 class KeyboardMenuBuild
 {
@@ -76,21 +99,16 @@ void KeyboardMenuBuild::keyboardModes(
     const auto onChanged = settling<const QString &>(
         [](FFI &s, const QString &mode) { return keyboardsettings::setKeyboardMode(s, mode); },
         "[Keyboard] keyboard mode not set:", false);
-    TRadioGroup radios;
+    QList<RadioChoice> choices;
     for (const auto &choice : keyboardsettings::keyboardModeChoices()) {
         if (!offered.contains(choice.mode))
             continue;
-        TRadioMenu radio;
-        radio.child = text(choice.label);
+        QString label = text(choice.label);
         if (choice.mode == kKeyboardTranslateMode)
-            radio.child += u" beta"_s;
-        radio.value = choice.mode;
-        radio.groupValue = *current;
-        radio.onChanged = onChanged;
-        radio.name = u"keyboardMode:"_s + choice.mode;
-        radios.append(radio);
+            label += u" beta"_s;
+        choices.append({label, choice.mode});
     }
-    entries.append(radios);
+    entries.append(radiosOf(choices, *current, onChanged, u"keyboardMode:"_s));
 }
 
 void KeyboardMenuBuild::localKeyboardType(QList<ToolbarMenuEntry> &entries)
@@ -122,18 +140,11 @@ void KeyboardMenuBuild::inputSources(QList<ToolbarMenuEntry> &entries)
     const auto onChanged = settling<const QString &>(
         [](FFI &s, const QString &id) { return keyboardsettings::setInputSource(s, id); },
         "[Keyboard] input source not set:", false);
-    TRadioGroup radios;
-    for (const auto &source : sources) {
-        TRadioMenu radio;
-        radio.child = text(source.label);
-        radio.value = source.id;
-        radio.groupValue = current;
-        radio.onChanged = onChanged;
-        radio.name = u"inputSource:"_s + source.id;
-        radios.append(radio);
-    }
+    QList<RadioChoice> choices;
+    for (const auto &source : sources)
+        choices.append({text(source.label), source.id});
     entries.append(TTextMenu::makeDivider());
-    entries.append(radios);
+    entries.append(radiosOf(choices, current, onChanged, u"inputSource:"_s));
 }
 
 void KeyboardMenuBuild::viewModeAndCursor(QList<ToolbarMenuEntry> &entries)

@@ -30,6 +30,11 @@ MobileActionsOverlay::MobileActionsOverlay(QWidget &page, FFI &ffi, SessionPhase
     refresh();
 }
 
+DraggableMobileActions *MobileActionsOverlay::bar() const
+{
+    return m_bar;
+}
+
 bool MobileActionsOverlay::wanted() const
 {
     return m_ffi && m_ffi->ffiModel().isPeerAndroid()

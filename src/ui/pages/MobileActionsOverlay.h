@@ -25,7 +25,7 @@ public:
         OverlayDialogManager &dialogs, DraggableKeyPosition &position);
 
     /// The bar shown now; null while it is hidden.
-    DraggableMobileActions *bar() const { return m_bar; }
+    DraggableMobileActions *bar() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
