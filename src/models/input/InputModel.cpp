@@ -96,7 +96,7 @@ InputModel::InputModel(FFI &parent)
 
 bool InputModel::keyboardPerm() const
 {
-    return m_ffi && m_ffi->ffiModel().keyboard();
+    return m_ffi && m_ffi->ffiModel().peerPermissions().keyboard();
 }
 
 bool InputModel::isViewOnly() const

@@ -22,6 +22,7 @@
 #include "models/session/AwaitingModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/SessionMessageBoxes.h"
 #include "models/session/SessionReconnect.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
@@ -204,7 +205,7 @@ QFuture<void> FFI::replayCachedData(const QJsonValue &answer)
         qCDebug(lcSession) << "Unreachable, the cached data cannot be decoded.";
         return async::done();
     }
-    m_ffiModel->setPermissions(data->permissions);
+    m_ffiModel->peerPermissions().set(data->permissions);
     const CachedPeerData cached = *data;
     const QList<async::Step> steps {
         [this, cached] { return m_ffiModel->handleCachedPeerData(cached, m_id); },

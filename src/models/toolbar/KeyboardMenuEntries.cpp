@@ -153,7 +153,7 @@ void KeyboardMenuBuild::viewModeAndCursor(QList<ToolbarMenuEntry> &entries)
     TToggleMenu viewMode;
     viewMode.child = text(u"View Mode"_s);
     viewMode.value = model.viewOnly();
-    if (keyboardsettings::viewModeSupported(m_session) && model.keyboard()) {
+    if (keyboardsettings::viewModeSupported(m_session) && model.peerPermissions().keyboard()) {
         viewMode.onChanged = settling<bool>(
             [peerId = m_peerId](
                 FFI &s, bool value) { return keyboardsettings::setViewMode(s, peerId, value); },
@@ -184,7 +184,7 @@ void KeyboardMenuBuild::togglesAndSpeed(QList<ToolbarMenuEntry> &entries)
         entries.append(toggle);
     if (!toggles.isEmpty())
         entries.append(TTextMenu::makeDivider());
-    if (!m_session.ffiModel().keyboard())
+    if (!m_session.ffiModel().peerPermissions().keyboard())
         return;
     TTextMenu speed(text(u"Trackpad speed"_s),
         pressing([](FFI &s) { s.dialogManager().trackpadSpeedDialog(s); }));

@@ -138,7 +138,7 @@ void RemotePage::leaveView(QPointF windowPosition)
         return;
     m_ffi->canvasModel().disableEdgeScroll();
     m_ffi->mouseInput().hostStopSystemKeyPropagate(true);
-    if (m_ffi->ffiModel().keyboard())
+    if (m_ffi->ffiModel().peerPermissions().keyboard())
         m_ffi->mouseInput().tryMoveEdgeOnExit(windowPosition);
     m_cursorOverImage = false;
     m_imageListener.call(false, "[RemotePage]");

@@ -31,7 +31,7 @@ KeyboardMenu::KeyboardMenu(const QString &peerId, FFI &ffi, QWidget *parent)
 void KeyboardMenu::updateVisibility()
 {
     if (FFI *session = ffi())
-        setVisible(session->ffiModel().keyboard());
+        setVisible(session->ffiModel().peerPermissions().keyboard());
 }
 
 QList<QAction *> KeyboardMenu::children()
