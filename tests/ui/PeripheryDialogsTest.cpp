@@ -20,11 +20,11 @@
 #include "models/dialogs/PrinterDialogModel.h"
 #include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/window/Translate.h"
-#include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/PrinterDialog.h"
 #include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
+#include "ui/dialogs/session/OsPasswordDialog.h"
 #include "ui/theme/MyTheme.h"
 
 using namespace Qt::StringLiterals;
