@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         LiveSession::SetUp();
-        knownPeer(kPeer, u"Windows"_s);
+        knownPeer(kPeer, u"Windows"_s, true);
         ConnectionTypeState::init(context().registry(), kPeer);
     }
 
@@ -31,7 +31,8 @@ protected:
         ConnectionTypeState::find(context().registry(), kPeer)->setDirect(direct);
         control().script("main_is_using_public_server", {{"value", publicServer}});
         if (quality)
-            control().script("session_get_custom_image_quality", {{"value", {*quality}}});
+            control().script(
+                "session_get_custom_image_quality", {{"value", {{"$i32", {*quality}}}}});
         auto dialog = std::make_unique<ImageQualityDialogModel>(ffi(), kPeer);
         testcore::resultOf(dialog->load());
         return dialog;
@@ -67,15 +68,17 @@ TEST_F(ImageQualityDialogModelTest, AStoredQualityAboveAHundredNeedsMore)
     EXPECT_EQ(opened(u"1.2.1"_s, false, true, 150)->initialQuality(), 50) << "older than 1.2.2";
     EXPECT_EQ(opened(u"1.4.0"_s, false, false, 150)->initialQuality(), 150);
     EXPECT_EQ(opened(u"1.4.0"_s, false, false, 5)->initialQuality(), 50);
-    control().script("session_get_option", {{"value", "200"}});
+    control().script("session_get_option", {{"value", "200"}}, 20);
     EXPECT_EQ(opened(u"1.4.0"_s, false, false)->initialFps(), 30) << "above 120";
-    control().script("session_get_option", {{"value", "fast"}});
+    control().reset();
+    control().script("session_get_option", {{"value", "fast"}}, 20);
     EXPECT_EQ(opened(u"1.4.0"_s, false, false)->initialFps(), 30) << "unreadable";
 }
 
 TEST_F(ImageQualityDialogModelTest, TheFirstChangeSendsBothValuesOnceThenOnlyWhatChanged)
 {
-    control().script("session_get_option", {{"value", "24"}});
+    // The session reads options of its own meanwhile: every read answers the same.
+    control().script("session_get_option", {{"value", "24"}}, 20);
     const auto dialog = opened(u"1.4.0"_s, false, false, 70);
     control().reset();
     testcore::resultOf(dialog->setCustomValues(80.6));
@@ -93,10 +96,10 @@ TEST_F(ImageQualityDialogModelTest, TheFirstChangeSendsBothValuesOnceThenOnlyWha
     EXPECT_EQ(values("session_set_custom_image_quality", "value"), std::vector<int> {80});
     EXPECT_EQ(values("session_set_custom_fps", "fps"), (std::vector<int> {24, 60}));
 
-    const auto old = opened(u"1.1.0"_s, false, false);
+    const auto old = opened(u"1.1.0"_s, false, false, 40);
     control().reset();
     testcore::resultOf(old->setCustomValues());
-    EXPECT_EQ(values("session_set_custom_image_quality", "value"), std::vector<int> {50});
+    EXPECT_EQ(values("session_set_custom_image_quality", "value"), std::vector<int> {40});
     EXPECT_TRUE(values("session_set_custom_fps", "fps").empty()) << "a hidden rate is never sent";
 }
 

@@ -4,6 +4,7 @@
 // its place. With VELTHAR_SCREENSHOT_DIR set, the dialogs are saved there in both themes.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +48,7 @@ protected:
         m_overlay = new QWidget(m_window.get());
         m_overlay->setGeometry(0, 0, 900, 640);
         m_window->show();
-        knownPeer(kPeer, u"Windows"_s);
+        knownPeer(kPeer, u"Windows"_s, true);
         DialogServices services;
         services.translate = [](const QString &key) -> QString { return u'[' + key + u']'; };
         services.clock = &clock();
@@ -73,7 +74,7 @@ protected:
     /// The dialog shown last; waits for it when it comes after a read of the core.
     CustomAlertDialog *top()
     {
-        QTest::qWaitFor([this] { return !m_manager->tags().isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !m_manager->tags().isEmpty(); }, 5000);
         const QStringList tags = m_manager->tags();
         return tags.isEmpty() ? nullptr
                               : qobject_cast<CustomAlertDialog *>(m_manager->dialog(tags.last()));
@@ -398,7 +399,8 @@ TEST_F(SessionDialogsTest, AFailedTrackpadSaveKeepsTheDialogOpen)
 TEST_F(SessionDialogsTest, TheImageQualityDialogSendsOnCloseAndNothingOnEscape)
 {
     ffi().ffiModel().peerInfo().version = u"1.4.0"_s;
-    control().script("session_get_custom_image_quality", {{"value", {150}}});
+    control().script("main_is_using_public_server", {{"value", false}}, 2);
+    control().script("session_get_custom_image_quality", {{"value", {{"$i32", {150}}}}});
     control().script("session_get_option", {{"value", "60"}});
     customImageQualityDialog(manager(), ffi(), kPeer);
     ASSERT_TRUE(in<QWidget>(u"imageQuality"_s));
@@ -407,7 +409,7 @@ TEST_F(SessionDialogsTest, TheImageQualityDialogSendsOnCloseAndNothingOnEscape)
     settle();
     EXPECT_TRUE(control().calls("session_set_custom_image_quality").empty());
 
-    control().script("session_get_custom_image_quality", {{"value", {150}}});
+    control().script("session_get_custom_image_quality", {{"value", {{"$i32", {150}}}}});
     control().script("session_get_option", {{"value", "60"}});
     customImageQualityDialog(manager(), ffi(), kPeer);
     ASSERT_TRUE(in<QWidget>(u"imageQuality"_s));
@@ -458,7 +460,8 @@ TEST_F(SessionDialogsTest, DialogsInBothThemes)
     });
     pictures(u"dialog-trackpad-speed"_s, [this] { trackpadSpeedDialog(manager(), ffi()); });
     pictures(u"dialog-image-quality"_s, [this] {
-        control().script("session_get_custom_image_quality", {{"value", {400}}});
+        control().script("main_is_using_public_server", {{"value", false}});
+        control().script("session_get_custom_image_quality", {{"value", {{"$i32", {400}}}}});
         customImageQualityDialog(manager(), ffi(), kPeer);
     });
     pictures(u"dialog-request-elevation"_s, [this] {

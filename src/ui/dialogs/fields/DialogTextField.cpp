@@ -88,7 +88,8 @@ DialogTextField::DialogTextField(const DialogServices &services, const QString &
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     m_edit->setObjectName(u"fieldInput"_s);
-    m_edit->setPlaceholderText(services.tr(options.hintText));
+    if (!options.hintText.isEmpty())
+        m_edit->setPlaceholderText(services.tr(options.hintText));
     m_edit->setInputMethodHints(options.keyboardType);
     m_edit->setMinimumWidth(240);
     // Hidden text shows as "•" whatever the style's own mask character.

@@ -15,26 +15,29 @@ class QLabel;
 class QLineEdit;
 struct DialogServices;
 
+/// Turns what was typed or pasted into what a field takes (for example only its digits).
+using DialogInputFilter = std::function<QString(const QString &)>;
+
+struct DialogTextFieldOptions {
+    QString hintText;
+    bool obscureText = false;
+    QString helperText;
+    QIcon prefixIcon;
+    /// A control after the input (the password's eye), owned by the field.
+    QWidget *suffix = nullptr;
+    Qt::InputMethodHints keyboardType = Qt::ImhNone;
+    /// Applied in order to typed and pasted text alike.
+    QList<DialogInputFilter> inputFormatters;
+    std::optional<int> maxLength;
+};
+
 class DialogTextField : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// Turns what was typed or pasted into what the field takes (for example only its digits).
-    using InputFilter = std::function<QString(const QString &)>;
-
-    struct Options {
-        QString hintText;
-        bool obscureText = false;
-        QString helperText;
-        QIcon prefixIcon;
-        /// A control after the input (the password's eye), owned by the field.
-        QWidget *suffix = nullptr;
-        Qt::InputMethodHints keyboardType = Qt::ImhNone;
-        /// Applied in order to typed and pasted text alike.
-        QList<InputFilter> inputFormatters;
-        std::optional<int> maxLength;
-    };
+    using InputFilter = DialogInputFilter;
+    using Options = DialogTextFieldOptions;
 
     /// `title` and the options' texts are text keys, translated here; `errorText` is shown as
     /// given.

@@ -13,17 +13,19 @@
 
 #include "ui/dialogs/fields/DialogVerificationCodeField.h"
 
+struct Dialog2FaFieldOptions {
+    /// A text key; "2FA code" when empty.
+    QString title;
+    std::optional<QString> errorText;
+    std::function<void()> readyCallback;
+};
+
 class Dialog2FaField : public DialogVerificationCodeField
 {
     Q_OBJECT
 
 public:
-    struct Options {
-        /// A text key; "2FA code" when empty.
-        QString title;
-        std::optional<QString> errorText;
-        std::function<void()> readyCallback;
-    };
+    using Options = Dialog2FaFieldOptions;
 
     Dialog2FaField(const DialogServices &services, std::function<void()> onChanged,
         Options options = {}, QWidget *parent = nullptr);
