@@ -43,10 +43,7 @@ QWidget *credentialContent(const DialogServices &services, const CredentialField
     if (fields.osAccount) {
         if (!fields.osAccountDescTip.isEmpty())
             column->addWidget(descriptionText(services, fields.osAccountDescTip));
-        DialogTextField::Options user;
-        user.prefixIcon = fieldIcon(FieldIcon::account, MyTheme::current().colors.onSurface);
-        form.osUser = new DialogTextField(services, u"Username"_s, std::nullopt, user);
-        form.osUser->setObjectName(u"osUserField"_s);
+        form.osUser = usernameField(services, {}, u"osUserField"_s);
         column->addWidget(form.osUser);
         form.osPassword = new PasswordWidget(services, false);
         form.osPassword->setObjectName(u"osPasswordField"_s);

@@ -94,11 +94,7 @@ QWidget *requestContent(const DialogServices &services, ElevationForm &form)
     auto *block = new QVBoxLayout(logonBlock);
     block->setContentsMargins(kElevationIndent, 0, 0, 0);
     block->addWidget(uacNotice(services));
-    DialogTextField::Options user;
-    user.hintText = u"elevation_username_tip"_s;
-    user.prefixIcon = fieldIcon(FieldIcon::account, MyTheme::current().colors.onSurface);
-    form.user = new DialogTextField(services, u"Username"_s, std::nullopt, user);
-    form.user->setObjectName(u"elevationUser"_s);
+    form.user = usernameField(services, u"elevation_username_tip"_s, u"elevationUser"_s);
     block->addWidget(form.user);
     form.password = new PasswordWidget(services, false);
     form.password->setObjectName(u"elevationPassword"_s);
@@ -111,6 +107,35 @@ QWidget *requestContent(const DialogServices &services, ElevationForm &form)
     column->addWidget(logonBlock);
     QObject::connect(form.logon, &QRadioButton::toggled, logonBlock, &QWidget::setVisible);
     return content;
+}
+
+/// The box of `box` under the session's tag for its type, with the function that closes it.
+std::pair<SessionDialog, std::function<void()>> typedBox(
+    OverlayDialogManager &manager, FFI &session, const MsgBoxRequest &box)
+{
+    SessionDialog dialog;
+    dialog.tag = session.sessionIdText() + u'-' + box.type;
+    dialog.type = box.type;
+    dialog.title = box.title;
+    dialog.text = box.text;
+    QPointer<OverlayDialogManager> dialogs(&manager);
+    return {dialog, [dialogs, tag = dialog.tag] {
+                if (dialogs)
+                    dialogs->dismissByTag(tag);
+            }};
+}
+
+/// Runs `close`, then opens the request dialog while the session and its manager are there.
+std::function<void()> closeThenRequest(
+    OverlayDialogManager &manager, FFI &session, std::function<void()> close)
+{
+    QPointer<FFI> target(&session);
+    QPointer<OverlayDialogManager> dialogs(&manager);
+    return [close = std::move(close), dialogs, target] {
+        close();
+        if (dialogs && target)
+            showRequestElevationDialog(*dialogs, *target);
+    };
 }
 
 } // namespace
@@ -188,23 +213,10 @@ void showOnBlockDialog(OverlayDialogManager &manager, FFI &session, const MsgBox
     if (manager.existing(waitUacTag(session)) || manager.existing(requestElevationTag(session)))
         return;
     const DialogServices &services = manager.services();
-    QPointer<FFI> target(&session);
-    QPointer<OverlayDialogManager> dialogs(&manager);
-    SessionDialog dialog;
-    dialog.tag = session.sessionIdText() + u'-' + box.type;
-    dialog.type = box.type;
-    dialog.title = box.title;
+    auto [dialog, wait] = typedBox(manager, session, box);
     dialog.text = services.tr(box.text) + (box.type.contains("uac"_L1) ? u"\n"_s : u"\n\n"_s)
         + services.tr(u"request_elevation_tip"_s);
-    const auto wait = [dialogs, tag = dialog.tag] {
-        if (dialogs)
-            dialogs->dismissByTag(tag);
-    };
-    const auto request = [wait, dialogs, target] {
-        wait();
-        if (dialogs && target)
-            showRequestElevationDialog(*dialogs, *target);
-    };
+    const auto request = closeThenRequest(manager, session, wait);
     dialog.buttons = {{u"Wait"_s, true, {}, wait}, {u"Request Elevation"_s, false, {}, request}};
     dialog.onCancel = wait;
     dialog.onSubmit = request;
@@ -213,26 +225,12 @@ void showOnBlockDialog(OverlayDialogManager &manager, FFI &session, const MsgBox
 
 void showElevationError(OverlayDialogManager &manager, FFI &session, const MsgBoxRequest &box)
 {
-    QPointer<FFI> target(&session);
-    QPointer<OverlayDialogManager> dialogs(&manager);
-    SessionDialog dialog;
-    dialog.tag = session.sessionIdText() + u'-' + box.type;
-    dialog.type = box.type;
-    dialog.title = box.title;
-    dialog.text = box.text;
-    const auto cancel = [dialogs, tag = dialog.tag] {
-        if (dialogs)
-            dialogs->dismissByTag(tag);
-    };
+    auto [dialog, cancel] = typedBox(manager, session, box);
     dialog.buttons = {{u"Cancel"_s, true, {}, cancel}};
     dialog.onCancel = cancel;
     // Without "Retry" Enter does nothing: it would reopen a request the peer refuses anyway.
     if (box.text != "No permission"_L1) {
-        const auto retry = [cancel, dialogs, target] {
-            cancel();
-            if (dialogs && target)
-                showRequestElevationDialog(*dialogs, *target);
-        };
+        const auto retry = closeThenRequest(manager, session, cancel);
         dialog.buttons.append({u"Retry"_s, false, {}, retry});
         dialog.onSubmit = retry;
     }

@@ -7,6 +7,7 @@
 
 #include "ui/dialogs/DialogServices.h"
 #include "ui/dialogs/MsgBox.h"
+#include "ui/dialogs/fields/DialogTextField.h"
 #include "ui/theme/MyTheme.h"
 
 using namespace Qt::StringLiterals;
@@ -56,6 +57,17 @@ QLabel *descriptionText(const DialogServices &services, const QString &key)
     label->setFont(font);
     label->setMaximumHeight(QFontMetrics(font).lineSpacing() * kDescriptionLines);
     return label;
+}
+
+DialogTextField *usernameField(
+    const DialogServices &services, const QString &hintKey, const QString &objectName)
+{
+    DialogTextField::Options user;
+    user.hintText = hintKey;
+    user.prefixIcon = fieldIcon(FieldIcon::account, MyTheme::current().colors.onSurface);
+    auto *field = new DialogTextField(services, u"Username"_s, std::nullopt, user);
+    field->setObjectName(objectName);
+    return field;
 }
 
 void iconizeOkCancel(const OkCancelButtons &buttons)

@@ -7,6 +7,7 @@
 #include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/fields/FieldIcons.h"
 
+class DialogTextField;
 class QCheckBox;
 class QLabel;
 class QWidget;
@@ -20,5 +21,8 @@ QCheckBox *denseCheckBox(
     const DialogServices &services, const QString &label, bool checked, const QString &objectName);
 /// The translated `key` at 16 px, wrapped over at most three lines.
 QLabel *descriptionText(const DialogServices &services, const QString &key);
+/// A "Username" field with an account icon in front and the hint `hintKey` (none when empty).
+DialogTextField *usernameField(
+    const DialogServices &services, const QString &hintKey, const QString &objectName);
 /// Gives "Cancel" a close icon and "OK" a done icon.
 void iconizeOkCancel(const OkCancelButtons &buttons);
