@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include "../DialogWindow.h"
 #include "LiveSession.h"
 #include "models/dialogs/OsPasswordDialogModel.h"
 #include "models/input/MouseInput.h"
@@ -41,13 +42,7 @@ protected:
     void SetUp() override
     {
         LiveSession::SetUp();
-        MyTheme::apply(MyTheme::lightTheme());
-        m_window = std::make_unique<QWidget>();
-        m_window->setAutoFillBackground(true);
-        m_window->resize(900, 640);
-        m_overlay = new QWidget(m_window.get());
-        m_overlay->setGeometry(0, 0, 900, 640);
-        m_window->show();
+        m_overlay = openDialogWindow(m_window, QSize(900, 640));
         knownPeer(kPeer, u"Windows"_s, true);
         DialogServices services;
         services.translate = [](const QString &key) -> QString { return u'[' + key + u']'; };
