@@ -16,6 +16,7 @@
 #include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
 #include "ui/dialogs/TrackpadSpeedDialog.h"
+#include "ui/files/OverwriteDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
 
 SessionDialogLayer::SessionDialogLayer(
@@ -159,4 +160,10 @@ void SessionDialogLayer::showKbLayoutTypeChooser(FFI &session, const QString &lo
 void SessionDialogLayer::trackpadSpeedDialog(FFI &session)
 {
     ::trackpadSpeedDialog(*m_manager, session);
+}
+
+QFuture<FileConfirmAnswer> SessionDialogLayer::showFileConfirmDialog(
+    const FileConfirmQuestion &question)
+{
+    return showOverwriteDialog(*m_manager, question);
 }
