@@ -52,23 +52,25 @@ public:
 
     BaseEventLoop(Clock &clock, QObject *parent)
         : QObject(parent)
-        , m_clock(clock)
+        , m_timer(new Timer(clock, this))
     {
+        m_timer->setInterval(kPollInterval);
+        QObject::connect(m_timer, &Timer::timeout, this, [this] { tick(); });
     }
 
     /// Starts polling (nothing while it polls or drains).
     void onReady()
     {
         m_closed = false;
-        if (!m_timer && !m_draining)
-            startPolling();
+        if (!m_timer->isActive() && !m_draining)
+            m_timer->start();
     }
     void pushEvent(std::shared_ptr<Event> event) { m_queue.append(std::move(event)); }
     /// Stops polling; queued events stay unconsumed.
     QFuture<void> close()
     {
         m_closed = true;
-        stopPolling();
+        m_timer->stop();
         return async::done();
     }
     qsizetype queued() const { return m_queue.size(); }
@@ -81,23 +83,11 @@ protected:
     virtual void onEventsClear() {}
 
 private:
-    void startPolling()
-    {
-        m_timer = new Timer(m_clock, this);
-        m_timer->setInterval(kPollInterval);
-        QObject::connect(m_timer, &Timer::timeout, this, [this] { tick(); });
-        m_timer->start();
-    }
-    void stopPolling()
-    {
-        delete m_timer;
-        m_timer = nullptr;
-    }
     void tick()
     {
         if (m_queue.isEmpty() || m_draining)
             return;
-        stopPolling();
+        m_timer->stop();
         m_draining = true;
         onPreEventsConsume();
         next();
@@ -108,7 +98,7 @@ private:
             onEventsClear();
             m_draining = false;
             if (!m_closed)
-                startPolling();
+                m_timer->start();
             return;
         }
         std::shared_ptr<Event> event = m_queue.takeFirst();
@@ -119,9 +109,8 @@ private:
         });
     }
 
-    Clock &m_clock;
     QList<std::shared_ptr<Event>> m_queue;
-    Timer *m_timer = nullptr;
+    Timer *m_timer;
     bool m_draining = false;
     bool m_closed = false;
 };

@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 
 DownloadPathError::DownloadPathError(const QString &message)
     : std::runtime_error(message.toStdString())
+    , m_message(message)
 {
 }
 

@@ -14,7 +14,10 @@ class DownloadPathError : public std::runtime_error
 {
 public:
     explicit DownloadPathError(const QString &message);
-    QString message() const { return QString::fromStdString(what()); }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
 };
 
 namespace DownloadPaths {
