@@ -88,6 +88,7 @@ void JobController::removeJob(int id)
     const int row = getJob(id);
     if (row < 0)
         return;
+    Q_EMIT jobAboutToBeRemoved(row);
     m_jobTable.removeAt(row);
     // Rows after it moved up: the index is made again (removals are the user's, one at a time).
     m_rowOfId.clear();

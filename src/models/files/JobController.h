@@ -100,6 +100,8 @@ public:
 Q_SIGNALS:
     void jobAdded(int row);
     void jobChanged(int row);
+    /// Before and after the row goes.
+    void jobAboutToBeRemoved(int row);
     void jobRemoved(int row);
 
 private:

@@ -83,6 +83,16 @@ QWidget *overwriteTitle(const QString &text)
     return title;
 }
 
+/// A label wrapped at the content's width: its height follows what it really needs.
+QLabel *overwriteLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFixedWidth(kOverwriteContentWidth);
+    return label;
+}
+
 QWidget *overwriteContent(const DialogServices &services, const FileConfirmQuestion &question,
     const std::shared_ptr<bool> &forAll)
 {
@@ -93,27 +103,23 @@ QWidget *overwriteContent(const DialogServices &services, const FileConfirmQuest
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto *ask = new QLabel(services.tr(u"This file exists, skip or overwrite this file?"_s), content);
-    ask->setObjectName(u"overwriteQuestion"_s);
-    ask->setWordWrap(true);
+    auto *ask = overwriteLabel(u"overwriteQuestion"_s, content);
+    ask->setText(services.tr(u"This file exists, skip or overwrite this file?"_s));
     QFont bold = ask->font();
     bold.setBold(true);
     ask->setFont(bold);
     column->addWidget(ask);
     column->addSpacing(5);
     // NB: a peer's path is shown as plain text, never as markup.
-    auto *path = new QLabel(content);
-    path->setObjectName(u"overwritePath"_s);
+    auto *path = overwriteLabel(u"overwritePath"_s, content);
     path->setTextFormat(Qt::PlainText);
-    path->setWordWrap(true);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
     path->setText(question.content);
     column->addWidget(path);
     if (question.isIdentical) {
         column->addSpacing(12);
-        auto *tip = new QLabel(services.tr(u"identical_file_tip"_s), content);
-        tip->setObjectName(u"identicalFileTip"_s);
-        tip->setWordWrap(true);
+        auto *tip = overwriteLabel(u"identicalFileTip"_s, content);
+        tip->setText(services.tr(u"identical_file_tip"_s));
         QFont medium = tip->font();
         medium.setWeight(QFont::Medium);
         tip->setFont(medium);

@@ -13,8 +13,9 @@ JobListModel::JobListModel(JobController &jobs, ModelContext &context, QObject *
         ++m_rows;
         endInsertRows();
     });
-    connect(&jobs, &JobController::jobRemoved, this, [this](int row) {
-        beginRemoveRows({}, row, row);
+    connect(&jobs, &JobController::jobAboutToBeRemoved, this,
+        [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&jobs, &JobController::jobRemoved, this, [this] {
         --m_rows;
         endRemoveRows();
     });
@@ -37,7 +38,7 @@ int JobListModel::rowCount(const QModelIndex &parent) const
 QVariant JobListModel::data(const QModelIndex &index, int role) const
 {
     if (!m_jobs || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || index.row() >= m_jobs->jobTable().size())
+        || index.row() >= m_rows)
         return {};
     const JobProgress &job = m_jobs->jobTable().at(index.row());
     switch (role) {

@@ -36,6 +36,6 @@ public:
 private:
     QPointer<JobController> m_jobs;
     ModelContext &m_context;
-    /// The rows announced so far: the table has already changed when its signal arrives.
+    /// The rows announced so far: the table has already grown when its insert arrives.
     int m_rows = 0;
 };
