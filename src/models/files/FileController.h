@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QFuture>
 #include <QList>
@@ -116,6 +117,8 @@ private:
     SortBy m_sortBy = SortBy::name;
     bool m_sortAscending = true;
     int m_openGeneration = 0;
+    /// The folder the newest open asked for, until it applied.
+    std::optional<QString> m_openingPath;
     /// Set once the pane read its saved choices: a reconnection keeps what the user chose.
     bool m_started = false;
     SelectedItems *m_selectedItems;

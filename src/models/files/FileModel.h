@@ -54,6 +54,8 @@ public:
     /// apply-to-all flag.
     QFuture<std::optional<bool>> showFileConfirmDialog(
         const QString &title, const QString &content, bool showCheckbox, bool isIdentical);
+    /// Both panes are being read again after finished jobs.
+    bool isRefreshing() const { return m_refreshing; }
     /// "Do this for all conflicts" was ticked in the last dialog.
     bool applyToAll() const { return m_applyToAll; }
 

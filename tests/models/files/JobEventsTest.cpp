@@ -247,3 +247,20 @@ TEST_F(JobEvents, FolderCountsArriveForTheirJob)
     jobs().updateFolderFiles(event({{"info", u"not json"_s}}));
     EXPECT_EQ(row(6).numEntries, 12);
 }
+
+TEST_F(JobEvents, AFinishedJobsRefreshNeverUndoesTheUsersNavigation)
+{
+    startPanes();
+    const QString next = u"/home/u/next"_s;
+    calls->localDirs.insert(next, listingJson(next, {{u"n.txt"_s}}));
+    calls->heldLocal.append(next);
+    (void)local().openDirectory(next);
+    model->refreshAll(); // a job ended while the folder was opening
+    model->refreshAll();
+    settle();
+    calls->answerLocal(next, calls->localDirs.value(next));
+    calls->answerLocal(next, calls->localDirs.value(next));
+    calls->heldLocal.clear();
+    advance(100ms);
+    EXPECT_EQ(local().directory().path, next);
+}
