@@ -155,7 +155,8 @@ public:
             jobs().rememberTransferConflictBatch(jobs().jobTable().constLast().id, true);
         waitUntil(
             [&] {
-                return jobs().jobTable().size() > before && jobs().jobTable().constLast().hasEnded();
+                return jobs().jobTable().size() > before
+                    && jobs().jobTable().constLast().hasEnded();
             },
             600'000);
         const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -221,7 +222,8 @@ void transferTree(const QString &name, const QString &source)
     session.open(session.local(), parent);
     session.open(session.remote(), u"/"_s);
     (void)session.send(session.local(), session.remote(), leaf, true);
-    const bool again = session.lastSucceeded() && treeDigest(peer.filePath(leaf), false) == expected;
+    const bool again
+        = session.lastSucceeded() && treeDigest(peer.filePath(leaf), false) == expected;
 
     char line[512];
     for (const auto &[dir, seconds, cp] :
@@ -276,9 +278,9 @@ void BM_JobStorm(benchmark::State &state)
         constexpr int kProgress = 100'000;
         const auto progressStart = SteadyClock::now();
         for (int i = 0; i < kProgress; ++i) {
-            session.model().tryUpdateJobProgress({{u"id"_s, QString::number(ids[i % kJobs])},
-                {u"file_num"_s, u"0"_s}, {u"speed"_s, u"1000"_s},
-                {u"finished_size"_s, QString::number(i)}});
+            session.model().tryUpdateJobProgress(
+                {{u"id"_s, QString::number(ids[i % kJobs])}, {u"file_num"_s, u"0"_s},
+                    {u"speed"_s, u"1000"_s}, {u"finished_size"_s, QString::number(i)}});
         }
         const double progressSeconds
             = std::chrono::duration<double>(SteadyClock::now() - progressStart).count();

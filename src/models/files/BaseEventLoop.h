@@ -77,10 +77,10 @@ public:
     bool isDraining() const { return m_draining; }
 
 protected:
-    virtual void onPreEventsConsume() {}
-    virtual void onPreConsume(Event &) {}
-    virtual void onPostConsume(Event &) {}
-    virtual void onEventsClear() {}
+    virtual void onPreEventsConsume() { }
+    virtual void onPreConsume(Event &) { }
+    virtual void onPostConsume(Event &) { }
+    virtual void onEventsClear() { }
 
 private:
     void tick()

@@ -64,10 +64,11 @@ std::optional<QStringList> partsBelow(const QString &root, const QString &path, 
     return parts.mid(rootParts.size());
 }
 
-QString mapDirectory(const QString &sourceRoot, const QString &sourcePath, const QString &targetRoot,
-    bool targetIsWindows, bool sourceIsWindows)
+QString mapDirectory(const QString &sourceRoot, const QString &sourcePath,
+    const QString &targetRoot, bool targetIsWindows, bool sourceIsWindows)
 {
-    if (sourcePath.contains(QChar(0)) || hasParentPart(PathUtil::split(sourcePath, sourceIsWindows)))
+    if (sourcePath.contains(QChar(0))
+        || hasParentPart(PathUtil::split(sourcePath, sourceIsWindows)))
         throw invalidDownloadDirectory(sourcePath);
     const std::optional<QStringList> below = partsBelow(sourceRoot, sourcePath, sourceIsWindows);
     if (!below)

@@ -30,8 +30,8 @@ bool validName(const QString &name, bool isWindows);
 /// target root followed by its parts below the root, in the target style. Throws
 /// DownloadPathError "Invalid download directory: <path>" for a path with NUL or a ".." part,
 /// one outside the root, or a part that is no valid name on the target.
-QString mapDirectory(const QString &sourceRoot, const QString &sourcePath, const QString &targetRoot,
-    bool targetIsWindows, bool sourceIsWindows);
+QString mapDirectory(const QString &sourceRoot, const QString &sourcePath,
+    const QString &targetRoot, bool targetIsWindows, bool sourceIsWindows);
 
 /// On this machine: throws DownloadPathError when `path` is not strictly below `root`
 /// ("Invalid download directory: …") or when an entry on the way from `root` to it is a

@@ -2,10 +2,9 @@
 // download names checked before anything is written here, and the empty folders below the sent
 // folders made on the receiving side.
 
-#include "FileController.h"
-
 #include <QList>
 
+#include "FileController.h"
 #include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "models/files/DownloadPaths.h"
@@ -46,9 +45,8 @@ QFuture<void> FileController::sendFiles(
 {
     if (itemsAreLocal != m_isLocal)
         return async::done();
-    auto target = std::make_shared<SendTarget>(SendTarget {to.directory.path,
-        to.options.isWindows, to.options.showHidden, m_directory.path, m_options.isWindows,
-        !m_isLocal});
+    auto target = std::make_shared<SendTarget>(SendTarget {to.directory.path, to.options.isWindows,
+        to.options.showHidden, m_directory.path, m_options.isWindows, !m_isLocal});
     if (!isRealFolder(target->toPath, target->toIsWindows)) {
         qCWarning(lcFiles).noquote() << "No transfer into" << target->toPath.left(200)
                                      << ": the target pane shows no folder";
@@ -71,11 +69,10 @@ QFuture<void> FileController::sendFiles(
         const QString joined = PathUtil::join(target->toPath, entry.name, target->toIsWindows);
         const TransferCall call {keptIds[i], entry.path, joined, 0, target->includeHidden,
             target->isRemote, entry.isDirectory()};
-        corecall::sendLogged(*this, "send files", [this, call] {
-            return m_services.calls.sendFiles(m_services.sessionId(), call);
-        });
-        qCDebug(lcFiles).noquote() << u"path: %1, toPath: %2, to: %3"_s.arg(
-            entry.path, target->toPath, joined);
+        corecall::sendLogged(*this, "send files",
+            [this, call] { return m_services.calls.sendFiles(m_services.sessionId(), call); });
+        qCDebug(lcFiles).noquote()
+            << u"path: %1, toPath: %2, to: %3"_s.arg(entry.path, target->toPath, joined);
     }
     return sendEmptyDirs(kept, keptIds, target);
 }

@@ -66,8 +66,8 @@ public:
     QFuture<void> sendFiles(const QUuid &sessionId, const TransferCall &t) override
     {
         return corecall::attempt([&] {
-            return session().sessionSendFiles(sessionId, t.jobId, t.path, t.to, t.fileNum,
-                t.includeHidden, t.isRemote, t.isDir);
+            return session().sessionSendFiles(
+                sessionId, t.jobId, t.path, t.to, t.fileNum, t.includeHidden, t.isRemote, t.isDir);
         });
     }
     QFuture<void> addJob(const QUuid &sessionId, const TransferCall &t) override

@@ -1,6 +1,7 @@
 /// The core calls of a file-transfer session's models: folder reads on both machines, the
-/// transfer jobs, the home folder, and the peer options the panes keep. One implementation goes through the window's
-/// binding; tests hand in their own. Each call's failure, a throw included, is its future's.
+/// transfer jobs, the home folder, and the peer options the panes keep. One implementation goes
+/// through the window's binding; tests hand in their own. Each call's failure, a throw included, is
+/// its future's.
 #pragma once
 
 #include <functional>

@@ -38,8 +38,8 @@ void FileDialogEventLoop::onPreConsume(Event &base)
     const std::optional<int> id = jobevent::id(event.data());
     if (event.model && id)
         batch = event.model->jobController().transferConflictBatchId(*id);
-    const bool remembered = event.model && batch
-        && batch == event.model->jobController().rememberedBatchId();
+    const bool remembered
+        = event.model && batch && batch == event.model->jobController().rememberedBatchId();
     if (m_batchId != batch && !remembered) {
         m_overrideConfirm.reset();
         m_skip = false;

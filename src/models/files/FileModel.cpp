@@ -68,11 +68,11 @@ FileModel::FileModel(FFI &ffi, std::unique_ptr<FileCoreCalls> calls)
         {*m_calls, clock, JobID::of(ffi.context()), sessionId,
             [ffi = m_ffi]() -> SessionDialogs * { return ffi ? &ffi->dialogManager() : nullptr; }},
         this);
-    const FilePaneServices services {*m_fileFetcher, *m_jobController, *m_calls, clock, sessionId,
-        [ffi = m_ffi] {
+    const FilePaneServices services {
+        *m_fileFetcher, *m_jobController, *m_calls, clock, sessionId, [ffi = m_ffi] {
             return ffi
-                && versionCmp(ffi->context().platformFFI(), ffi->ffiModel().peerInfo().version,
-                       u"1.3.3"_s)
+                && versionCmp(
+                       ffi->context().platformFFI(), ffi->ffiModel().peerInfo().version, u"1.3.3"_s)
                 >= 0;
         }};
     m_localController = new FileController(

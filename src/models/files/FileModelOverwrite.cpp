@@ -2,7 +2,6 @@
 // decision, without asking, or with the user's answer in the dialog.
 
 #include "FileModel.h"
-
 #include "common/Async.h"
 #include "models/files/FileCoreCalls.h"
 #include "models/files/FileDialogEventLoop.h"
@@ -21,18 +20,18 @@ QFuture<void> FileModel::overrideFileConfirm(
 {
     const int id = jobevent::id(event).value_or(0);
     if (id == 0 || !m_jobController->hasTransferConflictJob(id)) {
-        qCDebug(lcFiles).noquote() << "Ignore override confirm for inactive job:"
-                                   << jobevent::compact(event);
+        qCDebug(lcFiles).noquote()
+            << "Ignore override confirm for inactive job:" << jobevent::compact(event);
         return async::done();
     }
     if (overrideConfirm || skip)
         return answerOverride(event, id, overrideConfirm);
     if (!m_ffi)
         return async::done();
-    const QFuture<std::optional<bool>> asked = showFileConfirmDialog(
-        translate(m_ffi->context(), u"Overwrite"_s),
-        jobevent::text(event, "read_path"_L1).value_or(QString()), true,
-        jobevent::text(event, "is_identical"_L1) == "true"_L1);
+    const QFuture<std::optional<bool>> asked
+        = showFileConfirmDialog(translate(m_ffi->context(), u"Overwrite"_s),
+            jobevent::text(event, "read_path"_L1).value_or(QString()), true,
+            jobevent::text(event, "is_identical"_L1) == "true"_L1);
     return async::then(asked, this, [this, event, id](const std::optional<bool> &decision) {
         return answerOverride(event, id, decision);
     });
@@ -43,8 +42,8 @@ QFuture<void> FileModel::answerOverride(
 {
     // The job may have ended (or been cancelled) while the question waited.
     if (!m_jobController->hasTransferConflictJob(id)) {
-        qCDebug(lcFiles).noquote() << "Ignore override confirm result for inactive job:"
-                                   << jobevent::compact(event);
+        qCDebug(lcFiles).noquote()
+            << "Ignore override confirm result for inactive job:" << jobevent::compact(event);
         return async::done();
     }
     if (m_applyToAll)
@@ -73,8 +72,8 @@ QFuture<std::optional<bool>> FileModel::showFileConfirmDialog(
     m_applyToAll = false;
     if (!m_ffi)
         return async::ready(std::optional<bool>());
-    const QFuture<FileConfirmAnswer> asked = m_ffi->dialogManager().showFileConfirmDialog(
-        {title, content, showCheckbox, isIdentical});
+    const QFuture<FileConfirmAnswer> asked
+        = m_ffi->dialogManager().showFileConfirmDialog({title, content, showCheckbox, isIdentical});
     return async::then(asked, this, [this](const FileConfirmAnswer &answer) {
         m_applyToAll = answer.forAll;
         return answer.decision;

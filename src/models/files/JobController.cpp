@@ -99,7 +99,8 @@ void JobController::removeJob(int id)
     Q_EMIT jobRemoved(row);
 }
 
-void JobController::updateJobStatus(int id, std::optional<int> fileNum, std::optional<JobState> state)
+void JobController::updateJobStatus(
+    int id, std::optional<int> fileNum, std::optional<JobState> state)
 {
     const int row = getJob(id);
     if (row < 0)
@@ -221,8 +222,10 @@ QFuture<void> JobController::cancelEach(const QList<int> &jobIds)
     QList<async::Step> steps;
     for (const int id : jobIds) {
         steps.append([this, id] {
-            QFuture<void> cancelled = withSession(m_services.sessionId,
-                [this, id](const QUuid &session) { return m_services.calls.cancelJob(session, id); });
+            QFuture<void> cancelled
+                = withSession(m_services.sessionId, [this, id](const QUuid &session) {
+                      return m_services.calls.cancelJob(session, id);
+                  });
             return async::then(async::whenFinished(cancelled, this), this, [cancelled, id] {
                 if (const std::exception_ptr error = async::errorOf(cancelled)) {
                     qCDebug(lcFiles).noquote()

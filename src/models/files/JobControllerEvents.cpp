@@ -2,10 +2,9 @@
 // "load_last_job" and "update_folder_files". Malformed events are logged and change nothing
 // they cannot read; an event for an unknown job only releases it from its conflict batch.
 
-#include "JobController.h"
-
 #include <QJsonDocument>
 
+#include "JobController.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "models/files/DownloadPaths.h"
@@ -62,8 +61,8 @@ void JobController::tryUpdateJobProgress(const QJsonObject &event)
     const std::optional<double> speed = jobevent::real(event, "speed"_L1);
     const std::optional<qint64> finished = jobevent::integer(event, "finished_size"_L1);
     if (!fileNum || !speed || !finished) {
-        qCDebug(lcFiles).noquote() << "Failed to tryUpdateJobProgress, evt:"
-                                   << jobevent::compact(event);
+        qCDebug(lcFiles).noquote()
+            << "Failed to tryUpdateJobProgress, evt:" << jobevent::compact(event);
         return;
     }
     JobProgress &job = m_jobTable[row];
@@ -130,8 +129,8 @@ void JobController::jobError(const QJsonObject &event)
     const QString err = jobevent::text(event, "err"_L1).value_or(u"null"_s);
     const std::optional<int> id = jobevent::id(event);
     if (!id) {
-        qCDebug(lcFiles).noquote() << "Ignore job error with invalid id:"
-                                   << jobevent::compact(event);
+        qCDebug(lcFiles).noquote()
+            << "Ignore job error with invalid id:" << jobevent::compact(event);
         return;
     }
     const int row = getJob(*id);
@@ -203,8 +202,8 @@ QFuture<void> JobController::loadLastJob(const QJsonObject &event)
     }
     // The target on this machine is checked as a download's would be before the core gets it.
     if (saved->isRemote && !DownloadPaths::isSafeTarget(saved->to, false)) {
-        qCWarning(lcFiles).noquote() << "A saved download to an unsafe path; ignored:"
-                                     << saved->to.left(200);
+        qCWarning(lcFiles).noquote()
+            << "A saved download to an unsafe path; ignored:" << saved->to.left(200);
         return async::done();
     }
     int id = saved->autoStart && saved->id ? *saved->id : -1;

@@ -54,8 +54,8 @@ QString JobProgress::getStatus(ModelContext &context) const
     int shownFile = hasProgress ? fileNum + 1 : fileNum;
     shownFile = state == JobState::done ? numEntries : std::min(shownFile, numEntries);
     const qint64 finished = shownFinishedSize();
-    const QString files = QString::number(shownFile) + u'/' + QString::number(numEntries)
-        + u" files"_s;
+    const QString files
+        = QString::number(shownFile) + u'/' + QString::number(numEntries) + u" files"_s;
     const QString total = totalSize < 1 ? QString() : readableFileSize(double(totalSize));
     const QString progress = totalSize < 1 || finished < 1
         ? QString()

@@ -16,8 +16,8 @@
 #include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
 #include "ui/dialogs/TrackpadSpeedDialog.h"
-#include "ui/files/OverwriteDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
+#include "ui/files/OverwriteDialog.h"
 
 SessionDialogLayer::SessionDialogLayer(
     const DialogServices &services, QWidget *windowOverlay, CloseConnection closeConnection)

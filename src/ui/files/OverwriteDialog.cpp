@@ -71,8 +71,8 @@ QWidget *overwriteTitle(const QString &text)
     row->setSpacing(10);
     auto *icon = new QLabel(title);
     icon->setObjectName(u"overwriteWarning"_s);
-    icon->setPixmap(
-        overwriteGlyph(OverwriteGlyph::warning, kOverwriteTitleIcon, QColor::fromRgba(kOverwriteRed)));
+    icon->setPixmap(overwriteGlyph(
+        OverwriteGlyph::warning, kOverwriteTitleIcon, QColor::fromRgba(kOverwriteRed)));
     row->addWidget(icon);
     auto *label = new QLabel(text, title);
     label->setObjectName(u"dialogTitle"_s);
@@ -138,8 +138,10 @@ QWidget *overwriteContent(const DialogServices &services, const FileConfirmQuest
 QPushButton *overwriteButton(const DialogServices &services, const QString &name,
     const QString &text, OverwriteGlyph glyph, bool outlined, std::function<void()> onPressed)
 {
-    DialogButtonOptions options = outlined ? DialogButtonOptions::outlined() : DialogButtonOptions();
-    options.icon = QIcon(overwriteGlyph(glyph, 16, outlined ? QColor(0xFF2C8CFF) : QColor(Qt::white)));
+    DialogButtonOptions options
+        = outlined ? DialogButtonOptions::outlined() : DialogButtonOptions();
+    options.icon
+        = QIcon(overwriteGlyph(glyph, 16, outlined ? QColor(0xFF2C8CFF) : QColor(Qt::white)));
     QPushButton *button = dialogButton(services, text, std::move(onPressed), options);
     button->setObjectName(name);
     return button;

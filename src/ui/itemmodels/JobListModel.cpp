@@ -37,7 +37,8 @@ int JobListModel::rowCount(const QModelIndex &parent) const
 
 QVariant JobListModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_jobs || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
+    if (!m_jobs
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
         || index.row() >= m_rows)
         return {};
     const JobProgress &job = m_jobs->jobTable().at(index.row());

@@ -1,13 +1,13 @@
 // What a download may create here: names, the mapping of a remote folder's empty folders, and
 // the walk that refuses a symbolic link below the target (on real links in a temporary folder).
 
+#include "models/files/DownloadPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include "models/files/DownloadPaths.h"
 
 using namespace Qt::StringLiterals;
 

@@ -132,11 +132,9 @@ public:
     QFuture<void> confirmOverrideFile(const QUuid &, int jobId, int fileNum, bool needOverride,
         bool remember, bool isUpload) override
     {
-        jobCalls.append(u"confirm %1 file %2 %3%4%5"_s.arg(jobId)
-                            .arg(fileNum)
-                            .arg(needOverride ? u"override"_s : u"skip"_s,
-                                remember ? u" remember"_s : QString(),
-                                isUpload ? u" upload"_s : QString()));
+        jobCalls.append(u"confirm %1 file %2 %3%4%5"_s.arg(jobId).arg(fileNum).arg(
+            needOverride ? u"override"_s : u"skip"_s, remember ? u" remember"_s : QString(),
+            isUpload ? u" upload"_s : QString()));
         return sent();
     }
     QFuture<void> createDir(const QUuid &, int, const QString &path, bool isRemote) override

@@ -27,8 +27,10 @@ TEST_F(JobEvents, DoneAndErrorInEitherOrderEndAsTheFirstSaid)
         std::optional<bool> lastRefresh;
     };
     const QJsonObject doneEvt = event({{"id", u"7"_s}, {"file_num", u"2"_s}, {"speed", u"10.5"_s}});
-    const QJsonObject errEvt = event({{"id", u"7"_s}, {"file_num", u"1"_s}, {"err", u"disk full"_s}});
-    const QJsonObject skipEvt = event({{"id", u"7"_s}, {"file_num", u"0"_s}, {"err", u"skipped"_s}});
+    const QJsonObject errEvt
+        = event({{"id", u"7"_s}, {"file_num", u"1"_s}, {"err", u"disk full"_s}});
+    const QJsonObject skipEvt
+        = event({{"id", u"7"_s}, {"file_num", u"0"_s}, {"err", u"skipped"_s}});
     const Case cases[] = {
         {"upload done", JobType::transfer, false, {doneEvt}, JobState::done, {}, true},
         {"download error, then a late done", JobType::transfer, true, {errEvt, doneEvt},
@@ -37,7 +39,8 @@ TEST_F(JobEvents, DoneAndErrorInEitherOrderEndAsTheFirstSaid)
             JobState::error, u"disk full"_s, true},
         {"done, then an error", JobType::transfer, false, {doneEvt, errEvt}, JobState::error,
             u"disk full"_s, std::nullopt},
-        {"skipped", JobType::transfer, false, {skipEvt}, JobState::done, u"skipped"_s, std::nullopt},
+        {"skipped", JobType::transfer, false, {skipEvt}, JobState::done, u"skipped"_s,
+            std::nullopt},
         {"file deletion done", JobType::deleteFile, true, {doneEvt}, JobState::done, {}, true},
         {"file deletion error", JobType::deleteFile, true, {errEvt}, JobState::error,
             u"disk full"_s, std::nullopt},
@@ -109,15 +112,15 @@ TEST_F(JobEvents, ProgressUpdatesTheRowAndMalformedProgressChangesNothingVisible
     transfer(4, false, 4000);
     int changes = 0;
     QObject::connect(&jobs(), &JobController::jobChanged, &jobs(), [&] { ++changes; });
-    jobs().tryUpdateJobProgress(
-        event({{"id", u"4"_s}, {"file_num", u"2"_s}, {"speed", u"1.5e3"_s}, {"finished_size", u"1000"_s}}));
+    jobs().tryUpdateJobProgress(event({{"id", u"4"_s}, {"file_num", u"2"_s}, {"speed", u"1.5e3"_s},
+        {"finished_size", u"1000"_s}}));
     EXPECT_EQ(row(4).fileNum, 2);
     EXPECT_EQ(row(4).speed, 1500.0);
     EXPECT_EQ(row(4).finishedSize, 1000);
     EXPECT_EQ(row(4).percentText(), u"25%"_s);
     jobs().tryUpdateJobProgress(event({{"id", u"4"_s}, {"file_num", u"3"_s}}));
-    jobs().tryUpdateJobProgress(event({{"id", u"4"_s}, {"file_num", u"x"_s}, {"speed", u"1"_s},
-        {"finished_size", u"2"_s}}));
+    jobs().tryUpdateJobProgress(event(
+        {{"id", u"4"_s}, {"file_num", u"x"_s}, {"speed", u"1"_s}, {"finished_size", u"2"_s}}));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(row(4).fileNum, 2);
 }
@@ -200,9 +203,10 @@ TEST_F(JobEvents, SavedJobsAreOfferedPausedOrResumedUnderTheirId)
             uR"({"remote":"/p/y","to":"/home/u/../../etc/passwd","show_hidden":false,"file_num":0,"is_remote":true})"_s,
             {}, std::nullopt},
         {"a relative download target",
-            uR"({"remote":"/p/y","to":"y","show_hidden":false,"file_num":0,"is_remote":true})"_s, {},
-            std::nullopt},
-        {"keys of the wrong kind", uR"({"remote":"/p/y","to":"/a","show_hidden":"no","file_num":0,"is_remote":true})"_s,
+            uR"({"remote":"/p/y","to":"y","show_hidden":false,"file_num":0,"is_remote":true})"_s,
+            {}, std::nullopt},
+        {"keys of the wrong kind",
+            uR"({"remote":"/p/y","to":"/a","show_hidden":"no","file_num":0,"is_remote":true})"_s,
             {}, std::nullopt},
     };
     for (const Case &c : cases) {

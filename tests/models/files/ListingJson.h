@@ -44,9 +44,9 @@ inline QString emptyDirsValue(const QString &path, const QStringList &emptyFolde
     QJsonArray listings;
     for (const QString &folder : emptyFolders)
         listings.append(listingObject(folder, {}));
-    return QString::fromUtf8(QJsonDocument(QJsonObject {{QStringLiteral("path"), path},
-                                               {QStringLiteral("empty_dirs"), listings}})
-            .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(
+        QJsonObject {{QStringLiteral("path"), path}, {QStringLiteral("empty_dirs"), listings}})
+                                 .toJson(QJsonDocument::Compact));
 }
 
 /// A "file_dir" event as the dispatcher hands it on.

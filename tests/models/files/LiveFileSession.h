@@ -45,7 +45,8 @@ protected:
     /// A new session to the peer on that platform; the core's settings are set first.
     void connect(const QString &peerFolder, const char *platform = "Linux")
     {
-        control().config({{"demo-files-dir", peerFolder.toStdString()}, {"demo-platform", platform}});
+        control().config(
+            {{"demo-files-dir", peerFolder.toStdString()}, {"demo-platform", platform}});
         control().request({{"cmd", "endSessions"}});
         openSession();
     }

@@ -102,7 +102,9 @@ protected:
     }
     bool lastJobEnded()
     {
-        return waitFor([&] { return !jobs().jobTable().isEmpty() && jobs().jobTable().constLast().hasEnded(); });
+        return waitFor([&] {
+            return !jobs().jobTable().isEmpty() && jobs().jobTable().constLast().hasEnded();
+        });
     }
     const JobProgress &lastJob() { return jobs().jobTable().constLast(); }
 

@@ -30,9 +30,9 @@ protected:
 
     void ask(int id, bool identical = false)
     {
-        model->postOverrideFileConfirm(event({{"id", n(id)}, {"file_num", u"0"_s},
-            {"read_path", u"/peer/f%1"_s.arg(id)}, {"is_upload", u"true"_s},
-            {"is_identical", identical ? u"true"_s : u"false"_s}}));
+        model->postOverrideFileConfirm(
+            event({{"id", n(id)}, {"file_num", u"0"_s}, {"read_path", u"/peer/f%1"_s.arg(id)},
+                {"is_upload", u"true"_s}, {"is_identical", identical ? u"true"_s : u"false"_s}}));
     }
 
     void tick() { advance(100ms); }
@@ -109,8 +109,7 @@ TEST_F(OverwriteQueue, CancelStopsTheWholeBatchAndDropsItsOtherQuestions)
     tick();
     EXPECT_EQ(dialogs().fileQuestions.size(), 1);
     EXPECT_TRUE(confirms().isEmpty()) << "the core gets no answer, only the cancels";
-    EXPECT_EQ(calls->jobCalls.filter(u"cancel"_s),
-        QStringList({u"cancel 1"_s, u"cancel 2"_s}));
+    EXPECT_EQ(calls->jobCalls.filter(u"cancel"_s), QStringList({u"cancel 1"_s, u"cancel 2"_s}));
     EXPECT_TRUE(row(1).isCancelled());
     EXPECT_TRUE(row(2).isCancelled());
     EXPECT_EQ(row(3).state, JobState::done);

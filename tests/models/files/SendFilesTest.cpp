@@ -42,8 +42,8 @@ protected:
 
     void peerAnswersEmptyDirs(const QString &path, const QStringList &folders)
     {
-        model->receiveEmptyDirs({{u"value"_s, emptyDirsValue(path, folders)},
-            {u"is_local"_s, u"false"_s}});
+        model->receiveEmptyDirs(
+            {{u"value"_s, emptyDirsValue(path, folders)}, {u"is_local"_s, u"false"_s}});
         settle();
     }
 
@@ -53,8 +53,8 @@ protected:
 
 TEST_F(SendFiles, HostileNamesFromThePeerFailTheirJobAndNothingOfThemIsSent)
 {
-    const QString names[] = {u".."_s, u"."_s, u"a/../../b"_s, u"/etc/passwd"_s,
-        u"nul"_s + QChar(0) + u"x"_s, QString()};
+    const QString names[] = {
+        u".."_s, u"."_s, u"a/../../b"_s, u"/etc/passwd"_s, u"nul"_s + QChar(0) + u"x"_s, QString()};
     QList<Entry> items {remoteEntry(u"fine.txt"_s)};
     for (const QString &name : names)
         items.append(remoteEntry(name));
@@ -75,8 +75,8 @@ TEST_F(SendFiles, HostileNamesFromThePeerFailTheirJobAndNothingOfThemIsSent)
 TEST_F(SendFiles, WindowsTargetsRefuseTheirOwnBadNamesButUploadsAreNotChecked)
 {
     calls->coreJobIds = {1, 2, 3};
-    (void)download({remoteEntry(u"a:b"_s), remoteEntry(u"dot."_s), remoteEntry(u"ok"_s)},
-        u"C:\\in"_s, true);
+    (void)download(
+        {remoteEntry(u"a:b"_s), remoteEntry(u"dot."_s), remoteEntry(u"ok"_s)}, u"C:\\in"_s, true);
     settle();
     EXPECT_EQ(row(1).err, u"Invalid file name: a:b"_s);
     EXPECT_EQ(row(2).err, u"Invalid file name: dot."_s);
@@ -109,8 +109,8 @@ TEST_F(SendFiles, AnUploadIsOneBatchAndItsEmptyFoldersAreMadeOnThePeer)
     calls->localEmptyDirs.insert(u"/home/u/dir"_s,
         u"[{\"id\":0,\"path\":\"/home/u/dir/e1\",\"entries\":[]},"
         u"{\"id\":0,\"path\":\"/home/u/dir/x/e2\",\"entries\":[]}]"_s);
-    const QList<Entry> items {fileEntry(u"/home/u/a"_s), fileEntry(u"/home/u/b"_s),
-        fileEntry(u"/home/u/dir"_s, 0, 1)};
+    const QList<Entry> items {
+        fileEntry(u"/home/u/a"_s), fileEntry(u"/home/u/b"_s), fileEntry(u"/home/u/dir"_s, 0, 1)};
     (void)local().sendFiles(items, true, remote().directoryData());
     settle();
     EXPECT_EQ(jobs().transferConflictBatchId(1), jobs().transferConflictBatchId(3));
@@ -139,8 +139,8 @@ TEST_F(SendFiles, ADownloadedFoldersEmptyFoldersAreCheckedThenMadeHere)
     const Case cases[] = {
         {"plain", {u"/home/peer/dir/e"_s, u"/home/peer/dir/a/b"_s}, false,
             u"mkdir %1/dir/e local|mkdir %1/dir/a/b local"_s.arg(target), {}},
-        {"a path that climbs out", {u"/home/peer/dir/ok"_s, u"/home/peer/dir/../up"_s},
-            false, {}, u"Invalid download directory: /home/peer/dir/../up"_s},
+        {"a path that climbs out", {u"/home/peer/dir/ok"_s, u"/home/peer/dir/../up"_s}, false, {},
+            u"Invalid download directory: /home/peer/dir/../up"_s},
         {"outside the folder", {u"/home/peer/other"_s}, false, {},
             u"Invalid download directory: /home/peer/other"_s},
         {"a link swapped in under the target", {u"/home/peer/dir/sub/e"_s}, true, {},

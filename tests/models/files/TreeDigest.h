@@ -16,8 +16,8 @@ inline QMap<QString, QString> treeDigest(const QString &root, bool followLinks)
     QDirIterator::IteratorFlags flags = QDirIterator::Subdirectories;
     if (followLinks)
         flags |= QDirIterator::FollowSymlinks;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        flags);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, flags);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();

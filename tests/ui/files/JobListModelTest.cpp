@@ -1,6 +1,8 @@
 // The job list's item model follows the job table row by row: inserts, changes of one row and
 // removals, checked by Qt's model tester; rows are found by job id.
 
+#include "ui/itemmodels/JobListModel.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
@@ -12,7 +14,6 @@
 #include "models/files/FileDirectory.h"
 #include "models/files/JobController.h"
 #include "models/files/JobID.h"
-#include "ui/itemmodels/JobListModel.h"
 
 using namespace Qt::StringLiterals;
 

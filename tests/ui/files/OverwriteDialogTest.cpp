@@ -2,13 +2,14 @@
 // checkbox, and what each button, Enter and Escape answer. With VELTHAR_SCREENSHOT_DIR set, the
 // dialog is saved there as overwrite-light.png and overwrite-dark.png.
 
+#include "ui/files/OverwriteDialog.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
 
 #include "../DialogTest.h"
-#include "ui/files/OverwriteDialog.h"
 #include "ui/theme/MyTheme.h"
 
 using namespace Qt::StringLiterals;
@@ -34,8 +35,8 @@ class OverwriteDialogTest : public DialogTest
 protected:
     QFuture<FileConfirmAnswer> ask(bool identical = false, bool checkbox = true)
     {
-        return showOverwriteDialog(manager(),
-            {u"Overwrite"_s, u"/home/peer/<b>report</b>.txt"_s, checkbox, identical});
+        return showOverwriteDialog(
+            manager(), {u"Overwrite"_s, u"/home/peer/<b>report</b>.txt"_s, checkbox, identical});
     }
     static std::optional<FileConfirmAnswer> answerOf(const QFuture<FileConfirmAnswer> &future)
     {

@@ -193,11 +193,12 @@ void DemoPeer::establish()
 void DemoPeer::offerInterruptedJobs()
 {
     // "remote" is always the peer's path and "to" this machine's, whatever the direction.
-    for (const TransferRequest &job : TransferMemory::instance().takeInterrupted(m_connection->peerId)) {
-        const nlohmann::ordered_json saved = {{"id", job.id},
-            {"remote", job.isRemote ? job.path : job.to}, {"to", job.isRemote ? job.to : job.path},
-            {"show_hidden", job.includeHidden}, {"file_num", job.fileNum},
-            {"is_remote", job.isRemote}, {"auto_start", false}};
+    for (const TransferRequest &job :
+        TransferMemory::instance().takeInterrupted(m_connection->peerId)) {
+        const nlohmann::ordered_json saved
+            = {{"id", job.id}, {"remote", job.isRemote ? job.path : job.to},
+                {"to", job.isRemote ? job.to : job.path}, {"show_hidden", job.includeHidden},
+                {"file_num", job.fileNum}, {"is_remote", job.isRemote}, {"auto_start", false}};
         nlohmann::ordered_json offer = namedEvent("load_last_job");
         offer["value"] = jsonText(saved);
         m_events.postEvent(offer);

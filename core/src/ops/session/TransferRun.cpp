@@ -285,8 +285,8 @@ bool TransferRun::copy(
                 copied = true;
                 break;
             }
-            const bool full = fault == TransferMemory::Fault::NoSpace
-                && written + uint64_t(n) > fullAfter;
+            const bool full
+                = fault == TransferMemory::Fault::NoSpace && written + uint64_t(n) > fullAfter;
             if (full) {
                 (void)writeAll(out.get(), buffer.data(), std::size_t(fullAfter - written));
                 errno = ENOSPC;
