@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include "BenchCore.h"
+#include "BenchFileSession.h"
 #include "TreeDigest.h"
 #include "common/Clock.h"
 #include "models/files/FileController.h"
@@ -53,7 +54,7 @@ void writeBytes(const QString &path, qint64 size)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    QByteArray chunk(qsizetype(std::min<qint64>(size, 1 << 20)), Qt::Uninitialized);
     for (char &byte : chunk)
         byte = char(QRandomGenerator::global()->generate());
     for (qint64 left = size; left > 0; left -= chunk.size())
@@ -104,34 +105,15 @@ double cpSeconds(const QString &from, const QString &to)
     return std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
-/// A window with a file-transfer session to the demo peer, whose folder is `root`.
-class TransferSession
+/// The benchmark's session, with sending and waiting for the job.
+class TransferSession : public BenchFileSession
 {
 public:
-    explicit TransferSession(const QString &root)
-        : m_facts(PlatformFacts::create())
-        , m_context([]() -> CoreSymbolSource & { return *BenchCore::instance().library; }, *m_facts,
-              Clock::system(), {})
-    {
-        BenchCore::instance().control(
-            {{"cmd", "config"}, {"values", {{"demo-files-dir", root.toStdString()}}}});
-        QFuture<void> opened = m_context.initPlatform(u"main"_s);
-        waitUntil([&] { return opened.isFinished(); });
-        m_ffi = new FFI(m_context, std::nullopt, &m_context);
-        m_model = new FileModel(*m_ffi);
-        m_ffi->setFileModel(m_model);
-        SessionStart start;
-        start.kind = WindowType::FileTransfer;
-        start.peerId = u"bench-peer"_s;
-        m_ffi->start(start);
-        waitUntil([&] { return !m_model->remoteController().directory().path.isEmpty(); });
-    }
-    ~TransferSession() { m_ffi->close(true); }
+    using BenchFileSession::BenchFileSession;
 
-    FileModel &model() { return *m_model; }
-    FileController &local() { return m_model->localController(); }
-    FileController &remote() { return m_model->remoteController(); }
-    JobController &jobs() { return m_model->jobController(); }
+    FileController &local() { return model().localController(); }
+    FileController &remote() { return model().remoteController(); }
+    JobController &jobs() { return model().jobController(); }
 
     bool open(FileController &pane, const QString &path)
     {
@@ -173,12 +155,6 @@ public:
                 qPrintable(job.err));
         return job.state == JobState::done;
     }
-
-private:
-    std::unique_ptr<PlatformFacts> m_facts;
-    ModelContext m_context;
-    FFI *m_ffi = nullptr;
-    FileModel *m_model = nullptr;
 };
 
 std::vector<std::string> s_lines;

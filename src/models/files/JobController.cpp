@@ -48,39 +48,33 @@ void JobController::changed(int row)
     Q_EMIT jobChanged(row);
 }
 
-int JobController::addTransferJob(const Entry &entry, bool isRemote)
+int JobController::addJob(JobType type, const Entry &entry, bool isRemote, JobState state)
 {
     JobProgress job;
-    job.type = JobType::transfer;
+    job.type = type;
     job.path = entry.path;
     job.totalSize = entry.size;
-    job.state = JobState::inProgress;
+    job.state = state;
     job.id = nextJobId();
     job.isRemote = isRemote;
     return appendJob(std::move(job));
+}
+
+int JobController::addTransferJob(const Entry &entry, bool isRemote)
+{
+    return addJob(JobType::transfer, entry, isRemote, JobState::inProgress);
 }
 
 int JobController::addDeleteFileJob(const Entry &entry, bool isRemote)
 {
-    JobProgress job;
-    job.type = JobType::deleteFile;
-    job.path = entry.path;
-    job.totalSize = entry.size;
-    job.id = nextJobId();
-    job.isRemote = isRemote;
-    return appendJob(std::move(job));
+    return addJob(JobType::deleteFile, entry, isRemote, JobState::none);
 }
 
 int JobController::addDeleteDirJob(const Entry &entry, bool isRemote, int numEntries)
 {
-    JobProgress job;
-    job.type = JobType::deleteDir;
-    job.path = entry.path;
-    job.totalSize = entry.size;
-    job.id = nextJobId();
-    job.isRemote = isRemote;
-    job.numEntries = numEntries;
-    return appendJob(std::move(job));
+    const int id = addJob(JobType::deleteDir, entry, isRemote, JobState::none);
+    m_jobTable.last().numEntries = numEntries;
+    return id;
 }
 
 void JobController::removeJob(int id)

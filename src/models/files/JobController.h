@@ -105,6 +105,7 @@ Q_SIGNALS:
     void jobRemoved(int row);
 
 private:
+    int addJob(JobType type, const Entry &entry, bool isRemote, JobState state);
     int appendJob(JobProgress job);
     void changed(int row);
     void releaseIfEnded(const JobProgress &job);
