@@ -2,8 +2,9 @@
 // disk in the same run, and the job table under a storm of progress and finished jobs.
 //
 //   transfer tree=<name> files=<n> bytes=<n> dir=<up|down> mb_per_s=<x> ratio_to_cp=<x>
-//   transfer_check tree=<name> files=<n> identical=<yes|no> links=<n> overwrite_all=<yes|no>
-//   jobs n=<entries> progress_per_s=<x> done_storm_ms=<x> pane_reads=<n>
+//   transfer_check tree=<name> files=<n> identical=<yes|no> links=<n>
+//   overwrite_all=<yes|no|skipped> jobs n=<entries> progress_per_s=<x> done_storm_ms=<x>
+//   pane_reads=<n>
 //
 // The generated tree holds 10,000 small files and three files of 100 MB, scaled by
 // VELTHAR_TRANSFER_SCALE (0.02 by default, so a default run stays short); /usr/share/doc is
@@ -118,7 +119,11 @@ public:
     bool open(FileController &pane, const QString &path)
     {
         QFuture<bool> opened = pane.openDirectory(path);
-        return waitUntil([&] { return opened.isFinished(); }, 60'000) && opened.result();
+        const bool done = waitUntil([&] { return opened.isFinished(); }, 60'000) && opened.result();
+        if (!done || pane.directory().path != path)
+            std::fprintf(stderr, "%s did not open (the pane shows %s)\n", qPrintable(path),
+                qPrintable(pane.directory().path));
+        return done;
     }
 
     /// Sends the entry `name` of `from` into the other pane's folder and waits for its job;
@@ -195,11 +200,17 @@ void transferTree(const QString &name, const QString &source)
     }
 
     // Once more over the first copy, every conflict answered "overwrite" for the whole batch.
-    session.open(session.local(), parent);
-    session.open(session.remote(), u"/"_s);
-    (void)session.send(session.local(), session.remote(), leaf, true);
-    const bool again
-        = session.lastSucceeded() && treeDigest(peer.filePath(leaf), false) == expected;
+    // The window here has no dialog: each question is answered through the queue's 100 ms poll,
+    // so only a tree of a few hundred files takes this step.
+    const char *again = "skipped";
+    if (facts.files <= 500) {
+        session.open(session.local(), parent);
+        session.open(session.remote(), u"/"_s);
+        (void)session.send(session.local(), session.remote(), leaf, true);
+        again = session.lastSucceeded() && treeDigest(peer.filePath(leaf), false) == expected
+            ? "yes"
+            : "no";
+    }
 
     char line[512];
     for (const auto &[dir, seconds, cp] :
@@ -212,7 +223,7 @@ void transferTree(const QString &name, const QString &source)
     }
     std::snprintf(line, sizeof line,
         "transfer_check tree=%s files=%d identical=%s links=%d overwrite_all=%s", qPrintable(name),
-        facts.files, identical ? "yes" : "no", facts.links, again ? "yes" : "no");
+        facts.files, identical ? "yes" : "no", facts.links, again);
     s_lines.emplace_back(line);
 }
 
