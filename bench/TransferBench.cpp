@@ -1,17 +1,16 @@
 // Transfers through the demo peer, up and down, against `cp -r` of the same tree on the same
-// disk in the same run, and the job table under a storm of progress and finished jobs.
+// disk in the same run, and the job table under a storm of progress and finished jobs:
 //
 //   transfer tree=<name> files=<n> bytes=<n> dir=<up|down> mb_per_s=<x> ratio_to_cp=<x>
-//   transfer_check tree=<name> files=<n> identical=<yes|no> links=<n>
-//   overwrite_all=<yes|no|skipped> jobs n=<entries> progress_per_s=<x> done_storm_ms=<x>
-//   pane_reads=<n>
+//   transfer_check tree=<name> files=<n> identical=<yes|no> links=<n> overwrite_all=<…>
+//   jobs n=<entries> progress_per_s=<x> done_storm_ms=<x> pane_reads=<n>
 //
 // The generated tree holds 10,000 small files and three files of 100 MB, scaled by
 // VELTHAR_TRANSFER_SCALE (0.02 by default, so a default run stays short); /usr/share/doc is
 // sent too with VELTHAR_TRANSFER_DOC=1. The check hashes every regular file of the source, of
-// the peer's copy and of the copy downloaded again (a link on this machine arrives as what it
-// points to; the peer's links are never followed), then sends the tree over its first copy
-// with one decision for all conflicts and checks again.
+// the peer's copy and of the copy downloaded again (a link to a file on this machine arrives as
+// that file, a link to a folder is left out; the peer's links are never followed), then sends
+// the tree over its first copy with one decision for all conflicts and checks again.
 
 #include <chrono>
 #include <cstdio>
@@ -175,14 +174,21 @@ void transferTree(const QString &name, const QString &source)
     TransferSession session(peer.path());
     const QString parent = QFileInfo(source).path();
     const QString leaf = QFileInfo(source).fileName();
-    session.open(session.local(), parent);
-    session.open(session.remote(), u"/"_s);
+    char line[512];
+    // NB: nothing is sent unless both panes show the folders meant: never into another one.
+    const auto lost = [&] {
+        std::snprintf(line, sizeof line, "transfer_check tree=%s error=a_pane_did_not_open",
+            qPrintable(name));
+        s_lines.emplace_back(line);
+    };
+    if (!session.open(session.local(), parent) || !session.open(session.remote(), u"/"_s))
+        return lost();
     const double up = session.send(session.local(), session.remote(), leaf, false);
     const bool upOk = session.lastSucceeded();
     const QString down = local.filePath(u"down"_s);
     QDir().mkpath(down);
-    session.open(session.local(), down);
-    session.open(session.remote(), u"/"_s);
+    if (!session.open(session.local(), down) || !session.open(session.remote(), u"/"_s))
+        return lost();
     const double downSeconds = session.send(session.remote(), session.local(), leaf, false);
     const bool downOk = session.lastSucceeded();
 
@@ -203,16 +209,14 @@ void transferTree(const QString &name, const QString &source)
     // The window here has no dialog: each question is answered through the queue's 100 ms poll,
     // so only a tree of a few hundred files takes this step.
     const char *again = "skipped";
-    if (facts.files <= 500) {
-        session.open(session.local(), parent);
-        session.open(session.remote(), u"/"_s);
+    if (facts.files <= 500 && session.open(session.local(), parent)
+        && session.open(session.remote(), u"/"_s)) {
         (void)session.send(session.local(), session.remote(), leaf, true);
         again = session.lastSucceeded() && treeDigest(peer.filePath(leaf), false) == expected
             ? "yes"
             : "no";
     }
 
-    char line[512];
     for (const auto &[dir, seconds, cp] :
         {std::tuple("up", up, cpUp), std::tuple("down", downSeconds, cpDown)}) {
         std::snprintf(line, sizeof line,

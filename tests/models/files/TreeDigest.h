@@ -1,6 +1,7 @@
 /// What a folder tree holds, for comparing a copy with its source: relative path to "folder" or
-/// the SHA-256 of a regular file's bytes. Links are followed (a link stands for what it points
-/// to, a dangling one is left out) or, when not, left out.
+/// the SHA-256 of a regular file's bytes. With `followLinks` a link to a file stands for that
+/// file (as an upload sends it); links to folders, dangling links and, without `followLinks`,
+/// every link are left out.
 #pragma once
 
 #include <QCryptographicHash>
@@ -13,15 +14,13 @@
 inline QMap<QString, QString> treeDigest(const QString &root, bool followLinks)
 {
     QMap<QString, QString> digest;
-    QDirIterator::IteratorFlags flags = QDirIterator::Subdirectories;
-    if (followLinks)
-        flags |= QDirIterator::FollowSymlinks;
+    const QDirIterator::IteratorFlags flags = QDirIterator::Subdirectories;
     QDirIterator it(
         root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, flags);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() && (!followLinks || !info.exists()))
+        if (info.isSymLink() && (!followLinks || !info.exists() || info.isDir()))
             continue;
         const QString relative = info.filePath().mid(root.size() + 1);
         if (info.isDir()) {
