@@ -118,11 +118,16 @@ public:
     bool open(FileController &pane, const QString &path)
     {
         QFuture<bool> opened = pane.openDirectory(path);
-        const bool done = waitUntil([&] { return opened.isFinished(); }, 60'000) && opened.result();
+        // A refresh after a finished job may take the open over: it reads the same folder.
+        const bool done = waitUntil(
+            [&] {
+                return opened.isFinished() && (pane.directory().path == path || !opened.result());
+            },
+            60'000);
         if (!done || pane.directory().path != path)
             std::fprintf(stderr, "%s did not open (the pane shows %s)\n", qPrintable(path),
                 qPrintable(pane.directory().path));
-        return done;
+        return done && pane.directory().path == path;
     }
 
     /// Sends the entry `name` of `from` into the other pane's folder and waits for its job;
