@@ -6,8 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "../models/cm/CmFileLogEvents.h"
-#include "../models/cm/CmFixture.h"
+#include "../models/cm/CmFileLogFixture.h"
 #include "models/cm/CmFileModel.h"
 #include "models/cm/CmFileModelRows.h"
 
@@ -16,16 +15,13 @@ using namespace cmfilelog;
 
 namespace {
 
-class CmFileLogListModelTest : public CmFixture
+class CmFileLogListModelTest : public CmFileLogFixture
 {
 protected:
     void SetUp() override
     {
-        CmFixture::SetUp();
-        add(client(1));
-        add(client(2));
-        m_log = std::make_unique<CmFileModel>(context(), server(), nullptr);
-        m_list = std::make_unique<CmFileLogListModel>(context(), *m_log);
+        CmFileLogFixture::SetUp();
+        m_list = std::make_unique<CmFileLogListModel>(context(), log());
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_list.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -33,19 +29,17 @@ protected:
     {
         m_tester.reset();
         m_list.reset();
-        m_log.reset();
-        CmFixture::TearDown();
+        CmFileLogFixture::TearDown();
     }
 
     void show(int connId)
     {
-        QSignalSpy switched(m_log.get(), &CmFileModel::shownRowsChanged);
-        m_log->updateCurrentClientId(connId);
+        QSignalSpy switched(&log(), &CmFileModel::shownRowsChanged);
+        log().updateCurrentClientId(connId);
         ASSERT_TRUE(switched.wait(1000));
     }
     QVariant at(int row, int role) { return m_list->data(m_list->index(row), role); }
 
-    std::unique_ptr<CmFileModel> m_log;
     std::unique_ptr<CmFileLogListModel> m_list;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
 };
@@ -59,12 +53,12 @@ TEST_F(CmFileLogListModelTest, RowsArriveChangeAndFoldOneByOne)
     QSignalSpy removed(m_list.get(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy reset(m_list.get(), &QAbstractItemModel::modelReset);
 
-    m_log->onFileTransferLog(transfer(job(1, 1, {{u"isRemote"_s, true}})));
-    m_log->onFileTransferLog(transfer(job(1, 1, {{u"finishedSize"_s, 250}})));
+    log().onFileTransferLog(transfer(job(1, 1, {{u"isRemote"_s, true}})));
+    log().onFileTransferLog(transfer(job(1, 1, {{u"finishedSize"_s, 250}})));
     for (const QString &path : {u"/d/a"_s, u"/d/b"_s})
-        m_log->onFileTransferLog(removal(1, 2, path, false));
-    m_log->onFileTransferLog(removal(1, 3, u"/d"_s, true));
-    m_log->onFileTransferLog(transfer(job(2, 1))); // another client's: not shown
+        log().onFileTransferLog(removal(1, 2, path, false));
+    log().onFileTransferLog(removal(1, 3, u"/d"_s, true));
+    log().onFileTransferLog(transfer(job(2, 1))); // another client's: not shown
 
     EXPECT_EQ(inserted.count(), 4);
     EXPECT_EQ(removed.count(), 2);
@@ -89,7 +83,7 @@ TEST_F(CmFileLogListModelTest, RowsArriveChangeAndFoldOneByOne)
 
 TEST_F(CmFileLogListModelTest, SwitchingClientsShowsTheOthersRows)
 {
-    m_log->onFileTransferLog(transfer(QJsonArray {job(2, 1), job(2, 2)}));
+    log().onFileTransferLog(transfer(QJsonArray {job(2, 1), job(2, 2)}));
     show(1);
     EXPECT_EQ(m_list->rowCount(), 0);
     QSignalSpy reset(m_list.get(), &QAbstractItemModel::modelReset);
@@ -98,7 +92,7 @@ TEST_F(CmFileLogListModelTest, SwitchingClientsShowsTheOthersRows)
     ASSERT_EQ(m_list->rowCount(), 2);
     EXPECT_EQ(at(1, Qt::DisplayRole).toString(), u"/data/file2"_s);
     // Client 1's rows no longer reach the list.
-    m_log->onFileTransferLog(transfer(job(1, 9)));
+    log().onFileTransferLog(transfer(job(1, 9)));
     EXPECT_EQ(m_list->rowCount(), 2);
 }
 

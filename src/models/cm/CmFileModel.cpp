@@ -26,6 +26,17 @@ template <typename Record> const Record *cmRecordOrLog(const CmRecordOr<Record> 
     return &std::get<Record>(read);
 }
 
+/// The row of a finished removal, created folder or rename.
+CmFileLogRow cmFinishedRow(CmFileAction action, int id, const QString &fileName)
+{
+    CmFileLogRow row;
+    row.id = id;
+    row.fileName = fileName;
+    row.action = action;
+    row.state = JobState::done;
+    return row;
+}
+
 } // namespace
 
 CmFileModel::CmFileModel(ModelContext &context, ServerModel &server, QObject *parent)
@@ -161,12 +172,7 @@ bool CmFileModel::onFileRemove(const QString &text)
     if (!rows)
         return false;
     const int dropped = removal->dir ? rows->foldRemovalsBelow(removal->path) : 0;
-    CmFileLogRow row;
-    row.id = removal->id;
-    row.fileName = removal->path;
-    row.action = CmFileAction::remove;
-    row.state = JobState::done;
-    rows->append(std::move(row));
+    rows->append(cmFinishedRow(CmFileAction::remove, removal->id, removal->path));
     if (const Client *client = m_server.client(removal->connId);
         client && !isLookingAt(removal->connId)) {
         int unread = client->unreadChatMessageCount;
@@ -181,17 +187,10 @@ bool CmFileModel::onDirCreate(const QString &text)
 {
     const auto read = readFileActionLog(text);
     const FileActionLog *created = cmRecordOrLog(read);
-    if (!created)
-        return false;
-    CmFileRows *rows = rowsForRecord(created->connId);
+    CmFileRows *rows = created ? rowsForRecord(created->connId) : nullptr;
     if (!rows)
         return false;
-    CmFileLogRow row;
-    row.id = created->id;
-    row.fileName = created->path;
-    row.action = CmFileAction::createDir;
-    row.state = JobState::done;
-    rows->append(std::move(row));
+    rows->append(cmFinishedRow(CmFileAction::createDir, created->id, created->path));
     addUnread(created->connId);
     return true;
 }
@@ -200,16 +199,12 @@ bool CmFileModel::onRename(const QString &text)
 {
     const auto read = readFileRenameLog(text);
     const FileRenamenLog *rename = cmRecordOrLog(read);
-    if (!rename)
-        return false;
-    CmFileRows *rows = rowsForRecord(rename->connId);
+    CmFileRows *rows = rename ? rowsForRecord(rename->connId) : nullptr;
     if (!rows)
         return false;
-    CmFileLogRow row;
-    row.fileName = rename->path + u" -> "_s + rename->newName;
-    row.action = CmFileAction::rename;
-    row.state = JobState::done;
-    rows->append(std::move(row));
+    // A rename has no job id.
+    rows->append(
+        cmFinishedRow(CmFileAction::rename, 0, rename->path + u" -> "_s + rename->newName));
     addUnread(rename->connId);
     return true;
 }

@@ -129,6 +129,17 @@ CmRecordOr<FileRenamenLog> cmReadRename(const QJsonObject &object)
     return cmRecordOrError(record, reader);
 }
 
+/// The record a JSON text holds, read by `read`.
+template <typename Record>
+CmRecordOr<Record> cmReadText(const QString &text, CmRecordOr<Record> (*read)(const QJsonObject &))
+{
+    QString error;
+    const auto object = cmObjectOfText(text, &error);
+    if (!object)
+        return error;
+    return read(*object);
+}
+
 } // namespace
 
 CmRecordOr<TransferJobSerdeData> readTransferJob(const QJsonValue &value)
@@ -173,18 +184,10 @@ std::vector<CmRecordOr<TransferJobSerdeData>> readTransferJobs(const QString &te
 
 CmRecordOr<FileActionLog> readFileActionLog(const QString &text)
 {
-    QString error;
-    const auto object = cmObjectOfText(text, &error);
-    if (!object)
-        return error;
-    return cmReadFileAction(*object);
+    return cmReadText(text, &cmReadFileAction);
 }
 
 CmRecordOr<FileRenamenLog> readFileRenameLog(const QString &text)
 {
-    QString error;
-    const auto object = cmObjectOfText(text, &error);
-    if (!object)
-        return error;
-    return cmReadRename(*object);
+    return cmReadText(text, &cmReadRename);
 }

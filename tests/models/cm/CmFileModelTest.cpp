@@ -8,8 +8,7 @@
 
 #include <QSignalSpy>
 
-#include "CmFileLogEvents.h"
-#include "CmFixture.h"
+#include "CmFileLogFixture.h"
 #include "LogCapture.h"
 #include "models/cm/CmFileModelRows.h"
 #include "models/window/DesktopTabController.h"
@@ -20,39 +19,22 @@ using namespace cmfilelog;
 
 namespace {
 
-class CmFileModelTest : public CmFixture
+class CmFileModelTest : public CmFileLogFixture
 {
 protected:
-    void SetUp() override
+    QList<CmFileLogRow> rows(int connId)
     {
-        CmFixture::SetUp();
-        add(client(1));
-        add(client(2));
-        m_log = std::make_unique<CmFileModel>(context(), server(), nullptr);
-    }
-    void TearDown() override
-    {
-        m_log.reset();
-        CmFixture::TearDown();
-    }
-
-    CmFileModel &log() { return *m_log; }
-    QList<CmFileLogRow> rows(int connId) const
-    {
-        const CmFileRows *list = m_log->rowsOf(connId);
+        const CmFileRows *list = log().rowsOf(connId);
         return list ? list->rows() : QList<CmFileLogRow>();
     }
     int unread(int connId) { return server().client(connId)->unreadChatMessageCount; }
-    QStringList fileNames(int connId) const
+    QStringList fileNames(int connId)
     {
         QStringList names;
         for (const CmFileLogRow &row : rows(connId))
             names.append(row.fileName);
         return names;
     }
-
-private:
-    std::unique_ptr<CmFileModel> m_log;
 };
 
 struct RowCase {

@@ -1,9 +1,15 @@
-/// "cm_file_transfer_log" events as the core posts them, for the file log's tests.
+/// The file log's tests: "cm_file_transfer_log" events as the core posts them, and a
+/// connection-manager window with two clients (connection ids 1 and 2) and a file log.
 #pragma once
+
+#include <memory>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "CmFixture.h"
+#include "models/cm/CmFileModel.h"
 
 namespace cmfilelog {
 
@@ -61,3 +67,25 @@ inline QJsonObject rename(int connId, const QString &path, const QString &newNam
 }
 
 } // namespace cmfilelog
+
+class CmFileLogFixture : public CmFixture
+{
+protected:
+    void SetUp() override
+    {
+        CmFixture::SetUp();
+        add(client(1));
+        add(client(2));
+        m_log = std::make_unique<CmFileModel>(context(), server(), nullptr);
+    }
+    void TearDown() override
+    {
+        m_log.reset();
+        CmFixture::TearDown();
+    }
+
+    CmFileModel &log() { return *m_log; }
+
+private:
+    std::unique_ptr<CmFileModel> m_log;
+};
