@@ -10,7 +10,9 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "entry/WindowRuntime.h"
+#include "models/cm/CmFileModel.h"
 #include "models/cm/ServerModel.h"
+#include "models/session/FFI.h"
 #include "models/window/WindowModels.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/pages/DesktopServerPage.h"
@@ -43,6 +45,9 @@ QFuture<void> ConnectionManagerRole::run()
                 return async::done();
             ServerModel &server = m_runtime.context().windowModels().serverModel();
             server.setWindowHooks(windowHooks());
+            // What the clients do to this machine's files, kept by the global session object.
+            FFI &global = *context.globalFfi();
+            global.setCmFileModel(new CmFileModel(context, server, &global));
             m_runtime.runApp([&context, &server](AppWindow &) {
                 // The clients' tabs come with the client list; until then the page shows the count.
                 DesktopTabOptions options;

@@ -110,6 +110,9 @@ public:
     QFuture<void> switchPermission(int clientId, const QString &name, bool enabled);
     /// Selects the tab of the client with that connection id (nothing when there is none).
     void jumpTo(int id);
+    /// Sets the unread count (tab badge) of the client with that connection id; nothing when
+    /// there is none.
+    void setUnreadCount(int id, int count);
     /// Closes every client's connection, then empties the list.
     QFuture<void> closeAll();
 
