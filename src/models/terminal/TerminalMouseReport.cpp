@@ -26,7 +26,7 @@ QString encodeTerminalMouseReport(
         = (code & (kTerminalMouseShift | kTerminalMouseAlt | kTerminalMouseCtrl)) + 3;
     switch (encoding) {
     case TerminalMouseEncoding::sgr:
-        return u"\x1b[<%1;%2;%3%4"_s.arg(code).arg(column).arg(row).arg(release ? u'm' : u'M');
+        return u"\x1b[<%1;%2;%3%4"_s.arg(code).arg(column).arg(row).arg(release ? u"m"_s : u"M"_s);
     case TerminalMouseEncoding::urxvt:
         return u"\x1b[%1;%2;%3M"_s.arg(32 + (release ? releaseCode : code)).arg(column).arg(row);
     case TerminalMouseEncoding::normal:
