@@ -6,8 +6,8 @@
 #include <QJsonDocument>
 #include <QPromise>
 
-#include "binding/CoreErrors.h"
 #include "QuorvaneSessionOps.h"
+#include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "models/services/SessionDialogs.h"
@@ -220,8 +220,8 @@ void TerminalModel::askToRestore(const QJsonObject &event)
     request.insert("peer_id"_L1, m_peerId);
     request.insert("persistent_sessions"_L1, kept);
     const QString json = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    async::onFinished(context().windowServices().callWindow(
-                          *windowId, u"restore_terminal_sessions"_s, json),
+    async::onFinished(
+        context().windowServices().callWindow(*windowId, u"restore_terminal_sessions"_s, json),
         this, [](const QFuture<QJsonValue> &) {});
 }
 
@@ -249,7 +249,8 @@ void TerminalModel::handleData(const QJsonObject &event)
         }
         writeToTerminal(m_decoder.decode(*bytes), suppressed);
     } else {
-        logTerminalModel(u"Unknown data type: "_s + QString::fromLatin1(data.toVariant().typeName()));
+        logTerminalModel(
+            u"Unknown data type: "_s + QString::fromLatin1(data.toVariant().typeName()));
     }
 }
 
@@ -315,7 +316,7 @@ void TerminalModel::markViewReady()
     if (m_pendingOutput.isEmpty())
         return;
     logTerminalModel(u"Flushing %1 buffered chars (%2 chunks)"_s.arg(m_pendingOutputLength)
-            .arg(m_pendingOutput.size()));
+                         .arg(m_pendingOutput.size()));
     const QStringList chunks = std::exchange(m_pendingOutput, {});
     const QList<bool> marks = std::exchange(m_pendingOutputSuppressed, {});
     m_pendingOutputLength = 0;
@@ -414,15 +415,14 @@ QFuture<void> TerminalModel::openTerminal(bool force)
     const int columns
         = m_terminal->viewWidth() < 1 ? kTerminalDefaultColumns : m_terminal->viewWidth();
     FFI &ffi = *m_ffi;
-    logTerminalModel(u"Opening terminal %1, session %2, size %3x%4"_s.arg(
-        QString::number(m_terminalId), ffi.sessionIdText(), QString::number(columns),
-        QString::number(rows)));
+    logTerminalModel(
+        u"Opening terminal %1, session %2, size %3x%4"_s.arg(QString::number(m_terminalId),
+            ffi.sessionIdText(), QString::number(columns), QString::number(rows)));
     const QFuture<void> call = corecall::attempt([&] {
         return ffi.sessionOps().sessionOpenTerminal(
             ffi.sessionId(), m_terminalId, quint32(rows), quint32(columns));
     });
-    return afterTerminalCall(terminalCallWithin(call, context().clock(), this,
-                                 kTerminalOpenTimeout,
+    return afterTerminalCall(terminalCallWithin(call, context().clock(), this, kTerminalOpenTimeout,
                                  "sessionOpenTerminal timed out after 5 seconds"),
         this, [this](const std::exception_ptr &error) {
             if (!error) {
@@ -442,9 +442,9 @@ QFuture<void> TerminalModel::closeTerminal()
     FFI &ffi = *m_ffi;
     const QFuture<void> call = corecall::attempt(
         [&] { return ffi.sessionOps().sessionCloseTerminal(ffi.sessionId(), m_terminalId); });
-    return afterTerminalCall(terminalCallWithin(call, context().clock(), this,
-                                 kTerminalCloseTimeout,
-                                 "sessionCloseTerminal timed out after 3 seconds"),
+    return afterTerminalCall(
+        terminalCallWithin(call, context().clock(), this, kTerminalCloseTimeout,
+            "sessionCloseTerminal timed out after 3 seconds"),
         this, [this](const std::exception_ptr &error) {
             if (error)
                 logTerminalModelError("Error calling sessionCloseTerminal:", error);

@@ -137,11 +137,10 @@ void TerminalPage::afterFirstFrame()
     }
     if (!m_ffi || m_model->opened())
         return;
-    m_loadingTag = m_ffi->dialogManager().showLoading(
-        u"Connecting..."_s, [guard = QPointer(this)] {
-            if (guard)
-                guard->closePeerTabs();
-        });
+    m_loadingTag = m_ffi->dialogManager().showLoading(u"Connecting..."_s, [guard = QPointer(this)] {
+        if (guard)
+            guard->closePeerTabs();
+    });
 }
 
 void TerminalPage::closePeerTabs()

@@ -1,9 +1,9 @@
 #include "TerminalView.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -19,8 +19,8 @@ constexpr QRgb kTerminalBackground = 0xFF1E1E1E;
 constexpr QRgb kTerminalCursorColor = 0xAAAEAFAD;
 constexpr QRgb kTerminalSelectionColor = 0xAAAEAFAD;
 constexpr QRgb kTerminalAnsiColors[16] = {0xFF000000, 0xFFCD3131, 0xFF0DBC79, 0xFFE5E510,
-    0xFF2472C8, 0xFFBC3FBC, 0xFF11A8CD, 0xFFE5E5E5, 0xFF666666, 0xFFF14C4C, 0xFF23D18B,
-    0xFFF5F543, 0xFF3B8EEA, 0xFFD670D6, 0xFF29B8DB, 0xFFFFFFFF};
+    0xFF2472C8, 0xFFBC3FBC, 0xFF11A8CD, 0xFFE5E5E5, 0xFF666666, 0xFFF14C4C, 0xFF23D18B, 0xFFF5F543,
+    0xFF3B8EEA, 0xFFD670D6, 0xFF29B8DB, 0xFFFFFFFF};
 
 /// The preferred families, best first; the machine's own take the place of a missing one.
 const char *const kTerminalFontFamilies[] = {"Menlo", "Monaco", "Consolas", "Liberation Mono",
@@ -190,16 +190,15 @@ void TerminalView::paintEvent(QPaintEvent *)
     const qint64 firstNumber = terminal.firstLineNumber();
     const bool hasSelection = m_selection && !m_selection->isEmpty();
     const TerminalRange selected = hasSelection ? *m_selection->range() : TerminalRange {};
-    const bool showCursor = terminal.cursorVisible() && terminal.scrollOffset() == 0
-        && hasFocus();
+    const bool showCursor = terminal.cursorVisible() && terminal.scrollOffset() == 0 && hasFocus();
     TerminalLine line;
     for (int row = 0; row < rows; ++row) {
         const int index = top + row;
         terminal.readLine(index, line);
         const int y = m_padding.top() + row * m_cellHeight;
         for (int column = 0; column < columns; ++column) {
-            const TerminalCell cell = column < int(line.cells.size()) ? line.cells[column]
-                                                                      : TerminalCell {};
+            const TerminalCell cell
+                = column < int(line.cells.size()) ? line.cells[column] : TerminalCell {};
             if (cell.width == 0)
                 continue; // the right half of a wide character
             QRgb foreground = terminalColorOf(cell.foreground, true);
@@ -210,8 +209,8 @@ void TerminalView::paintEvent(QPaintEvent *)
             const QRect box(m_padding.left() + column * m_cellWidth, y, width, m_cellHeight);
             if (background != kTerminalBackground)
                 painter.fillRect(box, QColor::fromRgba(background));
-            const bool cursorHere = showCursor && row == terminal.cursorRow()
-                && column == terminal.cursorColumn();
+            const bool cursorHere
+                = showCursor && row == terminal.cursorRow() && column == terminal.cursorColumn();
             if (cursorHere) {
                 painter.fillRect(box, QColor::fromRgba(kTerminalCursorColor));
                 foreground = kTerminalBackground;
@@ -300,8 +299,8 @@ TerminalPoint TerminalView::pointAt(const QPoint &position) const
     const TerminalCellPos cell = cellAt(position);
     const int x = position.x() - m_padding.left();
     // Past the right half of a cell the point lies after it.
-    const int column = std::clamp(
-        x < 0 ? 0 : (x + m_cellWidth / 2) / m_cellWidth, 0, m_terminal->viewWidth());
+    const int column
+        = std::clamp(x < 0 ? 0 : (x + m_cellWidth / 2) / m_cellWidth, 0, m_terminal->viewWidth());
     return {m_terminal->firstLineNumber() + topLineIndex() + cell.row, column};
 }
 
@@ -498,8 +497,8 @@ void TerminalView::scrollSelection(bool scroll)
         m_selection->clear();
         return;
     }
-    m_selection->setRange(here < m_anchor ? TerminalRange {here, m_anchor}
-                                          : TerminalRange {m_anchor, here});
+    m_selection->setRange(
+        here < m_anchor ? TerminalRange {here, m_anchor} : TerminalRange {m_anchor, here});
 }
 
 void TerminalView::clearSelectionDrag()

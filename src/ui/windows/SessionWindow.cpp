@@ -451,8 +451,8 @@ QFuture<QJsonValue> SessionWindow::activeSession(const QJsonValue &argument)
     if (m_kind == WindowType::Terminal) {
         // A terminal window holds the peer when its selected tab belongs to it.
         const TabInfo *selected = m_tabs->selectedTab();
-        found = !peerId.isEmpty() && selected
-            && TerminalPage::peerOfTabKey(selected->key) == peerId;
+        found
+            = !peerId.isEmpty() && selected && TerminalPage::peerOfTabKey(selected->key) == peerId;
     } else {
         found = selectPeer(peerId);
     }

@@ -3,6 +3,8 @@
 // held until the terminal opened, output held until the view has a size, replayed output
 // written without the emulator's answers, refused sizes, and malformed events.
 
+#include "models/terminal/TerminalModel.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -10,7 +12,6 @@
 #include "LiveSession.h"
 #include "LogCapture.h"
 #include "models/terminal/QuorvaneTerminal.h"
-#include "models/terminal/TerminalModel.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

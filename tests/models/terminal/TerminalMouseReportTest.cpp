@@ -1,10 +1,11 @@
 // Mouse reports in the four encodings (modifier bits, motion, releases, the legacy coordinate
 // limits) and which events each tracking mode reports.
 
+#include "models/terminal/TerminalMouseReport.h"
+
 #include <gtest/gtest.h>
 
 #include "QtPrinting.h"
-#include "models/terminal/TerminalMouseReport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,11 +54,11 @@ TEST(TerminalMouseReport, EncodesEveryEncodingWithModifiersMotionAndRelease)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text.toStdString());
-        EXPECT_EQ(encodeTerminalMouseReport(row.encoding, row.code, row.cell, row.release),
-            row.text);
+        EXPECT_EQ(
+            encodeTerminalMouseReport(row.encoding, row.code, row.cell, row.release), row.text);
     }
-    EXPECT_EQ(terminalModifierCode(Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier
-                  | Qt::MetaModifier),
+    EXPECT_EQ(terminalModifierCode(
+                  Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier),
         28)
         << "the Windows key is not reported";
 }
