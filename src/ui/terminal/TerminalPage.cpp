@@ -170,6 +170,15 @@ void TerminalPage::secondaryTap()
         m_model->terminal().paste(text);
 }
 
+bool TerminalPage::event(QEvent *event)
+{
+    // The tab bar may show the page in a new place, and the window may come to the front
+    // later: the selected terminal takes the keyboard again each time.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+        requestFocusIfSelected();
+    return QWidget::event(event);
+}
+
 void TerminalPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -62,6 +62,7 @@ public:
     void secondaryTap();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
