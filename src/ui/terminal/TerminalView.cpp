@@ -124,8 +124,10 @@ TerminalView::TerminalView(
         }
     });
     connect(&terminal, &QuorvaneTerminal::altBufferChanged, this, [this] {
-        if (m_selecting)
-            scrollSelection(false);
+        // A selection names places in the buffer that just went out of view.
+        clearSelectionDrag();
+        if (m_selection)
+            m_selection->clear();
         update();
     });
     connect(&selection, &TerminalSelection::selectionChanged, this, qOverload<>(&QWidget::update));
