@@ -93,8 +93,10 @@ TerminalPage::TerminalPage(
         QTimer::singleShot(0, this, [this] { m_tabs.closeBy(m_tabKey); });
     });
     connect(m_model, &TerminalModel::changed, this, [this] {
-        if (m_model->opened() && !m_loadingTag.isEmpty() && m_ffi)
+        if (m_model->opened() && !m_loadingTag.isEmpty() && m_ffi) {
             m_ffi->dialogManager().dismissByTag(std::exchange(m_loadingTag, {}));
+            requestFocusIfSelected();
+        }
     });
 
     m_view = new TerminalView(m_model->terminal(), m_model->selection(), context.clock(), this);
@@ -207,7 +209,9 @@ void TerminalPage::requestFocusIfSelected()
         return;
     QTimer::singleShot(0, this, [this] {
         const TabInfo *selected = m_tabs.selectedTab();
-        if (m_focusRequests && !m_view->hasFocus() && selected && selected->key == m_tabKey)
+        // While "Connecting..." shows, the keys are its own (Escape cancels).
+        if (m_focusRequests && m_loadingTag.isEmpty() && !m_view->hasFocus() && selected
+            && selected->key == m_tabKey)
             m_view->setFocus(Qt::OtherFocusReason);
     });
 }
