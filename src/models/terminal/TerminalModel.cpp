@@ -240,18 +240,44 @@ void TerminalModel::handleData(const QJsonObject &event)
             writeToTerminal(text, suppressed); // not base64: shown as it came
             return;
         }
-        writeToTerminal(m_decoder.decode(*decoded), suppressed);
+        writeOutputBytes(*decoded, suppressed);
     } else if (data.isArray()) {
         const std::optional<QByteArray> bytes = terminalBytesOfList(data.toArray());
         if (!bytes) {
             logTerminalModel(u"Failed to process terminal data: a member is no byte value"_s);
             return;
         }
-        writeToTerminal(m_decoder.decode(*bytes), suppressed);
+        writeOutputBytes(*bytes, suppressed);
     } else {
         logTerminalModel(
             u"Unknown data type: "_s + QString::fromLatin1(data.toVariant().typeName()));
     }
+}
+
+void TerminalModel::writeOutputBytes(const QByteArray &bytes, bool suppressed)
+{
+    // A character split across two events waits for its rest; whole ones go on as they are.
+    QByteArray whole = std::exchange(m_utf8Tail, {}) + bytes;
+    const qsizetype size = whole.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const auto byte = static_cast<unsigned char>(whole.at(size - back));
+        if (byte < 0x80)
+            break;
+        if (byte >= 0xC0) {
+            const qsizetype needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            if (back < needed && byte < 0xF8) {
+                m_utf8Tail = whole.right(back);
+                whole.chop(back);
+            }
+            break;
+        }
+    }
+    if (whole.isEmpty())
+        return;
+    if (m_viewReady)
+        writeTerminalChunk(whole, suppressed); // the emulator takes UTF-8 as it is
+    else
+        writeToTerminal(QString::fromUtf8(whole), suppressed);
 }
 
 void TerminalModel::writeToTerminal(const QString &text, bool suppressTerminalOutput)
@@ -259,7 +285,7 @@ void TerminalModel::writeToTerminal(const QString &text, bool suppressTerminalOu
     if (text.isEmpty())
         return;
     if (m_viewReady) {
-        writeTerminalChunk(text, suppressTerminalOutput);
+        writeTerminalChunk(text.toUtf8(), suppressTerminalOutput);
         return;
     }
     if (text.size() >= kMaxPendingOutput) {
@@ -281,7 +307,7 @@ void TerminalModel::writeToTerminal(const QString &text, bool suppressTerminalOu
     }
 }
 
-void TerminalModel::writeTerminalChunk(const QString &text, bool suppressed)
+void TerminalModel::writeTerminalChunk(const QByteArray &text, bool suppressed)
 {
     if (!suppressed) {
         m_terminal->write(text);
@@ -321,7 +347,7 @@ void TerminalModel::markViewReady()
     const QList<bool> marks = std::exchange(m_pendingOutputSuppressed, {});
     m_pendingOutputLength = 0;
     for (qsizetype i = 0; i < chunks.size(); ++i)
-        writeTerminalChunk(chunks.at(i), marks.at(i));
+        writeTerminalChunk(chunks.at(i).toUtf8(), marks.at(i));
 }
 
 void TerminalModel::handleInput(const QString &text)

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
 #include <QFuture>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include "models/terminal/SessionTerminal.h"
@@ -75,7 +75,8 @@ private:
     void handleOpened(const QJsonObject &event);
     void handleData(const QJsonObject &event);
     void writeToTerminal(const QString &text, bool suppressTerminalOutput = false);
-    void writeTerminalChunk(const QString &text, bool suppressed);
+    void writeOutputBytes(const QByteArray &bytes, bool suppressed);
+    void writeTerminalChunk(const QByteArray &text, bool suppressed);
     void scheduleMarkViewReady();
     void markViewReady();
     void handleInput(const QString &text);
@@ -103,8 +104,8 @@ private:
     bool m_viewSized = false;
     bool m_suppressTerminalInput = false;
     bool m_suppressNextOutput = false;
-    /// One per terminal: a character split across two output events stays whole.
-    QStringDecoder m_decoder {QStringDecoder::Utf8};
+    /// The start of a character whose rest comes with the next output event.
+    QByteArray m_utf8Tail;
     ResizeHook m_onResize;
     std::function<void()> m_onClosed;
     TextHook m_onClipboardWriteBlocked;

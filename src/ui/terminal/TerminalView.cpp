@@ -93,6 +93,7 @@ TerminalView::TerminalView(
     , m_copyHandler(terminalCopyHandler(terminal, selection))
     , m_shortcuts(platformTerminalShortcuts())
     , m_autoScroll(new Timer(clock, this))
+    , m_frame(new Timer(clock, this))
 {
     setObjectName(u"terminalView"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -113,6 +114,9 @@ TerminalView::TerminalView(
     m_ascent = qRound((m_cellHeight - metrics.height()) / 2 + metrics.ascent());
 
     m_autoScroll->setInterval(kAutoScrollInterval);
+    m_frame->setSingleShot(true);
+    m_frame->setInterval(kFrameInterval);
+    connect(m_frame, &Timer::timeout, this, qOverload<>(&QWidget::update));
     connect(m_autoScroll, &Timer::timeout, this, [this] { scrollSelection(); });
     connect(&terminal, &QuorvaneTerminal::contentChanged, this, &TerminalView::onContentChanged);
     connect(&terminal, &QuorvaneTerminal::modesChanged, this, [this] {
@@ -170,7 +174,8 @@ void TerminalView::onContentChanged()
         return;
     // Only the fact matters: a repaint reads what it needs, at most once a frame.
     (void)m_terminal->takeDamage();
-    update();
+    if (!m_frame->isActive())
+        m_frame->start();
 }
 
 int TerminalView::topLineIndex() const

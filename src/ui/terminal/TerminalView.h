@@ -30,6 +30,9 @@ public:
     static constexpr int kFontPixelSize = 13;
     static constexpr double kLineHeight = 1.2;
     static constexpr auto kAutoScrollInterval = std::chrono::milliseconds(50);
+    /// New output repaints at most this often: a flood of output costs a frame's paint, not
+    /// one per chunk.
+    static constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
     TerminalView(QuorvaneTerminal &terminal, TerminalSelection &selection, Clock &clock,
         QWidget *parent = nullptr);
@@ -109,5 +112,6 @@ private:
     bool m_scrolled = false;
     int m_scrollDirection = 0;
     Timer *m_autoScroll; // child
+    Timer *m_frame; // child: the next repaint for new output
     int m_wheelRemainder = 0;
 };
