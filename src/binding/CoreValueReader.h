@@ -59,6 +59,11 @@ public:
         const std::byte *m_end;
     };
     Cursor cursor() const { return {m_bytes.data(), m_bytes.data() + m_bytes.size()}; }
+    /// Forgets the copies `cursor` (one of this buffer's) has read.
+    void dropRead(const Cursor &cursor)
+    {
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + (cursor.m_at - m_bytes.data()));
+    }
 
 private:
     std::vector<std::byte> m_bytes;
