@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "BenchCore.h"
+#include "WidgetBenchMain.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "models/session/FFI.h"
@@ -166,12 +167,5 @@ BENCHMARK(BM_CatThroughTheWholePath)->UseManualTime()->Unit(benchmark::kSecond)-
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dataDir;
-    qputenv("QUORVANE_DATA_DIR", dataDir.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

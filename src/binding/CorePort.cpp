@@ -47,6 +47,7 @@ void CorePort::close()
     m_closed = true;
     PortHub::instance().close(m_number);
     m_unfinished.clear();
+    m_unfinishedAt = 0;
     QMutexLocker locker(&m_mutex);
     m_queued.clear();
 }
@@ -86,8 +87,10 @@ void CorePort::deliverQueued()
     turn.start();
     for (int round = 0; round < kRoundsPerTurn; ++round) {
         CoreValueCopies batch;
+        std::size_t from = 0;
         if (!m_unfinished.isEmpty()) {
             batch.swap(m_unfinished);
+            from = std::exchange(m_unfinishedAt, 0);
         } else {
             // Everything queued so far, under one lock; the buffers trade places, so neither
             // allocates again once both are large enough. While the core keeps posting, the
@@ -101,7 +104,7 @@ void CorePort::deliverQueued()
             batch.swap(m_queued);
             m_queued.swap(m_spare);
         }
-        for (auto cursor = batch.cursor(); !cursor.atEnd();) {
+        for (auto cursor = batch.cursorFrom(from); !cursor.atEnd();) {
             if (m_closed)
                 break; // a closed port drops what it has not delivered
             PortMessage message;
@@ -120,7 +123,7 @@ void CorePort::deliverQueued()
             }
             if (!cursor.atEnd() && turn.elapsed() >= kTurnBudgetMs) {
                 // The rest waits for the next turn, after the window's other events.
-                batch.dropRead(cursor);
+                m_unfinishedAt = batch.offsetOf(cursor);
                 m_unfinished.swap(batch);
                 m_delivering = false;
                 QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));

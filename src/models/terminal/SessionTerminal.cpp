@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -289,6 +290,14 @@ void TerminalView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TerminalView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text composed with an input method goes as typed once it is committed.
+    if (m_terminal && !event->commitString().isEmpty())
+        m_terminal->textInput(event->commitString());
+    event->accept();
 }
 
 TerminalCellPos TerminalView::cellAt(const QPoint &position) const

@@ -1,5 +1,7 @@
 #include "KeptTerminals.h"
 
+#include <utility>
+
 #include "PtyShell.h"
 
 namespace quorvane::core {
