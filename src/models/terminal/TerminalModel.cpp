@@ -15,6 +15,7 @@
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/SessionPermissions.h"
 #include "models/terminal/QuorvaneTerminal.h"
 #include "models/terminal/TerminalInputEncoding.h"
 #include "models/terminal/TerminalLogging.h"
@@ -125,7 +126,8 @@ TerminalModel::TerminalModel(FFI &ffi, int terminalId, QObject *parent)
         const QString option
             = context().options().localOption(QString::fromLatin1(kTerminalClipboardOption));
         // Only an explicit refusal of the peer counts.
-        const bool peerAllows = !m_ffi || m_ffi->ffiModel().hasPermission(u"clipboard"_s);
+        const bool peerAllows
+            = !m_ffi || m_ffi->ffiModel().peerPermissions().all().value(u"clipboard"_s, true);
         return terminalClipboardWritePermission(
             option, bool(m_onClipboardWriteBlocked), peerAllows);
     });
