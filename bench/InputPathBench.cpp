@@ -16,6 +16,7 @@
 #include <QPointingDevice>
 
 #include "BenchCore.h"
+#include "WidgetBenchMain.h"
 #include "app/ProcessServices.h"
 #include "app/WindowContext.h"
 #include "models/input/InputModel.h"
@@ -208,12 +209,5 @@ BENCHMARK(BM_RelativeMoves)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir dataDir;
-    qputenv("QUORVANE_DATA_DIR", dataDir.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

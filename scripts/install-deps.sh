@@ -22,6 +22,8 @@ packages=(
     xvfb xauth imagemagick xdotool x11-utils openbox fonts-dejavu-core
     # the terminal emulator's real check: a VT100 test program run on a pseudo-terminal
     vttest
+    # full-screen programs the terminal scenarios run in the demo peer's shell
+    vim-tiny procps less
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "ConnectHelper.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 #include "QuorvaneMainOps.h"
@@ -145,6 +146,21 @@ void closeConnection(WindowContext &context, const std::optional<QString> &id)
     if (!tabs) {
         qCWarning(lcWindows) << "[closeConnection] this window has no tabs";
         return;
+    }
+    if (tabs->tabType() == DesktopTabType::terminal && id) {
+        // A terminal window's tabs are "<peer>_<terminal>": only that peer's tabs (and so its
+        // connection) go, other peers' tabs stay; the last tab gone closes the window.
+        QStringList keys;
+        for (const TabInfo &tab : tabs->tabs()) {
+            bool isTerminal = false;
+            (void)tab.key.mid(id->size() + 1).toInt(&isTerminal);
+            if (tab.key.startsWith(*id + u'_') && isTerminal)
+                keys.append(tab.key);
+        }
+        for (const QString &key : std::as_const(keys))
+            tabs->closeBy(key);
+        if (!keys.isEmpty())
+            return;
     }
     if (tabs->tabType() == DesktopTabType::terminal && tabs->closeWindowHook) {
         // A terminal window closes from the connection's side.

@@ -1,6 +1,7 @@
 #include "CorePort.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 
@@ -10,6 +11,9 @@ namespace {
 
 /// Batches one delivery event takes at most before the window's other events get their turn.
 constexpr int kRoundsPerTurn = 16;
+/// A turn ends after this long, even within a batch: a core that posts faster than the window
+/// handles its messages (a flood of terminal output) must not starve input, timers and paints.
+constexpr qint64 kTurnBudgetMs = 8;
 
 QEvent::Type deliveryEventType()
 {
@@ -42,6 +46,8 @@ void CorePort::close()
         return;
     m_closed = true;
     PortHub::instance().close(m_number);
+    m_unfinished.clear();
+    m_unfinishedAt = 0;
     QMutexLocker locker(&m_mutex);
     m_queued.clear();
 }
@@ -77,9 +83,15 @@ void CorePort::deliverQueued()
     // NB: a handler may delete the port; each batch lives on the stack for that reason.
     QPointer<CorePort> self(this);
     m_delivering = true;
+    QElapsedTimer turn;
+    turn.start();
     for (int round = 0; round < kRoundsPerTurn; ++round) {
         CoreValueCopies batch;
-        {
+        std::size_t from = 0;
+        if (!m_unfinished.isEmpty()) {
+            batch.swap(m_unfinished);
+            from = std::exchange(m_unfinishedAt, 0);
+        } else {
             // Everything queued so far, under one lock; the buffers trade places, so neither
             // allocates again once both are large enough. While the core keeps posting, the
             // delivery stays scheduled and its posts wake nobody.
@@ -92,7 +104,7 @@ void CorePort::deliverQueued()
             batch.swap(m_queued);
             m_queued.swap(m_spare);
         }
-        for (auto cursor = batch.cursor(); !cursor.atEnd();) {
+        for (auto cursor = batch.cursorFrom(from); !cursor.atEnd();) {
             if (m_closed)
                 break; // a closed port drops what it has not delivered
             PortMessage message;
@@ -108,6 +120,14 @@ void CorePort::deliverQueued()
                 m_closed = true;
                 deleteLater();
                 break;
+            }
+            if (!cursor.atEnd() && turn.elapsed() >= kTurnBudgetMs) {
+                // The rest waits for the next turn, after the window's other events.
+                m_unfinishedAt = batch.offsetOf(cursor);
+                m_unfinished.swap(batch);
+                m_delivering = false;
+                QCoreApplication::postEvent(this, new QEvent(deliveryEventType()));
+                return;
             }
         }
         batch.clear();

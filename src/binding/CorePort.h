@@ -58,4 +58,8 @@ private:
     CoreValueCopies m_queued; // guarded by m_mutex
     bool m_deliveryScheduled = false; // guarded by m_mutex
     CoreValueCopies m_spare; // the port's thread only: an empty buffer to reuse
+    /// The batch a turn left unfinished when its time was up, and where it stopped; the port's
+    /// thread only.
+    CoreValueCopies m_unfinished;
+    std::size_t m_unfinishedAt = 0;
 };

@@ -59,6 +59,16 @@ public:
         const std::byte *m_end;
     };
     Cursor cursor() const { return {m_bytes.data(), m_bytes.data() + m_bytes.size()}; }
+    /// Where `cursor` (one of this buffer's) stands, and a cursor from there on: a reader can
+    /// stop after any copy and go on later.
+    std::size_t offsetOf(const Cursor &cursor) const
+    {
+        return std::size_t(cursor.m_at - m_bytes.data());
+    }
+    Cursor cursorFrom(std::size_t offset) const
+    {
+        return {m_bytes.data() + offset, m_bytes.data() + m_bytes.size()};
+    }
 
 private:
     std::vector<std::byte> m_bytes;

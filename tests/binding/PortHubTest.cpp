@@ -1,9 +1,11 @@
 // The host post function: any thread may post; each port delivers on its owner's thread in
-// posting order; unknown and closed ports refuse.
+// posting order, a turn at a time so that a flood leaves the window's other events their turn;
+// unknown and closed ports refuse.
 
 #include "binding/PortHub.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include "CoreValues.h"
 #include "binding/CorePort.h"
@@ -196,4 +199,28 @@ TEST(PortHub, AOneShotPortGoesEitherToItsMessageOrToItsCloseNeverBoth)
         delivered += accepted[index];
     }
     EXPECT_EQ(delivered + closed, kPorts) << "every port was claimed exactly once";
+}
+
+TEST(PortHub, AFloodOfSlowMessagesLetsTheWindowsOtherEventsThroughInOrder)
+{
+    constexpr int kMessages = 20;
+    QList<int64_t> order; // the messages, and -1 where the window's own event ran
+    CorePort port(
+        CorePort::Mode::Stream, "test",
+        [&](const PortMessage &message) {
+            order.append(*message.value.asList()->at(1).asInt());
+            std::this_thread::sleep_for(std::chrono::milliseconds(3)); // a slow handler
+        },
+        nullptr);
+    for (int i = 0; i < kMessages; ++i)
+        ASSERT_TRUE(postInt(port.number(), i));
+    // Posted before the window took the port's delivery: it must not wait for the whole flood.
+    QTimer::singleShot(0, [&] { order.append(-1); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == kMessages + 1; }, 5000));
+    const qsizetype window = order.indexOf(-1);
+    EXPECT_GT(window, 0);
+    EXPECT_LT(window, kMessages) << "the other event waited for every message";
+    order.removeAt(window);
+    for (int i = 0; i < kMessages; ++i)
+        EXPECT_EQ(order[i], i);
 }

@@ -14,9 +14,13 @@ class SessionTerminal : public QObject
 public:
     using QObject::QObject;
 
-    /// The event's "terminal_id" as an integer or a numeric text; 0 when it is missing or not
-    /// a number.
+    /// The event's "terminal_id" as an integer or a numeric text; 0 (logged) when it is missing
+    /// or not a number.
     static int getTerminalIdFromEvt(const QJsonObject &event);
+    /// "success" as a boolean or a text equal to "true" in any case; false (logged) otherwise.
+    static bool getSuccessFromEvt(const QJsonObject &event);
+    /// "exit_code" as an integer or a numeric text; 0 (logged) otherwise.
+    static int getExitCodeFromEvt(const QJsonObject &event);
 
     /// Releases the terminal; its session object is closing.
     virtual void dispose() = 0;

@@ -30,6 +30,8 @@
 #include "ui/pages/RemotePage.h"
 #include "ui/pages/ViewCameraPage.h"
 #include "ui/pages/lifecycle/SessionPageDisposal.h"
+#include "ui/terminal/TerminalPage.h"
+#include "ui/terminal/TerminalTabs.h"
 #include "ui/widgets/AddButton.h"
 #include "ui/widgets/DesktopTab.h"
 #include "ui/widgets/DesktopTabState.h"
@@ -237,11 +239,22 @@ void SessionWindow::showTitle()
     // The selected peer's caption; the plain window name once no tab is left, so a window
     // reused later never shows a peer that is gone.
     const TabInfo *selected = m_tabs->selectedTab();
-    window->setTitle(selected ? windowNameWithId(m_context, selected->key) : windowName(m_context));
+    const QString peer = selected && m_kind == WindowType::Terminal
+        ? TerminalPage::peerOfTabKey(selected->key).value_or(selected->key)
+        : (selected ? selected->key : QString());
+    window->setTitle(selected ? windowNameWithId(m_context, peer) : windowName(m_context));
 }
 
 void SessionWindow::addSession(const QJsonObject &arguments)
 {
+    if (m_kind == WindowType::Terminal) {
+        // A terminal per tab; its id is the one given or the next one.
+        const QJsonValue given = arguments.value("terminalId"_L1);
+        const int terminalId = given.isDouble() ? given.toInt() : m_nextTerminalId;
+        m_nextTerminalId = std::max(m_nextTerminalId, terminalId + 1);
+        terminaltabs::addTerminalTab(m_context, *m_tabs, arguments, terminalId);
+        return;
+    }
     SessionStart start = SessionStart::fromWindowArguments(m_kind, arguments);
     if (start.peerId.isEmpty())
         return;
@@ -438,7 +451,8 @@ QFuture<QJsonValue> SessionWindow::activeSession(const QJsonValue &argument)
     if (m_kind == WindowType::Terminal) {
         // A terminal window holds the peer when its selected tab belongs to it.
         const TabInfo *selected = m_tabs->selectedTab();
-        found = !peerId.isEmpty() && selected && selected->key == peerId;
+        found
+            = !peerId.isEmpty() && selected && TerminalPage::peerOfTabKey(selected->key) == peerId;
     } else {
         found = selectPeer(peerId);
     }

@@ -102,4 +102,6 @@ private:
     DesktopTabController *m_tabs; // child
     WindowClosingLoop *m_closingLoop; // child
     CoordsSource m_coordsSource;
+    /// The id of a terminal window's next terminal.
+    int m_nextTerminalId = 1;
 };

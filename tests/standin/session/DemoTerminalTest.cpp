@@ -1,6 +1,8 @@
 // The demo peer's terminals are local shells: opened, fed, resized and closed through the
 // session, their output coming back as "terminal_response" events.
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "DemoSession.h"
@@ -111,4 +113,52 @@ TEST_F(DemoTerminal, ATerminalThatCannotStartSaysWhy)
     EXPECT_EQ(opened["type"], "opened");
     EXPECT_EQ(opened["success"], false);
     EXPECT_NE(opened["message"].get<std::string>().find("/no/such/shell"), std::string::npos);
+}
+
+TEST_F(DemoTerminal, KeptShellsOutliveTheConnectionAndReplayWhatTheyPrintedMeanwhile)
+{
+    const QString peer = session->peerId();
+    QUuid id = session->id();
+    testcore::waitFor(sessionOps().sessionToggleOption(id, u"terminal-persistent"_s));
+    ASSERT_TRUE(sessionOps().sessionGetToggleOptionSync(id, u"terminal-persistent"_s));
+    for (const int terminal : {1, 2}) {
+        testcore::waitFor(sessionOps().sessionOpenTerminal(id, terminal, 24, 80));
+        ASSERT_EQ(waitForResponse(terminal, "opened")["success"], true);
+    }
+    const QTemporaryDir marks;
+    const QString printed = marks.filePath(u"printed"_s);
+    testcore::waitFor(sessionOps().sessionSendTerminalInput(id, 1,
+        u"(sleep 0.3; echo away-$((6*7)); : > '%1') & echo started-$((6*7))\n"_s.arg(printed)));
+    ASSERT_TRUE(waitForOutput(1, "started-42")) << output(1).toStdString();
+    session.reset(); // the connection ends; the shells stay
+
+    session = std::make_unique<DemoSession>(core(), peer);
+    ASSERT_EQ(session->add(DemoSession::Kind::Terminal), QString());
+    session->start();
+    ASSERT_TRUE(session->waitForEvent("peer_info").is_object());
+    id = session->id();
+    // The kept shell prints while no connection shows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(printed); }, 5000));
+    testcore::waitFor(sessionOps().sessionOpenTerminal(id, 3, 24, 80));
+    EXPECT_EQ(waitForResponse(3, "opened")["persistent_sessions"], json::array({1, 2}));
+
+    testcore::waitFor(sessionOps().sessionOpenTerminal(id, 1, 24, 80));
+    const json reopened = waitForResponse(1, "opened");
+    EXPECT_EQ(reopened["message"], "Reconnected to existing terminal with pending output");
+    EXPECT_EQ(reopened["replay_terminal_output"], true);
+    EXPECT_EQ(reopened["persistent_sessions"], json::array({2}));
+    EXPECT_TRUE(waitForOutput(1, "away-42")) << output(1).toStdString();
+    testcore::waitFor(sessionOps().sessionSendTerminalInput(id, 1, u"echo back-$((6*7))\n"_s));
+    EXPECT_TRUE(waitForOutput(1, "back-42")) << output(1).toStdString();
+
+    // Without the setting the next end takes every shell with it.
+    testcore::waitFor(sessionOps().sessionToggleOption(id, u"terminal-persistent"_s));
+    testcore::waitFor(sessionOps().sessionOpenTerminal(id, 2, 24, 80));
+    ASSERT_EQ(waitForResponse(2, "opened")["success"], true);
+    session.reset();
+    session = std::make_unique<DemoSession>(core(), peer);
+    ASSERT_EQ(session->add(DemoSession::Kind::Terminal), QString());
+    session->start();
+    testcore::waitFor(sessionOps().sessionOpenTerminal(session->id(), 4, 24, 80));
+    EXPECT_EQ(waitForResponse(4, "opened")["persistent_sessions"], json::array());
 }

@@ -43,8 +43,11 @@ std::string addSession(SessionFamily &f, SessionFacts facts, std::shared_ptr<Con
     DemoPeerConfig config, const std::vector<int32_t> *displays)
 {
     const std::string id = facts.id.toString();
+    const std::string peerId = facts.peerId;
     auto session = std::make_shared<Session>(
         std::move(facts), std::move(connection), std::move(config), f.graveyard);
+    session->terminals().keepOnEnd(f.keptTerminals, peerId,
+        [&f, peerId] { return f.settings.get(peerId, "terminal-persistent") == "Y"; });
     if (displays) {
         if (std::string why = session->peer().showDisplays(*displays); !why.empty())
             return why;

@@ -8,6 +8,7 @@
 #include "Core.h"
 #include "FrameGraveyard.h"
 #include "InputLogFile.h"
+#include "KeptTerminals.h"
 #include "PeerSettings.h"
 #include "SessionRegistry.h"
 
@@ -25,6 +26,8 @@ struct SessionFamily {
     FrameGraveyard graveyard;
     PeerSettings settings;
     InputLogFile inputLog;
+    /// Shells the peers keep running between connections ("terminal-persistent").
+    KeptTerminals keptTerminals;
 };
 
 using SessionHandler = std::function<Reply(Session &session, Call &call)>;
