@@ -95,67 +95,68 @@ QFuture<bool> Ab::pullAbImpl(bool quiet)
 {
     auto run = std::make_shared<AbPullRun>();
     const QString guid = m_profile.guid;
-    auto peers = async::then(m_model.apiUrl(accountapi::kAbPeers), this, [this, run, guid](
-                                                                               const QUrl &url) {
-        accountpaging::PagedFetch fetch;
-        fetch.method = HttpMethod::post;
-        fetch.base = url;
-        fetch.query = {{u"ab"_s, guid}};
-        fetch.headers = accountapi::bearerHeaders(context().options(), true);
-        fetch.take = [run](const QJsonObject &element) {
-            Peer peer = Peer::fromJson(element);
-            run->peers.upsert(peer.id, std::move(peer));
-        };
-        return accountpaging::fetchPages(context(), this, std::move(fetch));
-    });
-    auto tagged = async::then(peers, this, [this, run, quiet, guid](
-                                               const accountpaging::PagedOutcome &outcome) {
-        if (!outcome.ok()) {
-            // The book keeps the peers it had: a broken page empties nothing.
-            notePullFailure(outcome.error, quiet, outcome.lastStatus);
-            return async::ready(false);
-        }
-        run->peersOk = true;
-        QList<Peer> fetched = run->peers.takeItems();
-        QHash<QString, bool> online;
-        for (const Peer &peer : std::as_const(m_peers)) {
-            if (peer.online)
-                online.insert(peer.id, true);
-        }
-        for (Peer &peer : fetched)
-            peer.online = online.value(peer.id, false);
-        m_peers = std::move(fetched);
-        Q_EMIT peersChanged();
-        auto answer = async::then(
-            m_model.apiUrl(accountapi::kAbTags + guid), this, [this](const QUrl &url) {
-                return HttpHelper::of(context()).post(
-                    url, accountapi::bearerHeaders(context().options(), true));
-            });
-        auto promise = std::make_shared<QPromise<bool>>();
-        promise->start();
-        async::onFinished(answer, this, [this, run, quiet, promise](QFuture<HttpResponse> done) {
-            int status = 0;
-            try {
-                if (std::exception_ptr error = async::errorOf(done))
-                    std::rethrow_exception(error);
-                status = done.result().statusCode;
-                readTags(done.result(), run->tags);
-                QStringList names;
-                TagColors colours;
-                for (const AbTag &tag : run->tags.items()) {
-                    names.append(tag.name);
-                    colours.insert(tag.name, tag.color);
-                }
-                setTags(std::move(names), std::move(colours));
-                promise->addResult(true);
-            } catch (...) {
-                notePullFailure(errorText(std::current_exception()), quiet, status);
-                promise->addResult(false);
-            }
-            promise->finish();
+    auto peers = async::then(
+        m_model.apiUrl(accountapi::kAbPeers), this, [this, run, guid](const QUrl &url) {
+            accountpaging::PagedFetch fetch;
+            fetch.method = HttpMethod::post;
+            fetch.base = url;
+            fetch.query = {{u"ab"_s, guid}};
+            fetch.headers = accountapi::bearerHeaders(context().options(), true);
+            fetch.take = [run](const QJsonObject &element) {
+                Peer peer = Peer::fromJson(element);
+                run->peers.upsert(peer.id, std::move(peer));
+            };
+            return accountpaging::fetchPages(context(), this, std::move(fetch));
         });
-        return promise->future();
-    });
+    auto tagged = async::then(
+        peers, this, [this, run, quiet, guid](const accountpaging::PagedOutcome &outcome) {
+            if (!outcome.ok()) {
+                // The book keeps the peers it had: a broken page empties nothing.
+                notePullFailure(outcome.error, quiet, outcome.lastStatus);
+                return async::ready(false);
+            }
+            run->peersOk = true;
+            QList<Peer> fetched = run->peers.takeItems();
+            QHash<QString, bool> online;
+            for (const Peer &peer : std::as_const(m_peers)) {
+                if (peer.online)
+                    online.insert(peer.id, true);
+            }
+            for (Peer &peer : fetched)
+                peer.online = online.value(peer.id, false);
+            m_peers = std::move(fetched);
+            Q_EMIT peersChanged();
+            auto answer = async::then(
+                m_model.apiUrl(accountapi::kAbTags + guid), this, [this](const QUrl &url) {
+                    return HttpHelper::of(context()).post(
+                        url, accountapi::bearerHeaders(context().options(), true));
+                });
+            auto promise = std::make_shared<QPromise<bool>>();
+            promise->start();
+            async::onFinished(
+                answer, this, [this, run, quiet, promise](QFuture<HttpResponse> done) {
+                    int status = 0;
+                    try {
+                        if (std::exception_ptr error = async::errorOf(done))
+                            std::rethrow_exception(error);
+                        status = done.result().statusCode;
+                        readTags(done.result(), run->tags);
+                        QStringList names;
+                        TagColors colours;
+                        for (const AbTag &tag : run->tags.items()) {
+                            names.append(tag.name);
+                            colours.insert(tag.name, tag.color);
+                        }
+                        setTags(std::move(names), std::move(colours));
+                        promise->addResult(true);
+                    } catch (...) {
+                        notePullFailure(errorText(std::current_exception()), quiet, status);
+                        promise->addResult(false);
+                    }
+                    promise->finish();
+                });
+            return promise->future();
+        });
     return tagged;
 }
 
@@ -163,8 +164,8 @@ QFuture<QString> Ab::sendPeerUpdate(const QString &body)
 {
     return async::then(m_model.apiUrl(accountapi::kAbPeerUpdate + m_profile.guid), this,
         [this, body](const QUrl &url) {
-            return async::then(HttpHelper::of(context()).put(url, body,
-                                   accountapi::bearerHeaders(context().options(), true)),
+            return async::then(HttpHelper::of(context()).put(
+                                   url, body, accountapi::bearerHeaders(context().options(), true)),
                 this, [](const HttpResponse &response) { return actionError(response); });
         });
 }
@@ -252,31 +253,30 @@ QFuture<bool> Ab::syncPeers(qsizetype from, std::shared_ptr<AbSyncTally> tally)
     const PeerChange &change = tally->changes.at(from);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    async::onFinished(sendPeerUpdate(change.body), this, [this, promise, from, tally](
-                                                              QFuture<QString> done) {
-        const PeerChange &sent = tally->changes.at(from);
-        const QString failure
-            = async::errorOf(done) ? errorText(async::errorOf(done)) : done.result();
-        if (failure.isEmpty()) {
-            tally->anySucceeded = true;
-        } else {
-            qCDebug(lcHttp).noquote() << u"syncOnePeer errMsg: "_s + failure;
-            tally->anyRefused = true;
-            // Not kept as if stored: the next import sends it again.
-            for (Peer &peer : m_peers) {
-                if (peer.id == sent.id) {
-                    const bool online = peer.online;
-                    peer = sent.before;
-                    peer.online = online;
-                    break;
+    async::onFinished(
+        sendPeerUpdate(change.body), this, [this, promise, from, tally](QFuture<QString> done) {
+            const PeerChange &sent = tally->changes.at(from);
+            const QString failure
+                = async::errorOf(done) ? errorText(async::errorOf(done)) : done.result();
+            if (failure.isEmpty()) {
+                tally->anySucceeded = true;
+            } else {
+                qCDebug(lcHttp).noquote() << u"syncOnePeer errMsg: "_s + failure;
+                tally->anyRefused = true;
+                // Not kept as if stored: the next import sends it again.
+                for (Peer &peer : m_peers) {
+                    if (peer.id == sent.id) {
+                        const bool online = peer.online;
+                        peer = sent.before;
+                        peer.online = online;
+                        break;
+                    }
                 }
             }
-        }
-        async::onFinished(syncPeers(from + 1, tally), this,
-            [promise](QFuture<bool>) {
+            async::onFinished(syncPeers(from + 1, tally), this, [promise](QFuture<bool>) {
                 promise->addResult(true);
                 promise->finish();
             });
-    });
+        });
     return promise->future();
 }

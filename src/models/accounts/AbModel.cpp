@@ -142,8 +142,8 @@ void AbModel::logOutRefused()
 
 void AbModel::refreshTab()
 {
-    async::tolerant(async::discardValue(
-                        m_context.platformFFI().tryHandle({{u"name"_s, kAbPeersEvent}}), this),
+    async::tolerant(
+        async::discardValue(m_context.platformFFI().tryHandle({{u"name"_s, kAbPeersEvent}}), this),
         this, "reload address book peers:");
 }
 
@@ -253,8 +253,8 @@ QFuture<void> AbModel::afterList(std::shared_ptr<PullRun> run)
     }
     QFuture<void> chosen = async::done();
     if (!book(m_currentName))
-        chosen = setCurrentName(QLatin1StringView(
-            m_legacyMode ? BaseAb::kLegacyName : BaseAb::kPersonalName));
+        chosen = setCurrentName(
+            QLatin1StringView(m_legacyMode ? BaseAb::kLegacyName : BaseAb::kPersonalName));
     // NB: setCurrentName pulls the new current book itself; the pull below then returns at
     // once, so the list pull waits for that one too.
     QFuture<void> currentPulled = current().pullAb(run->quiet);
@@ -283,8 +283,8 @@ QFuture<HttpResponse> AbModel::postEmpty(const QString &path)
 
 QFuture<bool> AbModel::getPersonalAbGuid(std::shared_ptr<PullRun> run)
 {
-    return readListAnswer(run, accountapi::kAbPersonal, "get personal ab err: ",
-        [this](const HttpResponse &response) {
+    return readListAnswer(run, accountapi::kAbPersonal,
+        "get personal ab err: ", [this](const HttpResponse &response) {
             if (response.statusCode == 404) {
                 qCDebug(lcHttp) << "HTTP 404, current api server is legacy mode";
                 return true;
@@ -297,8 +297,8 @@ QFuture<bool> AbModel::getPersonalAbGuid(std::shared_ptr<PullRun> run)
 
 QFuture<bool> AbModel::getAbSettings(std::shared_ptr<PullRun> run)
 {
-    return readListAnswer(run, accountapi::kAbSettings, "get ab settings err: ",
-        [this](const HttpResponse &response) {
+    return readListAnswer(run, accountapi::kAbSettings,
+        "get ab settings err: ", [this](const HttpResponse &response) {
             if (response.statusCode == 404) {
                 qCDebug(lcHttp) << "HTTP 404, api server doesn't support shared address book";
                 return false;
@@ -323,25 +323,25 @@ QFuture<bool> AbModel::readListAnswer(std::shared_ptr<PullRun> run, QLatin1Strin
 {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    async::onFinished(postEmpty(path), this, [this, run, promise, errorLine, read](
-                                                 QFuture<HttpResponse> done) {
-        bool result = false;
-        int status = 0;
-        try {
-            if (std::exception_ptr error = async::errorOf(done))
-                std::rethrow_exception(error);
-            status = done.result().statusCode;
-            result = read(done.result());
-        } catch (...) {
-            const QString text = abErrorText(std::current_exception());
-            qCDebug(lcHttp).noquote() << QLatin1StringView(errorLine) + text;
-            setListPullError(text, run->quiet, status);
-            if (status == 401)
-                run->stop = true;
-        }
-        promise->addResult(result);
-        promise->finish();
-    });
+    async::onFinished(
+        postEmpty(path), this, [this, run, promise, errorLine, read](QFuture<HttpResponse> done) {
+            bool result = false;
+            int status = 0;
+            try {
+                if (std::exception_ptr error = async::errorOf(done))
+                    std::rethrow_exception(error);
+                status = done.result().statusCode;
+                result = read(done.result());
+            } catch (...) {
+                const QString text = abErrorText(std::current_exception());
+                qCDebug(lcHttp).noquote() << QLatin1StringView(errorLine) + text;
+                setListPullError(text, run->quiet, status);
+                if (status == 401)
+                    run->stop = true;
+            }
+            promise->addResult(result);
+            promise->finish();
+        });
     return promise->future();
 }
 
@@ -350,41 +350,41 @@ QFuture<AbModel::ProfilesOutcome> AbModel::getSharedAbProfiles(
 {
     auto keyed = std::make_shared<accountpaging::KeyedList<AbProfile>>();
     for (const AbProfile &profile : std::as_const(*profiles))
-        keyed->upsert(profile.name, profile);
-    auto fetched = async::then(apiUrl(accountapi::kAbSharedProfiles), this, [this, keyed](
-                                                                                const QUrl &url) {
-        accountpaging::PagedFetch fetch;
-        fetch.method = HttpMethod::post;
-        fetch.base = url;
-        fetch.headers = accountapi::bearerHeaders(m_context.options(), true);
-        fetch.notFoundIsAnswer = true;
-        fetch.take = [keyed](const QJsonObject &element) {
-            AbProfile profile = AbProfile::fromJson(element);
-            if (reservedBookName(profile.name)) {
-                qCWarning(lcHttp) << "a shared address book under a reserved name; skipped";
-                return;
+        keyed->upsert(profile.name, AbProfile(profile));
+    auto fetched
+        = async::then(apiUrl(accountapi::kAbSharedProfiles), this, [this, keyed](const QUrl &url) {
+              accountpaging::PagedFetch fetch;
+              fetch.method = HttpMethod::post;
+              fetch.base = url;
+              fetch.headers = accountapi::bearerHeaders(m_context.options(), true);
+              fetch.notFoundIsAnswer = true;
+              fetch.take = [keyed](const QJsonObject &element) {
+                  AbProfile profile = AbProfile::fromJson(element);
+                  if (reservedBookName(profile.name)) {
+                      qCWarning(lcHttp) << "a shared address book under a reserved name; skipped";
+                      return;
+                  }
+                  keyed->upsert(profile.name, std::move(profile));
+              };
+              return accountpaging::fetchPages(m_context, this, std::move(fetch));
+          });
+    return async::then(
+        fetched, this, [this, run, keyed, profiles](const accountpaging::PagedOutcome &outcome) {
+            *profiles = keyed->takeItems();
+            if (outcome.notFound) {
+                qCDebug(lcHttp) << "HTTP 404, api server doesn't support shared address book";
+                return ProfilesOutcome::notOffered;
             }
-            keyed->upsert(profile.name, std::move(profile));
-        };
-        return accountpaging::fetchPages(m_context, this, std::move(fetch));
-    });
-    return async::then(fetched, this, [this, run, keyed, profiles](
-                                          const accountpaging::PagedOutcome &outcome) {
-        *profiles = keyed->takeItems();
-        if (outcome.notFound) {
-            qCDebug(lcHttp) << "HTTP 404, api server doesn't support shared address book";
-            return ProfilesOutcome::notOffered;
-        }
-        if (!outcome.ok()) {
-            qCDebug(lcHttp).noquote() << u"_getSharedAbProfiles err: "_s + outcome.error;
-            setListPullError(outcome.error, run->quiet, outcome.lastStatus);
-            run->listFailed = true;
-            if (outcome.lastStatus == 401)
-                run->stop = true;
-            return ProfilesOutcome::failed;
-        }
-        return ProfilesOutcome::complete;
-    });
+            if (!outcome.ok()) {
+                qCDebug(lcHttp).noquote() << u"_getSharedAbProfiles err: "_s + outcome.error;
+                setListPullError(outcome.error, run->quiet, outcome.lastStatus);
+                run->listFailed = true;
+                if (outcome.lastStatus == 401)
+                    run->stop = true;
+                return ProfilesOutcome::failed;
+            }
+            return ProfilesOutcome::complete;
+        });
 }
 
 void AbModel::keepLegacyBookOnly()
@@ -431,8 +431,8 @@ void AbModel::removeBook(BaseAb *book)
 void AbModel::setListPullError(const QString &error, bool quiet, int status)
 {
     if (!quiet)
-        setListPullErrorText(translate(m_context, u"pull_ab_failed_tip"_s) + u": "_s
-            + translate(m_context, error));
+        setListPullErrorText(
+            translate(m_context, u"pull_ab_failed_tip"_s) + u": "_s + translate(m_context, error));
     if (status == 401)
         logOutRefused();
 }

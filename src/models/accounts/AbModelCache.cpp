@@ -73,8 +73,8 @@ QFuture<void> AbModel::loadCache()
         return async::done();
     m_cacheLoadStarted = true;
     return loadAccountCache(
-        m_context, this, "load ab cache:",
-        [this] { return m_context.platformFFI().mainOps().mainLoadAb(); },
+        m_context, this,
+        "load ab cache:", [this] { return m_context.platformFFI().mainOps().mainLoadAb(); },
         [this](const QJsonObject &cache) {
             // A pull that began meanwhile has the newer books.
             if (currentAbLoading() || m_pullInProgress)

@@ -124,8 +124,8 @@ QFuture<bool> AbModel::changePersonalHashPassword(const QString &id, const QStri
         QPointer<BaseAb> guard(personal);
         stored = async::then(
             personal->changePersonalHashPassword(id, hash), this, [this, guard](bool result) {
-                return async::then(guard ? guard->pullAb(true) : async::done(), this,
-                    [result] { return result; });
+                return async::then(
+                    guard ? guard->pullAb(true) : async::done(), this, [result] { return result; });
             });
     } else if (BaseAb *legacy = book(QLatin1StringView(BaseAb::kLegacyName))) {
         stored = legacy->changePersonalHashPassword(id, hash);

@@ -38,7 +38,8 @@ QJsonDocument decodeAnswer(const HttpResponse &response, bool wantList)
     const QString text = response.text();
     QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(response.body, &error);
-    if (error.error == QJsonParseError::NoError && (wantList ? document.isArray() : document.isObject()))
+    if (error.error == QJsonParseError::NoError
+        && (wantList ? document.isArray() : document.isObject()))
         return document;
     QString why;
     if (error.error == QJsonParseError::NoError)
@@ -67,8 +68,10 @@ QString actionError(const HttpResponse &response)
     if (response.statusCode == 200 && response.body.isEmpty())
         return {};
     const QJsonDocument document = QJsonDocument::fromJson(response.body);
-    const QJsonValue error = document.isObject() ? document.object().value("error"_L1) : QJsonValue();
-    const QString text = error.isUndefined() || error.isNull() ? QString() : recordfields::anyText(error);
+    const QJsonValue error
+        = document.isObject() ? document.object().value("error"_L1) : QJsonValue();
+    const QString text
+        = error.isUndefined() || error.isNull() ? QString() : recordfields::anyText(error);
     if (!text.isEmpty())
         return text;
     QString result = response.statusCode == 200 ? QString() : u"HTTP %1"_s.arg(response.statusCode);

@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QPromise>
-#include <QUrlQuery>
 
 #include "common/Async.h"
 #include "models/accounts/AccountAnswers.h"
@@ -31,12 +30,12 @@ QUrl pageUrl(const PagedFetch &fetch, int page)
     url.setHost(fetch.base.host());
     url.setPort(fetch.base.port());
     url.setPath(fetch.base.path());
-    QUrlQuery query;
-    query.addQueryItem(u"current"_s, QString::number(page));
-    query.addQueryItem(u"pageSize"_s, QString::number(kPageSize));
+    // Written out by hand: an item with an empty value keeps its "=" ("accessible=").
+    QByteArray query
+        = "current=" + QByteArray::number(page) + "&pageSize=" + QByteArray::number(kPageSize);
     for (const auto &[name, value] : fetch.query)
-        query.addQueryItem(name, value);
-    url.setQuery(query);
+        query += '&' + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
     return url;
 }
 

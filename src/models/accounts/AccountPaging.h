@@ -67,7 +67,8 @@ QString answerFailure(int status, const QJsonObject &answer,
 template <class T> class KeyedList
 {
 public:
-    void upsert(const QString &key, T value)
+    /// NB: `value` by reference, so that a key read from it is still whole here.
+    void upsert(const QString &key, T &&value)
     {
         const auto found = m_index.constFind(key);
         if (found != m_index.constEnd()) {

@@ -1,8 +1,7 @@
-#include "models/accounts/AbBooks.h"
-
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "common/TextColors.h"
+#include "models/accounts/AbBooks.h"
 #include "models/accounts/AbModel.h"
 #include "models/window/Translate.h"
 
@@ -75,8 +74,8 @@ void BaseAb::notePullFailure(const QString &error, bool quiet, int status)
 {
     qCDebug(lcHttp).noquote() << u"pull ab \"%1\" failed: "_s.arg(name()) + error;
     if (!quiet)
-        setPullError(translate(context(), u"pull_ab_failed_tip"_s) + u": "_s
-            + translate(context(), error));
+        setPullError(
+            translate(context(), u"pull_ab_failed_tip"_s) + u": "_s + translate(context(), error));
     if (status == 401)
         m_model.logOutRefused();
 }

@@ -115,11 +115,11 @@ QFuture<bool> GroupModel::pullLists()
         request.take = std::move(take);
         if (path == accountapi::kUsers)
             request.errorText = [this](const QJsonValue &error) {
-            const QString text = recordfields::anyText(error);
-            return tooOldServer(text)
-                ? translate(m_context, u"upgrade_quorvane_server_ostrel_to_{1.1.10}_tip"_s)
-                : text;
-        };
+                const QString text = recordfields::anyText(error);
+                return tooOldServer(text)
+                    ? translate(m_context, u"upgrade_quorvane_server_ostrel_to_{1.1.10}_tip"_s)
+                    : text;
+            };
         return accountpaging::fetchPages(m_context, this, std::move(request));
     };
     const auto noted = [this](const PagedOutcome &outcome) {
@@ -132,8 +132,8 @@ QFuture<bool> GroupModel::pullLists()
             + translate(m_context, error));
     };
     return async::then(server, this, [=, this](const QString &apiServer) {
-        auto groups = fetch(apiServer, accountapi::kDeviceGroups, false,
-            [gathered](const QJsonObject &element) {
+        auto groups = fetch(
+            apiServer, accountapi::kDeviceGroups, false, [gathered](const QJsonObject &element) {
                 DeviceGroupPayload group = DeviceGroupPayload::fromJson(element);
                 gathered->groups.upsert(group.name, std::move(group));
             });
@@ -153,11 +153,11 @@ QFuture<bool> GroupModel::pullLists()
                 failed("get accessible users: ", outcome.error);
                 return async::ready(false);
             }
-            auto devices = fetch(apiServer, accountapi::kPeers, true,
-                [gathered](const QJsonObject &e) {
-                    Peer peer = PeerPayload::fromJson(e).toPeer();
-                    gathered->peers.upsert(peer.id, std::move(peer));
-                });
+            auto devices
+                = fetch(apiServer, accountapi::kPeers, true, [gathered](const QJsonObject &e) {
+                      Peer peer = PeerPayload::fromJson(e).toPeer();
+                      gathered->peers.upsert(peer.id, std::move(peer));
+                  });
             return async::then(devices, this, [=, this](const PagedOutcome &done) {
                 noted(done);
                 if (!done.ok()) {
@@ -177,7 +177,9 @@ void GroupModel::applyGathered(Gathered &gathered)
     if (gathered.groupsOk) {
         QList<DeviceGroupPayload> groups = gathered.groups.takeItems();
         std::stable_sort(groups.begin(), groups.end(),
-            [](const DeviceGroupPayload &a, const DeviceGroupPayload &b) { return a.name < b.name; });
+            [](const DeviceGroupPayload &a, const DeviceGroupPayload &b) {
+                return a.name < b.name;
+            });
         m_deviceGroups = std::move(groups);
     }
     QList<UserPayload> users = gathered.users.takeItems();
@@ -187,8 +189,9 @@ void GroupModel::applyGathered(Gathered &gathered)
     if (mine != users.end())
         std::rotate(users.begin(), mine, mine + 1);
     m_users = std::move(users);
-    const bool selectedKnown = std::any_of(m_users.cbegin(), m_users.cend(),
-                                   [this](const UserPayload &u) { return u.name == m_selectedName; })
+    const bool selectedKnown
+        = std::any_of(m_users.cbegin(), m_users.cend(),
+              [this](const UserPayload &u) { return u.name == m_selectedName; })
         || std::any_of(m_deviceGroups.cbegin(), m_deviceGroups.cend(),
             [this](const DeviceGroupPayload &g) { return g.name == m_selectedName; });
     if (!selectedKnown)

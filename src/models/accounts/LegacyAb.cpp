@@ -44,8 +44,10 @@ QString failureText(const std::exception_ptr &error)
 /// The body as sent on the wire, unpacked when the server compressed it.
 QByteArray plainBody(const HttpResponse &response)
 {
-    if (response.headers.value(u"content-encoding"_s).trimmed().compare("gzip"_L1,
-            Qt::CaseInsensitive) == 0)
+    if (response.headers.value(u"content-encoding"_s)
+            .trimmed()
+            .compare("gzip"_L1, Qt::CaseInsensitive)
+        == 0)
         return gunzip(response.body);
     return response.body;
 }
@@ -173,8 +175,7 @@ QString LegacyAb::serialize()
     nlohmann::ordered_json tags = nlohmann::ordered_json::array();
     for (const QString &tag : std::as_const(m_tags))
         tags.push_back(jsonString(tag));
-    return orderedJsonText(
-        {{"tags", tags}, {"peers", peers}, {"tag_colors", colours.dump()}});
+    return orderedJsonText({{"tags", tags}, {"peers", peers}, {"tag_colors", colours.dump()}});
 }
 
 QFuture<bool> LegacyAb::pushAb(bool toastIfFail, bool toastIfSucc)
@@ -197,38 +198,38 @@ QFuture<bool> LegacyAb::pushAb(bool toastIfFail, bool toastIfSucc)
     });
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    async::onFinished(answer, this, [this, promise, toastIfFail, toastIfSucc](
-                                        QFuture<HttpResponse> done) {
-        QString failure;
-        if (std::exception_ptr error = async::errorOf(done)) {
-            failure = failureText(error);
-        } else {
-            const HttpResponse &response = done.result();
-            const QString text = response.text().trimmed();
-            const bool plainSuccess = response.statusCode == 200
-                && (text.isEmpty() || text.compare("null"_L1, Qt::CaseInsensitive) == 0);
-            if (!plainSuccess) {
-                try {
-                    failure = accountpaging::answerFailure(
-                        response.statusCode, decodeAnswerObject(response));
-                } catch (const std::exception &e) {
-                    failure = QString::fromUtf8(e.what());
+    async::onFinished(
+        answer, this, [this, promise, toastIfFail, toastIfSucc](QFuture<HttpResponse> done) {
+            QString failure;
+            if (std::exception_ptr error = async::errorOf(done)) {
+                failure = failureText(error);
+            } else {
+                const HttpResponse &response = done.result();
+                const QString text = response.text().trimmed();
+                const bool plainSuccess = response.statusCode == 200
+                    && (text.isEmpty() || text.compare("null"_L1, Qt::CaseInsensitive) == 0);
+                if (!plainSuccess) {
+                    try {
+                        failure = accountpaging::answerFailure(
+                            response.statusCode, decodeAnswerObject(response));
+                    } catch (const std::exception &e) {
+                        failure = QString::fromUtf8(e.what());
+                    }
                 }
             }
-        }
-        WindowServices &services = context().windowServices();
-        if (!failure.isEmpty()) {
-            setPushError(translate(context(), u"push_ab_failed_tip"_s) + u": "_s
-                + translate(context(), failure));
-            if (toastIfFail)
-                services.showSessionToast(
-                    pushError(), WindowServices::ToastStyle::error, std::chrono::seconds(3));
-        } else if (toastIfSucc) {
-            services.showToast(translate(context(), u"Successful"_s));
-        }
-        promise->addResult(failure.isEmpty());
-        promise->finish();
-    });
+            WindowServices &services = context().windowServices();
+            if (!failure.isEmpty()) {
+                setPushError(translate(context(), u"push_ab_failed_tip"_s) + u": "_s
+                    + translate(context(), failure));
+                if (toastIfFail)
+                    services.showSessionToast(
+                        pushError(), WindowServices::ToastStyle::error, std::chrono::seconds(3));
+            } else if (toastIfSucc) {
+                services.showToast(translate(context(), u"Successful"_s));
+            }
+            promise->addResult(failure.isEmpty());
+            promise->finish();
+        });
     return promise->future();
 }
 
