@@ -87,7 +87,8 @@ public:
     /// Has the current book's peer list re-read its peers.
     void refreshTab();
     /// Hands the core the personal books and the current one, stamped with the access token.
-    void saveCache();
+    /// Callers need not wait: a failure is logged.
+    QFuture<void> saveCache();
     /// The API server followed by `path`.
     QFuture<QUrl> apiUrl(const QString &path);
 

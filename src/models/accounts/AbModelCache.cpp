@@ -17,7 +17,7 @@
 
 using namespace Qt::StringLiterals;
 
-void AbModel::saveCache()
+QFuture<void> AbModel::saveCache()
 {
     QString text;
     try {
@@ -26,7 +26,7 @@ void AbModel::saveCache()
             + u",\"ab_entries\":"_s + QString::fromUtf8(serializeCache()) + u'}';
     } catch (const std::exception &error) {
         qCDebug(lcHttp) << "ab save:" << error.what();
-        return;
+        return async::done();
     }
     QFuture<void> saved;
     try {
@@ -34,7 +34,7 @@ void AbModel::saveCache()
     } catch (...) {
         saved = async::failed(std::current_exception());
     }
-    async::tolerant(saved, this, "ab save:");
+    return async::tolerant(saved, this, "ab save:");
 }
 
 QByteArray AbModel::serializeCache() const
@@ -82,6 +82,12 @@ QFuture<void> AbModel::loadCache()
             deserializeCache(cache);
             setLegacyMode(book(QLatin1StringView(BaseAb::kLegacyName)) != nullptr);
             trySetCurrentToLast();
+            qsizetype peers = 0;
+            for (const BaseAb *book : std::as_const(m_books))
+                peers += book->peers().size();
+            qCDebug(lcHttp).noquote()
+                << u"address books from the cache: %1 books, %2 peers"_s.arg(m_books.size())
+                       .arg(peers);
         });
 }
 
