@@ -41,15 +41,13 @@ QString failureText(const std::exception_ptr &error)
     }
 }
 
-/// The body as sent on the wire, unpacked when the server compressed it.
+/// The body unpacked when it is still compressed (the core unpacks it on its way; the direct
+/// way hands it over as it came).
 QByteArray plainBody(const HttpResponse &response)
 {
-    if (response.headers.value(u"content-encoding"_s)
-            .trimmed()
-            .compare("gzip"_L1, Qt::CaseInsensitive)
-        == 0)
-        return gunzip(response.body);
-    return response.body;
+    const bool gzipped = response.headers.value(u"content-encoding"_s).contains("gzip"_L1)
+        && response.body.startsWith("\x1f\x8b");
+    return gzipped ? gunzip(response.body) : response.body;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The address books against the local account server: legacy and current interfaces, paging,
 // broken answers, the cache, imports of recent sessions and stored password hashes.
 
+#include <zlib.h>
+
 #include <QFile>
 
 #include "AccountModelsTest.h"
@@ -18,6 +20,22 @@ namespace {
 QByteArray legacyAnswer(const QByteArray &data)
 {
     return QJsonDocument(QJsonObject {{u"data"_s, QString::fromUtf8(data)}}).toJson();
+}
+
+/// `plain` packed as a gzip stream.
+QByteArray gzipped(const QByteArray &plain)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray packed(int(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_FINISH);
+    packed.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return packed;
 }
 
 } // namespace
@@ -350,4 +368,47 @@ TEST_F(AbModelTest, APasswordHashGoesToThePersonalBookOnly)
     resultOf(user().reset(true));
     EXPECT_FALSE(resultOf(ab().changePersonalHashPassword(u"p1"_s, u"x"_s)));
     EXPECT_EQ(control().calls("main_save_ab").size(), saves + 1) << "saved in every case";
+}
+
+TEST_F(AbModelTest, ACompressedLegacyBookArrivesOnBothWays)
+{
+    Answer packed(200, gzipped(legacyAnswer(R"({"peers":[{"id":"zipped"}]})")));
+    packed.headers = {{"Content-Encoding", "gzip"}};
+    server.route("POST", "/api/ab/personal", {Answer(404)});
+    server.route("GET", "/api/ab", {packed});
+    for (const QString &onCore : {u"N"_s, u"Y"_s}) {
+        SCOPED_TRACE(onCore.toStdString());
+        setHttpOnCore(onCore);
+        logIn();
+        EXPECT_EQ(peerIds(ab().current()), QStringList {u"zipped"_s});
+        EXPECT_TRUE(ab().current().initialized()) << ab().current().pullError().toStdString();
+    }
+}
+
+TEST_F(AbModelTest, AnImportIntoTheLegacyBookPushesItWholeAndARefusalUndoesIt)
+{
+    window().setDesktopType(DesktopType::main);
+    setOption(u"sync-ab-with-recent-sessions"_s, u"Y"_s);
+    server.route("POST", "/api/ab/personal", {Answer(404)});
+    server.route("GET", "/api/ab",
+        {Answer(200, legacyAnswer(R"({"peers":[{"id":"1","alias":"mine","hash":"h1"}]})"))});
+    server.route("POST", "/api/ab", {Answer(500, R"({"error":"full"})"), Answer(200, "")});
+    control().request({{"cmd", "rememberPeer"}, {"id", "1"}, {"info", {{"hostname", "desk"}}}});
+    control().request({{"cmd", "rememberPeer"}, {"id", "2"}, {"info", {{"hostname", "lab"}}}});
+    logIn();
+    settleUntil([&] { return server.requestsTo("/api/ab").size() >= 2; }); // GET, then a push
+    const QJsonObject pushed
+        = QJsonDocument::fromJson(server.requestsTo("/api/ab").last().body).object();
+    const QJsonObject data
+        = QJsonDocument::fromJson(pushed.value(u"data"_s).toString().toUtf8()).object();
+    const QJsonArray peers = data.value(u"peers"_s).toArray();
+    ASSERT_EQ(peers.size(), 2);
+    EXPECT_EQ(peers.at(0).toObject().value(u"hostname"_s), u"desk"_s);
+    EXPECT_EQ(peers.at(0).toObject().value(u"alias"_s), u"mine"_s) << "its own alias stays";
+    EXPECT_EQ(peers.at(0).toObject().value(u"hash"_s), u"h1"_s) << "the book keeps its hash";
+    EXPECT_EQ(peers.at(1).toObject().value(u"id"_s), u"2"_s);
+    // Refused: the book is as the server has it until the next import is taken.
+    settleUntil([&] { return server.requestsTo("/api/ab").size() >= 3; });
+    settleUntil([&] { return ab().current().peers().size() == 2; });
+    EXPECT_EQ(ab().current().peers().first().hostname, u"desk"_s);
 }
