@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/accounts/AbBooks.h"
@@ -32,17 +33,6 @@ struct PeerChange {
     Peer before;
     bool hash = false;
 };
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
 
 /// The tags an answer lists; throws the failure text.
 void readTags(const HttpResponse &response, accountpaging::KeyedList<AbTag> &tags)
@@ -150,7 +140,7 @@ QFuture<bool> Ab::pullAbImpl(bool quiet)
                         setTags(std::move(names), std::move(colours));
                         promise->addResult(true);
                     } catch (...) {
-                        notePullFailure(errorText(std::current_exception()), quiet, status);
+                        notePullFailure(coreErrorText(std::current_exception()), quiet, status);
                         promise->addResult(false);
                     }
                     promise->finish();
@@ -184,7 +174,7 @@ QFuture<bool> Ab::changePersonalHashPassword(const QString &id, const QString &h
     async::onFinished(sendPeerUpdate(body), this, [this, promise](QFuture<QString> done) {
         bool stored = false;
         if (std::exception_ptr error = async::errorOf(done)) {
-            qCDebug(lcHttp).noquote() << u"changeSharedPassword err: "_s + errorText(error);
+            qCDebug(lcHttp).noquote() << u"changeSharedPassword err: "_s + coreErrorText(error);
         } else if (const QString failure = done.result(); !failure.isEmpty()) {
             context().windowServices().showSessionToast(
                 failure, WindowServices::ToastStyle::error, std::chrono::seconds(3));
@@ -257,7 +247,7 @@ QFuture<bool> Ab::syncPeers(qsizetype from, std::shared_ptr<AbSyncTally> tally)
         sendPeerUpdate(change.body), this, [this, promise, from, tally](QFuture<QString> done) {
             const PeerChange &sent = tally->changes.at(from);
             const QString failure
-                = async::errorOf(done) ? errorText(async::errorOf(done)) : done.result();
+                = async::errorOf(done) ? coreErrorText(async::errorOf(done)) : done.result();
             if (failure.isEmpty()) {
                 tally->anySucceeded = true;
             } else {

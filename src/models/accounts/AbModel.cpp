@@ -4,6 +4,7 @@
 
 #include "QuorvaneFlagOps.h"
 #include "QuorvaneMainOps.h"
+#include "binding/CoreErrors.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
@@ -30,17 +31,6 @@ const char *forceText(std::optional<ForcePullAb> force)
         return "null";
     return *force == ForcePullAb::listAndCurrent ? "ForcePullAb.listAndCurrent"
                                                  : "ForcePullAb.current";
-}
-
-QString abErrorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
 }
 
 /// The names a shared book may not take: they would replace the personal book.
@@ -178,7 +168,7 @@ QFuture<void> AbModel::pullAb(std::optional<ForcePullAb> force)
     QFuture<void> pulled = pullBooks(run);
     return async::then(async::whenFinished(pulled, this), this, [this, pulled] {
         if (std::exception_ptr error = async::errorOf(pulled))
-            qCDebug(lcHttp).noquote() << u"pullAb: "_s + abErrorText(error);
+            qCDebug(lcHttp).noquote() << u"pullAb: "_s + coreErrorText(error);
         refreshTab();
         m_pulledOnce = true;
         Q_EMIT pullInProgressChanged(m_pullInProgress = false);
@@ -237,7 +227,7 @@ QFuture<void> AbModel::pullList(std::shared_ptr<PullRun> run)
     });
     return async::then(async::whenFinished(listed, this), this, [this, run, listed] {
         if (std::exception_ptr error = async::errorOf(listed)) {
-            const QString text = abErrorText(error);
+            const QString text = coreErrorText(error);
             qCDebug(lcHttp).noquote() << u"pull ab list error: "_s + text;
             setListPullError(text, run->quiet, 0);
             run->listFailed = true;
@@ -333,7 +323,7 @@ QFuture<bool> AbModel::readListAnswer(std::shared_ptr<PullRun> run, QLatin1Strin
                 status = done.result().statusCode;
                 result = read(done.result());
             } catch (...) {
-                const QString text = abErrorText(std::current_exception());
+                const QString text = coreErrorText(std::current_exception());
                 qCDebug(lcHttp).noquote() << QLatin1StringView(errorLine) + text;
                 setListPullError(text, run->quiet, status);
                 if (status == 401)

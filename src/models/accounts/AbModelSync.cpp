@@ -2,13 +2,13 @@
 // storing of password hashes into the personal book.
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPointer>
 
 #include "AbModel.h"
 #include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
+#include "common/JsonText.h"
 #include "common/Logging.h"
 #include "models/accounts/AbBooks.h"
 #include "models/window/ModelContext.h"
@@ -22,10 +22,7 @@ QList<Peer> recentPeersOf(const QString &answer)
     QList<Peer> peers;
     if (answer.isEmpty())
         return peers;
-    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8());
-    if (!document.isArray())
-        throw std::runtime_error("the recent peers are not a JSON list");
-    for (const QJsonValue &element : document.array()) {
+    for (const QJsonValue &element : jsonArrayFromText(answer)) {
         if (element.isObject())
             peers.append(Peer::fromJson(element.toObject()));
     }
@@ -103,10 +100,7 @@ QFuture<QList<Peer>> AbModel::getRecentPeers()
         filter = async::then(core.mainGetNewStoredPeers(), this, [](const QString &stored) {
             if (stored.isEmpty())
                 return QString();
-            const QJsonDocument ids = QJsonDocument::fromJson(stored.toUtf8());
-            if (!ids.isArray())
-                throw std::runtime_error("the newly stored peers are not a JSON list");
-            return ids.array().isEmpty() ? QString() : stored;
+            return jsonArrayFromText(stored).isEmpty() ? QString() : stored;
         });
     }
     auto loaded = async::then(filter, this, [&core](const QString &ids) {

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/accounts/AbBooks.h"
@@ -28,17 +29,6 @@ bool peerSyncEqual(const Peer &a, const Peer &b)
 {
     return a.hash == b.hash && a.username == b.username && a.platform == b.platform
         && a.hostname == b.hostname && a.alias == b.alias;
-}
-
-QString failureText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
 }
 
 /// The body unpacked when it is still compressed (the core unpacks it on its way; the direct
@@ -71,7 +61,7 @@ QFuture<bool> LegacyAb::pullAbImpl(bool quiet)
         bool result = false;
         int status = 0;
         if (std::exception_ptr error = async::errorOf(done)) {
-            notePullFailure(failureText(error), quiet, status);
+            notePullFailure(coreErrorText(error), quiet, status);
         } else {
             status = done.result().statusCode;
             try {
@@ -200,7 +190,7 @@ QFuture<bool> LegacyAb::pushAb(bool toastIfFail, bool toastIfSucc)
         answer, this, [this, promise, toastIfFail, toastIfSucc](QFuture<HttpResponse> done) {
             QString failure;
             if (std::exception_ptr error = async::errorOf(done)) {
-                failure = failureText(error);
+                failure = coreErrorText(error);
             } else {
                 const HttpResponse &response = done.result();
                 const QString text = response.text().trimmed();

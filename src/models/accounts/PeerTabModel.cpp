@@ -3,30 +3,14 @@
 #include <algorithm>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include "QuorvaneFlagOps.h"
 #include "binding/PlatformFFI.h"
+#include "common/JsonText.h"
 #include "common/Logging.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-/// The JSON list an option holds; throws for anything else.
-QJsonArray optionList(const QString &text)
-{
-    QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        throw std::runtime_error(error.errorString().toStdString());
-    if (!document.isArray())
-        throw std::runtime_error("not a list");
-    return document.array();
-}
-
-} // namespace
 
 PeerTabModel::PeerTabModel(ModelContext &context, QObject *parent)
     : QObject(parent)
@@ -55,7 +39,7 @@ void PeerTabModel::loadLayout(ModelContext &context)
     try {
         const QString text = options.localUiOption(u"peer-tab-visible"_s);
         if (!text.isEmpty()) {
-            const QJsonArray flags = optionList(text);
+            const QJsonArray flags = jsonArrayFromText(text);
             if (flags.size() == kTabCount) {
                 for (int i = 0; i < kTabCount; ++i) {
                     if (flags.at(i).isBool())
@@ -69,7 +53,7 @@ void PeerTabModel::loadLayout(ModelContext &context)
     try {
         const QString text = options.localUiOption(u"peer-tab-order"_s);
         if (!text.isEmpty()) {
-            const QJsonArray list = optionList(text);
+            const QJsonArray list = jsonArrayFromText(text);
             std::array<int, kTabCount> order {};
             bool whole = list.size() == kTabCount;
             for (int i = 0; whole && i < kTabCount; ++i) {

@@ -6,7 +6,7 @@
 
 #include <QSignalSpy>
 
-#include "AccountTest.h"
+#include "AccountModelsTest.h"
 #include "LogCapture.h"
 #include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
@@ -23,39 +23,16 @@ const QString kStoredUser = uR"({"name":"ann","display_name":"Ann","avatar":"","
 } // namespace
 
 /// A user model with the address-book and group models made beside it, as a window has them.
-class UserModelTest : public AccountTest
+class UserModelTest : public AccountModelsTest
 {
 protected:
-    struct Models {
-        explicit Models(ModelContext &window)
-            : ab(new AbModel(window, &owner))
-            , groups(new GroupModel(window, &owner))
-            , user(new UserModel(window, &owner))
-        {
-        }
-        QObject owner;
-        AbModel *ab;
-        GroupModel *groups;
-        UserModel *user;
-    };
-
     void SetUp() override
     {
-        AccountTest::SetUp();
-        m_models = std::make_unique<Models>(window());
-    }
-    void TearDown() override
-    {
-        m_models.reset();
-        AccountTest::TearDown();
+        AccountModelsTest::SetUp();
+        models();
     }
 
-    UserModel &user() { return *m_models->user; }
     QString option(const QString &key) { return window().options().localOption(key); }
-    void setOption(const QString &key, const QString &value)
-    {
-        testcore::resultOf(window().options().setLocalOption(key, value));
-    }
     /// Logged in as ann, with her stored record.
     void storeLogin(const QString &token = u"tok-1"_s)
     {
@@ -85,7 +62,6 @@ protected:
     size_t groupsCleared() { return control().calls("main_clear_group").size(); }
 
     LogCapture m_log;
-    std::unique_ptr<Models> m_models;
 };
 
 TEST_F(UserModelTest, WithoutATokenNothingIsAsked)
