@@ -106,15 +106,7 @@ QFuture<bool> Ab::pullAbImpl(bool quiet)
                 return async::ready(false);
             }
             run->peersOk = true;
-            QList<Peer> fetched = run->peers.takeItems();
-            QHash<QString, bool> online;
-            for (const Peer &peer : std::as_const(m_peers)) {
-                if (peer.online)
-                    online.insert(peer.id, true);
-            }
-            for (Peer &peer : fetched)
-                peer.online = online.value(peer.id, false);
-            m_peers = std::move(fetched);
+            replaceKeepingOnline(m_peers, run->peers.takeItems());
             Q_EMIT peersChanged();
             auto answer = async::then(
                 m_model.apiUrl(accountapi::kAbTags + guid), this, [this](const QUrl &url) {

@@ -196,14 +196,7 @@ void GroupModel::applyGathered(Gathered &gathered)
             [this](const DeviceGroupPayload &g) { return g.name == m_selectedName; });
     if (!selectedKnown)
         setSelectedName({});
-    QHash<QString, bool> online;
-    for (const Peer &peer : std::as_const(m_peers)) {
-        if (peer.online)
-            online.insert(peer.id, true);
-    }
-    m_peers = gathered.peers.takeItems();
-    for (Peer &peer : m_peers)
-        peer.online = online.value(peer.id, false);
+    replaceKeepingOnline(m_peers, gathered.peers.takeItems());
     setGroupLoadError({});
     Q_EMIT listsChanged();
     callbackPeerUpdate();

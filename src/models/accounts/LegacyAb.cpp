@@ -136,14 +136,7 @@ void LegacyAb::deserialize(const QJsonObject &data)
                 colours.insert(it.key(), qint64(it.value().toDouble()));
         }
     }
-    QHash<QString, bool> online;
-    for (const Peer &peer : std::as_const(m_peers)) {
-        if (peer.online)
-            online.insert(peer.id, true);
-    }
-    for (Peer &peer : peers)
-        peer.online = online.value(peer.id, false);
-    m_peers = std::move(peers);
+    replaceKeepingOnline(m_peers, std::move(peers));
     m_tags = std::move(tags);
     m_tagColors = std::move(colours);
     colourUncolouredTags();
