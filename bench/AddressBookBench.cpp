@@ -143,6 +143,8 @@ void BM_AddressBook(benchmark::State &state)
         figures.publishMs += publishMs;
         ++runs;
     }
+    if (runs == 0)
+        return;
     figures.pullMs /= runs;
     figures.cacheMs /= runs;
     figures.publishMs /= runs;
@@ -154,10 +156,16 @@ BENCHMARK(BM_AddressBook)
     ->Args({1'000, 0})
     ->Args({10'000, 0})
     ->Args({50'000, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// Through the core each page waits for its 100 ms poll: one run is enough to see it.
+BENCHMARK(BM_AddressBook)
+    ->ArgNames({"peers", "core"})
     ->Args({1'000, 1})
     ->Args({10'000, 1})
     ->Args({50'000, 1})
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

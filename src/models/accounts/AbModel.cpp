@@ -385,6 +385,7 @@ void AbModel::keepLegacyBookOnly()
     }
     if (m_books.isEmpty())
         addBook(new LegacyAb(*this, this));
+    refreshTab();
     Q_EMIT booksChanged();
 }
 
@@ -404,6 +405,7 @@ void AbModel::rebuildBooks(const QList<AbProfile> &profiles, bool dropMissing)
         else
             addBook(new Ab(*this, profile, profile.guid == m_personalGuid, this));
     }
+    refreshTab();
     Q_EMIT booksChanged();
 }
 
@@ -414,6 +416,8 @@ void AbModel::addBook(BaseAb *book)
 
 void AbModel::removeBook(BaseAb *book)
 {
+    // NB: the peer list may still show the book's peers: the caller has it reload (at once,
+    // before the book is gone) once the books are in place.
     m_books.removeOne(book);
     book->deleteLater();
 }

@@ -82,6 +82,7 @@ QFuture<void> AbModel::loadCache()
             deserializeCache(cache);
             setLegacyMode(book(QLatin1StringView(BaseAb::kLegacyName)) != nullptr);
             trySetCurrentToLast();
+            refreshTab();
             qsizetype peers = 0;
             for (const BaseAb *book : std::as_const(m_books))
                 peers += book->peers().size();
@@ -100,6 +101,7 @@ void AbModel::clearBooks()
     setListPullErrorText({});
     m_pulledOnce = false;
     m_listInitialized = false;
+    refreshTab(); // off the books before they go
     Q_EMIT booksChanged();
 }
 

@@ -7,8 +7,10 @@
 
 #include "AccountModelsTest.h"
 #include "LogCapture.h"
+#include "binding/PlatformFFI.h"
 #include "common/TextColors.h"
 #include "models/accounts/AccountAnswers.h"
+#include "models/accounts/Peers.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -411,4 +413,17 @@ TEST_F(AbModelTest, AnImportIntoTheLegacyBookPushesItWholeAndARefusalUndoesIt)
     settleUntil([&] { return server.requestsTo("/api/ab").size() >= 3; });
     settleUntil([&] { return ab().current().peers().size() == 2; });
     EXPECT_EQ(ab().current().peers().first().hostname, u"desk"_s);
+}
+
+TEST_F(AbModelTest, ThePeerListLetsGoOfTheBooksThatAreGone)
+{
+    servePersonalBook("gp", 2);
+    logIn();
+    ASSERT_EQ(ab().peersModel().peers().size(), 2);
+    resultOf(user().reset(true));
+    EXPECT_TRUE(ab().peersModel().peers().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the books are gone
+    const QJsonObject online {{u"name"_s, u"callback_query_onlines"_s}, {u"onlines"_s, u"p1"_s}};
+    testcore::resultOf(window().platformFFI().tryHandle(online)); // touches no freed book
+    EXPECT_TRUE(ab().peersModel().peers().isEmpty());
 }
