@@ -150,7 +150,9 @@ QFuture<QUrl> AbModel::apiUrl(const QString &path)
 QFuture<void> AbModel::pullAb(std::optional<ForcePullAb> force)
 {
     try {
-        if (m_context.platformFFI().flagOps().isDisableAb())
+        // A logout that is under way has dropped the token already: nothing to pull with.
+        if (m_context.platformFFI().flagOps().isDisableAb()
+            || m_context.options().localOption(u"access_token"_s).isEmpty())
             return async::done();
     } catch (const std::exception &error) {
         qCWarning(lcHttp) << "pullAb:" << error.what();

@@ -68,7 +68,9 @@ UserModel *GroupModel::userModel() const
 QFuture<void> GroupModel::pull(bool force)
 {
     try {
-        if (m_context.platformFFI().flagOps().isDisableGroupPanel())
+        // A logout that is under way has dropped the token already: nothing to pull with.
+        if (m_context.platformFFI().flagOps().isDisableGroupPanel()
+            || m_context.options().localOption(u"access_token"_s).isEmpty())
             return async::done();
     } catch (const std::exception &error) {
         qCWarning(lcHttp) << "pull groups:" << error.what();

@@ -75,7 +75,7 @@ TEST_F(GroupModelTest, AFailedPullLeavesTheListsAndTellsWhy)
         {"devices fail", "/api/peers", Answer(500, R"({"error":"db down"})"), "db down", false},
         {"users without total", "/api/users", Answer(200, R"({"data":[]})"), "no \"total\"", false},
         {"a server too old for the user query", "/api/users",
-            Answer(200, R"({"error":"Admin required!"})"), "upgrade_quorvane_server", false},
+            Answer(200, R"({"error":"Admin required!"})"), "1.1.10", false},
         {"the groups are turned off", "/api/peers", Answer(200, R"({"error":"Feature disabled"})"),
             "disabled", true},
         {"device groups alone fail: only logged", "/api/device-group/accessible",
