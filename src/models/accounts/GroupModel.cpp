@@ -139,7 +139,7 @@ QFuture<bool> GroupModel::pullLists()
                 DeviceGroupPayload group = DeviceGroupPayload::fromJson(element);
                 gathered->groups.upsert(group.name, std::move(group));
             });
-        auto users = async::then(groups, this, [=, this](const PagedOutcome &outcome) {
+        auto users = async::then(groups, this, [=](const PagedOutcome &outcome) {
             noted(outcome);
             gathered->groupsOk = outcome.ok();
             if (!outcome.ok())
