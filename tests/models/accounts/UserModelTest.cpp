@@ -86,7 +86,7 @@ TEST_F(UserModelTest, A200WithAUserIsAdoptedAndStoredOnBothWays)
         QSignalSpy named(&user(), &UserModel::userNameChanged);
         resultOf(user().refreshCurrentUser());
         ASSERT_EQ(currentUserRequests().size(), 1);
-        const FakeAccountServer::Request &asked = currentUserRequests().first();
+        const FakeAccountServer::Request asked = currentUserRequests().first();
         EXPECT_EQ(asked.method, "POST");
         EXPECT_EQ(asked.header("authorization"), "Bearer tok-1");
         EXPECT_EQ(asked.header("content-type"), "application/json");
