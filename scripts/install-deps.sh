@@ -12,6 +12,8 @@ packages=(
     # UI engine and libraries
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
     nlohmann-json3-dev libvterm-dev
+    # compressed answers of the account server
+    zlib1g-dev
     # the stand-in core: HTTP requests made through it, and digests of cached tokens
     libcurl4-openssl-dev libssl-dev
     # code generation

@@ -70,9 +70,12 @@ TEST_F(AccountStartScenario, AStartRefreshesTheStoredUserAndA401ClearsTheLogin)
         server.route("POST", "/api/currentUser", {c.answer});
 
         VeltharProcess velthar(environment, {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 15000))
+        // The books and groups follow with their own requests (and a stopped program's may
+        // still arrive): the user's is the one looked at.
+        const auto userRequests = [&] { return server.requestsTo("/api/currentUser"); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !userRequests().isEmpty(); }, 15000))
             << velthar.output().toStdString();
-        const FakeAccountServer::Request &asked = server.requests().first();
+        const FakeAccountServer::Request asked = userRequests().first();
         EXPECT_EQ(asked.path, "/api/currentUser");
         EXPECT_EQ(asked.header("authorization"), "Bearer " + kStartToken.toByteArray());
 

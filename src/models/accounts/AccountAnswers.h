@@ -3,6 +3,7 @@
 /// and with those values masked.
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -19,6 +20,13 @@ QString loggableAnswer(const QString &text);
 /// account-server failure shows: a non-JSON body of 1 to 127 characters word for word, else the
 /// JSON decoder's error; "HTTP ", the status and ", " in front unless the status was 200.
 QJsonObject decodeAnswerObject(const HttpResponse &response);
+/// The same for an answer that must be a JSON list.
+QJsonArray decodeAnswerList(const HttpResponse &response);
+
+/// The failure text of an answer to an action (a peer update): empty only for a 200 with an
+/// empty body; else the non-empty "error" of an object body, or "HTTP <status>" (unless 200)
+/// and ", " and the body (cut and without secrets), or "unknown error".
+QString actionError(const HttpResponse &response);
 
 /// The failure text of an answer that is an object: its non-null "error" value (as text), with
 /// "HTTP <status>, " in front unless the status was 200; "HTTP <status>" for another status

@@ -1,16 +1,24 @@
-/// The device groups, users and peers the logged-in user can reach. For now: the cached lists
-/// loaded at start, the reset at logout, and the list of its peers ("load_group_peers").
+/// What the account server lets the logged-in user reach besides the address books: the device
+/// groups, the users and the devices. Pulls the three lists page by page, replaces them together
+/// only when users and devices both arrived, keeps a copy through the core (read at start-up) and
+/// feeds the group peers list ("load_group_peers"). One per window, among the window's models.
+/// GUI thread.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QFuture>
-#include <QJsonArray>
 #include <QList>
+#include <QMap>
 #include <QObject>
 
+#include "models/accounts/AccountRecords.h"
 #include "models/accounts/Peer.h"
 
 class ModelContext;
 class Peers;
+class UserModel;
 
 class GroupModel : public QObject
 {
@@ -19,29 +27,60 @@ class GroupModel : public QObject
 public:
     GroupModel(ModelContext &context, QObject *parent);
 
-    QFuture<void> loadCache();
-    const QJsonArray &deviceGroups() const { return m_deviceGroups; }
-    const QJsonArray &users() const { return m_users; }
+    bool groupLoading() const { return m_groupLoading; }
+    const QString &groupLoadError() const { return m_groupLoadError; }
+    /// Sorted by name.
+    const QList<DeviceGroupPayload> &deviceGroups() const { return m_deviceGroups; }
+    /// The logged-in user first.
+    const QList<UserPayload> &users() const { return m_users; }
     const QList<Peer> &peers() const { return m_peers; }
+    const QString &selectedName() const { return m_selectedName; }
+    void setSelectedName(const QString &name);
+    bool initialized() const { return m_initialized; }
+    int lastStatusCode() const { return m_lastStatusCode; }
     /// Its peers as a list the core's online notices keep up to date.
     Peers &peersModel() { return *m_peersModel; }
+    /// Runs `callback` after every successful pull and every cache load with peers.
+    void addPeerUpdateListener(const QString &key, std::function<void()> callback);
 
-    /// Pulls the lists from the account server. NB: the pull itself comes with the groups' own
-    /// work; until then this only notes the request.
+    /// Pulls the three lists; without `force` only when not pulled since the last reset.
     QFuture<void> pull(bool force = true);
+    /// Fills the lists from the core's copy, once per model, while the token is the one the
+    /// copy was pulled with and no pull runs.
+    QFuture<void> loadCache();
     /// Forgets the lists (logout), also the copy the core keeps.
     QFuture<void> reset();
 
 Q_SIGNALS:
     void listsChanged();
+    void groupLoadingChanged(bool loading);
+    void groupLoadErrorChanged(const QString &error);
+    void selectedNameChanged(const QString &name);
 
 private:
-    /// Has the peers list take the model's peers again.
+    struct Gathered;
+
+    /// True when the lists were replaced.
+    QFuture<bool> pullLists();
+    void applyGathered(Gathered &gathered);
+    void tryHandlePullError();
+    void saveCache();
+    void callbackPeerUpdate();
     void reloadPeers();
+    void setGroupLoading(bool loading);
+    void setGroupLoadError(const QString &error);
+    UserModel *userModel() const;
 
     ModelContext &m_context;
-    QJsonArray m_deviceGroups;
-    QJsonArray m_users;
+    bool m_groupLoading = false;
+    QString m_groupLoadError;
+    QList<DeviceGroupPayload> m_deviceGroups;
+    QList<UserPayload> m_users;
     QList<Peer> m_peers;
+    QString m_selectedName;
+    bool m_initialized = false;
+    bool m_cacheLoadStarted = false;
+    int m_lastStatusCode = 200;
+    QMap<QString, std::function<void()>> m_peerUpdateListeners;
     Peers *m_peersModel; // child
 };

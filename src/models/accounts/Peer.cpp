@@ -1,5 +1,7 @@
 #include "Peer.h"
 
+#include <QSet>
+
 #include "models/accounts/AccountRecords.h"
 #include "models/accounts/OrderedJson.h"
 #include "models/accounts/RecordFields.h"
@@ -75,4 +77,16 @@ nlohmann::ordered_json Peer::toGroupCacheJson() const
         {"loginName", jsonString(loginName)},
         {"device_group_name", jsonString(deviceGroupName)},
     };
+}
+
+void replaceKeepingOnline(QList<Peer> &peers, QList<Peer> fresh)
+{
+    QSet<QString> online;
+    for (const Peer &peer : std::as_const(peers)) {
+        if (peer.online)
+            online.insert(peer.id);
+    }
+    for (Peer &peer : fresh)
+        peer.online = online.contains(peer.id);
+    peers = std::move(fresh);
 }

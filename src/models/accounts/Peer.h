@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 struct Peer {
@@ -48,3 +49,6 @@ struct Peer {
 
     bool operator==(const Peer &other) const = default;
 };
+
+/// `fresh` takes the place of `peers`; a peer of it whose id was online stays marked online.
+void replaceKeepingOnline(QList<Peer> &peers, QList<Peer> fresh);

@@ -11,6 +11,7 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/accounts/AbModel.h"
 #include "models/chat/SessionChat.h"
 #include "models/cm/CmFileLog.h"
 #include "models/cm/ServerModel.h"
@@ -203,7 +204,10 @@ QFuture<void> syncPeerHashPassword(const Dispatch &d, const QJsonObject &event)
     }
     if (!d.context.registry().find<FFI>())
         return done();
-    return awaiting(d, "AbModel.changePersonalHashPassword (global session object)"_L1);
+    // Not waited for: the store reports its own failure.
+    async::recover(d.context.windowModels().abModel().changePersonalHashPassword(*id, *hash),
+        &d.context, false, "sync_peer_hash_password_to_personal_ab:");
+    return done();
 }
 
 QFuture<void> cmFileTransferLog(const Dispatch &d, const QJsonObject &event)

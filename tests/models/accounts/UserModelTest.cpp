@@ -6,7 +6,7 @@
 
 #include <QSignalSpy>
 
-#include "AccountTest.h"
+#include "AccountModelsTest.h"
 #include "LogCapture.h"
 #include "QuorvaneMainOps.h"
 #include "binding/PlatformFFI.h"
@@ -23,39 +23,16 @@ const QString kStoredUser = uR"({"name":"ann","display_name":"Ann","avatar":"","
 } // namespace
 
 /// A user model with the address-book and group models made beside it, as a window has them.
-class UserModelTest : public AccountTest
+class UserModelTest : public AccountModelsTest
 {
 protected:
-    struct Models {
-        explicit Models(ModelContext &window)
-            : ab(new AbModel(window, &owner))
-            , groups(new GroupModel(window, &owner))
-            , user(new UserModel(window, &owner))
-        {
-        }
-        QObject owner;
-        AbModel *ab;
-        GroupModel *groups;
-        UserModel *user;
-    };
-
     void SetUp() override
     {
-        AccountTest::SetUp();
-        m_models = std::make_unique<Models>(window());
-    }
-    void TearDown() override
-    {
-        m_models.reset();
-        AccountTest::TearDown();
+        AccountModelsTest::SetUp();
+        models();
     }
 
-    UserModel &user() { return *m_models->user; }
     QString option(const QString &key) { return window().options().localOption(key); }
-    void setOption(const QString &key, const QString &value)
-    {
-        testcore::resultOf(window().options().setLocalOption(key, value));
-    }
     /// Logged in as ann, with her stored record.
     void storeLogin(const QString &token = u"tok-1"_s)
     {
@@ -76,21 +53,24 @@ protected:
     {
         return int(m_log.matching(u"pullAb, force: ForcePullAb.listAndCurrent"_s).size());
     }
+    /// The requests of the user model alone (a login also pulls books and groups).
+    QList<FakeAccountServer::Request> currentUserRequests() const
+    {
+        return server.requestsTo("/api/currentUser");
+    }
     size_t booksCleared() { return control().calls("main_clear_ab").size(); }
     size_t groupsCleared() { return control().calls("main_clear_group").size(); }
 
     LogCapture m_log;
-    std::unique_ptr<Models> m_models;
 };
 
-TEST_F(UserModelTest, WithoutATokenNothingIsAskedAndTheOtherModelsStillPull)
+TEST_F(UserModelTest, WithoutATokenNothingIsAsked)
 {
     answerCurrentUser({FakeAccountServer::Answer(200, R"({"name":"ann"})")});
     resultOf(user().refreshCurrentUser());
-    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty()) << "neither the user nor books or groups";
     EXPECT_FALSE(user().isLogin());
-    EXPECT_EQ(pulls(), 1);
-    EXPECT_EQ(m_log.matching(u"pull groups"_s).size(), 1);
+    EXPECT_EQ(pulls(), 0);
 }
 
 TEST_F(UserModelTest, A200WithAUserIsAdoptedAndStoredOnBothWays)
@@ -105,8 +85,8 @@ TEST_F(UserModelTest, A200WithAUserIsAdoptedAndStoredOnBothWays)
         server.clearLog();
         QSignalSpy named(&user(), &UserModel::userNameChanged);
         resultOf(user().refreshCurrentUser());
-        ASSERT_EQ(server.requests().size(), 1);
-        const FakeAccountServer::Request &asked = server.requests().first();
+        ASSERT_EQ(currentUserRequests().size(), 1);
+        const FakeAccountServer::Request asked = currentUserRequests().first();
         EXPECT_EQ(asked.method, "POST");
         EXPECT_EQ(asked.header("authorization"), "Bearer tok-1");
         EXPECT_EQ(asked.header("content-type"), "application/json");
@@ -198,20 +178,20 @@ TEST_F(UserModelTest, OneCurrentUserRequestAtATimePerWindow)
     EXPECT_FALSE(first.isFinished()) << "the second ended at once";
     EXPECT_EQ(sibling.userName(), u"ann"_s) << "it showed the stored user, nothing more";
     settle(first);
-    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(currentUserRequests().size(), 1);
     EXPECT_EQ(pulls(), 1) << "one set of pulls";
     EXPECT_EQ(user().userName(), u"bob"_s);
 
     // Once the answer is in, a refresh asks again; another window never waits for this one.
     resultOf(sibling.refreshCurrentUser());
-    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(currentUserRequests().size(), 2);
     ModelContext &other = openedContext();
     UserModel elsewhere(other, nullptr);
     const QFuture<void> mine = user().refreshCurrentUser();
     const QFuture<void> theirs = elsewhere.refreshCurrentUser();
     settle(mine);
     settle(theirs);
-    EXPECT_EQ(server.requests().size(), 4);
+    EXPECT_EQ(currentUserRequests().size(), 4);
 }
 
 TEST_F(UserModelTest, LogoutFromASilentServerEndsLocallyAfterTwoSeconds)

@@ -426,10 +426,11 @@ TEST_F(SessionDispatcher, OnlyTheMainWindowKeepsAPeersPasswordHashAndOnlyForItsO
         {{"name", "sync_peer_hash_password_to_personal_ab"}, {"id", "987654321"}, {"hash", "x"}});
     EXPECT_EQ(log.matching(u"another peer"_s).size(), 1) << "a session only for its own peer";
     deliver({{"name", "sync_peer_hash_password_to_personal_ab"}, {"id", "123456789"}});
+    // Each store ends with the books' copy saved, also without a book to store into.
+    const auto stores = [&] { return control().calls("main_save_ab").size(); };
     deliver(
         {{"name", "sync_peer_hash_password_to_personal_ab"}, {"id", "123456789"}, {"hash", "x"}});
-    EXPECT_EQ(log.matching(u"waits for AbModel.changePersonalHashPassword"_s).size(), 1)
-        << "both keys are needed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stores() == 1; })) << "both keys are needed";
 
     // The window's own dispatcher (no peer) takes it from the app-wide stream, for any peer.
     globalFfi().ffiModel().updateEventListener(globalFfi().sessionId(), QString());
@@ -437,9 +438,7 @@ TEST_F(SessionDispatcher, OnlyTheMainWindowKeepsAPeersPasswordHashAndOnlyForItsO
         control().emit("main",
             {{"name", "sync_peer_hash_password_to_personal_ab"}, {"id", "555"}, {"hash", "y"}}),
         1);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return log.matching(u"waits for AbModel.changePersonalHashPassword"_s).size() == 2;
-    }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stores() == 2; }));
     EXPECT_TRUE(log.matching(u"\"y\""_s).isEmpty());
 }
 

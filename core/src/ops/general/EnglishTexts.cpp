@@ -7,6 +7,11 @@ namespace quorvane::core {
 std::string englishText(const std::string &key)
 {
     static const std::map<std::string, std::string> kTexts = {
+        {"pull_ab_failed_tip", "Failed to refresh the address book"},
+        {"push_ab_failed_tip", "Failed to sync the address book to the server"},
+        {"pull_group_failed_tip", "Failed to refresh the group"},
+        {"upgrade_quorvane_server_ostrel_to_{1.1.10}_tip",
+            "Please upgrade the account server to version 1.1.10 or later."},
         {"desk_tip", "Your desktop can be accessed with this ID and password."},
         {"Enter Remote ID", "Enter Remote ID"},
         {"wait-remote-accept-nook", "Waiting for the remote side to accept your connection..."},

@@ -166,6 +166,9 @@ HttpResponse fetch(const HttpRequest &request)
     for (const auto &[name, value] : request.headers) {
         list = c.slistAppend(list, (name + ": " + value).c_str());
         typed = typed || lowered(name) == "content-type";
+        // A caller that takes a compressed answer gets it unpacked, as a text body must be.
+        if (lowered(name) == "accept-encoding")
+            c.easySetopt(h, CURLOPT_ACCEPT_ENCODING, value.c_str());
     }
     if (!typed)
         list = c.slistAppend(list, "Content-Type:");
