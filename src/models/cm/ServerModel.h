@@ -110,6 +110,8 @@ public:
     QFuture<void> switchPermission(int clientId, const QString &name, bool enabled);
     /// Selects the tab of the client with that connection id (nothing when there is none).
     void jumpTo(int id);
+    /// The chat messages of that client not yet seen (its tab's badge); unknown ids are ignored.
+    void setUnreadChatMessageCount(int id, int count);
     /// Closes every client's connection, then empties the list.
     QFuture<void> closeAll();
 

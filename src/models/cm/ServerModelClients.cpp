@@ -216,6 +216,15 @@ void ServerModel::jumpTo(int id)
     m_tabController->jumpTo(indexOfClient(id));
 }
 
+void ServerModel::setUnreadChatMessageCount(int id, int count)
+{
+    const int index = indexOfClient(id);
+    if (index < 0 || m_clients[index].unreadChatMessageCount == count)
+        return;
+    m_clients[index].unreadChatMessageCount = count;
+    Q_EMIT changed();
+}
+
 QFuture<void> ServerModel::closeAll()
 {
     QList<QFuture<void>> closing;

@@ -18,6 +18,8 @@
 #include "models/toolbar/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"
+#include "models/chat/ChatModel.h"
+#include "ui/chat/SessionChatOverlay.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/RemoteImageView.h"
@@ -83,6 +85,9 @@ RemotePage::RemotePage(
             takeFocusIfFree();
     });
     buildMobileActionBar();
+    // The session's chat shows in a window over the page.
+    if (auto *chat = qobject_cast<ChatModel *>(session.ffi().chatModel()))
+        new SessionChatOverlay(context, *chat, *this);
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
