@@ -12,15 +12,15 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "entry/WindowRuntime.h"
-#include "models/cm/ServerModel.h"
-#include "models/window/WindowModels.h"
-#include "ui/dialogs/OverlayDialogManager.h"
-#include "ui/pages/DesktopServerPage.h"
 #include "models/chat/ChatModel.h"
 #include "models/cm/CmWindowPlacement.h"
+#include "models/cm/ServerModel.h"
 #include "models/services/SessionDialogs.h"
 #include "models/session/FFI.h"
+#include "models/window/WindowModels.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
+#include "ui/dialogs/OverlayDialogManager.h"
+#include "ui/pages/DesktopServerPage.h"
 #include "ui/windows/AppWindow.h"
 
 using namespace Qt::StringLiterals;
@@ -88,8 +88,8 @@ ChatModel &ConnectionManagerRole::chatModel()
     hooks.isMinimized = [this] { return m_runtime.windowManager().isMinimized(); };
     hooks.setCmWindowBounds = [this](QSize size) {
         m_runtime.windowManager().show();
-        setWindowsCmWindowBounds(m_runtime.windowManager(), size,
-            [this](QString *error) { return screenInfo(error); });
+        setWindowsCmWindowBounds(
+            m_runtime.windowManager(), size, [this](QString *error) { return screenInfo(error); });
     };
     chat->setWindowHooks(std::move(hooks));
     return *chat;
@@ -106,13 +106,11 @@ ConnectionManager::Hooks ConnectionManagerRole::managerHooks()
         m_runtime.globalFfi().dialogManager().msgBox(request);
     };
     hooks.confirmClose = [this, &context] {
-        if (!context.options().mainGetLocalBoolOptionSync(
-                QString::fromLatin1(kConfirmClosingTabsOption)))
-            return async::ready(true);
         return closeConfirmDialog(m_runtime.window().dialogManager(), context.options());
     };
-    hooks.setTitle
-        = [this](const QString &peerId) { m_runtime.window().setTitle(windowNameWithId(m_runtime.context(), peerId)); };
+    hooks.setTitle = [this](const QString &peerId) {
+        m_runtime.window().setTitle(windowNameWithId(m_runtime.context(), peerId));
+    };
     hooks.startDragging = [this] {
         if (QWindow *handle = m_runtime.window().windowHandle())
             handle->startSystemMove();
@@ -142,12 +140,14 @@ void ConnectionManagerRole::closeWindow()
     WindowContext &context = m_runtime.context();
     const QFuture<void> clients = context.windowModels().serverModel().closeAll();
     const QFuture<void> session = m_runtime.globalFfi().close();
-    async::onFinished(async::whenAll(this, {async::whenFinished(clients, this),
-                                              async::whenFinished(session, this)}),
+    async::onFinished(async::whenAll(this,
+                          {async::whenFinished(clients, this), async::whenFinished(session, this)}),
         this, [this](const QFuture<void> &) {
             WindowManager &window = m_runtime.windowManager();
             window.setPreventClose(false);
             window.close();
+            // A hidden window's close ends no event loop: the process ends here.
+            Q_EMIT m_runtime.context().programEndRequested();
         });
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The connection-manager window with the demo visitor: the window waits, the visitor appears
 and is accepted, a permission is switched off, the local user chats with the visitor (whose
-answer shows in the side page), then disconnects it and closes its card, which ends the
+answer shows in the side page), then disconnects it, which closes its tab, the window and the
 process."""
 
 from harness import run
@@ -32,7 +32,6 @@ def chat_with_the_demo_visitor(s):
     s.shot(window, "waiting")
 
     # The visitor asks for access: "Accept" is the blue button at the bottom.
-    s.wait_for(lambda: s.calls("cm_get_clients_state") or True, "the client list")
     click_box(s, window, (0, HEIGHT - 70, WIDTH, 66), near(BLUE), "the Accept button")
     s.wait_for(lambda: s.calls("cm_login_res"), "the acceptance to reach the core", window=window)
     s.expect(s.calls("cm_login_res")[-1]["args"].get("res") is True, "an acceptance")
@@ -41,9 +40,10 @@ def chat_with_the_demo_visitor(s):
     s.focus(window)
     s.wait_for(lambda: window.size() == (WIDTH, HEIGHT), "the window back", window=window)
     # The first permission tile (keyboard) goes off.
-    box = s.wait_for(lambda: s.shot(window, "accepted").region(0, 120, WIDTH, 220)
+    # The tiles lie below the header and the board's title.
+    box = s.wait_for(lambda: s.shot(window, "accepted").region(0, 155, WIDTH, 180)
                      .bounding_box(near(BLUE)), "the permission tiles", window=window)
-    s.click(window, box[0] + 14, 120 + box[1] + 14)
+    s.click(window, box[0] + 14, 155 + box[1] + 14)
     s.wait_for(lambda: [c for c in s.calls("cm_switch_permission")
                         if c["args"].get("name") == "keyboard"
                         and c["args"].get("enabled") is False],
@@ -65,11 +65,12 @@ def chat_with_the_demo_visitor(s):
                     > 0.005 and shot.region(200, 40, 200, HEIGHT - 120).share(near(BLUE, 12))
                     > 0.005, "chat")
 
-    # "Disconnect" (red) ends the connection; its card then offers "Close", which ends all.
+    # "Disconnect" (red) ends the only connection: its tab goes, and with the last tab the
+    # window and the process.
     click_box(s, window, (400, HEIGHT - 70, 300, 66), near(RED, 40), "the Disconnect button")
-    s.wait_for(lambda: s.calls("cm_close_connection"), "the disconnection", window=window)
-    click_box(s, window, (400, HEIGHT - 70, 300, 66), near(BLUE), "the Close button")
+    s.wait_for(lambda: s.calls("cm_close_connection"), "the disconnection")
     s.wait_for(s.program_exited, "the connection manager to end", timeout=15)
+    s.expect(s.calls("session_close"), "the window's global session closed on the way out")
 
 
 run(chat_with_the_demo_visitor, window_manager=True,

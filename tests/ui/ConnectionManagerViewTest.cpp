@@ -92,9 +92,9 @@ protected:
     QStringList calls;
     bool confirm = false;
     std::unique_ptr<DesktopServerPage> m_page;
+    WindowContext *m_window = nullptr;
 
 private:
-    WindowContext *m_window = nullptr;
     ServerModel *m_server = nullptr;
     ChatModel *m_chat = nullptr;
 };
@@ -159,8 +159,7 @@ TEST_F(CmWindowView, ChatInTheSidePageReachesTheVisitorAndShowsItsAnswer)
     QAbstractItemModel *rows = manager().chatPage()->messages()->model();
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return rows->rowCount() >= 3
-            && rows->index(rows->rowCount() - 1, 0).data().toString()
-            == u"Received: Hello Ada"_s;
+            && rows->index(rows->rowCount() - 1, 0).data().toString() == u"Received: Hello Ada"_s;
     }));
     EXPECT_FALSE(rows->index(rows->rowCount() - 1, 0).data(Qt::UserRole + 2).toBool());
     EXPECT_TRUE(rows->index(rows->rowCount() - 2, 0).data(Qt::UserRole + 2).toBool());
@@ -189,6 +188,13 @@ TEST_F(CmWindowView, ClosingAsksOnlyWithSeveralClientsAndTheOptionOn)
     confirm = true;
     EXPECT_TRUE(testcore::resultOf(manager().handleWindowCloseButton()));
     EXPECT_EQ(calls.filter(u"close"_s).size(), 1);
+
+    // With "enable-confirm-closing-tabs" off the window closes without asking.
+    testcore::resultOf(m_window->platformFFI().mainOps().mainSetLocalOption(
+        u"enable-confirm-closing-tabs"_s, u"N"_s));
+    calls.clear();
+    EXPECT_TRUE(testcore::resultOf(manager().handleWindowCloseButton()));
+    EXPECT_EQ(calls, QStringList {u"close"_s});
 }
 
 TEST_F(CmWindowView, TheLastTabRemovedClosesTheWindow)

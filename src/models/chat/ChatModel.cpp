@@ -63,8 +63,8 @@ ChatModel::ChatModel(FFI &parent)
     : SessionChat(&parent)
     , m_parent(&parent)
     , m_sessionId(parent.sessionId())
-    , m_localUser {QUuid::createUuid().toString(QUuid::WithoutBraces),
-          chatText(parent.context(), u"Me"_s)}
+    , m_localUser {
+          QUuid::createUuid().toString(QUuid::WithoutBraces), chatText(parent.context(), u"Me"_s)}
 {
     parent.setChatModel(this);
 }
@@ -149,8 +149,8 @@ void ChatModel::submitInput()
 {
     if (m_inputText.isEmpty() || !checkConversationChosen())
         return;
-    ChatMessage message {capped(m_inputText, "typed text"), m_localUser,
-        QDateTime::currentDateTime()};
+    ChatMessage message {
+        capped(m_inputText, "typed text"), m_localUser, QDateTime::currentDateTime()};
     if (!m_isCmSide) {
         send(std::move(message));
         clearInput();
@@ -174,13 +174,14 @@ void ChatModel::send(ChatMessage message)
     if (connId != clientModeID || !m_parent) {
         if (m_parent) {
             QuorvaneCmOps &core = m_parent->context().platformFFI().cmOps();
-            corecall::sendLogged(*this, "[Chat] cmSendChat:",
-                [&core, connId, text = message.text] { return core.cmSendChat(connId, text); });
+            corecall::sendLogged(*this, "[Chat] cmSendChat:", [&core, connId, text = message.text] {
+                return core.cmSendChat(connId, text);
+            });
         }
     } else {
         QuorvaneSessionOps &core = m_parent->sessionOps();
-        corecall::sendLogged(*this, "[Chat] sessionSendChat:",
-            [&core, id = m_sessionId, text = message.text] {
+        corecall::sendLogged(
+            *this, "[Chat] sessionSendChat:", [&core, id = m_sessionId, text = message.text] {
                 return core.sessionSendChat(id, text);
             });
     }
@@ -272,7 +273,8 @@ void ChatModel::receive(int id, const QString &text)
     if (text.isEmpty())
         return;
     const QString shown = capped(text, "received text");
-    auto afterWindow = (m_parent->context().desktopType() == DesktopType::cm && m_hooks.showCmWindow)
+    auto afterWindow
+        = (m_parent->context().desktopType() == DesktopType::cm && m_hooks.showCmWindow)
         ? m_hooks.showCmWindow()
         : async::done();
     chatAfter(afterWindow, this, [this, id, shown] {

@@ -6,9 +6,9 @@
 
 #include <optional>
 
+#include <QHashFunctions>
 #include <QObject>
 #include <QPoint>
-#include <QHashFunctions>
 #include <QString>
 
 /// One conversation: the peer and the connection (-1 inside a remote session, -2 only in the

@@ -1,9 +1,9 @@
 #include "ChatMessageList.h"
 
+#include <QAbstractItemView>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QAbstractItemView>
 
 #include "models/chat/ChatModel.h"
 
@@ -137,7 +137,8 @@ QRect ChatBubbleDelegate::textRect(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int maxWidth
-        = qMax(40, int((chatRowWidth(option) - 2 * kChatSideMargin) * kMaxWidthShare)) - 2 * kPadding;
+        = qMax(40, int((chatRowWidth(option) - 2 * kChatSideMargin) * kMaxWidthShare))
+        - 2 * kPadding;
     const QFontMetrics metrics(option.font);
     QRect text = metrics.boundingRect(QRect(0, 0, maxWidth, 100000),
         Qt::TextWordWrap | Qt::TextWrapAnywhere, index.data(Qt::DisplayRole).toString());
@@ -147,13 +148,15 @@ QRect ChatBubbleDelegate::textRect(
     return text;
 }
 
-QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize ChatBubbleDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (index.data(ChatMessageList::kindRole).toInt() == int(ChatMessageList::RowKind::day))
         return {chatRowWidth(option), kChatDayRowHeight};
     const QRect text = textRect(option, index);
     const int timeHeight = QFontMetrics(chatTimeFont(option.font)).height();
-    return {chatRowWidth(option), text.height() + kChatTimeGap + timeHeight + 2 * kPadding + kChatRowGap};
+    return {chatRowWidth(option),
+        text.height() + kChatTimeGap + timeHeight + 2 * kPadding + kChatRowGap};
 }
 
 void ChatBubbleDelegate::paint(
@@ -182,8 +185,7 @@ void ChatBubbleDelegate::paint(
     const int left = own ? option.rect.left() + chatRowWidth(option) - kChatSideMargin - bubbleWidth
                          : option.rect.left() + kChatSideMargin;
     const QRectF bubble(left, option.rect.top() + kChatRowGap / 2, bubbleWidth, bubbleHeight);
-    const QPainterPath path
-        = own ? bubblePath(bubble, 8, 2, 8, 8) : bubblePath(bubble, 2, 8, 8, 8);
+    const QPainterPath path = own ? bubblePath(bubble, 8, 2, 8, 8) : bubblePath(bubble, 2, 8, 8, 8);
     painter->fillPath(path, QColor::fromRgba(own ? kOwnColor : kPartnerColor));
     painter->setPen(Qt::white);
     const Qt::Alignment side = own ? Qt::AlignRight : Qt::AlignLeft;
@@ -192,8 +194,8 @@ void ChatBubbleDelegate::paint(
     painter->setFont(option.font);
     painter->drawText(textArea, side | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
     painter->setFont(timeFont);
-    painter->drawText(QRect(textArea.left(), textArea.bottom() + 1 + kChatTimeGap,
-                          textArea.width(), timeHeight),
+    painter->drawText(
+        QRect(textArea.left(), textArea.bottom() + 1 + kChatTimeGap, textArea.width(), timeHeight),
         side, index.data(ChatMessageList::timeRole).toString());
     painter->restore();
 }

@@ -82,8 +82,8 @@ void setElided(QLabel *label, const QString &text)
 
 } // namespace
 
-CmHeader::CmHeader(ModelContext &context, ServerModel &server, ChatModel &chat,
-    CmClickGuard &guard, int clientId, const QString &accountServer, QWidget *parent)
+CmHeader::CmHeader(ModelContext &context, ServerModel &server, ChatModel &chat, CmClickGuard &guard,
+    int clientId, const QString &accountServer, QWidget *parent)
     : QFrame(parent)
     , m_context(context)
     , m_server(&server)
@@ -99,6 +99,8 @@ CmHeader::CmHeader(ModelContext &context, ServerModel &server, ChatModel &chat,
 {
     setObjectName(u"cmHeader"_s);
     m_status->setObjectName(u"cmStatus"_s);
+    // "Request access to your device..." takes two lines.
+    m_status->setWordWrap(true);
     m_name->setObjectName(u"cmName"_s);
     m_sidePage->setObjectName(u"cmSidePageButton"_s);
     m_sidePage->setAutoRaise(true);
@@ -170,9 +172,9 @@ void CmHeader::refresh()
     const bool sidePage = client->authorized
         && (type == ClientType::remote || type == ClientType::file || type == ClientType::camera);
     m_sidePage->setVisible(sidePage);
-    m_sidePage->setIcon(QIcon(
-        svgPixmap(type == ClientType::file ? u":/velthar/cm/file_transfer.svg"_s
-                                           : u":/velthar/cm/chat2.svg"_s,
+    m_sidePage->setIcon(
+        QIcon(svgPixmap(type == ClientType::file ? u":/velthar/cm/file_transfer.svg"_s
+                                                 : u":/velthar/cm/chat2.svg"_s,
             QSize(24, 24), Qt::white, devicePixelRatioF())));
     m_sidePage->setIconSize(QSize(24, 24));
 }

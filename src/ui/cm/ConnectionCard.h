@@ -19,9 +19,9 @@ class ConnectionCard : public QWidget
     Q_OBJECT
 
 public:
-    ConnectionCard(ModelContext &context, ServerModel &server, ChatModel &chat,
-        CmClickGuard &guard, int clientId, const QString &accountServer,
-        CmControlPanelModel::Hooks hooks, QWidget *parent = nullptr);
+    ConnectionCard(ModelContext &context, ServerModel &server, ChatModel &chat, CmClickGuard &guard,
+        int clientId, const QString &accountServer, CmControlPanelModel::Hooks hooks,
+        QWidget *parent = nullptr);
 
     CmHeader *header() const { return m_header; }
 

@@ -16,12 +16,14 @@
 #include "models/cm/CmClickGuard.h"
 #include "models/cm/CmWindowRules.h"
 #include "models/cm/ServerModel.h"
+#include "models/window/AppOptions.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/DesktopTabController.h"
 #include "models/window/Translate.h"
 #include "ui/chat/ChatPage.h"
 #include "ui/cm/CmHeader.h"
 #include "ui/cm/ConnectionCard.h"
+#include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/widgets/DesktopTab.h"
 #include "ui/widgets/DesktopTabState.h"
@@ -56,8 +58,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintTabbarGlyph(painter, QRectF(5, 5, 18, 18), TabbarGlyph::close,
-            MyTheme::of(this).colors.text);
+        paintTabbarGlyph(
+            painter, QRectF(5, 5, 18, 18), TabbarGlyph::close, MyTheme::of(this).colors.text);
     }
 };
 
@@ -107,8 +109,8 @@ ConnectionManager::ConnectionManager(WindowContext &context, ServerModel &server
 
     DesktopTabController &tabs = server.tabController();
     connect(&tabs, &DesktopTabController::tabSelected, this, &ConnectionManager::onTabSelected);
-    connect(&tabs, &DesktopTabController::selectedChanged, this,
-        &ConnectionManager::showSelectedCard);
+    connect(
+        &tabs, &DesktopTabController::selectedChanged, this, &ConnectionManager::showSelectedCard);
     connect(&tabs, &DesktopTabController::tabRemoved, this, [this, &tabs] {
         if (tabs.length() == 0)
             closeWindow();
@@ -387,7 +389,10 @@ QFuture<bool> ConnectionManager::handleWindowCloseButton()
         closeWindow();
         return async::ready(true);
     }
-    QFuture<bool> answer = m_hooks.confirmClose ? m_hooks.confirmClose() : async::ready(true);
+    const bool ask = m_context.options().mainGetLocalBoolOptionSync(
+                         QString::fromLatin1(kConfirmClosingTabsOption))
+        && m_hooks.confirmClose;
+    QFuture<bool> answer = ask ? m_hooks.confirmClose() : async::ready(true);
     return async::then(answer, this, [this](bool yes) {
         if (yes)
             closeWindow();

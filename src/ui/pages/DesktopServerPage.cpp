@@ -13,8 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &server,
-    ChatModel &chat, ConnectionManager::Hooks hooks, QWidget *parent)
+DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &server, ChatModel &chat,
+    ConnectionManager::Hooks hooks, QWidget *parent)
     : QWidget(parent)
     , m_guard(new CmClickGuard(context, this))
 {

@@ -169,16 +169,16 @@ TEST_F(CmChat, SendingChecksTheTextTheConversationAndTheClient)
 
     typeAndEnter(u"  hi Ada  "_s);
     ASSERT_EQ(sentChats(), 1u);
-    EXPECT_EQ(control().lastArgs("cm_send_chat"),
-        (nlohmann::json {{"connId", ada}, {"msg", "hi Ada"}}));
+    EXPECT_EQ(
+        control().lastArgs("cm_send_chat"), (nlohmann::json {{"connId", ada}, {"msg", "hi Ada"}}));
     const MessageBody *body = chat().conversation({u"111111111"_s, ada});
     EXPECT_EQ(body->entries.first().user.id, chat().localUser().id);
     EXPECT_TRUE(chat().inputText().isEmpty());
 
     // A visitor that left gets nothing.
     control().request({{"cmd", "cmDisconnect"}, {"id", ada}});
-    server().onClientRemove({{u"name"_s, u"on_client_remove"_s},
-        {u"id"_s, QString::number(ada)}, {u"close"_s, u"false"_s}});
+    server().onClientRemove({{u"name"_s, u"on_client_remove"_s}, {u"id"_s, QString::number(ada)},
+        {u"close"_s, u"false"_s}});
     typeAndEnter(u"still there?"_s);
     EXPECT_EQ(sentChats(), 1u);
 }

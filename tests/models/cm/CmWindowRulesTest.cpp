@@ -36,7 +36,7 @@ TEST(CmWindowRules, TheWidthSplitsBetweenTheSideAndTheClientPage)
 
 TEST(CmWindowRules, TheHeaderSaysWhetherTheClientWaitsIsConnectedOrLeft)
 {
-    const auto keys = [](const QString &key) { return u"["_s + key + u"]"_s; };
+    const auto keys = [](const QString &key) -> QString { return u"["_s + key + u"]"_s; };
     Client client;
     EXPECT_EQ(cmHeaderStatus(client, 0s, keys), u"[Request access to your device]..."_s);
     client.authorized = true;
