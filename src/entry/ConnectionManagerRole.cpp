@@ -13,6 +13,7 @@
 #include "common/Logging.h"
 #include "entry/WindowRuntime.h"
 #include "models/chat/ChatModel.h"
+#include "models/cm/CmFileModel.h"
 #include "models/cm/CmWindowPlacement.h"
 #include "models/cm/ServerModel.h"
 #include "models/services/SessionDialogs.h"
@@ -47,6 +48,9 @@ QFuture<void> ConnectionManagerRole::run()
                 return async::done();
             ServerModel &server = m_runtime.context().windowModels().serverModel();
             server.setWindowHooks(windowHooks());
+            // What the clients do to this machine's files, kept by the global session object.
+            FFI &global = *context.globalFfi();
+            global.setCmFileModel(new CmFileModel(context, server, &global));
             ChatModel &chat = chatModel();
             m_runtime.runApp([this, &context, &server, &chat](AppWindow &) {
                 auto *page = new DesktopServerPage(context, server, chat, managerHooks());

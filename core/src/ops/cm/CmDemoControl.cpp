@@ -84,6 +84,7 @@ void registerCmDemoControl(Core &core, const std::shared_ptr<CmState> &state)
         state->clients.setLastClick(id, request.value("atMs", epochMs()));
         return nlohmann::json::object();
     });
+    registerCmFileVisitor(core, state);
     core.addControlCommand("cmReset", [state](const nlohmann::json &) {
         state->clients.clear();
         state->checkedClick = 0;

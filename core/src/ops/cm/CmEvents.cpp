@@ -55,6 +55,11 @@ int CmEvents::chat(int32_t id, const std::string &text) const
     return post({{"name", "chat_server_mode"}, {"id", std::to_string(id)}, {"text", text}});
 }
 
+int CmEvents::fileLog(const char *kind, const nlohmann::ordered_json &record) const
+{
+    return post({{"name", "cm_file_transfer_log"}, {kind, jsonText(record)}});
+}
+
 bool mayOfferElevation(Core &core, const CmClients::Record &client)
 {
     const bool remoteControl = !client.at("is_file_transfer").get<bool>()

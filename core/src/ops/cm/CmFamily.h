@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CmClients.h"
+#include "CmFileVisitor.h"
 
 namespace quorvane::core {
 
@@ -14,6 +15,7 @@ class Core;
 struct CmState {
     CmClients clients;
     std::atomic<double> checkedClick {0}; ///< the click time `cm_check_click_time` looked up
+    CmFileJobs fileJobs; ///< the demo visitor's running copies; last, so they stop first
 };
 
 /// The events, each posted to the streams of app type "cm"; they answer how many took it.
@@ -33,6 +35,9 @@ public:
     /// "on_voice_call_incoming", "on_voice_call_started" or "on_voice_call_closed".
     int voiceCall(const char *name) const;
     int chat(int32_t id, const std::string &text) const;
+    /// "cm_file_transfer_log" with `kind` ("transfer", "remove", "create_dir", "rename") holding
+    /// the record's JSON text.
+    int fileLog(const char *kind, const nlohmann::ordered_json &record) const;
 
 private:
     int post(const nlohmann::ordered_json &event) const;
