@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -15,6 +16,7 @@
 #include "WindowTest.h"
 #include "binding/PlatformFFI.h"
 #include "models/chat/ChatModel.h"
+#include "models/cm/CmFileModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "models/window/DesktopTabController.h"
@@ -22,6 +24,8 @@
 #include "ui/chat/ChatPage.h"
 #include "ui/cm/CmHeader.h"
 #include "ui/cm/ConnectionCard.h"
+#include "ui/cm/FileTransferLogPage.h"
+#include "ui/itemmodels/CmFileLogListModel.h"
 #include "ui/pages/DesktopServerPage.h"
 
 using namespace Qt::StringLiterals;
@@ -40,6 +44,7 @@ protected:
         m_window->setDesktopType(DesktopType::cm);
         FFI &global = m_window->createGlobalFfi();
         m_server = &m_window->windowModels().serverModel();
+        global.setCmFileModel(new CmFileModel(*m_window, *m_server, &global));
         m_chat = qobject_cast<ChatModel *>(global.chatModel());
         ASSERT_NE(m_chat, nullptr);
         ChatModel::WindowHooks chatHooks;
@@ -170,6 +175,38 @@ TEST_F(CmWindowView, ChatInTheSidePageReachesTheVisitorAndShowsItsAnswer)
         {u"close"_s, u"false"_s}});
     EXPECT_TRUE(manager().chatPage()->readOnly());
     EXPECT_FALSE(input->isVisible());
+}
+
+TEST_F(CmWindowView, AFileVisitorsTransferFillsTheFileLogSidePage)
+{
+    allowRemoteClicks();
+    const int id = connect("Ada", {{"authorized", true}, {"is_file_transfer", true}});
+    CmHeader *header = manager().card(id)->header();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->sidePageButton()->isVisible(); }));
+    QTest::mouseClick(header->sidePageButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat().isShowCMSidePage(); }));
+    QCoreApplication::processEvents();
+    FileTransferLogPage *log = manager().fileLogPage();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(manager().sidePage(), log) << "a file visitor's side page is its file log";
+    EXPECT_TRUE(log->showsEmpty());
+
+    QTemporaryDir visitor;
+    QFile file(visitor.filePath(u"report.pdf"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(300000, 'x'));
+    file.close();
+    control().request({{"cmd", "cmTransfer"}, {"id", id}, {"direction", "send"},
+        {"path", file.fileName().toStdString()}});
+    QAbstractItemModel *rows = log->rows()->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return rows->rowCount() == 1
+            && !rows->index(0, 0).data(CmFileLogListModel::InProgressRole).toBool()
+            && rows->index(0, 0).data(CmFileLogListModel::TotalSizeRole).toLongLong() == 300000;
+    }));
+    EXPECT_FALSE(log->showsEmpty());
+    EXPECT_TRUE(rows->index(0, 0).data().toString().contains(u"report.pdf"_s));
+    save("cm-file-log.png");
 }
 
 TEST_F(CmWindowView, ClosingAsksOnlyWithSeveralClientsAndTheOptionOn)

@@ -330,7 +330,7 @@ void ChatModel::receiveShown(const MessageKey &key, const QString &text)
         if ((selected && selected->key == QString::number(key.connId)) || !m_inputFocused)
             m_server->jumpTo(key.connId);
         else
-            m_server->setUnreadChatMessageCount(key.connId, client->unreadChatMessageCount + 1);
+            m_server->setUnreadCount(key.connId, client->unreadChatMessageCount + 1);
     }
     insertMessage(key, ChatMessage {text, user, QDateTime::currentDateTime()});
     if (key.isOut() || m_activeKey.peerId.isEmpty())

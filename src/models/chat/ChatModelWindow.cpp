@@ -151,7 +151,7 @@ QFuture<void> ChatModel::toggleCMSidePage()
             bool isNumber = false;
             const int id = selected ? selected->key.toInt(&isNumber) : 0;
             if (isNumber)
-                m_server->setUnreadChatMessageCount(id, 0);
+                m_server->setUnreadCount(id, 0);
         }
         Q_EMIT inputFocusRequested();
         if (m_hooks.setCmWindowBounds)

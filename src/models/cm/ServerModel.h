@@ -110,14 +110,9 @@ public:
     QFuture<void> switchPermission(int clientId, const QString &name, bool enabled);
     /// Selects the tab of the client with that connection id (nothing when there is none).
     void jumpTo(int id);
-<<<<<<< HEAD
-    /// The chat messages of that client not yet seen (its tab's badge); unknown ids are ignored.
-    void setUnreadChatMessageCount(int id, int count);
-=======
     /// Sets the unread count (tab badge) of the client with that connection id; nothing when
     /// there is none.
     void setUnreadCount(int id, int count);
->>>>>>> cm-filelog
     /// Closes every client's connection, then empties the list.
     QFuture<void> closeAll();
 

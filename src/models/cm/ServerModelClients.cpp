@@ -216,11 +216,7 @@ void ServerModel::jumpTo(int id)
     m_tabController->jumpTo(indexOfClient(id));
 }
 
-<<<<<<< HEAD
-void ServerModel::setUnreadChatMessageCount(int id, int count)
-=======
 void ServerModel::setUnreadCount(int id, int count)
->>>>>>> cm-filelog
 {
     const int index = indexOfClient(id);
     if (index < 0 || m_clients[index].unreadChatMessageCount == count)

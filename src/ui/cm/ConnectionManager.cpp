@@ -22,7 +22,9 @@
 #include "models/window/Translate.h"
 #include "ui/chat/ChatPage.h"
 #include "ui/cm/CmHeader.h"
+#include "models/cm/CmFileModel.h"
 #include "ui/cm/ConnectionCard.h"
+#include "ui/cm/FileTransferLogPage.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/theme/MyTheme.h"
 #include "ui/widgets/DesktopTab.h"
@@ -88,7 +90,7 @@ private:
 } // namespace
 
 ConnectionManager::ConnectionManager(WindowContext &context, ServerModel &server, ChatModel &chat,
-    CmClickGuard &guard, Hooks hooks, QWidget *parent)
+    CmFileModel *fileLog, CmClickGuard &guard, Hooks hooks, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
     , m_server(&server)
@@ -96,8 +98,15 @@ ConnectionManager::ConnectionManager(WindowContext &context, ServerModel &server
     , m_guard(guard)
     , m_hooks(std::move(hooks))
     , m_modes(new QStackedWidget(this))
+    , m_fileLogModel(fileLog)
 {
     setObjectName(u"connectionManager"_s);
+    if (fileLog) {
+        // The user looks at a client's new rows while the side page shows.
+        fileLog->setSidePageShown([chat = QPointer(&chat)] {
+            return chat && chat->isShowCMSidePage();
+        });
+    }
     chat.setServerModel(&server);
     chat.setCmSide(&guard);
     m_waiting = buildWaiting();
@@ -179,10 +188,9 @@ QWidget *ConnectionManager::buildTabs()
         m_side->addWidget(m_noSide);
         m_chatPage = new ChatPage(m_context, *m_chat, ChatPageType::desktopCM, m_server, m_side);
         m_side->addWidget(m_chatPage);
-        if (m_hooks.buildFileLogPage) {
-            m_fileLog = m_hooks.buildFileLogPage(m_side);
-            if (m_fileLog)
-                m_side->addWidget(m_fileLog);
+        if (m_fileLogModel) {
+            m_fileLog = new FileTransferLogPage(m_context, *m_fileLogModel, m_side);
+            m_side->addWidget(m_fileLog);
         }
         m_side->setObjectName(u"cmSidePage"_s);
         m_cards->setObjectName(u"cmClientPage"_s);
@@ -322,7 +330,7 @@ void ConnectionManager::onTabSelected(const QString &key)
             this,
             [this, id, chatKey] {
                 if (m_server)
-                    m_server->setUnreadChatMessageCount(id, 0);
+                    m_server->setUnreadCount(id, 0);
                 if (m_chat)
                     m_chat->showChatPage(chatKey);
             },
@@ -330,8 +338,8 @@ void ConnectionManager::onTabSelected(const QString &key)
     }
     if (m_hooks.setTitle)
         m_hooks.setTitle(client->peerId);
-    if (m_hooks.showFileLogOf)
-        m_hooks.showFileLogOf(id);
+    if (m_fileLogModel)
+        m_fileLogModel->updateCurrentClientId(id);
 }
 
 void ConnectionManager::resizeEvent(QResizeEvent *event)

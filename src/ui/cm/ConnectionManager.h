@@ -18,6 +18,8 @@
 class ChatModel;
 class ChatPage;
 class CmClickGuard;
+class CmFileModel;
+class FileTransferLogPage;
 class ConnectionCard;
 class DesktopTab;
 class QStackedWidget;
@@ -37,16 +39,13 @@ public:
         std::function<QFuture<bool>()> confirmClose;
         /// The window's title for a client's peer.
         std::function<void(const QString &peerId)> setTitle;
-        /// The file log follows that client.
-        std::function<void(int clientId)> showFileLogOf;
-        /// The side page of a file-transfer client; null for none.
-        std::function<QWidget *(QWidget *parent)> buildFileLogPage;
         /// The window starts moving with the pointer (a drag on the title bar).
         std::function<void()> startDragging;
     };
 
+    /// `fileLog` is the incoming file log (none: a file-transfer client has no side page).
     ConnectionManager(WindowContext &context, ServerModel &server, ChatModel &chat,
-        CmClickGuard &guard, Hooks hooks, QWidget *parent = nullptr);
+        CmFileModel *fileLog, CmClickGuard &guard, Hooks hooks, QWidget *parent = nullptr);
     ~ConnectionManager() override;
 
     /// The only host a visitor's avatar address may name (cards made from now on).
@@ -61,6 +60,7 @@ public:
     bool waiting() const;
     ConnectionCard *card(int clientId) const;
     ChatPage *chatPage() const { return m_chatPage; }
+    FileTransferLogPage *fileLogPage() const { return m_fileLog; }
     QWidget *sidePage() const;
     QWidget *clientPage() const;
     RemoteBlock *clientBlock() const { return m_clientBlock; }
@@ -95,7 +95,8 @@ private:
     QStackedWidget *m_side = nullptr;
     QWidget *m_noSide = nullptr;
     ChatPage *m_chatPage = nullptr;
-    QWidget *m_fileLog = nullptr;
+    QPointer<CmFileModel> m_fileLogModel;
+    FileTransferLogPage *m_fileLog = nullptr;
     RemoteBlock *m_clientBlock = nullptr;
     RemoteBlock *m_sideBlock = nullptr;
     QHash<int, QPointer<ConnectionCard>> m_cardsById;

@@ -5,6 +5,7 @@
 
 #include "app/WindowContext.h"
 #include "models/cm/CmClickGuard.h"
+#include "models/cm/CmFileModel.h"
 #include "models/cm/ServerModel.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
@@ -20,10 +21,13 @@ DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &server
 {
     setObjectName(u"desktopServerPage"_s);
     // The core's client events reach this window's model through its global session.
-    if (FFI *global = context.globalFfi())
-        global->ffiModel().updateEventListener(global->sessionId(), QString());
+    if (FFI *session = context.globalFfi())
+        session->ffiModel().updateEventListener(session->sessionId(), QString());
     context.registry().put(&server.tabController());
-    m_manager = new ConnectionManager(context, server, chat, *m_guard, std::move(hooks), this);
+    FFI *global = context.globalFfi();
+    auto *fileLog = global ? qobject_cast<CmFileModel *>(global->cmFileModel()) : nullptr;
+    m_manager
+        = new ConnectionManager(context, server, chat, fileLog, *m_guard, std::move(hooks), this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_manager);

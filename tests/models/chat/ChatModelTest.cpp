@@ -227,7 +227,7 @@ TEST_F(CmChat, AVisitorBackUnderANewConnectionKeepsItsConversation)
 TEST_F(CmChat, TheSidePageOpensWideClearsTheUnreadCountAndClosesNarrow)
 {
     const int ada = visitor("Ada", "111111111");
-    server().setUnreadChatMessageCount(ada, 3);
+    server().setUnreadCount(ada, 3);
     server().jumpTo(ada);
     chat().toggleCMChatPage({u"111111111"_s, ada});
     EXPECT_TRUE(chat().isShowCMSidePage());
