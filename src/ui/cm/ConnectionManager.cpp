@@ -14,6 +14,7 @@
 #include "common/Logging.h"
 #include "models/chat/ChatModel.h"
 #include "models/cm/CmClickGuard.h"
+#include "models/cm/CmFileModel.h"
 #include "models/cm/CmWindowRules.h"
 #include "models/cm/ServerModel.h"
 #include "models/window/AppOptions.h"
@@ -22,7 +23,6 @@
 #include "models/window/Translate.h"
 #include "ui/chat/ChatPage.h"
 #include "ui/cm/CmHeader.h"
-#include "models/cm/CmFileModel.h"
 #include "ui/cm/ConnectionCard.h"
 #include "ui/cm/FileTransferLogPage.h"
 #include "ui/dialogs/CloseConfirmDialog.h"
@@ -103,9 +103,8 @@ ConnectionManager::ConnectionManager(WindowContext &context, ServerModel &server
     setObjectName(u"connectionManager"_s);
     if (fileLog) {
         // The user looks at a client's new rows while the side page shows.
-        fileLog->setSidePageShown([chat = QPointer(&chat)] {
-            return chat && chat->isShowCMSidePage();
-        });
+        fileLog->setSidePageShown(
+            [chat = QPointer(&chat)] { return chat && chat->isShowCMSidePage(); });
     }
     chat.setServerModel(&server);
     chat.setCmSide(&guard);
@@ -311,7 +310,9 @@ void ConnectionManager::showSidePage()
     const auto &clients = m_server->clients();
     QWidget *page = m_noSide;
     if (selected >= 0 && selected < clients.size())
-        page = clients[selected].type_() == ClientType::file && m_fileLog ? m_fileLog : m_chatPage;
+        page = clients[selected].type_() == ClientType::file && m_fileLog
+            ? static_cast<QWidget *>(m_fileLog)
+            : static_cast<QWidget *>(m_chatPage);
     m_side->setCurrentWidget(page);
     layoutPages();
 }

@@ -71,8 +71,8 @@ FileTransferLogPage::FileTransferLogPage(ModelContext &context, CmFileModel &log
     const QColor label = theme.tabbar.textColor;
 
     m_empty->setObjectName(u"fileLogEmpty"_s);
-    m_empty->setStyleSheet(u"#fileLogEmpty { background: %1; border-radius: 15px; }"_s.arg(
-        theme.colors.card.name()));
+    m_empty->setStyleSheet(
+        u"#fileLogEmpty { background: %1; border-radius: 15px; }"_s.arg(theme.colors.card.name()));
     auto *emptyColumn = new QVBoxLayout(m_empty);
     emptyColumn->addStretch(1);
     auto *icon = new QLabel(m_empty);
@@ -151,7 +151,8 @@ QStringList FileLogRowDelegate::detailLines(const QModelIndex &index) const
     return lines;
 }
 
-QSize FileLogRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize FileLogRowDelegate::sizeHint(
+    const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int width = option.widget ? option.widget->width() : option.rect.width();
     const int nameHeight = option.fontMetrics.height();
