@@ -72,11 +72,15 @@ QFuture<void> ConnectionManagerRole::run()
             return async::then(hideConfig, this, [this, &server](const QString &config) {
                 const bool hidden = config == "true"_L1;
                 server.setHideCm(hidden);
-                return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this, [this] {
-                    m_runtime.windowManager().setResizable(false);
-                    // Links that reach this window go to the core.
-                    urilinks::listenUniLinks(m_runtime.context(), false);
-                });
+                return async::then(
+                    hidden ? hideCmWindow(true) : showCmWindow(true), this, [this, hidden] {
+                        m_runtime.windowManager().setResizable(false);
+                        // The window took its decorations meanwhile: place it once more.
+                        if (!hidden)
+                            placeTopRight();
+                        // Links that reach this window go to the core.
+                        urilinks::listenUniLinks(m_runtime.context(), false);
+                    });
             });
         });
 }

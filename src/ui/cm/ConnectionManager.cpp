@@ -101,6 +101,8 @@ ConnectionManager::ConnectionManager(WindowContext &context, ServerModel &server
     , m_fileLogModel(fileLog)
 {
     setObjectName(u"connectionManager"_s);
+    // The window fixes its size; what the pages would like never widens it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     if (fileLog) {
         // The user looks at a client's new rows while the side page shows.
         fileLog->setSidePageShown(
