@@ -43,7 +43,6 @@ class ChatModel : public SessionChat
 
 public:
     static constexpr int kNoConversation = -2;
-    static constexpr QSize kChatWindowSize {250, 350};
     static constexpr QSize kCmNarrowSize {300, 490};
     static constexpr QSize kCmWideSize {700, 490};
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "app/WindowContext.h"
+#include "app/WindowHelpers.h"
 #include "common/Clock.h"
 #include "common/Links.h"
 #include "common/Logging.h"
@@ -85,9 +86,15 @@ RemotePage::RemotePage(
             takeFocusIfFree();
     });
     buildMobileActionBar();
-    // The session's chat shows in a window over the page.
-    if (auto *chat = qobject_cast<ChatModel *>(session.ffi().chatModel()))
+    // The session's chat shows in a window over the page; a message brings a minimized
+    // window back.
+    if (auto *chat = qobject_cast<ChatModel *>(session.ffi().chatModel())) {
         new SessionChatOverlay(context, *chat, *this);
+        ChatModel::WindowHooks hooks;
+        hooks.isMinimized = [this] { return window()->isMinimized(); };
+        hooks.bringToFront = [&context] { windowOnTop(context, context.windowId()); };
+        chat->setWindowHooks(std::move(hooks));
+    }
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };
