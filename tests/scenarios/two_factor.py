@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A peer that asks for a second factor after the password: the two-factor dialog shows in the
-session window, takes the typed code, and the session comes in."""
+session window and keeps only the digits typed into it; Enter sends nothing while fewer than six
+are there, and the complete code lets the session in."""
 
 from harness import run
 from harness.demo import PEER_ID, dialog_shown, other_dialog, shows_picture
@@ -14,12 +15,15 @@ def password_then_second_factor(s):
     s.key("Return")
     s.wait_for_shot(window, "the two-factor dialog", lambda shot: other_dialog(shot, asked),
                     "code-dialog")
-    s.type("123456")
+    s.type("12ab345")
+    s.key("Return")  # five digits: not sent
+    s.type("6")
     s.key("Return")
     s.wait_for_shot(window, "the peer's picture once the code was given",
                     shows_picture, "picture")
     codes = [c["args"]["code"] for c in s.calls("session_send2fa")]
-    s.expect(codes == [{"length": 6}], f"one code of six digits sent to the peer, not {codes}")
+    s.expect(codes == [{"length": 6}],
+             f"only the complete code of six digits sent to the peer, not {codes}")
 
 
 run(password_then_second_factor,

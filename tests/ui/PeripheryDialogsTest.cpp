@@ -15,16 +15,17 @@
 #include <QTemporaryDir>
 
 #include "DialogTest.h"
+#include "DialogWindow.h"
 #include "ModelTest.h"
 #include "models/dialogs/OsPasswordDialogModel.h"
 #include "models/dialogs/PrinterDialogModel.h"
 #include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/window/Translate.h"
-#include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/PrinterDialog.h"
 #include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
+#include "ui/dialogs/session/OsPasswordDialog.h"
 #include "ui/theme/MyTheme.h"
 
 using namespace Qt::StringLiterals;
@@ -35,13 +36,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        MyTheme::apply(MyTheme::lightTheme());
-        m_window = std::make_unique<QWidget>();
-        m_window->setAutoFillBackground(true);
-        m_window->resize(900, 700);
-        m_overlay = new QWidget(m_window.get());
-        m_overlay->setGeometry(0, 0, 900, 700);
-        m_window->show();
+        m_overlay = openDialogWindow(m_window, QSize(900, 700));
         m_context = &openedContext(u"remote"_s);
         DialogServices services;
         // The core's English texts, as the window shows them.

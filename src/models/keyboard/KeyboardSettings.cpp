@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "QuorvaneMainOps.h"
 #include "QuorvaneSessionOps.h"
@@ -31,8 +32,6 @@ constexpr auto kLegacy = "legacy"_L1;
 constexpr auto kViewOnly = "view-only"_L1;
 constexpr auto kShowMyCursor = "show-my-cursor"_L1;
 constexpr int kDefaultTrackpadSpeed = 100;
-constexpr int kMinTrackpadSpeed = 10;
-constexpr int kMaxTrackpadSpeed = 1000;
 
 bool isSupported(FFI &session, const QString &mode)
 {
@@ -197,6 +196,18 @@ QFuture<void> setShowMyCursor(FFI &session, const QString &peerId, bool value)
                 [guard, peerId](
                     bool viewOnly) { guard->ffiModel().setViewOnly(peerId, viewOnly); });
         });
+}
+
+std::optional<int> parseTrackpadSpeed(const QString &text)
+{
+    static const QRegularExpression number(u"^[+-]?[0-9]{1,9}$"_s);
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch())
+        return std::nullopt;
+    const int speed = trimmed.toInt();
+    if (speed < kMinTrackpadSpeed || speed > kMaxTrackpadSpeed)
+        return std::nullopt;
+    return speed;
 }
 
 QFuture<int> trackpadSpeed(FFI &session)

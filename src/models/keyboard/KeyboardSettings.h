@@ -61,6 +61,12 @@ QFuture<void> setViewMode(FFI &session, const QString &peerId, bool value);
 /// the session is not in it yet. Hiding it leaves view-only mode as it is.
 QFuture<void> setShowMyCursor(FFI &session, const QString &peerId, bool value);
 
+/// The lowest and highest trackpad speed in percent.
+inline constexpr int kMinTrackpadSpeed = 10;
+inline constexpr int kMaxTrackpadSpeed = 1000;
+/// The speed a user typed: a whole number from 10 to 1000 (blanks around it ignored); none
+/// for anything else.
+std::optional<int> parseTrackpadSpeed(const QString &text);
 /// The session's trackpad speed in percent; 100 when it has none or the read fails.
 QFuture<int> trackpadSpeed(FFI &session);
 /// Stores the trackpad speed (clamped to 10..1000) and lets the input model read it again.

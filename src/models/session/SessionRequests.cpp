@@ -107,11 +107,10 @@ void restartRemoteDevice(FFI &session)
     });
 }
 
-void switchSides(FFI &session)
+QFuture<void> switchSides(FFI &session)
 {
-    corecall::sendLogged(session, "[Session] switching sides was not requested:", [&] {
-        return session.sessionOps().sessionSwitchSides(session.sessionId());
-    });
+    return corecall::attempt(
+        [&] { return session.sessionOps().sessionSwitchSides(session.sessionId()); });
 }
 
 QString localKbLayoutType(ModelContext &context)

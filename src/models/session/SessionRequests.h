@@ -34,7 +34,8 @@ void requestVoiceCall(FFI &session);
 /// Ends the voice call, or withdraws the request while the peer has not answered.
 void closeVoiceCall(FFI &session);
 void restartRemoteDevice(FFI &session);
-void switchSides(FFI &session);
+/// Asks the core to switch sides; finishes once it did.
+QFuture<void> switchSides(FFI &session);
 
 /// This machine's keyboard layout type as the user chose it: "ISO", "Not ISO" or "".
 QString localKbLayoutType(ModelContext &context);

@@ -117,23 +117,41 @@ void takeScreenshot(FFI &session)
 void confirmRestartRemoteDevice(FFI &session, const QString &peerId)
 {
     PlatformFFI &core = session.context().platformFFI();
-    const QString host = session.ffiModel().peerInfo().hostname;
-    const QString device = host.isEmpty() ? peerId : u"%1 (%2)"_s.arg(host, peerId);
+    const PeerInfo &peer = session.ffiModel().peerInfo();
+    // The peer as user@host(id), even when it told neither its user nor its host.
+    const QString device = u"%1@%2(%3) ?"_s.arg(peer.username, peer.hostname, peerId);
     confirm(session, u"restart-remote-device"_s, translate(core, u"Restart remote device"_s),
-        translate(core, u"Are you sure you want to restart the remote device?"_s) + u"\n\n"_s
-            + device,
+        translate(core, u"Are you sure you want to restart"_s) + u" \n"_s + device,
         &sessionrequests::restartRemoteDevice);
 }
 
 void confirmSwitchSides(FFI &session, const QString &peerId)
 {
-    PlatformFFI &core = session.context().platformFFI();
-    confirm(session, u"switch-sides"_s, translate(core, u"Switch Sides"_s),
-        translate(core, u"The remote side will control this computer. Switch sides?"_s),
-        [peerId](FFI &target) {
-            sessionrequests::switchSides(target);
-            target.context().sessionWindow().closeConnection(peerId);
-        });
+    const QPointer<FFI> guard(&session);
+    const QString tag = session.sessionIdText() + u"-switch-sides"_s;
+    SessionDialog dialog;
+    dialog.tag = tag;
+    dialog.type = u"info"_s;
+    dialog.title = u"Switch Sides"_s;
+    dialog.text = u"Please confirm if you want to share your desktop?"_s;
+    const auto close = [guard, tag] {
+        if (guard)
+            guard->dialogManager().dismissByTag(tag);
+    };
+    // The tab closes once the core switched, and takes the dialog with it.
+    const auto ok = [guard, peerId] {
+        if (!guard)
+            return;
+        ModelContext *context = &guard->context();
+        (void)async::tolerant(
+            async::then(sessionrequests::switchSides(*guard), guard.data(),
+                [context, peerId] { context->sessionWindow().closeConnection(peerId); }),
+            guard.data(), "[Session] switching sides was not requested:");
+    };
+    dialog.buttons = {{u"Cancel"_s, true, {}, close}, {u"OK"_s, false, {}, ok}};
+    dialog.onCancel = close;
+    dialog.onSubmit = ok;
+    session.dialogManager().showDialog(dialog);
 }
 
 } // namespace controlactions

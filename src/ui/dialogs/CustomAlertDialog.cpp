@@ -54,8 +54,11 @@ public:
 protected:
     bool event(QEvent *event) override
     {
-        if (event->type() == QEvent::LayoutRequest)
+        if (event->type() == QEvent::LayoutRequest) {
             updateScrollBarPolicy();
+            // Content that grew or shrank (an error line under a field) resizes the dialog.
+            updateGeometry();
+        }
         return QScrollArea::event(event);
     }
 

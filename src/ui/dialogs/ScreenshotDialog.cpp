@@ -1,8 +1,8 @@
 #include "ScreenshotDialog.h"
 
-#include "ui/dialogs/ConnectionDialogs.h"
 #include "ui/dialogs/DialogServices.h"
 #include "ui/dialogs/OverlayDialogManager.h"
+#include "ui/dialogs/session/ConnectionDialogs.h"
 
 using namespace Qt::StringLiterals;
 

@@ -7,16 +7,19 @@
 #include "models/dialogs/WaylandConsentDialogModel.h"
 #include "models/keyboard/KbLayoutType.h"
 #include "models/session/FFI.h"
-#include "ui/dialogs/ConnectionDialogs.h"
 #include "ui/dialogs/KbLayoutTypeDialog.h"
 #include "ui/dialogs/MsgBox.h"
-#include "ui/dialogs/OsPasswordDialog.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/PrinterDialog.h"
 #include "ui/dialogs/SaveFileDialog.h"
 #include "ui/dialogs/ScreenshotDialog.h"
-#include "ui/dialogs/TrackpadSpeedDialog.h"
 #include "ui/dialogs/WaylandConsentDialog.h"
+#include "ui/dialogs/session/ConnectionDialogs.h"
+#include "ui/dialogs/session/ElevationDialogs.h"
+#include "ui/dialogs/session/ImageQualityDialog.h"
+#include "ui/dialogs/session/OsPasswordDialog.h"
+#include "ui/dialogs/session/TrackpadSpeedDialog.h"
+#include "ui/dialogs/session/WindowsSessionsDialog.h"
 
 SessionDialogLayer::SessionDialogLayer(
     const DialogServices &services, QWidget *windowOverlay, CloseConnection closeConnection)
@@ -89,13 +92,12 @@ void SessionDialogLayer::enter2FaDialog(FFI &session)
 
 void SessionDialogLayer::enterUserLoginDialog(FFI &session, bool waitForAccept)
 {
-    connectiondialogs::enterUserLoginDialog(
-        *m_manager, session, waitForAccept, false, closerOf(session));
+    connectiondialogs::enterUserLoginDialog(*m_manager, session, waitForAccept, closerOf(session));
 }
 
 void SessionDialogLayer::enterUserLoginAndPasswordDialog(FFI &session)
 {
-    connectiondialogs::enterUserLoginDialog(*m_manager, session, false, true, closerOf(session));
+    connectiondialogs::enterUserLoginAndPasswordDialog(*m_manager, session, closerOf(session));
 }
 
 void SessionDialogLayer::showWaitAcceptDialog(FFI &session, const MsgBoxRequest &box)
@@ -105,24 +107,33 @@ void SessionDialogLayer::showWaitAcceptDialog(FFI &session, const MsgBoxRequest 
 
 void SessionDialogLayer::showWaitUacDialog(FFI &session, const QString &type)
 {
-    connectiondialogs::showWaitUacDialog(*m_manager, session, type, closerOf(session));
+    elevationdialogs::showWaitUacDialog(*m_manager, session, type);
 }
 
 void SessionDialogLayer::showOnBlockDialog(FFI &session, const MsgBoxRequest &box)
 {
-    connectiondialogs::showOnBlockDialog(*m_manager, session, box);
+    elevationdialogs::showOnBlockDialog(*m_manager, session, box);
 }
 
 void SessionDialogLayer::showElevationError(FFI &session, const MsgBoxRequest &box)
 {
-    connectiondialogs::showElevationError(*m_manager, session, box);
+    elevationdialogs::showElevationError(*m_manager, session, box);
+}
+
+void SessionDialogLayer::showRequestElevationDialog(FFI &session)
+{
+    elevationdialogs::showRequestElevationDialog(*m_manager, session);
 }
 
 void SessionDialogLayer::showWindowsSessionsDialog(
     FFI &session, const QString &title, const QString &text, const QString &sessions)
 {
-    connectiondialogs::showWindowsSessionsDialog(
-        *m_manager, session, title, text, sessions, closerOf(session));
+    ::showWindowsSessionsDialog(*m_manager, session, title, text, sessions, closerOf(session));
+}
+
+void SessionDialogLayer::customImageQualityDialog(FFI &session, const QString &peerId)
+{
+    ::customImageQualityDialog(*m_manager, session, peerId);
 }
 
 void SessionDialogLayer::showScreenshotDialog(const ScreenshotDialogActions &actions)

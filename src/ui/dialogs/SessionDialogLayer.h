@@ -45,6 +45,8 @@ public:
     void showElevationError(FFI &session, const MsgBoxRequest &box) override;
     void showWindowsSessionsDialog(
         FFI &session, const QString &title, const QString &text, const QString &sessions) override;
+    void showRequestElevationDialog(FFI &session) override;
+    void customImageQualityDialog(FFI &session, const QString &peerId) override;
 
     void showScreenshotDialog(const ScreenshotDialogActions &actions) override;
     QFuture<std::optional<QString>> saveFileDialog(const SaveFileRequest &request) override;

@@ -24,6 +24,13 @@ QFrame#customAlertDialog QScrollArea, QFrame#customAlertDialog QScrollArea > QWi
     background: transparent; border: none;
 }
 QLabel#dialogLink { color: {primary}; }
+QFrame#customAlertDialog QCheckBox::indicator, QFrame#customAlertDialog QRadioButton::indicator {
+    width: 16px; height: 16px;
+}
+QFrame#customAlertDialog QCheckBox::indicator:unchecked { image: url(:/velthar/toolbar/check_off.svg); }
+QFrame#customAlertDialog QCheckBox::indicator:checked { image: url(:/velthar/toolbar/check_on.svg); }
+QFrame#customAlertDialog QRadioButton::indicator:unchecked { image: url(:/velthar/toolbar/radio_off.svg); }
+QFrame#customAlertDialog QRadioButton::indicator:checked { image: url(:/velthar/toolbar/radio_on.svg); }
 QPushButton[buttonRole="elevated"] {
     background: {elevatedBackground}; color: {elevatedText}; border: none; border-radius: 8px;
     padding: 0px 16px; min-height: 36px;

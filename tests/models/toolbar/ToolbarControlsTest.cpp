@@ -386,6 +386,10 @@ TEST_F(ToolbarControlsTest, RestartAndSwitchSidesAskFirst)
         ASSERT_FALSE(dialogs().shownDialogs.isEmpty());
         SessionDialog asked = dialogs().shownDialogs.takeLast();
         EXPECT_EQ(asked.tag, each.tag);
+        if (each.op == std::string_view("session_restart_remote_device")) {
+            EXPECT_TRUE(asked.text.endsWith(u"@(%1) ?"_s.arg(kPeer)))
+                << "user@host(id) even without a host name: " << asked.text.toStdString();
+        }
         ASSERT_EQ(asked.buttons.size(), 2);
         asked.buttons[0].onPressed(); // Cancel
         EXPECT_EQ(dialogs().dismissedTags.last(), each.tag);
@@ -396,7 +400,9 @@ TEST_F(ToolbarControlsTest, RestartAndSwitchSidesAskFirst)
         asked.buttons[1].onPressed(); // OK
         ASSERT_TRUE(QTest::qWaitFor([&] { return control().calls(each.op).size() == 1; }, 5000));
     }
-    EXPECT_EQ(sessionWindow().closedConnections, QStringList {kPeer})
+    // Switching closes the tab once the core switched; restarting never does.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return sessionWindow().closedConnections == QStringList {kPeer}; }, 5000))
         << "only switching sides closes the tab";
 }
 

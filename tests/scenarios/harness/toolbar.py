@@ -135,7 +135,8 @@ def show_displays_in_own_windows(s, window):
 KEYBOARD_BUTTON_DX = 0
 KEYBOARD_MENU_FIRST_ROW_Y = 92
 KEYBOARD_MENU_ROWS = ["Map mode", None, "Input source 1", "Input source 2", None, "View Mode",
-                      "Show my cursor", None, "Relative mouse mode"]
+                      "Show my cursor", None, "Relative mouse mode", "Reverse mouse wheel",
+                      "Swap left and right mouse buttons", None, "Trackpad speed"]
 
 
 def keyboard_menu_row(window, label):

@@ -7,10 +7,9 @@
 
 #include "models/dialogs/OsPasswordDialogModel.h"
 #include "ui/dialogs/CustomAlertDialog.h"
-#include "ui/dialogs/DialogButton.h"
-#include "ui/dialogs/MsgBox.h"
-#include "ui/dialogs/OkCancelActions.h"
 #include "ui/dialogs/OverlayDialogManager.h"
+#include "ui/dialogs/fields/PasswordWidget.h"
+#include "ui/dialogs/session/SessionDialogParts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,14 +22,12 @@ void showSetOSPassword(OverlayDialogManager &manager, std::unique_ptr<OsPassword
         auto *body = new QWidget;
         auto *column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
-        auto *field = new QLineEdit(password->password());
-        field->setObjectName(u"osPasswordField"_s);
-        field->setEchoMode(QLineEdit::Password);
-        field->setPlaceholderText(services.tr(u"Password"_s));
-        field->setMinimumWidth(320);
-        auto *autoLogin = new QCheckBox(services.tr(u"Auto Login"_s));
-        autoLogin->setObjectName(u"osPasswordAutoLogin"_s);
-        autoLogin->setChecked(password->autoLogin());
+        auto *field = new PasswordWidget(services, true);
+        field->setObjectName(u"osPasswordWidget"_s);
+        field->edit()->setObjectName(u"osPasswordField"_s);
+        field->setText(password->password());
+        auto *autoLogin = denseCheckBox(
+            services, u"Auto Login"_s, password->autoLogin(), u"osPasswordAutoLogin"_s);
         column->addWidget(field);
         column->addWidget(autoLogin);
         QObject::connect(
@@ -41,12 +38,15 @@ void showSetOSPassword(OverlayDialogManager &manager, std::unique_ptr<OsPassword
 
         auto *dialog = new CustomAlertDialog(body);
         password->setParent(dialog);
-        dialog->setTitle(dialogTitle(services, u"OS Password"_s));
+        dialog->setTitle(iconTitle(services, FieldIcon::lock, u"OS Password"_s));
         const auto submit = [password, field, autoLogin] {
-            password->submit(field->text(), autoLogin->isChecked());
+            // Stored and typed as given: blanks around a password may belong to it.
+            if (!field->isTooLong())
+                password->submit(field->text(), autoLogin->isChecked());
         };
-        setOkCancelActions(*dialog, services, u"osPassword"_s, submit, [close] { close(); });
-        dialog->setInitialFocus(field);
+        iconizeOkCancel(
+            setOkCancelActions(*dialog, services, u"osPassword"_s, submit, [close] { close(); }));
+        dialog->setInitialFocus(field->edit());
         QObject::connect(
             password, &OsPasswordDialogModel::closeRequested, dialog, [close] { close(); });
         return dialog;
