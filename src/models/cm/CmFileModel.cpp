@@ -88,6 +88,9 @@ void CmFileModel::updateCurrentClientId(int id)
     QMetaObject::invokeMethod(
         this,
         [this, id] {
+            // The same client again: its view keeps its place.
+            if (m_shownId == id)
+                return;
             m_shownId = id;
             Q_EMIT shownRowsChanged();
         },

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include "CmFileLogFixture.h"
@@ -188,6 +189,11 @@ TEST_F(CmFileModelTest, TheShownRowsFollowTheSelectedClientOnTheNextTurn)
     ASSERT_TRUE(switched.wait(1000));
     ASSERT_EQ(log().shownRows(), log().rowsOf(2));
     EXPECT_EQ(log().shownRows()->rows().front().id, 1);
+
+    // Choosing the shown client again changes nothing.
+    log().updateCurrentClientId(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(switched.count(), 2);
 }
 
 TEST_F(CmFileModelTest, NoUnreadItemWhileTheUserLooksAtThatClient)
