@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include "BenchCore.h"
+#include "BenchFileSession.h"
 #include "QuorvaneSessionOps.h"
 #include "binding/PlatformFFI.h"
 #include "common/Clock.h"
@@ -87,46 +88,12 @@ ListingFolder &folderOf(int count)
     return *folder;
 }
 
-/// A window with a file-transfer session to the demo peer, whose folder is `root`.
-class FileSession
+/// The benchmark's session, with the listings it decoded.
+class FileSession : public BenchFileSession
 {
 public:
-    explicit FileSession(const QString &root)
-        : m_facts(PlatformFacts::create())
-        , m_context([]() -> CoreSymbolSource & { return *BenchCore::instance().library; }, *m_facts,
-              Clock::system(), {})
-    {
-        BenchCore::instance().control(
-            {{"cmd", "config"}, {"values", {{"demo-files-dir", root.toStdString()}}}});
-        QFuture<void> opened = m_context.initPlatform(u"main"_s);
-        waitUntil([&] { return opened.isFinished(); });
-        m_ffi = new FFI(m_context, std::nullopt, &m_context);
-        m_model = new FileModel(*m_ffi);
-        m_ffi->setFileModel(m_model);
-        SessionStart start;
-        start.kind = WindowType::FileTransfer;
-        start.peerId = u"bench-peer"_s;
-        m_ffi->start(start);
-        // The panes start as the peer comes in: the remote one last, with the peer's home.
-        waitUntil([&] { return !m_model->remoteController().directory().path.isEmpty(); });
-    }
-    ~FileSession()
-    {
-        m_ffi->close(true);
-        const auto deadline = SteadyClock::now() + std::chrono::milliseconds(200);
-        waitUntil([&] { return SteadyClock::now() > deadline; });
-    }
-
-    FileModel &model() { return *m_model; }
-    QuorvaneSessionOps &core() { return m_context.platformFFI().sessionOps(); }
-    QUuid id() { return m_ffi->sessionId(); }
-    int decodes() { return m_model->decodes() + m_model->fileFetcher().decodes(); }
-
-private:
-    std::unique_ptr<PlatformFacts> m_facts;
-    ModelContext m_context;
-    FFI *m_ffi = nullptr; // child of the context
-    FileModel *m_model = nullptr; // child of the session object
+    using BenchFileSession::BenchFileSession;
+    int decodes() { return model().decodes() + model().fileFetcher().decodes(); }
 };
 
 double bytesPerEntry(const FileDirectory &listing)

@@ -9,6 +9,7 @@
 #include "app/WindowBus.h"
 #include "common/Logging.h"
 #include "models/session/FFI.h"
+#include "models/window/DraggablePositions.h"
 #include "platform/WindowManager.h"
 
 namespace {
@@ -43,6 +44,13 @@ FFI &WindowContext::createGlobalFfi()
         qCDebug(lcApp) << "_globalFFI init end";
     }
     return *m_globalFfi;
+}
+
+DraggablePositions &WindowContext::draggablePositions()
+{
+    if (!m_draggablePositions)
+        m_draggablePositions = new DraggablePositions(*this, this);
+    return *m_draggablePositions;
 }
 
 void WindowContext::showSessionToast(

@@ -14,6 +14,7 @@
 #include "models/window/ModelContext.h"
 #include "platform/WindowManager.h"
 
+class DraggablePositions;
 class FFI;
 class ProcessServices;
 class QuorvaneMultiWindowManager;
@@ -44,6 +45,9 @@ public:
     FFI &createGlobalFfi();
     /// The window's global session object; null before createGlobalFfi.
     FFI *globalFfi() const { return m_globalFfi; }
+    /// Where the user left the overlays dragged over this window's session pages; a session
+    /// window loads them when it starts.
+    DraggablePositions &draggablePositions();
 
     /// The context of the window a widget belongs to; for deep leaf widgets and dialogs only.
     static WindowContext *of(const QWidget *widget);
@@ -79,6 +83,7 @@ private:
     QuorvaneMultiWindowManager *m_multiWindowManager; // child
     QPointer<WindowManager> m_nativeWindow;
     FFI *m_globalFfi = nullptr; // child
+    DraggablePositions *m_draggablePositions = nullptr; // child, made on first use
     WakelockManager m_wakelock;
     QvPlatformChannel m_hostChannel;
 };

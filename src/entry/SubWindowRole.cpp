@@ -10,6 +10,7 @@
 #include "entry/LaunchRole.h"
 #include "entry/WindowRuntime.h"
 #include "models/window/CoreQueries.h"
+#include "models/window/DraggablePositions.h"
 #include "models/window/StateGlobal.h"
 #include "ui/windows/SessionWindow.h"
 
@@ -53,6 +54,8 @@ QFuture<void> SubWindowRole::start()
                 return async::done();
             m_runtime.windowManager().setPreventClose(true);
             if (session->showsDisplays) {
+                // The overlays dragged over the pages open where the user left them.
+                context.draggablePositions().load();
                 // The remote views read the keyboard input source the core uses.
                 context.platformFFI().mainOps().mainInitInputSource();
                 context.stateGlobal().getInputSource(true);

@@ -72,9 +72,7 @@ public:
     /// `connect`; the core calls made so far are forgotten.
     void knownPeer(const QString &peerId, const QString &platform = {}, bool connect = false)
     {
-        m_context = &openedContext();
-        m_ffi = new FFI(*m_context, std::nullopt, m_context);
-        m_ownsSession = true;
+        idleSession();
         if (connect) {
             SessionStart start;
             start.peerId = peerId;
@@ -91,6 +89,15 @@ public:
             peer.isSet = true;
         }
         control().reset();
+    }
+
+    /// A session object of its own in a window of `appType` ("main", "remote"), neither started
+    /// nor told of a peer: the test sets what it needs.
+    void idleSession(const QString &appType = QStringLiteral("main"))
+    {
+        m_context = &openedContext(appType);
+        m_ffi = new FFI(*m_context, std::nullopt, m_context);
+        m_ownsSession = true;
     }
 
     /// The mouse messages the session sent to the core since the last look, which forgets them.

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPromise>
 #include <QSet>
 #include <QStringList>
 
@@ -16,6 +17,7 @@
 #include "models/dialogs/OsPasswordDialogModel.h"
 #include "models/dialogs/PrinterDialogModel.h"
 #include "models/dialogs/WaylandConsentDialogModel.h"
+#include "models/services/FileConfirmQuestion.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
 
@@ -159,6 +161,25 @@ public:
         connectionDialogs.append(u"showRequestElevationDialog"_s);
     }
     void showAuditDialog(FFI &) override { connectionDialogs.append(u"showAuditDialog"_s); }
+
+    /// The overwrite questions asked, oldest first; each waits until answerFileQuestion.
+    QList<FileConfirmQuestion> fileQuestions;
+    QList<std::shared_ptr<QPromise<FileConfirmAnswer>>> pendingFileAnswers;
+    QFuture<FileConfirmAnswer> showFileConfirmDialog(const FileConfirmQuestion &question) override
+    {
+        fileQuestions.append(question);
+        auto answer = std::make_shared<QPromise<FileConfirmAnswer>>();
+        answer->start();
+        pendingFileAnswers.append(answer);
+        return answer->future();
+    }
+    /// Answers the oldest open overwrite question.
+    void answerFileQuestion(std::optional<bool> decision, bool forAll = false)
+    {
+        const auto answer = pendingFileAnswers.takeFirst();
+        answer->addResult(FileConfirmAnswer {decision, forAll});
+        answer->finish();
+    }
 };
 
 class RecordingSessionWindow : public SessionWindowServices

@@ -5,10 +5,11 @@
 #include "models/session/CoreCall.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/session/SessionMessageBoxes.h"
 
 QFuture<bool> closeCancelledByNote(FFI &session)
 {
-    if (!session.ffiModel().allowAskForNoteAtEndOfConnection(true))
+    if (!session.ffiModel().messageBoxes().allowAskForNoteAtEndOfConnection(true))
         return async::ready(false);
     MsgBoxRequest box;
     box.sessionId = session.sessionIdText();

@@ -14,8 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-void openMonitorInTheSameTab(
-    ModelContext &context, int display, FFI &ffi, bool recordSelection, bool updateCursorPos)
+void openMonitorInTheSameTab(int display, FFI &ffi, bool recordSelection, bool updateCursorPos)
 {
     FfiModel &model = ffi.ffiModel();
     if (recordSelection) {
@@ -31,7 +30,7 @@ void openMonitorInTheSameTab(
     }
     if (model.currentDisplay() == -1 && display != -1)
         ffi.imageModel().clearImage();
-    context.platformFFI().sessionOps().sessionSwitchDisplay(ffi.sessionId(), displays);
+    ffi.sessionOps().sessionSwitchDisplay(ffi.sessionId(), displays);
     model.switchToNewDisplay(display, ffi.sessionId(), ffi.id(), updateCursorPos);
 }
 
@@ -44,7 +43,7 @@ void openMonitorAsChosen(FFI &ffi, int display, bool updateCursorPos)
             display, ffi.id(), peer.displaysCount(), std::nullopt);
         return;
     }
-    openMonitorInTheSameTab(context, display, ffi, true, updateCursorPos);
+    openMonitorInTheSameTab(display, ffi, true, updateCursorPos);
 }
 
 bool displaySwitchAllowed(FFI &ffi)

@@ -8,8 +8,8 @@ class ModelContext;
 /// Switches the session to `display` in its own tab: -1 shows all the peer's displays in one
 /// view. With `recordSelection` the choice is remembered and a pending restore of another
 /// display is dropped; leaving the all-displays view drops the merged picture.
-void openMonitorInTheSameTab(ModelContext &context, int display, FFI &ffi,
-    bool recordSelection = true, bool updateCursorPos = true);
+void openMonitorInTheSameTab(
+    int display, FFI &ffi, bool recordSelection = true, bool updateCursorPos = true);
 
 /// Shows `display` of the session's peer the way the user chose: in a tab or window of its own
 /// when the peer can serve one window per display and the session shows displays as individual

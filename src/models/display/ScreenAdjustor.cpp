@@ -33,7 +33,7 @@ QFuture<bool> ScreenAdjustor::isWindowCanBeAdjusted()
     const ObservableInt *remoteCount = RemoteCountState::find(context.registry());
     const bool oneTab = remoteCount && remoteCount->value() == 1;
     const QFuture<std::optional<QString>> style
-        = context.platformFFI().sessionOps().sessionGetViewStyle(m_ffi->sessionId());
+        = m_ffi->sessionOps().sessionGetViewStyle(m_ffi->sessionId());
     return async::then(style, this, [this, oneTab](const std::optional<QString> &viewStyle) {
         if (viewStyle.value_or(QString()) != ViewStyle::kOriginal || !oneTab)
             return false;

@@ -37,7 +37,9 @@ QFuture<bool> FileController::openDirectory(const QString &path, bool isBack)
 
 QFuture<bool> FileController::refresh()
 {
-    return openDirectoryPath(m_directory.path, true);
+    // While a folder is being opened, reading again means that folder: a refresh after a
+    // finished job must not undo the user's navigation.
+    return openDirectoryPath(m_openingPath.value_or(m_directory.path), true);
 }
 
 QFuture<bool> FileController::openDirectoryPath(const QString &requested, bool isBack)
@@ -54,6 +56,7 @@ QFuture<bool> FileController::openDirectoryPath(const QString &requested, bool i
             path.append(u'\\');
     }
     const int generation = ++m_openGeneration;
+    m_openingPath = requested;
     const QFuture<FileDirectory> read
         = m_services.fetcher.fetchDirectory(path, m_isLocal, showHidden);
     auto opened = std::make_shared<QPromise<bool>>();
@@ -72,6 +75,7 @@ bool FileController::applyListing(
     // A newer open has started: its outcome is the one that counts.
     if (generation != m_openGeneration)
         return true;
+    m_openingPath.reset();
     if (const std::exception_ptr error = async::errorOf(read)) {
         qCWarning(lcFiles).noquote()
             << u"Failed to openDirectory %1: %2"_s.arg(path, coreErrorText(error));

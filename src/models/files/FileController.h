@@ -5,8 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <QFuture>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -29,6 +32,8 @@ struct FilePaneServices {
     Clock &clock;
     /// Throws when the session object is gone.
     std::function<QUuid()> sessionId;
+    /// Whether the peer recreates empty folders of downloads (version 1.3.3 and later).
+    std::function<bool()> peerHasEmptyDirDownloads;
 };
 
 class FileController : public QObject
@@ -68,6 +73,13 @@ public:
     /// A listing of the peer's that arrived as an event (remote pane only): a job's source
     /// folder, or the peer's home when it answers the read of "".
     void initDirAndHome(const FileDirectory &listing, bool isHomeAnswer);
+    /// Sends the selected entries of this pane into the other pane's folder `to`: one transfer
+    /// job each, in one conflict batch, then the empty folders below the sent folders. Nothing
+    /// for another pane's selection or a target that is no real folder.
+    QFuture<void> sendFiles(const QList<Entry> &items, bool itemsAreLocal, const DirectoryData &to);
+    QFuture<void> sendFiles(const SelectedItems &items, const DirectoryData &to);
+    /// Creates one folder through the core (on the peer when `isRemote`); no job row.
+    QFuture<void> createDirWithRemote(const QString &path, bool isRemote);
     /// Saves the folder and the hidden-entry choice for the peer, then forgets both.
     QFuture<void> close();
 
@@ -88,6 +100,12 @@ private:
     QString sideOption(const char *name) const;
     QFuture<QString> peerOption(const QString &name);
     QFuture<void> setPeerOption(const QString &name, const QString &value);
+    struct SendTarget;
+    QFuture<void> sendEmptyDirs(const QList<Entry> &items, const QList<int> &jobIds,
+        std::shared_ptr<const SendTarget> target);
+    QFuture<void> uploadEmptyDirectories(const Entry &entry, std::shared_ptr<const SendTarget> to);
+    QFuture<void> downloadEmptyDirectories(
+        const Entry &entry, int jobId, std::shared_ptr<const SendTarget> to);
 
     const bool m_isLocal;
     FilePaneServices m_services;
@@ -99,6 +117,8 @@ private:
     SortBy m_sortBy = SortBy::name;
     bool m_sortAscending = true;
     int m_openGeneration = 0;
+    /// The folder the newest open asked for, until it applied.
+    std::optional<QString> m_openingPath;
     /// Set once the pane read its saved choices: a reconnection keeps what the user chose.
     bool m_started = false;
     SelectedItems *m_selectedItems;

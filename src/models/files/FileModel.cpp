@@ -12,24 +12,21 @@
 #include "models/files/FileFetcher.h"
 #include "models/files/FilesLogging.h"
 #include "models/files/JobController.h"
+#include "models/files/JobEventFields.h"
+#include "models/files/JobID.h"
 #include "models/services/SessionDialogs.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// A key's text, or an integral number's decimal text; none for anything else.
 std::optional<QString> fileEventText(const QJsonObject &event, QLatin1StringView key)
 {
-    const QJsonValue value = event.value(key);
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble() && value.toDouble() == double(value.toInteger()))
-        return QString::number(value.toInteger());
-    return std::nullopt;
+    return jobevent::text(event, key);
 }
 
 /// "true" or "false"; none for anything else.
@@ -41,13 +38,6 @@ std::optional<bool> isLocalOf(const QJsonObject &event)
     if (text == "false"_L1)
         return false;
     return std::nullopt;
-}
-
-std::optional<int> jobIdOf(const QJsonObject &event)
-{
-    bool ok = false;
-    const int id = fileEventText(event, "id"_L1).value_or(QString()).toInt(&ok);
-    return ok ? std::optional(id) : std::nullopt;
 }
 
 bool thisMachineUsesWindowsPaths()
@@ -74,8 +64,17 @@ FileModel::FileModel(FFI &ffi, std::unique_ptr<FileCoreCalls> calls)
     };
     Clock &clock = ffi.context().clock();
     m_fileFetcher = new FileFetcher(clock, *m_calls, sessionId, this);
-    m_jobController = new JobController(this);
-    const FilePaneServices services {*m_fileFetcher, *m_jobController, *m_calls, clock, sessionId};
+    m_jobController = new JobController(
+        {*m_calls, clock, JobID::of(ffi.context()), sessionId,
+            [ffi = m_ffi]() -> SessionDialogs * { return ffi ? &ffi->dialogManager() : nullptr; }},
+        this);
+    const FilePaneServices services {
+        *m_fileFetcher, *m_jobController, *m_calls, clock, sessionId, [ffi = m_ffi] {
+            return ffi
+                && versionCmp(
+                       ffi->context().platformFFI(), ffi->ffiModel().peerInfo().version, u"1.3.3"_s)
+                >= 0;
+        }};
     m_localController = new FileController(
         true, services, thisMachineUsesWindowsPaths,
         [this] { return m_remoteController->directoryData(); }, this);
@@ -83,7 +82,7 @@ FileModel::FileModel(FFI &ffi, std::unique_ptr<FileCoreCalls> calls)
         false, services,
         [ffi = m_ffi] { return ffi && ffi->ffiModel().peerInfo().platform == "Windows"_L1; },
         [this] { return m_localController->directoryData(); }, this);
-    m_evtLoop = new FileDialogEventLoop(this);
+    m_evtLoop = new FileDialogEventLoop(clock, this);
 }
 
 FileModel::~FileModel() = default;
@@ -91,9 +90,9 @@ FileModel::~FileModel() = default;
 QFuture<void> FileModel::ready()
 {
     m_fileFetcher->beginRemoteSession();
+    m_evtLoop->onReady();
     return async::inSequence(this,
         {
-            [this] { return m_evtLoop->onReady(); },
             [this] { return m_localController->onReady(); },
             [this] { return m_remoteController->onReady(); },
         });
@@ -133,7 +132,18 @@ QFuture<void> FileModel::refreshBoth()
 
 void FileModel::refreshAll()
 {
-    (void)refreshBoth();
+    // A storm of finished jobs reads each pane once more after the read under way, not once
+    // per job: the last listing is the one shown either way.
+    if (m_refreshing) {
+        m_refreshAgain = true;
+        return;
+    }
+    m_refreshing = true;
+    async::onFinished(refreshBoth(), this, [this](const QFuture<void> &) {
+        m_refreshing = false;
+        if (std::exchange(m_refreshAgain, false))
+            refreshAll();
+    });
 }
 
 void FileModel::receiveFileDir(const QJsonObject &event)
@@ -174,7 +184,7 @@ void FileModel::receiveEmptyDirs(const QJsonObject &event)
 
 void FileModel::handleJobError(const QJsonObject &event)
 {
-    if (const std::optional<int> id = jobIdOf(event)) {
+    if (const std::optional<int> id = jobevent::id(event)) {
         const QString error = fileEventText(event, "err"_L1).value_or(u"Unknown error"_s);
         if (*id == 0)
             m_fileFetcher->tryCompleteRemoteTaskWithError(error);
@@ -187,7 +197,13 @@ void FileModel::handleJobError(const QJsonObject &event)
 void FileModel::postOverrideFileConfirm(const QJsonObject &event)
 {
     noteJobActivity(event);
-    m_evtLoop->postEvent(event);
+    const std::optional<int> id = jobevent::id(event);
+    if (id && m_jobController->hasTransferConflictJob(*id)) {
+        m_evtLoop->pushEvent(std::make_shared<FileDialogEvent>(*this, event));
+        return;
+    }
+    qCDebug(lcFiles).noquote() << "Ignore stale override confirm event:"
+                               << jobevent::compact(event);
 }
 
 void FileModel::tryUpdateJobProgress(const QJsonObject &event)
@@ -198,7 +214,7 @@ void FileModel::tryUpdateJobProgress(const QJsonObject &event)
 
 void FileModel::loadLastJob(const QJsonObject &event)
 {
-    m_jobController->loadLastJob(event);
+    (void)async::tolerant(m_jobController->loadLastJob(event), this, "load the last job");
 }
 
 void FileModel::updateFolderFiles(const QJsonObject &event)
@@ -219,6 +235,6 @@ QFuture<std::optional<bool>> FileModel::jobDone(const QJsonObject &event)
 
 void FileModel::noteJobActivity(const QJsonObject &event)
 {
-    if (const std::optional<int> id = jobIdOf(event))
+    if (const std::optional<int> id = jobevent::id(event))
         m_fileFetcher->noteJobActivity(*id);
 }

@@ -46,6 +46,19 @@ public:
     /// Listings this model decoded from the peer's events.
     int decodes() const { return m_decodes; }
 
+    /// Answers one overwrite question: with `overrideConfirm` when the batch decided, skipped
+    /// when `skip`, else as the user says in the dialog.
+    QFuture<void> overrideFileConfirm(
+        const QJsonObject &event, std::optional<bool> overrideConfirm, bool skip);
+    /// The overwrite dialog; none when the session is gone. Clears, then sets, the
+    /// apply-to-all flag.
+    QFuture<std::optional<bool>> showFileConfirmDialog(
+        const QString &title, const QString &content, bool showCheckbox, bool isIdentical);
+    /// Both panes are being read again after finished jobs.
+    bool isRefreshing() const { return m_refreshing; }
+    /// "Do this for all conflicts" was ticked in the last dialog.
+    bool applyToAll() const { return m_applyToAll; }
+
     // SessionFiles
     void onReady() override;
     void receiveFileDir(const QJsonObject &event) override;
@@ -61,6 +74,7 @@ public:
 private:
     /// The job an event names, when it names one.
     void noteJobActivity(const QJsonObject &event);
+    QFuture<void> answerOverride(const QJsonObject &event, int id, std::optional<bool> decision);
 
     QPointer<FFI> m_ffi;
     std::unique_ptr<FileCoreCalls> m_calls;
@@ -70,4 +84,8 @@ private:
     FileController *m_remoteController;
     FileDialogEventLoop *m_evtLoop;
     int m_decodes = 0;
+    bool m_applyToAll = false;
+    /// A refresh of both panes runs; `m_refreshAgain`: another was asked for meanwhile.
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
 };

@@ -87,7 +87,7 @@ InputModel::InputModel(FFI &parent)
     links.modifiers = [this] { return heldModifiers(); };
     links.isPointerInsideImage = [this] { return m_pointerInsideImage; };
     links.setPointerInsideImage = [this](bool inside) { m_pointerInsideImage = inside; };
-    m_relativeMouse = new RelativeMouseModel(m_context, m_sessionId, std::move(links), this);
+    m_relativeMouse = new RelativeMouseModel(parent, std::move(links), this);
     m_relativeMouse->onDisabled = [this] {
         if (m_pointerLockCenterCancelHook)
             m_pointerLockCenterCancelHook();
@@ -96,7 +96,7 @@ InputModel::InputModel(FFI &parent)
 
 bool InputModel::keyboardPerm() const
 {
-    return m_ffi && m_ffi->ffiModel().keyboard();
+    return m_ffi && m_ffi->ffiModel().peerPermissions().keyboard();
 }
 
 bool InputModel::isViewOnly() const
@@ -176,7 +176,7 @@ QFuture<void> InputModel::exitRelativeMouseModeWithKeyRelease()
     QList<QFuture<void>> keyUps;
     for (const char *name : kModifierKeys) {
         try {
-            keyUps.append(m_context.platformFFI().sessionOps().sessionInputKey(
+            keyUps.append(m_ffi->sessionOps().sessionInputKey(
                 m_sessionId, QString::fromLatin1(name), false, false, false, false, false, false));
         } catch (const std::exception &error) {
             qCDebug(lcInput) << "[RelMouse] a key-up failed:" << error.what();
@@ -253,7 +253,7 @@ void InputModel::newKeyboardMode(const QString &character, quint32 usbHid, bool 
 {
     // Not awaited: the next key goes out after this one, whatever the core answers.
     try {
-        async::onFinished(m_context.platformFFI().sessionOps().sessionHandleUiKeyEvent(
+        async::onFinished(m_ffi->sessionOps().sessionHandleUiKeyEvent(
                               m_sessionId, character, qint32(usbHid), buildLockModes(), down),
             this, ignoreOutcome);
     } catch (const std::exception &error) {
@@ -270,8 +270,8 @@ int InputModel::buildLockModes() const
 QFuture<void> InputModel::updateKeyboardMode()
 {
     QPointer<InputModel> self(this);
-    return async::then(m_context.platformFFI().sessionOps().sessionGetKeyboardMode(m_sessionId),
-        this, [self](const std::optional<QString> &mode) {
+    return async::then(m_ffi->sessionOps().sessionGetKeyboardMode(m_sessionId), this,
+        [self](const std::optional<QString> &mode) {
             if (self)
                 self->m_keyboardMode = mode.value_or(u"legacy"_s);
         });
@@ -288,7 +288,7 @@ void InputModel::enterOrLeave(bool enter)
     m_relativeMouse->onEnterOrLeaveImage(enter);
     try {
         if (!isInputSourceUi())
-            m_context.platformFFI().sessionOps().sessionEnterOrLeave(m_sessionId, enter);
+            m_ffi->sessionOps().sessionEnterOrLeave(m_sessionId, enter);
         if (enter)
             async::onFinished(m_context.platformFFI().generalOps().setCurSessionId(m_sessionId),
                 this, ignoreOutcome);
@@ -309,15 +309,14 @@ void InputModel::resetModifiers()
 
 QFuture<void> InputModel::inputString(const QString &text)
 {
-    return m_context.platformFFI().sessionOps().sessionInputString(m_sessionId, text);
+    return m_ffi->sessionOps().sessionInputString(m_sessionId, text);
 }
 
 void InputModel::inputOsPassword(const QString &password)
 {
     try {
         async::onFinished(
-            m_context.platformFFI().sessionOps().sessionInputOsPassword(m_sessionId, password),
-            this, ignoreOutcome);
+            m_ffi->sessionOps().sessionInputOsPassword(m_sessionId, password), this, ignoreOutcome);
     } catch (const std::exception &error) {
         qCDebug(lcInput) << "typing the OS password failed:" << error.what();
     }

@@ -109,7 +109,7 @@ bool MouseInput::isCamera() const
 
 bool MouseInput::keyboardPerm() const
 {
-    return m_ffi && m_ffi->ffiModel().keyboard();
+    return m_ffi && m_ffi->ffiModel().peerPermissions().keyboard();
 }
 
 HeldModifiers MouseInput::modifiers() const

@@ -11,6 +11,7 @@
 #include "common/Clock.h"
 #include "common/Logging.h"
 #include "models/services/WindowServices.h"
+#include "models/session/FFI.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
@@ -67,14 +68,13 @@ int truncated(double value)
 
 } // namespace
 
-RelativeMouseModel::RelativeMouseModel(
-    ModelContext &context, const QUuid &sessionId, Links links, QObject *parent)
+RelativeMouseModel::RelativeMouseModel(FFI &session, Links links, QObject *parent)
     : QObject(parent)
-    , m_context(context)
-    , m_sessionId(sessionId)
+    , m_session(session)
+    , m_context(session.context())
     , m_links(std::move(links))
     , m_window(PointerLockWindow::create())
-    , m_flushTimer(new Timer(context.clock(), this))
+    , m_flushTimer(new Timer(m_context.clock(), this))
 {
     m_flushTimer->setSingleShot(true);
     m_flushTimer->setInterval(kFlushInterval);
@@ -226,8 +226,7 @@ QFuture<bool> RelativeMouseModel::sendMessage(
     withModifiers.addModifiers(m_links.modifiers());
     QFuture<void> sent;
     try {
-        sent = m_context.platformFFI().sessionOps().sessionSendMouse(
-            m_sessionId, withModifiers.text());
+        sent = m_session.sessionOps().sessionSendMouse(m_session.sessionId(), withModifiers.text());
     } catch (...) {
         sent = async::failed(std::current_exception());
     }

@@ -13,13 +13,13 @@
 #include <QObject>
 #include <QPointF>
 #include <QSizeF>
-#include <QUuid>
 
 #include "models/input/KeyEvent.h"
 #include "models/input/MouseMessage.h"
 #include "models/input/PointerLockWindow.h"
 #include "models/input/RelativeMouseAccumulator.h"
 
+class FFI;
 class ModelContext;
 class Timer;
 
@@ -49,8 +49,7 @@ public:
     static constexpr std::chrono::milliseconds kRecenterRetry {100};
     static constexpr int kRecenterAttempts = 3;
 
-    RelativeMouseModel(
-        ModelContext &context, const QUuid &sessionId, Links links, QObject *parent = nullptr);
+    RelativeMouseModel(FFI &session, Links links, QObject *parent = nullptr);
     ~RelativeMouseModel() override;
 
     /// Replaces where the window's frame and view are read (the running application's window
@@ -118,8 +117,8 @@ private:
     static Borders bordersOf(
         const QRect &frame, const std::optional<PointerLockWindow::View> &view);
 
+    FFI &m_session; ///< owns the input model that owns this
     ModelContext &m_context;
-    QUuid m_sessionId;
     Links m_links;
     std::unique_ptr<PointerLockWindow> m_window;
     RelativeMouseAccumulator m_accumulator;

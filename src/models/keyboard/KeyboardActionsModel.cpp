@@ -110,8 +110,7 @@ QFuture<void> KeyboardActionsModel::osPassword()
         return async::done();
     }
     const QUuid sessionId = m_session->sessionId();
-    return async::then(
-        context.platformFFI().sessionOps().sessionGetOption(sessionId, u"os-password"_s), this,
+    return async::then(m_session->sessionOps().sessionGetOption(sessionId, u"os-password"_s), this,
         [this](const std::optional<QString> &password) {
             if (!m_session)
                 return;

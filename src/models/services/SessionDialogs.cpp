@@ -1,6 +1,8 @@
 #include "SessionDialogs.h"
 
+#include "common/Async.h"
 #include "common/Logging.h"
+#include "models/services/FileConfirmQuestion.h"
 
 void SessionDialogs::cannotShow(const char *what)
 {
@@ -77,4 +79,10 @@ QFuture<bool> SessionDialogs::showConnEndAuditDialogCloseCanceled(FFI &, const M
 void SessionDialogs::customImageQualityDialog(FFI &, const QString &)
 {
     cannotShow("custom image quality");
+}
+
+QFuture<FileConfirmAnswer> SessionDialogs::showFileConfirmDialog(const FileConfirmQuestion &)
+{
+    cannotShow("overwrite");
+    return async::ready(FileConfirmAnswer());
 }

@@ -22,6 +22,8 @@ class PrinterDialogModel;
 class WaylandConsentDialogModel;
 
 class FFI;
+struct FileConfirmAnswer;
+struct FileConfirmQuestion;
 
 /// A dialog of the session with a message-box body and buttons of its own.
 struct SessionDialog {
@@ -125,6 +127,10 @@ public:
     virtual void showKbLayoutTypeChooser(FFI &session, const QString &localPlatform);
     /// The session's trackpad speed, 10 to 1000 percent.
     virtual void trackpadSpeedDialog(FFI &session);
+
+    // File transfer. A layer without it logs the request and answers Skip.
+    /// Whether to overwrite a file that exists on the receiving side.
+    virtual QFuture<FileConfirmAnswer> showFileConfirmDialog(const FileConfirmQuestion &question);
 
 protected:
     /// Logs that this layer cannot show the dialog `what`.

@@ -20,7 +20,7 @@ struct CachedPeerData {
     QJsonObject peerInfo;
     /// The last "cursor_id" event, or {"id": …} of the last cursor image.
     QJsonObject lastCursorId;
-    /// The session's permission map itself (FfiModel::permissions reads this one).
+    /// The session's permission map itself (SessionPermissions reads this one).
     Permissions permissions;
     bool secure = false;
     bool direct = false;

@@ -22,6 +22,7 @@
 #include "models/session/AwaitingModel.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/SessionMessageBoxes.h"
 #include "models/session/SessionReconnect.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
@@ -180,7 +181,7 @@ void FFI::applyPendingMonitorRestore()
     const qsizetype count = model.peerInfo().displays.size();
     const bool valid = (*target == -1 && count > 0) || (*target >= 0 && *target < count);
     if (valid)
-        openMonitorInTheSameTab(m_context, *target, *this, false, false);
+        openMonitorInTheSameTab(*target, *this, false, false);
 }
 
 QFuture<void> FFI::requestCachedData()
@@ -204,7 +205,7 @@ QFuture<void> FFI::replayCachedData(const QJsonValue &answer)
         qCDebug(lcSession) << "Unreachable, the cached data cannot be decoded.";
         return async::done();
     }
-    m_ffiModel->setPermissions(data->permissions);
+    m_ffiModel->peerPermissions().set(data->permissions);
     const CachedPeerData cached = *data;
     const QList<async::Step> steps {
         [this, cached] { return m_ffiModel->handleCachedPeerData(cached, m_id); },
@@ -217,7 +218,7 @@ QFuture<void> FFI::replayCachedData(const QJsonValue &answer)
         },
         [this] {
             // -1 (every display) reaches the core as all bits set.
-            return m_context.platformFFI().sessionOps().sessionRequestNewDisplayInitMsgs(
+            return sessionOps().sessionRequestNewDisplayInitMsgs(
                 m_sessionId, quint64(qint64(m_ffiModel->currentDisplay())));
         },
     };

@@ -3,9 +3,13 @@
 #include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
+#include "common/Logging.h"
+#include "models/input/InputModel.h"
+#include "models/session/ConnectionType.h"
 #include "models/session/FFI.h"
 #include "models/session/SessionEventDispatcher.h"
 #include "models/session/SessionEventQueue.h"
+#include "models/session/SessionMessageBoxes.h"
 #include "models/session/SessionReconnect.h"
 #include "models/session/SharedStates.h"
 #include "models/window/ModelContext.h"
@@ -28,6 +32,8 @@ FfiModel::FfiModel(FFI &parent)
     , m_context(parent.context())
     , m_pendingRestoreTimer(singleShotTimer(m_context.clock(), this))
     , m_reconnect(new SessionReconnect(*this))
+    , m_messageBoxes(new SessionMessageBoxes(*this))
+    , m_permissions(new SessionPermissions(*this))
     , m_ffi(&parent)
     , m_waitForImageTimer(singleShotTimer(m_context.clock(), this))
     , m_screenshotTimer(singleShotTimer(m_context.clock(), this))
@@ -66,13 +72,6 @@ void FfiModel::cancelPendingMonitorRestore()
     m_pendingRestoreDisplay.reset();
 }
 
-void FfiModel::setPermissions(const Permissions &permissions)
-{
-    Permissions &own = m_cachedPeerData.permissions;
-    own.clear();
-    own.insert(permissions);
-}
-
 void FfiModel::setWaitForImageDialogShow(bool show)
 {
     if (show == m_waitForImageDialogShow)
@@ -97,7 +96,7 @@ void FfiModel::clear()
     m_secure.reset();
     m_direct.reset();
     m_reconnect->stop();
-    clearPermissions();
+    m_permissions->clear();
     m_waitForImageTimer->stop();
     m_screenshotTimer->stop();
 }
@@ -127,7 +126,7 @@ QFuture<void> FfiModel::handleCachedPeerData(const CachedPeerData &data, const Q
 {
     const QJsonObject waiting {{u"type"_s, u"success"_s}, {u"title"_s, u"Successful"_s},
         {u"text"_s, u"Connected, waiting for image..."_s}, {u"link"_s, QString()}};
-    handleMsgBox(waiting, m_sessionId);
+    m_messageBoxes->handleMsgBox(waiting, m_sessionId);
     async::onFinished(updatePrivacyMode(m_sessionId, peerId), this, [](const QFuture<void> &) {});
     setConnectionType(peerId, data.secure, data.direct, data.streamType);
     const QJsonObject lastCursorId = data.lastCursorId;
@@ -137,4 +136,30 @@ QFuture<void> FfiModel::handleCachedPeerData(const CachedPeerData &data, const Q
         updateLastCursorId(lastCursorId);
         handleCursorId(lastCursorId);
     });
+}
+
+void FfiModel::onWaitForImageTimeout()
+{
+    if (!m_waitForFirstImage || m_textureRenderSwitching)
+        return;
+    // Some peers wait at their login screen until a password is typed, even an empty one.
+    qCInfo(lcSession) << "[FFI] no frame yet: typing an empty OS password on the peer";
+    if (m_ffi)
+        m_ffi->inputModel().inputOsPassword(QString());
+}
+
+void FfiModel::setConnectionType(
+    const QString &peerId, bool secure, bool direct, const QString &streamType)
+{
+    m_cachedPeerData.secure = secure;
+    m_cachedPeerData.direct = direct;
+    m_cachedPeerData.streamType = streamType;
+    m_secure = secure;
+    m_direct = direct;
+    // Sessions without a tab of their own (no connection type here) keep the model's values.
+    if (ConnectionType *type = ConnectionTypeState::find(m_context.registry(), peerId)) {
+        type->setSecure(secure);
+        type->setDirect(direct);
+        type->setStreamType(streamType);
+    }
 }

@@ -1,7 +1,8 @@
 /// The state of one session as the core reports it: what the peer said about itself and its
-/// displays, the permissions it grants, the connection's kind, the waiting-for-image and
-/// reconnect state, and the session event dispatcher that keeps all of it current. Owned by the
-/// session's FFI, which it refers back to without keeping it alive. GUI thread.
+/// displays, the permissions it grants (SessionPermissions), the connection's kind, the
+/// waiting-for-image state, and the session event dispatcher that keeps all of it current; its
+/// message boxes (SessionMessageBoxes) and reconnects (SessionReconnect) are parts of their own.
+/// Owned by the session's FFI, which it refers back to without keeping it alive. GUI thread.
 #pragma once
 
 #include <chrono>
@@ -17,14 +18,14 @@
 #include <QString>
 #include <QUuid>
 
-#include "models/services/MsgBoxRequest.h"
 #include "models/session/CachedPeerData.h"
 #include "models/session/ConnType.h"
 #include "models/session/PeerInfo.h"
+#include "models/session/SessionPermissions.h"
 
 class FFI;
 class ModelContext;
-class SessionDialogs;
+class SessionMessageBoxes;
 class SessionReconnect;
 class Timer;
 
@@ -40,7 +41,6 @@ public:
     /// How long a display to go back to waits for the first frame before it is applied anyway.
     static constexpr std::chrono::milliseconds kPendingRestoreDelay {1500};
     static constexpr std::chrono::milliseconds kWaitForImageDelay {1500};
-    static constexpr std::chrono::seconds kPrivacyFailedDelay {3};
 
     explicit FfiModel(FFI &parent);
 
@@ -74,24 +74,12 @@ public:
     std::optional<QRect> rect() const { return m_rect; }
     void setRect(std::optional<QRect> rect) { m_rect = rect; }
 
-    const Permissions &permissions() const { return m_cachedPeerData.permissions; }
-    /// True unless the peer took the keyboard (control) permission away.
-    bool keyboard() const
-    {
-        return m_cachedPeerData.permissions.value(QStringLiteral("keyboard"), true);
-    }
-    /// Empties the permission map: every permission counts as granted again.
-    void clearPermissions() { m_cachedPeerData.permissions.clear(); }
-    /// Replaces the permission map's entries with `permissions`.
-    void setPermissions(const Permissions &permissions);
+    /// What the peer lets the local user do.
+    SessionPermissions &peerPermissions() { return *m_permissions; }
+    const SessionPermissions &peerPermissions() const { return *m_permissions; }
 
     std::optional<bool> secure() const { return m_secure; }
     std::optional<bool> direct() const { return m_direct; }
-    /// Whether the peer granted `name`: true unless it reported that name as false.
-    bool hasPermission(const QString &name) const
-    {
-        return m_cachedPeerData.permissions.value(name, true);
-    }
     bool viewOnly() const { return m_viewOnly; }
     /// Enters or leaves view-only mode, and shows the peer's cursor while in it (the cursor
     /// toggle again when leaving). Peers before 1.2.0 have no view-only mode: nothing changes.
@@ -103,6 +91,8 @@ public:
 
     /// Connecting again, at once or automatically.
     SessionReconnect &reconnecting() { return *m_reconnect; }
+    /// What the core tells the user about the connection.
+    SessionMessageBoxes &messageBoxes() { return *m_messageBoxes; }
 
     bool waitForImageDialogShow() const { return m_waitForImageDialogShow; }
     void setWaitForImageDialogShow(bool show);
@@ -138,26 +128,9 @@ public:
     /// The last "cursor_id" event, or {"id": the id of the last cursor image}.
     const QJsonObject &lastCursorId() const { return m_cachedPeerData.lastCursorId; }
 
-    // Message boxes and connection status (FfiModelMessages.cpp, FfiModelMsgBox.cpp).
-    QFuture<void> handleMsgBox(const QJsonObject &event, const QUuid &sessionId);
-    /// The generic message box, with an automatic reconnect when `retry`.
-    QFuture<void> showMsgBox(const QUuid &sessionId, const QString &type, const QString &title,
-        const QString &text, const QString &link, bool retry);
-    /// The privacy-mode failure box, a little later (not once the session closed).
-    void showPrivacyFailedDialog(const QUuid &sessionId, const QString &type, const QString &title,
-        const QString &text, const QString &link, bool retry);
-    /// The direct connection failed: "Retry" or "Connect via relay".
-    QFuture<void> showRelayHintDialog(
-        const QUuid &sessionId, const QString &type, const QString &title, const QString &text);
-    void showConnectedWaitingForImage(
-        const QUuid &sessionId, const QString &type, const QString &title, const QString &text);
-    void handleToast(const QJsonObject &event);
-    void cancelMsgBox(const QJsonObject &event, const QUuid &sessionId);
+    // Connection status.
     void setConnectionType(
         const QString &peerId, bool secure, bool direct, const QString &streamType);
-    /// Whether the user may leave a note as the connection ends: needs the option, the audit
-    /// server's connection endpoint and an audit id, none of which this build holds yet.
-    bool allowAskForNoteAtEndOfConnection(bool closing) const;
 
     // Peer information and displays (FfiModelPeerInfo.cpp, FfiModelDisplays.cpp).
     /// A display of "peer_info" or "sync_peer_info"; a width or height that is not an integer
@@ -192,8 +165,7 @@ public:
     bool isOriginalResolutionSet() const;
     bool isVirtualDisplayResolution() const;
 
-    // Permissions, privacy and session toggles.
-    void updatePermission(const QJsonObject &event, const QString &peerId);
+    // Privacy and session toggles (FfiModelToggles.cpp).
     QFuture<void> updatePrivacyMode(const QUuid &sessionId, const QString &peerId);
     void updateBlockInputState(const QJsonObject &event, const QString &peerId);
     /// Picks the session's keyboard mode: under the application's own input source "map" (else
@@ -224,11 +196,7 @@ private:
     QFuture<void> afterTouchMode(
         const QJsonObject &event, const QString &peerId, bool isCache, int reported, ConnType kind);
     void updateSessionWidthHeight(const QUuid &sessionId);
-    /// A message box titled "Prompt" in the session's dialogs.
-    void prompt(const QUuid &sessionId, const QString &type, const QString &text);
     void onWaitForImageTimeout();
-    /// Ends the session after the connection-end note, unless the user cancelled.
-    QFuture<void> askNoteThenClose(const MsgBoxRequest &box, bool closeUnlessCancelled);
     /// Sets the peer's shown display in this window's shared state, if it has one.
     void setCurrentDisplayState(const QString &peerId, int display);
     /// The displays of a "displays" text; a text that is no JSON list throws.
@@ -246,6 +214,8 @@ private:
     std::optional<bool> m_direct;
     bool m_touchMode = false;
     SessionReconnect *m_reconnect;
+    SessionMessageBoxes *m_messageBoxes;
+    SessionPermissions *m_permissions;
     bool m_viewOnly = false;
     bool m_showMyCursor = false;
     QPointer<FFI> m_ffi;
@@ -256,6 +226,3 @@ private:
     bool m_textureRenderSwitching = false;
     Timer *m_screenshotTimer;
 };
-
-/// Closes the session's waiting-for-image notice (the first frame came).
-void clearWaitingForImage(SessionDialogs &dialogs, const QUuid &sessionId);

@@ -20,6 +20,7 @@
 #include "models/services/SessionDialogs.h"
 #include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
+#include "models/session/SessionMessageBoxes.h"
 #include "models/window/ModelContext.h"
 
 using namespace Qt::StringLiterals;
@@ -46,18 +47,6 @@ void ignoreOutcome(const QFuture<void> &)
 
 } // namespace
 
-void FfiModel::prompt(const QUuid &sessionId, const QString &type, const QString &text)
-{
-    if (!m_ffi)
-        return;
-    MsgBoxRequest box;
-    box.sessionId = sessionId.toString(QUuid::WithoutBraces);
-    box.type = type;
-    box.title = u"Prompt"_s;
-    box.text = text;
-    m_ffi->dialogManager().msgBox(box);
-}
-
 void FfiModel::handleSyncPeerInfo(
     const QJsonObject &event, const QUuid &sessionId, const QString &peerId)
 {
@@ -70,7 +59,7 @@ void FfiModel::handleSyncPeerInfo(
             async::onFinished(updateCurDisplay(sessionId), this, ignoreOutcome);
         } else if (!m_pi.displays.isEmpty()) {
             // The shown display was unplugged: go to the primary one, else the first.
-            prompt(sessionId, u"custom-nook-nocancel-hasclose-info"_s,
+            m_messageBoxes->prompt(sessionId, u"custom-nook-nocancel-hasclose-info"_s,
                 u"display_is_plugged_out_msg"_s);
             const int primary = m_pi.primaryDisplay;
             const int target = primary != -1 && primary < m_pi.displays.size() ? primary : 0;
@@ -80,7 +69,7 @@ void FfiModel::handleSyncPeerInfo(
             if (m_pi.isSupportMultiUiSession)
                 switchToNewDisplay(target, sessionId, peerId);
         } else {
-            prompt(sessionId, u"nocancel-error"_s, u"No Displays"_s);
+            m_messageBoxes->prompt(sessionId, u"nocancel-error"_s, u"No Displays"_s);
         }
     }
     if (m_ffi)

@@ -223,7 +223,7 @@ QFuture<void> clipboard(const Dispatch &d, const QJsonObject &event)
     const QString content = requiredText(event, "content"_L1);
     // The peer may only write here while it grants the clipboard and the user has not turned
     // clipboard sharing off for this session; an oversized text is never taken.
-    if (!d.model.hasPermission(u"clipboard"_s)) {
+    if (!d.model.peerPermissions().has(u"clipboard"_s)) {
         qCDebug(lcSession) << "[FFI] clipboard from the peer dropped: no clipboard permission";
         return done();
     }

@@ -11,6 +11,7 @@
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
 #include "models/session/SessionEventActions.h"
+#include "models/session/SessionMessageBoxes.h"
 #include "models/session/SessionReconnect.h"
 #include "models/window/ModelContext.h"
 #include "models/window/WindowModels.h"
@@ -32,11 +33,11 @@ struct Row {
 const Row kRows[] = {
     {"msgbox"_L1,
         [](const Dispatch &d, const QJsonObject &e) {
-            return d.model.handleMsgBox(e, d.sessionId);
+            return d.model.messageBoxes().handleMsgBox(e, d.sessionId);
         }},
     {"toast"_L1,
         [](const Dispatch &d, const QJsonObject &e) {
-            d.model.handleToast(e);
+            d.model.messageBoxes().handleToast(e);
             return done();
         }},
     {"set_multiple_windows_session"_L1,
@@ -85,7 +86,7 @@ const Row kRows[] = {
     {"clipboard"_L1, clipboard},
     {"permission"_L1,
         [](const Dispatch &d, const QJsonObject &e) {
-            d.model.updatePermission(e, d.peerId);
+            d.model.peerPermissions().update(e, d.peerId);
             return done();
         }},
     {"chat_client_mode"_L1,
@@ -162,7 +163,7 @@ const Row kRows[] = {
         }},
     {"cancel_msgbox"_L1,
         [](const Dispatch &d, const QJsonObject &e) {
-            d.model.cancelMsgBox(e, d.sessionId);
+            d.model.messageBoxes().cancelMsgBox(e, d.sessionId);
             return done();
         }},
     {"switch_back"_L1, switchBack},

@@ -60,7 +60,7 @@ void SessionReconnect::reconnect(const QUuid &sessionId, bool forceRelay)
     m_model.cancelPendingMonitorRestore();
     if (session)
         askCoreToReconnect(*session, this, sessionId, forceRelay);
-    m_model.clearPermissions();
+    m_model.peerPermissions().clear();
     if (!session)
         return;
     SessionDialogs &dialogs = session->dialogManager();
@@ -80,7 +80,7 @@ void SessionReconnect::handleRestarting(const QUuid &sessionId)
     m_model.cancelPendingMonitorRestore();
     if (session)
         askCoreToReconnect(*session, this, sessionId, false);
-    m_model.clearPermissions();
+    m_model.peerPermissions().clear();
     m_restartReconnectTimer->start(kRestartReconnectDelay);
 }
 

@@ -230,7 +230,10 @@ private:
     const QUuid &sessionId() const { return m_session.sessionId(); }
     const PeerInfo &peer() const { return m_model.peerInfo(); }
 
-    bool controlsPeer() const { return m_model.keyboard() && !m_model.viewOnly(); }
+    bool controlsPeer() const
+    {
+        return m_model.peerPermissions().keyboard() && !m_model.viewOnly();
+    }
 
     /// The key of the peer's active privacy-mode implementation; empty while it is off.
     QString privacyState() const
@@ -273,11 +276,12 @@ private:
         if (m_session.connType() != ConnType::defaultConn || m_model.viewOnly())
             return false;
         const QString state = privacyState();
-        if (state.isEmpty() && !(peer().features.privacyMode && m_model.keyboard()))
+        if (state.isEmpty()
+            && !(peer().features.privacyMode && m_model.peerPermissions().keyboard()))
             return false;
         if (state == impl)
             return true; // turning the active implementation off
-        if (!m_model.hasPermission(u"privacy_mode"_s))
+        if (!m_model.peerPermissions().has(u"privacy_mode"_s))
             return false;
         return checkDisplayAllowedForPrivacyMode(m_session, impl, true);
     }
@@ -328,7 +332,7 @@ void registerSessionShortcutActions(
     if (toolbarState) {
         const QPointer<ToolbarState> toolbar(toolbarState);
         add(u"toggle_toolbar"_s, [weak, toolbar]() -> QFuture<void> {
-            return weak && toolbar ? toolbar->switchHide(weak->sessionId()) : async::done();
+            return weak && toolbar ? toolbar->switchHide(*weak) : async::done();
         });
         add(u"pin_toolbar"_s, [toolbar]() -> QFuture<void> {
             return toolbar ? toolbar->switchPin() : async::done();

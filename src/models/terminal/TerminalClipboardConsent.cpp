@@ -82,7 +82,7 @@ bool TerminalClipboardConsent::canWriteTerminalClipboard(const TerminalClipboard
     FFI *connection = m_connections.getExistingConnection(source.peerId);
     if (!connection || connection->isClosed())
         return false;
-    if (!connection->ffiModel().permissions().value(u"clipboard"_s, true))
+    if (!connection->ffiModel().peerPermissions().all().value(u"clipboard"_s, true))
         return false;
     const DesktopTabController *tabs = m_context.tabController();
     if (!tabs || tabs->indexOf(source.tabKey) < 0)

@@ -66,7 +66,7 @@ QList<TToggleMenu> toolbarKeyboardToggles(FFI &session)
     const FfiModel &model = session.ffiModel();
     PlatformFFI &core = session.context().platformFFI();
     const auto text = [&core](const QString &key) { return translate(core, key); };
-    const bool keyboard = model.keyboard();
+    const bool keyboard = model.peerPermissions().keyboard();
     const bool viewOnly = model.viewOnly();
     QList<TToggleMenu> entries;
     if (keyboard && model.peerInfo().platform == "Mac OS"_L1) {

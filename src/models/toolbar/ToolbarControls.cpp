@@ -99,7 +99,7 @@ void addSessionEntries(QList<TTextMenu> &entries, ModelContext &window, FFI &ses
 {
     const FfiModel &model = session.ffiModel();
     const PeerInfo &peer = model.peerInfo();
-    const bool keyboard = model.keyboard();
+    const bool keyboard = model.peerPermissions().keyboard();
     if (session.elevationModel().showRequestElevation(keyboard)) {
         entries.append({text(u"Request Elevation"_s),
             on([](ModelContext &, FFI &s) { s.dialogManager().showRequestElevationDialog(s); })});
@@ -148,13 +148,13 @@ void addPeerEntries(QList<TTextMenu> &entries, ModelContext &window, FFI &sessio
     const FfiModel &model = session.ffiModel();
     const PeerInfo &peer = model.peerInfo();
     const QString &platform = peer.platform;
-    const bool keyboard = model.keyboard();
+    const bool keyboard = model.peerPermissions().keyboard();
     const bool controls = keyboard && !model.viewOnly();
     if (controls && (platform == "Linux"_L1 || peer.sasEnabled)) {
         entries.append({text(u"Insert Ctrl + Alt + Del"_s),
             on.session(&sessionrequests::sendCtrlAltDel), u"send_ctrl_alt_del"_s});
     }
-    if (model.hasPermission(u"restart"_s)
+    if (model.peerPermissions().has(u"restart"_s)
         && (platform == "Linux"_L1 || platform == "Windows"_L1 || platform == "Mac OS"_L1)) {
         entries.append(
             {text(u"Restart remote device"_s), on([peerId = on.peerId()](ModelContext &, FFI &s) {
@@ -166,7 +166,7 @@ void addPeerEntries(QList<TTextMenu> &entries, ModelContext &window, FFI &sessio
         entries.append(
             {text(u"Insert Lock"_s), on.session(&sessionrequests::lockScreen), u"insert_lock"_s});
     }
-    if (keyboard && model.hasPermission(u"block_input"_s) && platform == "Windows"_L1) {
+    if (keyboard && model.peerPermissions().has(u"block_input"_s) && platform == "Windows"_L1) {
         const bool blocked = controlactions::blockInput(window, on.peerId());
         entries.append({text(blocked ? u"Unblock user input"_s : u"Block user input"_s),
             on([peerId = on.peerId()](

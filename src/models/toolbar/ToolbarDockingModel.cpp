@@ -88,7 +88,7 @@ QFuture<void> ToolbarDockingModel::syncDockingOptions(bool force)
     }
 
     try {
-        QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+        QuorvaneSessionOps &core = m_ffi->sessionOps();
         auto texts = std::make_shared<StoredTexts>();
         QFuture<void> read = async::then(core.sessionGetOption(sessionId, key(kFracOption)), this,
             [this, &core, sessionId, texts](const std::optional<QString> &frac) {
@@ -170,8 +170,7 @@ void ToolbarDockingModel::storeForPeer(const char *name, const QString &value)
     if (!m_ffi)
         return;
     try {
-        async::tolerant(m_context.platformFFI().sessionOps().sessionPeerOption(
-                            m_ffi->sessionId(), key(name), value),
+        async::tolerant(m_ffi->sessionOps().sessionPeerOption(m_ffi->sessionId(), key(name), value),
             this, "[Toolbar] storing the docking failed:");
     } catch (const std::exception &error) {
         qCWarning(lcSession) << "[Toolbar] storing the docking failed:" << error.what();

@@ -1,13 +1,17 @@
 /// The entries the session toolbar's menu builders describe: a checkbox, a radio and a plain
 /// text entry, each optionally carrying the shortcut action id that runs it. The menus turn them
 /// into items; the shortcut registration turns them into handlers. Plain values, made fresh on
-/// every build; `child` is the entry's text as shown (the builders translate it).
+/// every build; `child` is the entry's text as shown (the builders translate it), `name` the
+/// name the drawn item goes by (its text when empty), and an `indented` entry stands under the
+/// one it refines.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 
+#include <QList>
 #include <QString>
 
 /// A checkbox entry; without a change handler it is disabled.
@@ -16,6 +20,8 @@ struct TToggleMenu {
     bool value = false;
     std::function<void(bool)> onChanged;
     QString actionId;
+    QString name {};
+    bool indented = false;
 };
 
 /// A radio entry of a group whose current value is `groupValue`; disabled without a handler.
@@ -25,10 +31,13 @@ struct TRadioMenu {
     QString groupValue;
     std::function<void(const QString &)> onChanged;
     QString actionId;
+    QString name {};
+    /// Choosing it closes the menu; one that keeps it open has the menu read again.
+    bool closesMenu = true;
 };
 
-/// A small icon button at the end of a text entry, with an action of its own (the "OS
-/// Password" entry's edit icon). The menu draws it as an icon button at `scale`.
+/// A small icon at the end of a text entry: with an action of its own (the "OS Password"
+/// entry's edit icon) the menu draws it as an icon button at `scale`, without one as a picture.
 struct TrailingIconAction {
     /// The picture's resource path (":/velthar/toolbar/edit.svg").
     QString svg;
@@ -53,6 +62,8 @@ struct TTextMenu {
     QString actionId;
     std::optional<TrailingIconAction> trailing;
     bool divider = false;
+    QString name {};
+    bool indented = false;
 
     /// A separator between two runs of entries.
     static TTextMenu makeDivider()
@@ -63,3 +74,9 @@ struct TTextMenu {
         return entry;
     }
 };
+
+/// One run of radios that exclude each other.
+using TRadioGroup = QList<TRadioMenu>;
+
+/// An entry of a menu described whole by its model: the view draws the list as it is.
+using ToolbarMenuEntry = std::variant<TTextMenu, TToggleMenu, TRadioGroup>;

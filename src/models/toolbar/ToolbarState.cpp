@@ -7,9 +7,9 @@
 #include <QPromise>
 
 #include "QuorvaneSessionOps.h"
-#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Logging.h"
+#include "models/session/FFI.h"
 #include "models/window/AppOptions.h"
 #include "models/window/ModelContext.h"
 
@@ -50,7 +50,7 @@ void ToolbarState::loadPin()
         qCDebug(lcSession).noquote() << u"Failed to decode toolbar state "_s + failure;
 }
 
-QFuture<void> ToolbarState::init(const QUuid &sessionId)
+QFuture<void> ToolbarState::init(FFI &session)
 {
     if (m_initialized || m_initializing)
         return async::done();
@@ -58,7 +58,8 @@ QFuture<void> ToolbarState::init(const QUuid &sessionId)
     QFuture<std::optional<bool>> collapse;
     QFuture<std::optional<bool>> hide;
     try {
-        QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+        QuorvaneSessionOps &core = session.sessionOps();
+        const QUuid sessionId = session.sessionId();
         collapse = core.sessionGetToggleOption(sessionId, QString::fromLatin1(kCollapseOption));
         hide = core.sessionGetToggleOption(sessionId, QString::fromLatin1(kHideOption));
     } catch (...) {
@@ -96,16 +97,16 @@ void ToolbarState::setInitialized()
     Q_EMIT initializedChanged(true);
 }
 
-QFuture<void> ToolbarState::switchHide(const QUuid &sessionId)
+QFuture<void> ToolbarState::switchHide(FFI &session)
 {
     setHide(!m_hide);
-    return storeToggle(sessionId, kHideOption, m_hide);
+    return storeToggle(session, kHideOption, m_hide);
 }
 
-QFuture<void> ToolbarState::switchCollapse(const QUuid &sessionId)
+QFuture<void> ToolbarState::switchCollapse(FFI &session)
 {
     setCollapse(!m_collapse);
-    return storeToggle(sessionId, kCollapseOption, m_collapse);
+    return storeToggle(session, kCollapseOption, m_collapse);
 }
 
 void ToolbarState::setHide(bool hide)
@@ -124,15 +125,15 @@ void ToolbarState::setCollapse(bool collapse)
     Q_EMIT collapseChanged(m_collapse);
 }
 
-QFuture<void> ToolbarState::storeToggle(const QUuid &sessionId, const char *option, bool value)
+QFuture<void> ToolbarState::storeToggle(FFI &session, const char *option, bool value)
 {
     // A plain toggle would drift from what is shown after the toolbar collapsed by itself.
     try {
-        QuorvaneSessionOps &core = m_context.platformFFI().sessionOps();
+        QuorvaneSessionOps &core = session.sessionOps();
         const QString key = QString::fromLatin1(option);
-        if (core.sessionGetToggleOptionSync(sessionId, key) == value)
+        if (core.sessionGetToggleOptionSync(session.sessionId(), key) == value)
             return async::done();
-        return core.sessionToggleOption(sessionId, key);
+        return core.sessionToggleOption(session.sessionId(), key);
     } catch (...) {
         return async::failed(std::current_exception());
     }

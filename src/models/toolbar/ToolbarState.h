@@ -6,8 +6,8 @@
 
 #include <QFuture>
 #include <QObject>
-#include <QUuid>
 
+class FFI;
 class ModelContext;
 
 class ToolbarState : public QObject
@@ -35,11 +35,11 @@ public:
 
     /// Reads the session's stored collapse and hide, both at once; only the first call reads.
     /// The state is initialised also when the reads fail (the result then fails).
-    QFuture<void> init(const QUuid &sessionId);
+    QFuture<void> init(FFI &session);
     /// The user hides or shows the toolbar: flips `hide` at once and stores the value now shown.
-    QFuture<void> switchHide(const QUuid &sessionId);
+    QFuture<void> switchHide(FFI &session);
     /// The user collapses or expands the toolbar: the same for `collapse`.
-    QFuture<void> switchCollapse(const QUuid &sessionId);
+    QFuture<void> switchCollapse(FFI &session);
     /// The toolbar collapses or expands by itself: shown, not stored.
     void setCollapse(bool collapse);
     /// Flips the pin and stores it for every later session.
@@ -57,7 +57,7 @@ private:
     void setInitialized();
     /// Stores `value` as the session toggle `option`: the core only toggles, so it is asked to
     /// only when its stored value differs.
-    QFuture<void> storeToggle(const QUuid &sessionId, const char *option, bool value);
+    QFuture<void> storeToggle(FFI &session, const char *option, bool value);
 
     ModelContext &m_context;
     bool m_pin = false;

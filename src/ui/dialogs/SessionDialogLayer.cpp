@@ -20,6 +20,7 @@
 #include "ui/dialogs/session/OsPasswordDialog.h"
 #include "ui/dialogs/session/TrackpadSpeedDialog.h"
 #include "ui/dialogs/session/WindowsSessionsDialog.h"
+#include "ui/files/OverwriteDialog.h"
 
 SessionDialogLayer::SessionDialogLayer(
     const DialogServices &services, QWidget *windowOverlay, CloseConnection closeConnection)
@@ -170,4 +171,10 @@ void SessionDialogLayer::showKbLayoutTypeChooser(FFI &session, const QString &lo
 void SessionDialogLayer::trackpadSpeedDialog(FFI &session)
 {
     ::trackpadSpeedDialog(*m_manager, session);
+}
+
+QFuture<FileConfirmAnswer> SessionDialogLayer::showFileConfirmDialog(
+    const FileConfirmQuestion &question)
+{
+    return showOverwriteDialog(*m_manager, question);
 }

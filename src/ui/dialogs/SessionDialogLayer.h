@@ -55,6 +55,7 @@ public:
     void showSetOSPassword(std::unique_ptr<OsPasswordDialogModel> model) override;
     void showKbLayoutTypeChooser(FFI &session, const QString &localPlatform) override;
     void trackpadSpeedDialog(FFI &session) override;
+    QFuture<FileConfirmAnswer> showFileConfirmDialog(const FileConfirmQuestion &question) override;
 
 private:
     std::function<void()> closerOf(FFI &session) const;

@@ -19,16 +19,17 @@
 #include "models/session/SharedStates.h"
 #include "models/toolbar/ToolbarState.h"
 #include "models/window/DesktopTabController.h"
+#include "models/window/DraggablePositions.h"
 #include "models/window/Translate.h"
 #include "ui/chat/SessionChatOverlay.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
+#include "ui/pages/MobileActionsOverlay.h"
 #include "ui/pages/RemoteImageView.h"
 #include "ui/pages/RemotePageLifecycle.h"
 #include "ui/pages/SessionKeys.h"
 #include "ui/pages/SessionPageLayers.h"
 #include "ui/toolbar/frame/RemoteToolbar.h"
-#include "ui/widgets/MobileActionBar.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -149,7 +150,7 @@ void RemotePage::leaveView(QPointF windowPosition)
         return;
     m_ffi->canvasModel().disableEdgeScroll();
     m_ffi->mouseInput().hostStopSystemKeyPropagate(true);
-    if (m_ffi->ffiModel().keyboard())
+    if (m_ffi->ffiModel().peerPermissions().keyboard())
         m_ffi->mouseInput().tryMoveEdgeOnExit(windowPosition);
     m_cursorOverImage = false;
     m_imageListener.call(false, "[RemotePage]");
@@ -179,47 +180,10 @@ bool RemotePage::windowsCanFocusRemoteInput() const
 void RemotePage::buildMobileActionBar()
 {
     OverlayDialogManager *dialogs = SessionDialogLayer::managerOf(*m_ffi);
-    if (!dialogs)
+    if (!dialogs || !m_layers->phases())
         return;
-    QPointer<FFI> ffi = m_ffi;
-    QPointer<OverlayDialogManager> manager = dialogs;
-    m_mobileActions = new MobileActionBar(
-        [ffi, manager](MobileActionBar::Action action) {
-            if (!ffi)
-                return;
-            InputModel &input = ffi->inputModel();
-            switch (action) {
-            case MobileActionBar::Action::back:
-                (void)input.onMobileBack();
-                break;
-            case MobileActionBar::Action::home:
-                (void)input.onMobileHome();
-                break;
-            case MobileActionBar::Action::recentApps:
-                input.onMobileApps();
-                break;
-            case MobileActionBar::Action::hide:
-                if (manager)
-                    manager->setMobileActionsOverlayVisible(false);
-                break;
-            }
-        },
-        this);
-    // Shown over the picture of a mobile peer while the user wants it.
-    const auto refresh = [this, manager] {
-        if (!m_ffi || !m_mobileActions)
-            return;
-        const bool shown = m_ffi->ffiModel().isPeerAndroid() && phase() == Phase::imageReady
-            && manager && manager->mobileActionsOverlayVisible();
-        m_mobileActions->setVisible(shown);
-    };
-    connect(m_layers->phases(), &SessionPhaseTracker::phaseChanged, m_mobileActions, refresh);
-    connect(&m_ffi->ffiModel(), &FfiModel::peerInfoChanged, m_mobileActions, refresh);
-    connect(dialogs, &OverlayDialogManager::mobileActionsOverlayVisibleChanged, m_mobileActions,
-        refresh);
-    connect(&m_ffi->canvasModel(), &CanvasModel::canvasChanged, m_mobileActions,
-        [this] { m_mobileActions->setCanvasScale(m_ffi->canvasModel().scale()); });
-    refresh();
+    m_mobileActions = new MobileActionsOverlay(*this, *m_ffi, *m_layers->phases(), *dialogs,
+        m_context.draggablePositions().mobileActions());
 }
 
 bool RemotePage::focusIsFree() const

@@ -12,7 +12,7 @@
 #include "ui/pages/SessionPageLayers.h"
 
 class FFI;
-class MobileActionBar;
+class MobileActionsOverlay;
 class RemoteImageView;
 class RemoteToolbar;
 class RemotePageLifecycle;
@@ -40,7 +40,7 @@ public:
     /// Null for pages of other kinds.
     RemoteToolbar *toolbar() const { return m_toolbar; }
     /// Null for pages of other kinds.
-    MobileActionBar *mobileActions() const { return m_mobileActions; }
+    MobileActionsOverlay *mobileActions() const { return m_mobileActions; }
     /// Null for pages of other kinds.
     ToolbarState *toolbarState() const { return m_toolbarState; }
     RemotePageLifecycle *lifecycle() const { return m_lifecycle; }
@@ -101,7 +101,7 @@ private:
     const bool m_remote; ///< a remote-desktop or camera session
     RemoteImageView *m_imageView = nullptr;
     RemoteToolbar *m_toolbar = nullptr; // child, deleted first
-    MobileActionBar *m_mobileActions = nullptr; // child
+    MobileActionsOverlay *m_mobileActions = nullptr; // child
     SessionPageLayers *m_layers = nullptr; // child
     bool m_windowBlurred = false;
     bool m_middleBlocked = false;

@@ -99,7 +99,7 @@ void ViewCameraPage::enterView()
 
 void ViewCameraPage::leaveView(QPointF windowPosition)
 {
-    if (m_ffi && m_ffi->ffiModel().keyboard())
+    if (m_ffi && m_ffi->ffiModel().peerPermissions().keyboard())
         m_ffi->mouseInput().tryMoveEdgeOnExit(windowPosition);
     m_cursorOverImage = false;
     m_imageListener.call(false, "[View Camera Page]");

@@ -1,12 +1,10 @@
 #include "ChatMenu.h"
 
 #include <QAction>
+#include <QPointer>
 
-#include "common/Logging.h"
-#include "models/chat/SessionChat.h"
 #include "models/session/FFI.h"
-#include "models/session/SessionRequests.h"
-#include "models/window/Translate.h"
+#include "models/toolbar/ChatMenuEntries.h"
 #include "ui/toolbar/ToolbarItems.h"
 
 using namespace Qt::StringLiterals;
@@ -24,7 +22,15 @@ ChatMenu::ChatMenu(const QString &peerId, FFI &ffi, QWidget *parent)
             .menuChildrenGetter =
                 [](IconSubmenuButton &button) {
                     auto &self = static_cast<ChatMenu &>(button);
-                    return QList<QAction *> {self.textChat(), self.voiceCall()};
+                    FFI *session = self.ffi();
+                    if (!session)
+                        return QList<QAction *>();
+                    return toolbaritems::fromEntries(*session,
+                        chatMenuEntries(*session, self.m_peerId,
+                            [guard = QPointer<ChatMenu>(&self)] {
+                                return guard ? guard->chatWindowAt() : std::nullopt;
+                            }),
+                        self);
                 }},
         parent)
     , m_peerId(peerId)
@@ -32,36 +38,16 @@ ChatMenu::ChatMenu(const QString &peerId, FFI &ffi, QWidget *parent)
     setObjectName(u"chatMenu"_s);
 }
 
-QAction *ChatMenu::textChat()
+std::optional<QPoint> ChatMenu::chatWindowAt() const
 {
-    return toolbaritems::menuButton(
-        *ffi(), translate(ffi()->context(), u"Text chat"_s), [self = QPointer(this)] {
-            if (self)
-                self->textChatOnPressed();
-        });
-}
-
-QAction *ChatMenu::voiceCall()
-{
-    return toolbaritems::menuButton(
-        *ffi(), translate(ffi()->context(), u"Voice call"_s), [session = QPointer(ffi())] {
-            if (session)
-                sessionrequests::requestVoiceCall(*session);
-        });
+    // Before the button is laid out the chat window places itself.
+    if (!isVisible())
+        return std::nullopt;
+    return mapToGlobal(QPoint(0, kChatWindowDrop));
 }
 
 void ChatMenu::textChatOnPressed()
 {
-    FFI *session = ffi();
-    SessionChat *chat = session ? session->chatModel() : nullptr;
-    if (!chat) {
-        qCWarning(lcSession) << "[Chat] no chat model for the session with" << m_peerId;
-        return;
-    }
-    // Before the button is laid out the chat window places itself.
-    std::optional<QPoint> at;
-    if (isVisible())
-        at = mapToGlobal(QPoint(0, kChatWindowDrop));
-    chat->changeCurrentKey({m_peerId, SessionChat::clientModeID});
-    chat->toggleChatOverlay(at);
+    if (FFI *session = ffi())
+        toggleSessionChat(*session, m_peerId, chatWindowAt());
 }

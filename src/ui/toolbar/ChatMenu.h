@@ -1,7 +1,10 @@
-/// The toolbar's chat button: a submenu with "Text chat", which opens (or closes) the chat window
-/// on this session's own conversation with the peer just under the button, and "Voice call",
-/// which asks the peer for a call. GUI thread.
+/// The toolbar's chat button: a submenu drawing `chatMenuEntries` ("Text chat", with the chat
+/// window just under the button, and "Voice call"). GUI thread.
 #pragma once
+
+#include <optional>
+
+#include <QPoint>
 
 #include "ui/toolbar/IconSubmenuButton.h"
 
@@ -12,14 +15,13 @@ class ChatMenu : public IconSubmenuButton
 public:
     ChatMenu(const QString &peerId, FFI &ffi, QWidget *parent = nullptr);
 
-    /// The submenu's entries, in order.
-    QAction *textChat();
-    QAction *voiceCall();
-
     /// Makes the in-session conversation current and toggles the chat window, placed 12 px
     /// under the button's top-left corner when the button is on screen.
     void textChatOnPressed();
 
 private:
+    /// 12 px under the button's top-left corner while the button is on screen.
+    std::optional<QPoint> chatWindowAt() const;
+
     QString m_peerId;
 };

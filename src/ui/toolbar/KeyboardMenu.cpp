@@ -7,6 +7,7 @@
 #include "models/keyboard/KeyboardSettings.h"
 #include "models/session/FFI.h"
 #include "models/session/FfiModel.h"
+#include "models/toolbar/KeyboardMenuEntries.h"
 #include "ui/toolbar/ToolbarItems.h"
 
 using namespace Qt::StringLiterals;
@@ -30,12 +31,7 @@ KeyboardMenu::KeyboardMenu(const QString &peerId, FFI &ffi, QWidget *parent)
 void KeyboardMenu::updateVisibility()
 {
     if (FFI *session = ffi())
-        setVisible(session->ffiModel().keyboard());
-}
-
-bool KeyboardMenu::viewOnly()
-{
-    return ffi() && ffi()->ffiModel().viewOnly();
+        setVisible(session->ffiModel().peerPermissions().keyboard());
 }
 
 QList<QAction *> KeyboardMenu::children()
@@ -45,20 +41,11 @@ QList<QAction *> KeyboardMenu::children()
         m_keyboardMode.reset();
         readKeyboardMode();
     }
-    QList<QAction *> entries = keyboardMode();
-    entries += localKeyboardType();
-    entries += inputSource();
-    entries += toolbaritems::divider();
-    entries += viewMode();
-    entries += showMyCursor();
-    entries += toolbaritems::divider();
-    const QList<QAction *> toggles = keyboardToggles();
-    entries += toggles;
-    if (!toggles.isEmpty())
-        entries += toolbaritems::divider();
-    entries += mouseSpeed();
-    entries += mobileActions();
-    return entries;
+    FFI *session = ffi();
+    if (!session)
+        return {};
+    return toolbaritems::fromEntries(
+        *session, keyboardMenuEntries(*session, m_peerId, m_keyboardMode), *this);
 }
 
 void KeyboardMenu::readKeyboardMode()

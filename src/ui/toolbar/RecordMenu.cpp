@@ -31,7 +31,7 @@ void RecordMenu::rebuild()
         return;
     const bool recording = m_ffi->recordingModel().recording();
     const bool hidden = m_ffi->context().options().localOption(u"hide-recording-button"_s) == "Y"_L1
-        || (!recording && !m_ffi->ffiModel().hasPermission(u"recording"_s));
+        || (!recording && !m_ffi->ffiModel().peerPermissions().has(u"recording"_s));
     if (hidden) {
         delete m_button;
         setVisible(false);

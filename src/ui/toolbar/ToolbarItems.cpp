@@ -1,5 +1,7 @@
 #include "ToolbarItems.h"
 
+#include <variant>
+
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,27 @@ using namespace Qt::StringLiterals;
 namespace toolbaritems {
 
 namespace {
+
+/// How far an indented entry stands right of the ones above it.
+constexpr int kRefiningEntryIndent = 26;
+/// The side of a picture at the end of an entry.
+constexpr int kTrailingPictureSide = 16;
+
+QLabel *trailingPicture(const TrailingIconAction &trailing, const QWidget &near)
+{
+    auto *picture = new QLabel;
+    picture->setObjectName(u"trailingPicture"_s);
+    picture->setPixmap(svgPixmap(trailing.svg, QSize(kTrailingPictureSide, kTrailingPictureSide),
+        near.palette().color(QPalette::WindowText), near.devicePixelRatioF()));
+    return picture;
+}
+
+QAction *named(QAction *entry, const QString &name)
+{
+    if (!name.isEmpty())
+        entry->setObjectName(name);
+    return entry;
+}
 
 /// Runs `handler` with the session still there, after the dismiss step when `dismiss` is set.
 template <class... Args>
@@ -224,6 +247,37 @@ QAction *fromEntry(FFI &session, const TRadioMenu &entry, bool closeOnActivate)
 QAction *fromEntry(FFI &session, const TTextMenu &entry)
 {
     return menuButton(session, entry.child, entry.onPressed);
+}
+
+QList<QAction *> fromEntries(
+    FFI &session, const QList<ToolbarMenuEntry> &entries, const QWidget &near)
+{
+    QList<QAction *> actions;
+    for (const ToolbarMenuEntry &entry : entries) {
+        if (const auto *text = std::get_if<TTextMenu>(&entry)) {
+            if (text->divider) {
+                actions.append(divider());
+                continue;
+            }
+            QWidget *trailing = text->trailing && !text->trailing->onPressed
+                ? trailingPicture(*text->trailing, near)
+                : nullptr;
+            actions.append(named(menuButton(session, text->child, text->onPressed, trailing,
+                                     text->indented ? kRefiningEntryIndent : 0),
+                text->name));
+        } else if (const auto *toggle = std::get_if<TToggleMenu>(&entry)) {
+            actions.append(
+                named(ckbMenuButton(session, toggle->child, toggle->value, toggle->onChanged,
+                          toggle->indented ? kRefiningEntryIndent : 0),
+                    toggle->name));
+        } else if (const auto *radios = std::get_if<TRadioGroup>(&entry)) {
+            QList<QAction *> group;
+            for (const TRadioMenu &radio : *radios)
+                group.append(named(fromEntry(session, radio, radio.closesMenu), radio.name));
+            actions += radioGroup(group);
+        }
+    }
+    return actions;
 }
 
 } // namespace toolbaritems

@@ -52,5 +52,10 @@ QAction *widgetEntry(QWidget *widget);
 QAction *fromEntry(FFI &session, const TToggleMenu &entry);
 QAction *fromEntry(FFI &session, const TRadioMenu &entry, bool closeOnActivate);
 QAction *fromEntry(FFI &session, const TTextMenu &entry);
+/// A menu its model describes whole, drawn in order: each run of radios one exclusive group,
+/// dividers as lines, indented entries under the ones they refine, a trailing picture without
+/// an action of its own in the colours of `near`.
+QList<QAction *> fromEntries(
+    FFI &session, const QList<ToolbarMenuEntry> &entries, const QWidget &near);
 
 } // namespace toolbaritems

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include "ui/widgets/MobileActionsPlacement.h"
+
 class Draggable;
 class DraggableKeyPosition;
 
@@ -14,8 +16,8 @@ class DraggableMobileActions : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr double kWidth = 200;
-    static constexpr double kHeight = 45;
+    static constexpr double kWidth = mobileactions::kBarWidth;
+    static constexpr double kHeight = mobileactions::kBarHeight;
 
     struct Actions {
         std::function<void()> back;

@@ -45,7 +45,7 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
     facts.kind = m_kind;
     facts.tabCount = m_tabs->length();
     facts.platform = model.peerInfo().platform;
-    facts.keyboardPermitted = model.keyboard();
+    facts.keyboardPermitted = model.peerPermissions().keyboard();
     facts.viewOnly = model.viewOnly();
     facts.sasEnabled = model.peerInfo().sasEnabled;
     ToolbarState &toolbar = ToolbarState::of(m_context, *session);
@@ -61,7 +61,7 @@ QMenu *SessionWindow::tabMenu(const QString &key, QWidget *parent)
     const QPointer<SessionController> guard(session);
     const auto switchHide = [this, guard] {
         if (guard)
-            (void)ToolbarState::of(m_context, *guard).switchHide(guard->ffi().sessionId());
+            (void)ToolbarState::of(m_context, *guard).switchHide(guard->ffi());
     };
     for (TabMenuEntry entry : tabMenuEntries(facts)) {
         switch (entry) {

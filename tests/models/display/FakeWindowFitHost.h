@@ -1,14 +1,14 @@
 /// A window and its screens for the window-fit logic (a frame with a 10 × 40 px native border
 /// around its content, on one 1920 × 1080 screen unless a test says otherwise), and a fixture of
-/// a remote window of one tab with a session object and its window fit.
+/// a remote window of one tab with an idle session object (the shared peer-session fixture's)
+/// and its window fit.
 #pragma once
 
 #include <memory>
 
-#include "ModelTest.h"
+#include "LiveSession.h"
 #include "models/display/ScreenAdjustor.h"
 #include "models/display/WindowFitHost.h"
-#include "models/session/FFI.h"
 #include "models/session/SharedStates.h"
 
 class FakeWindowFitHost : public WindowFitHost
@@ -39,33 +39,27 @@ public:
     int frameChanges = 0;
 };
 
-class WindowFitTest : public ModelTest
+class WindowFitTest : public LiveSession
 {
 protected:
     void SetUp() override
     {
-        ModelTest::SetUp();
-        m_context = &openedContext(QStringLiteral("remote"));
-        RemoteCountState::init(m_context->registry());
-        m_ffi = std::make_unique<FFI>(*m_context);
-        m_adjustor = std::make_unique<ScreenAdjustor>(*m_ffi, host, [this] { ++leftFullscreen; });
+        LiveSession::SetUp();
+        idleSession(QStringLiteral("remote"));
+        RemoteCountState::init(context().registry());
+        m_adjustor = std::make_unique<ScreenAdjustor>(ffi(), host, [this] { ++leftFullscreen; });
     }
     void TearDown() override
     {
         m_adjustor.reset();
-        m_ffi.reset();
-        ModelTest::TearDown();
+        LiveSession::TearDown();
     }
 
-    ModelContext &context() { return *m_context; }
-    FFI &ffi() { return *m_ffi; }
     ScreenAdjustor &adjustor() { return *m_adjustor; }
 
     FakeWindowFitHost host;
     int leftFullscreen = 0;
 
 private:
-    ModelContext *m_context = nullptr;
-    std::unique_ptr<FFI> m_ffi;
     std::unique_ptr<ScreenAdjustor> m_adjustor;
 };

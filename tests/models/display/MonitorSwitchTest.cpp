@@ -25,7 +25,7 @@ TEST_F(MonitorSwitch, OneDisplayOrAllOfThemInTheSameTab)
     session.imageModel().decodeAndUpdate(-1, QByteArray(6 * 2 * 4, '\x7f'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return session.imageModel().image() != nullptr; }));
 
-    openMonitorInTheSameTab(context, 1, session);
+    openMonitorInTheSameTab(1, session);
     EXPECT_EQ(model.lastSelectedDisplay(), 1);
     EXPECT_FALSE(model.pendingRestoreDisplay()) << "the user's choice wins over a pending restore";
     EXPECT_FALSE(session.imageModel().image()) << "the merged picture is dropped";
@@ -36,7 +36,7 @@ TEST_F(MonitorSwitch, OneDisplayOrAllOfThemInTheSameTab)
     EXPECT_EQ(control().lastArgs("session_switch_display")["sessionId"],
         session.sessionId().toString(QUuid::WithoutBraces).toStdString());
 
-    openMonitorInTheSameTab(context, -1, session, false);
+    openMonitorInTheSameTab(-1, session, false);
     EXPECT_EQ(model.lastSelectedDisplay(), 1) << "not recorded";
     EXPECT_EQ(model.currentDisplay(), -1);
     ASSERT_TRUE(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,8 @@
 #include "binding/CoreErrors.h"
 #include "common/Async.h"
 #include "models/files/FileCoreCalls.h"
+
+using namespace Qt::StringLiterals;
 
 class FakeFileCalls : public FileCoreCalls
 {
@@ -40,6 +43,14 @@ public:
     QList<Request> remoteReads;
     QList<Request> emptyDirSearches;
     QList<Request> recursiveReads;
+
+    /// What nextJobId answers, in order; an empty queue throws (the core cannot give one).
+    QList<int> coreJobIds;
+    /// Each transfer, saved job, resume, cancel, overwrite answer and new folder, one line
+    /// each: "send 3 /a -> /b", "add 4 ...", "resume 4 remote", "cancel 3",
+    /// "confirm 3 file 1 override remember upload", "mkdir /p remote".
+    QStringList jobCalls;
+    QList<TransferCall> transfers;
 
     /// Answers the oldest held read of `path`.
     void answerLocal(const QString &path, const QString &json)
@@ -86,6 +97,49 @@ public:
         const QUuid &, int jobId, const QString &path, bool isRemote, bool showHidden) override
     {
         recursiveReads.append({path, showHidden, jobId, isRemote});
+        return sent();
+    }
+    int nextJobId() override
+    {
+        if (coreJobIds.isEmpty())
+            throw std::runtime_error("the core gives no job id");
+        return coreJobIds.takeFirst();
+    }
+    QFuture<void> sendFiles(const QUuid &, const TransferCall &t) override
+    {
+        transfers.append(t);
+        jobCalls.append(u"send %1 %2 -> %3"_s.arg(t.jobId).arg(t.path, t.to));
+        return sent();
+    }
+    QFuture<void> addJob(const QUuid &, const TransferCall &t) override
+    {
+        jobCalls.append(u"add %1 %2 -> %3 file %4 %5"_s.arg(t.jobId)
+                            .arg(t.path, t.to)
+                            .arg(t.fileNum)
+                            .arg(t.isRemote ? u"remote"_s : u"local"_s));
+        return sent();
+    }
+    QFuture<void> resumeJob(const QUuid &, int jobId, bool isRemote) override
+    {
+        jobCalls.append(u"resume %1 %2"_s.arg(jobId).arg(isRemote ? u"remote"_s : u"local"_s));
+        return sent();
+    }
+    QFuture<void> cancelJob(const QUuid &, int jobId) override
+    {
+        jobCalls.append(u"cancel %1"_s.arg(jobId));
+        return sent();
+    }
+    QFuture<void> confirmOverrideFile(const QUuid &, int jobId, int fileNum, bool needOverride,
+        bool remember, bool isUpload) override
+    {
+        jobCalls.append(u"confirm %1 file %2 %3%4%5"_s.arg(jobId).arg(fileNum).arg(
+            needOverride ? u"override"_s : u"skip"_s, remember ? u" remember"_s : QString(),
+            isUpload ? u" upload"_s : QString()));
+        return sent();
+    }
+    QFuture<void> createDir(const QUuid &, int, const QString &path, bool isRemote) override
+    {
+        jobCalls.append(u"mkdir %1 %2"_s.arg(path, isRemote ? u"remote"_s : u"local"_s));
         return sent();
     }
     QFuture<QString> homeDir() override { return async::ready(home); }

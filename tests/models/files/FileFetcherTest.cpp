@@ -24,16 +24,6 @@ FileDirectory fetchedListing(
     return FileDirectory::fromJsonText(listingJson(path, entries, id));
 }
 
-QString emptyDirsValue(const QString &path, const QStringList &emptyFolders)
-{
-    QJsonArray listings;
-    for (const QString &folder : emptyFolders)
-        listings.append(listingObject(folder, {}));
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject {{u"path"_s, path}, {u"empty_dirs"_s, listings}})
-            .toJson(QJsonDocument::Compact));
-}
-
 class FileFetcherTest : public ::testing::Test
 {
 protected:

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "FileModelFixture.h"
+#include "LiveFileSession.h"
 #include "models/files/PathUtil.h"
 #include "models/session/SessionStart.h"
 
@@ -51,20 +52,6 @@ QHash<QString, FolderFacts> foundBy(const QString &root, bool followLinks)
     return folders;
 }
 
-/// Waits for the future, turning the event loop only as events arrive.
-template <class T> bool finishes(const QFuture<T> &future, int timeoutMs)
-{
-    if (future.isFinished())
-        return true;
-    QEventLoop loop;
-    QFutureWatcher<T> watcher;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return future.isFinished();
-}
-
 FolderFacts shownBy(const FileDirectory &listing)
 {
     FolderFacts facts;
@@ -98,7 +85,7 @@ void copyTree(const QString &from, const QString &to)
 
 } // namespace
 
-class FilesRealCheck : public ModelTest
+class FilesRealCheck : public LiveFileSession
 {
 protected:
     static void SetUpTestSuite()
@@ -111,56 +98,12 @@ protected:
 
     void SetUp() override
     {
-        ModelTest::SetUp();
+        LiveFileSession::SetUp();
         if (!QFileInfo(kSystemDocs).isDir())
             GTEST_SKIP() << "this machine has no " << kSystemDocs.toStdString();
     }
 
-    void TearDown() override
-    {
-        if (m_ffi && !m_ffi->isClosed())
-            testcore::resultOf(m_ffi->close());
-        ModelTest::TearDown();
-    }
-
-    /// A file-transfer session with the demo peer on that platform, both panes started.
-    void connect(const char *platform)
-    {
-        control().config(
-            {{"demo-files-dir", s_peerFolder->path().toStdString()}, {"demo-platform", platform}});
-        control().request({{"cmd", "endSessions"}});
-        ModelContext &context = openedContext();
-        m_ffi = new FFI(context, std::nullopt, &context);
-        m_model = new FileModel(*m_ffi);
-        m_ffi->setFileModel(m_model);
-        SessionStart start;
-        start.kind = WindowType::FileTransfer;
-        start.peerId = u"123456789"_s;
-        m_ffi->start(start);
-        startPane(m_model->localController());
-        startPane(m_model->remoteController());
-    }
-
-    void startPane(FileController &pane)
-    {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                clock().advance(100ms);
-                return !pane.directory().path.isEmpty();
-            },
-            10'000))
-            << "the pane did not start";
-        clock().advance(1s);
-    }
-
-    FileController &local() { return m_model->localController(); }
-    FileController &remote() { return m_model->remoteController(); }
-
-    bool open(FileController &pane, const QString &path)
-    {
-        const QFuture<bool> opened = pane.openDirectory(path);
-        return finishes(opened, 30'000) && opened.result();
-    }
+    void connect(const char *platform) { LiveFileSession::connect(s_peerFolder->path(), platform); }
 
     /// Opens `path` and every folder in it; each listing against find on `mirror` (the same
     /// folder on this machine). The number of folders and entries compared.
@@ -196,8 +139,6 @@ protected:
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_peerFolder;
-    QPointer<FFI> m_ffi;
-    FileModel *m_model = nullptr;
 };
 
 TEST_F(FilesRealCheck, ThisMachineAndAPosixPeerListTheirFoldersAsFindDoes)

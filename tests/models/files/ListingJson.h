@@ -38,6 +38,17 @@ inline QString listingJson(
         QJsonDocument(listingObject(path, entries, id)).toJson(QJsonDocument::Compact));
 }
 
+/// The "value" of an "empty_dirs" answer: the searched folder and one listing per empty folder.
+inline QString emptyDirsValue(const QString &path, const QStringList &emptyFolders)
+{
+    QJsonArray listings;
+    for (const QString &folder : emptyFolders)
+        listings.append(listingObject(folder, {}));
+    return QString::fromUtf8(QJsonDocument(
+        QJsonObject {{QStringLiteral("path"), path}, {QStringLiteral("empty_dirs"), listings}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
 /// A "file_dir" event as the dispatcher hands it on.
 inline QJsonObject fileDirEvent(const QString &value, bool isLocal = false)
 {

@@ -216,7 +216,7 @@ TEST_F(KeyboardInput, MobileKeysAreTappedAndBackDependsOnThePeersVersion)
         EXPECT_EQ(json::parse(control().lastArgs("session_send_mouse")["msg"].get<std::string>()),
             json({{"type", "up"}, {"buttons", button}}));
     }
-    model().setPermissions({{u"keyboard"_s, false}});
+    model().peerPermissions().set({{u"keyboard"_s, false}});
     const size_t sent = control().calls("session_send_mouse").size();
     testcore::resultOf(input().onMobileHome());
     EXPECT_EQ(control().calls("session_send_mouse").size(), sent) << "no keyboard permission";

@@ -306,11 +306,11 @@ TEST_F(MouseInputTest, GatesKeepViewOnlyAndCameraSessionsFromSending)
     model.setViewOnly(u"123"_s, false);
 
     // Taps need the keyboard permission.
-    ffi().ffiModel().setPermissions({{u"keyboard"_s, false}});
+    ffi().ffiModel().peerPermissions().set({{u"keyboard"_s, false}});
     (void)input().sendMouse(u"down"_s, MouseButton::left);
     (void)input().moveMouse(5, 5);
     EXPECT_TRUE(takeSentMouse().empty()) << "no keyboard permission";
-    ffi().ffiModel().setPermissions({});
+    ffi().ffiModel().peerPermissions().set({});
 
     SessionStart camera;
     camera.peerId = u"123"_s;

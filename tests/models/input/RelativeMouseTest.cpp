@@ -164,7 +164,7 @@ TEST_F(RelativeMouse, RequestsAreRefusedWithTheirTips)
         SCOPED_TRACE(c.what);
         model().peerInfo().platform = QString::fromLatin1(c.platform);
         model().peerInfo().version = QString::fromLatin1(c.version);
-        model().setPermissions({{u"keyboard"_s, c.keyboard}});
+        model().peerPermissions().set({{u"keyboard"_s, c.keyboard}});
         if (c.imageSize)
             input().updateImageWidgetSize({800, 600});
         services().toasts.clear();
@@ -176,7 +176,7 @@ TEST_F(RelativeMouse, RequestsAreRefusedWithTheirTips)
     EXPECT_EQ(window().frameQueries, 0) << "a refused request computes nothing";
     EXPECT_TRUE(sent().empty());
 
-    model().setPermissions({});
+    model().peerPermissions().set({});
     model().peerInfo().platform = u"Windows"_s;
     model().peerInfo().version = u"1.4.5"_s;
     EXPECT_TRUE(input().isRelativeMouseModeSupported()) << "1.4.5 is the first version";

@@ -202,11 +202,11 @@ TEST_F(ConnectionStatus, PeerInformationEndsTheRetrySeries)
 TEST_F(ConnectionStatus, APeerRestartReconnectsOnceAndAgainAfterFiveSeconds)
 {
     startSession();
-    model().setPermissions({{u"keyboard"_s, false}});
+    model().peerPermissions().set({{u"keyboard"_s, false}});
     deliver(msgbox("restarting", "Restarting remote device", "remote_restarting_tip"));
     deliver(msgbox("restarting", "Restarting remote device", "remote_restarting_tip"));
     EXPECT_EQ(reconnects(), 1u) << "the second restart is already being handled";
-    EXPECT_TRUE(model().permissions().isEmpty());
+    EXPECT_TRUE(model().peerPermissions().all().isEmpty());
     EXPECT_TRUE(dialogs().loadings.isEmpty()) << "no dialog of its own";
 
     clock().advance(4999ms);

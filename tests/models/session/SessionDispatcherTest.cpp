@@ -162,8 +162,8 @@ const std::vector<Row> &rows()
             }},
         {"permission", {{"keyboard", "false"}, {"clipboard", "true"}}, {},
             [](LiveSession &s, const LogCapture &log) {
-                EXPECT_FALSE(s.model().keyboard());
-                EXPECT_EQ(s.model().permissions().value(u"clipboard"_s), true);
+                EXPECT_FALSE(s.model().peerPermissions().keyboard());
+                EXPECT_EQ(s.model().peerPermissions().all().value(u"clipboard"_s), true);
                 EXPECT_FALSE(KeyboardEnabledState::find(s.context().registry(), LiveSession::kPeer)
                                  ->value());
                 EXPECT_EQ(

@@ -215,8 +215,8 @@ TEST_F(SessionObject, AMovedTabAddsNothingAndReplaysWhatItsFormerWindowKnew)
     EXPECT_EQ(
         services().calls.front().argument.toString(), uR"({"id":"888999000","close":true})"_s);
     FfiModel &model = moved.ffiModel();
-    EXPECT_FALSE(model.keyboard());
-    EXPECT_EQ(model.permissions().value(u"audio"_s), true);
+    EXPECT_FALSE(model.peerPermissions().keyboard());
+    EXPECT_EQ(model.peerPermissions().all().value(u"audio"_s), true);
     EXPECT_EQ(model.cachedPeerData().streamType, u"UDP"_s);
     EXPECT_EQ(ConnectionTypeState::find(context.registry(), u"888999000"_s)->iconPath(),
         u"assets/secure.svg"_s);
@@ -256,7 +256,7 @@ TEST_F(SessionObject, NoAnswerOrAnUndecodableOneSkipsTheReplay)
         moved.start(start);
         const QLatin1StringView expected(line);
         EXPECT_TRUE(QTest::qWaitFor([&] { return log.matching(expected).size() == 1; }, 5000));
-        EXPECT_TRUE(moved.ffiModel().permissions().isEmpty());
+        EXPECT_TRUE(moved.ffiModel().peerPermissions().all().isEmpty());
     }
 }
 
@@ -373,7 +373,7 @@ TEST_F(SessionObject, CloseEmptiesTheSessionAndClosesItInTheCore)
     EXPECT_EQ(terminal.calls, QStringList {u"dispose"_s});
     EXPECT_TRUE(ffi().terminalModels().isEmpty());
     EXPECT_FALSE(ffi().imageModel().image());
-    EXPECT_TRUE(model().keyboard()) << "permissions emptied";
+    EXPECT_TRUE(model().peerPermissions().keyboard()) << "permissions emptied";
     EXPECT_FALSE(ffi().isStarted());
     ASSERT_EQ(control().calls("session_close").size(), 1u);
     EXPECT_EQ(control().lastArgs("session_close")["sessionId"], sessionId());

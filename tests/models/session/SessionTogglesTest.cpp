@@ -78,40 +78,42 @@ protected:
 
 TEST_F(SessionToggles, PermissionsAreGrantedUntilThePeerSaysOtherwiseAndMergePerKey)
 {
-    EXPECT_TRUE(model().keyboard()) << "nothing reported yet";
-    EXPECT_TRUE(model().hasPermission(u"clipboard"_s));
+    EXPECT_TRUE(model().peerPermissions().keyboard()) << "nothing reported yet";
+    EXPECT_TRUE(model().peerPermissions().has(u"clipboard"_s));
 
     QSignalSpy changed(&model(), &FfiModel::changed);
-    model().updatePermission(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
-    EXPECT_FALSE(model().keyboard());
+    model().peerPermissions().update(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
+    EXPECT_FALSE(model().peerPermissions().keyboard());
     EXPECT_FALSE(keyboardState()) << "a remote-control session mirrors it per peer";
     EXPECT_EQ(changed.size(), 1);
 
-    model().updatePermission(permissionEvent({{"clipboard", u"true"_s}}), kPeer);
-    EXPECT_FALSE(model().keyboard()) << "keys the event does not name keep their entries";
-    EXPECT_TRUE(model().hasPermission(u"clipboard"_s));
+    model().peerPermissions().update(permissionEvent({{"clipboard", u"true"_s}}), kPeer);
+    EXPECT_FALSE(model().peerPermissions().keyboard())
+        << "keys the event does not name keep their entries";
+    EXPECT_TRUE(model().peerPermissions().has(u"clipboard"_s));
 
     // Anything but the text "true" takes a permission away.
     const QJsonValue notTrue[] = {u"TRUE"_s, true, 1, QJsonValue(), u""_s};
     for (const QJsonValue &value : notTrue) {
         SCOPED_TRACE(QJsonDocument(QJsonArray {value}).toJson().toStdString());
-        model().updatePermission(permissionEvent({{"audio", u"true"_s}}), kPeer);
-        model().updatePermission(permissionEvent({{"audio", value}}), kPeer);
-        EXPECT_FALSE(model().hasPermission(u"audio"_s));
+        model().peerPermissions().update(permissionEvent({{"audio", u"true"_s}}), kPeer);
+        model().peerPermissions().update(permissionEvent({{"audio", value}}), kPeer);
+        EXPECT_FALSE(model().peerPermissions().has(u"audio"_s));
     }
 
-    model().clearPermissions(); // as every reconnect does
-    EXPECT_TRUE(model().keyboard());
-    EXPECT_TRUE(model().permissions().isEmpty());
+    model().peerPermissions().clear(); // as every reconnect does
+    EXPECT_TRUE(model().peerPermissions().keyboard());
+    EXPECT_TRUE(model().peerPermissions().all().isEmpty());
 }
 
 TEST_F(SessionToggles, UnknownOrNamelessPermissionKeysAreIgnored)
 {
     LogCapture log;
-    model().updatePermission(permissionEvent({{"keyboard", u"true"_s}, {"", u"false"_s},
-                                 {"self_destruct", u"false"_s}, {"__proto__", QJsonObject()}}),
+    model().peerPermissions().update(
+        permissionEvent({{"keyboard", u"true"_s}, {"", u"false"_s}, {"self_destruct", u"false"_s},
+            {"__proto__", QJsonObject()}}),
         kPeer);
-    EXPECT_EQ(model().permissions(), (FfiModel::Permissions {{u"keyboard"_s, true}}));
+    EXPECT_EQ(model().peerPermissions().all(), (FfiModel::Permissions {{u"keyboard"_s, true}}));
     EXPECT_EQ(model().cachedPeerData().permissions.size(), 1) << "nor handed to another window";
     EXPECT_EQ(log.matching(u"unknown permission"_s).size(), 2);
 }
@@ -121,16 +123,16 @@ TEST_F(SessionToggles, LosingTheKeyboardEndsRelativeMouseModeOnceWithItsTip)
     InputModel &input = m_ffi->inputModel();
     ASSERT_NE(turnOnRelativeMouseMode(*m_ffi), nullptr);
     services().toasts.clear(); // the tip that says how to leave the mode
-    model().updatePermission(permissionEvent({{"clipboard", u"false"_s}}), kPeer);
+    model().peerPermissions().update(permissionEvent({{"clipboard", u"false"_s}}), kPeer);
     EXPECT_TRUE(input.relativeMouseMode()) << "another permission leaves it";
 
-    model().updatePermission(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
+    model().peerPermissions().update(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
     EXPECT_FALSE(input.relativeMouseMode());
     const QString tip = translate(*m_context, u"rel-mouse-permission-lost-tip"_s);
     EXPECT_EQ(services().toasts, QStringList {tip});
 
     EXPECT_FALSE(input.setRelativeMouseMode(true)) << "no relative mode without the keyboard";
-    model().updatePermission(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
+    model().peerPermissions().update(permissionEvent({{"keyboard", u"false"_s}}), kPeer);
     EXPECT_FALSE(input.relativeMouseMode());
     EXPECT_EQ(services().toasts.size(), 1) << "the keyboard was already gone: nothing was lost";
 }

@@ -214,9 +214,9 @@ TEST_F(SessionShortcutActionsTest, PrivacyModesNeedThePeerAndTheFirstDisplay)
         peerWith(2, c.current);
         model().peerInfo().isSupportMultiUiSession = false;
         setPrivacy(c.privacy);
-        model().clearPermissions();
+        model().peerPermissions().clear();
         if (!c.permitted)
-            model().setPermissions({{u"privacy_mode"_s, false}});
+            model().peerPermissions().set({{u"privacy_mode"_s, false}});
         if (c.viewOnly)
             model().setViewOnly(kPeer, true);
         dialogs().boxes.clear();
@@ -245,7 +245,7 @@ TEST_F(SessionShortcutActionsTest, PrivacyModesNeedThePeerAndTheFirstDisplay)
 
     // A peer that lists no implementations only knows the session toggle.
     peerWith(1, 0);
-    model().clearPermissions();
+    model().peerPermissions().clear();
     model().peerInfo().platformAdditions = {};
     control().reset();
     trigger(u"privacy_mode_1"_s);
@@ -323,11 +323,11 @@ TEST_F(SessionShortcutActionsTest, TheRemainingTogglesReachTheirModels)
     EXPECT_EQ(control().lastArgs("session_set_reverse_mouse_wheel")["value"], "N");
     trigger(u"toggle_reverse_mouse_wheel"_s);
     EXPECT_EQ(control().lastArgs("session_set_reverse_mouse_wheel")["value"], "Y");
-    model().setPermissions({{u"keyboard"_s, false}});
+    model().peerPermissions().set({{u"keyboard"_s, false}});
     control().reset();
     trigger(u"toggle_reverse_mouse_wheel"_s);
     EXPECT_TRUE(control().calls("session_set_reverse_mouse_wheel").empty());
-    model().clearPermissions();
+    model().peerPermissions().clear();
 
     // Virtual displays: only an installed Windows peer with a driver we know.
     trigger(u"plug_out_all_virtual_displays"_s);

@@ -122,7 +122,7 @@ TEST_F(TerminalClipboardConsentTest, NoBannerWhileTheOptionOrThePeerRefuses)
     EXPECT_TRUE(shown.isEmpty());
 
     testcore::resultOf(context().options().setLocalOption(kOption, QString()));
-    ffi().ffiModel().setPermissions({{u"clipboard"_s, false}});
+    ffi().ffiModel().peerPermissions().set({{u"clipboard"_s, false}});
     blocked(1, u"text"_s);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(writes.isEmpty());
@@ -157,7 +157,7 @@ TEST_F(TerminalClipboardConsentTest, TheBannerRechecksBeforeItWrites)
         {"the connection closed", [this] { (void)ffi().close(); }},
         {"the peer withdrew the clipboard",
             [this] {
-                ffi().ffiModel().setPermissions({{u"clipboard"_s, false}});
+                ffi().ffiModel().peerPermissions().set({{u"clipboard"_s, false}});
             }},
         {"settings were disabled",
             [this] {

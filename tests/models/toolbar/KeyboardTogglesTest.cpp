@@ -62,7 +62,7 @@ TEST_P(KeyboardTogglesVisibility, OffersTheTogglesTheSessionAllows)
     startSession();
     peerIs(row.platform, row.version);
     if (!row.keyboard)
-        model().setPermissions({{u"keyboard"_s, false}});
+        model().peerPermissions().set({{u"keyboard"_s, false}});
     if (row.viewOnly)
         model().setViewOnly(kPeer, true);
     QStringList shown;

@@ -174,16 +174,16 @@ const ControlsCase kControlsCases[] = {
             + QStringList {u"Insert Ctrl + Alt + Del"_s, u"Restart remote device"_s,
                 u"Insert Lock"_s, u"Take screenshot"_s}},
     {"KeyboardRefused", WindowType::RemoteDesktop, windowsAnd([](ToolbarControlsTest &t) {
-         t.model().setPermissions({{u"keyboard"_s, false}});
+         t.model().peerPermissions().set({{u"keyboard"_s, false}});
      }),
         QStringList(kOpeners)
             + QStringList {u"Restart remote device"_s, u"Refresh"_s, u"Take screenshot"_s}},
     {"RestartRefused", WindowType::RemoteDesktop, windowsAnd([](ToolbarControlsTest &t) {
-         t.model().setPermissions({{u"restart"_s, false}});
+         t.model().peerPermissions().set({{u"restart"_s, false}});
      }),
         windowsList({u"Restart remote device"_s})},
     {"BlockInputRefused", WindowType::RemoteDesktop, windowsAnd([](ToolbarControlsTest &t) {
-         t.model().setPermissions({{u"block_input"_s, false}, {u"restart"_s, true}});
+         t.model().peerPermissions().set({{u"block_input"_s, false}, {u"restart"_s, true}});
      }),
         windowsList({u"Block user input"_s})},
     {"ViewOnly", WindowType::RemoteDesktop,
@@ -307,7 +307,7 @@ TEST_F(ToolbarControlsTest, AShortcutRebuildsTheListThenRunsTheFreshHandler)
     EXPECT_TRUE(labels().contains(u"Unblock user input"_s));
 
     // An entry that went away takes its shortcut with it at the next press.
-    model().setPermissions({{u"block_input"_s, false}});
+    model().peerPermissions().set({{u"block_input"_s, false}});
     testcore::resultOf(ffi().shortcutModel().onTriggered(u"toggle_block_input"_s));
     EXPECT_EQ(control().calls("session_toggle_option").size(), 3u);
     EXPECT_FALSE(ffi().shortcutModel().hasHandler(u"toggle_block_input"_s));

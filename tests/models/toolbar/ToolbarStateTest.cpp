@@ -70,27 +70,27 @@ TEST_F(ToolbarStateTest, InitReadsCollapseAndHideOnceAndANewPageOfTheSessionSees
     ToolbarState first(context(), nullptr);
     QSignalSpy initialized(&first, &ToolbarState::initializedChanged);
     control().reset();
-    const QFuture<void> reading = first.init(ffi().sessionId());
-    testcore::resultOf(first.init(ffi().sessionId())); // while the first runs
+    const QFuture<void> reading = first.init(ffi());
+    testcore::resultOf(first.init(ffi())); // while the first runs
     testcore::resultOf(reading);
     EXPECT_EQ(control().calls("session_get_toggle_option").size(), 2u) << "the second read nothing";
     EXPECT_TRUE(first.initialized());
     EXPECT_EQ(initialized.size(), 1);
     EXPECT_FALSE(first.collapse());
     EXPECT_FALSE(first.hide());
-    testcore::resultOf(first.init(ffi().sessionId()));
+    testcore::resultOf(first.init(ffi()));
     EXPECT_EQ(control().calls("session_get_toggle_option").size(), 2u) << "nor one after it";
 
     QSignalSpy hidden(&first, &ToolbarState::hideChanged);
-    const QFuture<void> hiding = first.switchHide(ffi().sessionId());
+    const QFuture<void> hiding = first.switchHide(ffi());
     EXPECT_TRUE(first.hide()) << "at once, before the core stored it";
     EXPECT_EQ(hidden.size(), 1);
     testcore::resultOf(hiding);
-    testcore::resultOf(first.switchCollapse(ffi().sessionId()));
+    testcore::resultOf(first.switchCollapse(ffi()));
 
     // The same session in a new page (a rebuilt view or a tab moved to another window).
     ToolbarState second(context(), nullptr);
-    testcore::resultOf(second.init(ffi().sessionId()));
+    testcore::resultOf(second.init(ffi()));
     EXPECT_TRUE(second.collapse());
     EXPECT_TRUE(second.hide());
 }
@@ -99,16 +99,16 @@ TEST_F(ToolbarStateTest, ASwitchAfterAnAutomaticCollapseStoresWhatIsShown)
 {
     startSession();
     ToolbarState state(context(), nullptr);
-    testcore::resultOf(state.init(ffi().sessionId()));
+    testcore::resultOf(state.init(ffi()));
     // The toolbar collapsed by itself (not stored); the user expands it with the handle.
     state.setCollapse(true);
-    testcore::resultOf(state.switchCollapse(ffi().sessionId()));
+    testcore::resultOf(state.switchCollapse(ffi()));
     EXPECT_FALSE(state.collapse());
     EXPECT_FALSE(stored("collapse_toolbar")) << "stored as shown: expanded";
-    testcore::resultOf(state.switchCollapse(ffi().sessionId()));
+    testcore::resultOf(state.switchCollapse(ffi()));
     EXPECT_TRUE(stored("collapse_toolbar"));
-    testcore::resultOf(state.switchHide(ffi().sessionId()));
-    testcore::resultOf(state.switchHide(ffi().sessionId()));
+    testcore::resultOf(state.switchHide(ffi()));
+    testcore::resultOf(state.switchHide(ffi()));
     EXPECT_FALSE(stored("hide-toolbar"));
 }
 
@@ -117,7 +117,7 @@ TEST_F(ToolbarStateTest, AFailedReadStillInitialisesAndReportsTheFailure)
     startSession();
     ToolbarState state(context(), nullptr);
     control().script("session_get_toggle_option", {{"fail", {{"code", "UNAVAILABLE"}}}});
-    const QFuture<void> reading = state.init(ffi().sessionId());
+    const QFuture<void> reading = state.init(ffi());
     testcore::waitFor(reading);
     EXPECT_TRUE(async::errorOf(reading));
     EXPECT_TRUE(state.initialized());

@@ -157,9 +157,9 @@ TEST_F(RemoteToolbarTest, NothingIsDrawnBeforeItIsDockedAndInitialisedNorWhileHi
     EXPECT_EQ(onPage(toolbar.frame()).top(), 0);
     EXPECT_NEAR(onPage(toolbar.frame()).center().x(), pageSize().width() / 2, 1);
 
-    testcore::resultOf(state().switchHide(ffi().sessionId()));
+    testcore::resultOf(state().switchHide(ffi()));
     EXPECT_FALSE(toolbar.isVisible()) << "hidden: not even the handle";
-    testcore::resultOf(state().switchHide(ffi().sessionId()));
+    testcore::resultOf(state().switchHide(ffi()));
     EXPECT_TRUE(toolbar.isVisible());
     EXPECT_TRUE(toolbar.handle()->isVisible());
 }

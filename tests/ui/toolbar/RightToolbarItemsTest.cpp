@@ -45,7 +45,7 @@ protected:
 
     void setRecordingPermission(bool granted)
     {
-        m_ffi->ffiModel().setPermissions({{u"recording"_s, granted}});
+        m_ffi->ffiModel().peerPermissions().set({{u"recording"_s, granted}});
         Q_EMIT m_ffi->ffiModel().changed();
     }
 

@@ -17,6 +17,8 @@ std::string englishText(const std::string &key)
         {"screenshot-action-tip", "Save the screenshot as a file, or copy it to the clipboard."},
         {"print-incoming-job-confirm-tip",
             "The remote side sent a print job. Print it on this computer?"},
+        {"identical_file_tip", "This file is identical with the peer's one."},
+        {"one-way-file-transfer-tip", "One-way file transfer is enabled on the controlled side."},
         {"use-the-default-printer-tip", "Use the default printer"},
         {"use-the-selected-printer-tip", "Use the selected printer"},
         {"save-settings-tip", "Save settings"},

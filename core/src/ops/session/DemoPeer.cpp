@@ -11,6 +11,7 @@
 #include "FrameGraveyard.h"
 #include "FrameSource.h"
 #include "PeerBook.h"
+#include "TransferMemory.h"
 #include "WireText.h"
 
 namespace quorvane::core {
@@ -168,6 +169,8 @@ void DemoPeer::establish()
         std::lock_guard lock(m_mutex);
         m_established = true;
     }
+    if (m_kind == ConnKind::FileTransfer)
+        offerInterruptedJobs();
     if (!showsDisplays(m_kind))
         return;
     m_events.postEvent(messageBox("success", "Successful", "Connected, waiting for image..."));
@@ -185,6 +188,21 @@ void DemoPeer::establish()
     m_framesUntilPrintJob = m_config.printJob ? std::max(m_config.fps, 1) : 0;
     startFrames();
     postQualityStatus();
+}
+
+void DemoPeer::offerInterruptedJobs()
+{
+    // "remote" is always the peer's path and "to" this machine's, whatever the direction.
+    for (const TransferRequest &job :
+        TransferMemory::instance().takeInterrupted(m_connection->peerId)) {
+        const nlohmann::ordered_json saved
+            = {{"id", job.id}, {"remote", job.isRemote ? job.path : job.to},
+                {"to", job.isRemote ? job.to : job.path}, {"show_hidden", job.includeHidden},
+                {"file_num", job.fileNum}, {"is_remote", job.isRemote}, {"auto_start", false}};
+        nlohmann::ordered_json offer = namedEvent("load_last_job");
+        offer["value"] = jsonText(saved);
+        m_events.postEvent(offer);
+    }
 }
 
 void DemoPeer::postCursor()

@@ -115,6 +115,8 @@ private:
     void buryFrames(std::vector<std::shared_ptr<FrameSource>> sources);
     std::shared_ptr<FrameSource> source(uint64_t display) const;
     std::string checkDisplays(const std::vector<int32_t> &displays) const;
+    /// Offers the jobs a closed session to this peer left unfinished ("load_last_job").
+    void offerInterruptedJobs();
     void postCursor();
     void startCursorMotion();
     /// A frame of the display is ready: into its texture, else announced on the stream.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "JobEvents.h"
 #include "QuorvaneSessionOpTable.h"
 #include "SessionFamily.h"
+#include "TransferMemory.h"
 #include "WireText.h"
 
 namespace quorvane::core {
@@ -155,6 +157,22 @@ void registerFileJobOps(SessionFamily &f)
     onSession(f, op::session_cancel_job, [](Session &s, Call &c) {
         s.transfers().cancel(c.i32("actId"));
         return Reply::ok();
+    });
+    // Tests: the next transfer to reach file "fileNum" fails there, as a full disk ("no-space",
+    // half the file written) or a refused write ("no-permission").
+    f.core.addControlCommand("failTransferAt", [](const nlohmann::json &request) {
+        const std::string fault = request.value("fault", std::string("no-space"));
+        if (fault != "no-space" && fault != "no-permission")
+            throw std::invalid_argument("failTransferAt: fault is no-space or no-permission");
+        TransferMemory::instance().planFault({request.value("fileNum", 0),
+            fault == "no-space" ? TransferMemory::Fault::NoSpace
+                                : TransferMemory::Fault::NoPermission});
+        return nlohmann::json::object();
+    });
+    // Tests: no interrupted jobs kept and no fault planned.
+    f.core.addControlCommand("forgetTransfers", [](const nlohmann::json &) {
+        TransferMemory::instance().reset();
+        return nlohmann::json::object();
     });
     onSession(f, op::session_set_confirm_override_file, [](Session &s, Call &c) {
         s.transfers().answerOverwrite(

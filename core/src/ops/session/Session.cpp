@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "TransferMemory.h"
+
 namespace quorvane::core {
 
 Session::Session(SessionFacts facts, std::shared_ptr<Connection> connection, DemoPeerConfig config,
@@ -37,6 +39,7 @@ void Session::end()
     if (m_events.hasEnded())
         return;
     m_transfers.stop();
+    TransferMemory::instance().keepInterrupted(m_facts.peerId, m_transfers.interrupted());
     m_terminals.closeAll();
     m_peer.stop();
     m_events.end();

@@ -77,6 +77,13 @@ void TransferJobs::stop()
 {
     {
         std::lock_guard lock(m_mutex);
+        if (!m_stopping) {
+            if (m_running)
+                m_interrupted.push_back(m_runningRequest);
+            m_interrupted.insert(m_interrupted.end(), m_queue.begin(), m_queue.end());
+            for (const auto &paused : m_paused)
+                m_interrupted.push_back(paused.second);
+        }
         m_stopping = true;
         m_cancelRunning = true;
         m_queue.clear();
@@ -84,6 +91,12 @@ void TransferJobs::stop()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+std::vector<TransferRequest> TransferJobs::interrupted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_interrupted;
 }
 
 bool TransferJobs::cancelled(int32_t id) const
@@ -121,6 +134,7 @@ void TransferJobs::run()
             request = std::move(m_queue.front());
             m_queue.pop_front();
             m_running = request.id;
+            m_runningRequest = request;
             m_cancelRunning = false;
         }
         const int32_t id = request.id;
@@ -128,7 +142,11 @@ void TransferJobs::run()
         try {
             TransferRun(request, m_files, m_events,
                 {[this, id] { return cancelled(id); },
-                    [this, id](int32_t fileNum) { return askOverwrite(id, fileNum); }})
+                    [this, id](int32_t fileNum) { return askOverwrite(id, fileNum); },
+                    [this](int32_t fileNum) {
+                        std::lock_guard lock(m_mutex);
+                        m_runningRequest.fileNum = fileNum;
+                    }})
                 .run();
         } catch (const std::exception &error) {
             runLogged("reporting a failed transfer",

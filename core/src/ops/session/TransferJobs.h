@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "TransferRun.h"
 
@@ -33,7 +34,10 @@ public:
     /// The user's answer to an overwrite question; `remember` applies it to the job's later
     /// questions too.
     void answerOverwrite(int32_t id, int32_t fileNum, bool overwrite, bool remember);
+    /// Ends the thread; the jobs left unfinished are kept for interrupted().
     void stop();
+    /// The running (from the file it was on), queued and paused jobs that stop() cut short.
+    std::vector<TransferRequest> interrupted() const;
 
 private:
     void run();
@@ -48,6 +52,8 @@ private:
     std::deque<TransferRequest> m_queue; // guarded by m_mutex
     std::map<int32_t, TransferRequest> m_paused; // guarded by m_mutex
     std::optional<int32_t> m_running; // guarded by m_mutex
+    TransferRequest m_runningRequest; // guarded by m_mutex; its fileNum follows the job
+    std::vector<TransferRequest> m_interrupted; // guarded by m_mutex
     bool m_cancelRunning = false; // guarded by m_mutex
     std::map<std::pair<int32_t, int32_t>, bool> m_answers; // guarded by m_mutex
     std::map<int32_t, bool> m_remembered; // guarded by m_mutex

@@ -14,6 +14,7 @@
 #include "EventChannel.h"
 #include "FileSides.h"
 #include "JobEvents.h"
+#include "TransferMemory.h"
 #include "WireText.h"
 
 namespace quorvane::core {
@@ -168,6 +169,8 @@ void TransferRun::sendFolder(const Place &place)
 
     for (auto i = std::size_t(std::max(m_request.fileNum, 0)); i < files.size(); ++i) {
         const auto fileNum = int32_t(i);
+        if (m_hooks.reached)
+            m_hooks.reached(fileNum);
         const std::string &relative = files[i].relative;
         const std::string shown = DirListing::joinPath(m_request.to, toWireText(relative));
         // NB: a real peer names its files itself; a name that climbs out must not be joined on.
@@ -253,12 +256,20 @@ bool TransferRun::copy(
         return failed("Cannot write");
     const int folder = target.folder.get();
     const std::string part = partName(folder, target.name);
+    // A fault a test planned: a refused write, or a disk that fills half way through the file.
+    const std::optional<TransferMemory::Fault> fault = TransferMemory::instance().faultAt(fileNum);
+    if (fault == TransferMemory::Fault::NoPermission) {
+        errno = EACCES;
+        return failed("Cannot write");
+    }
     bool copied = false;
     {
         const UniqueFd out(::openat(folder, part.c_str(),
             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, info.st_mode & 0777));
         if (!out)
             return failed("Cannot write");
+        const uint64_t fullAfter = uint64_t(info.st_size) / 2;
+        uint64_t written = 0;
         std::vector<uint8_t> buffer(kChunk);
         for (;;) {
             if (m_hooks.cancelled())
@@ -274,10 +285,17 @@ bool TransferRun::copy(
                 copied = true;
                 break;
             }
-            if (!writeAll(out.get(), buffer.data(), std::size_t(n))) {
+            const bool full
+                = fault == TransferMemory::Fault::NoSpace && written + uint64_t(n) > fullAfter;
+            if (full) {
+                (void)writeAll(out.get(), buffer.data(), std::size_t(fullAfter - written));
+                errno = ENOSPC;
+            }
+            if (full || !writeAll(out.get(), buffer.data(), std::size_t(n))) {
                 failed("Cannot write");
                 break;
             }
+            written += uint64_t(n);
             m_finished += uint64_t(n);
             postProgress(fileNum, false);
         }

@@ -38,6 +38,8 @@ public:
         /// Waits for the answer to the overwrite question of a file: true overwrites, false
         /// skips, nothing when the job was cancelled meanwhile.
         std::function<std::optional<bool>(int32_t fileNum)> askOverwrite;
+        /// The job starts on file `fileNum` (where a later session would take it up).
+        std::function<void(int32_t fileNum)> reached;
     };
 
     TransferRun(const TransferRequest &request, const DemoFileSystem &files, EventChannel &events,

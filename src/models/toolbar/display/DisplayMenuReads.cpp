@@ -107,7 +107,7 @@ displaymenu::Facts DisplayMenuReads::facts(int privacyModeEntries, bool virtualD
     facts.cursorEntries = m_values.cursor && !m_values.cursor->isEmpty();
     facts.toggleEntries = m_values.displayToggles && !m_values.displayToggles->isEmpty();
     facts.peerSupportsPrivacyMode = model.peerInfo().features.privacyMode;
-    facts.keyboard = model.keyboard();
+    facts.keyboard = model.peerPermissions().keyboard();
     facts.privacyModeState = privacyModeState();
     facts.privacyModeEntries = privacyModeEntries;
     return facts;

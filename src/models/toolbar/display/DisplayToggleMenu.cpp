@@ -62,21 +62,21 @@ QList<TToggleMenu> build(FFI &session, const QString &peerId, qsizetype localScr
     const FfiModel &model = session.ffiModel();
     const PeerInfo &peer = model.peerInfo();
     const bool remoteControl = session.connType() == ConnType::defaultConn;
-    const bool controls = remoteControl && model.keyboard();
+    const bool controls = remoteControl && model.peerPermissions().keyboard();
     const bool viewOnly = model.viewOnly();
     QList<TToggleMenu> entries;
 
     entries.append(sessionToggleEntry(session, u"Show quality monitor"_s, u"show-quality-monitor"_s,
         u"toggle_quality_monitor"_s, true,
         [](FFI &s) { return s.qualityMonitorModel().checkShowQualityMonitor(s.sessionId()); }));
-    if (remoteControl && model.hasPermission(u"audio"_s))
+    if (remoteControl && model.peerPermissions().has(u"audio"_s))
         entries.append(
             sessionToggleEntry(session, u"Mute"_s, u"disable-audio"_s, u"toggle_mute"_s));
-    if (controls && model.hasPermission(u"file"_s) && offersFileCopyPaste(session)) {
+    if (controls && model.peerPermissions().has(u"file"_s) && offersFileCopyPaste(session)) {
         entries.append(sessionToggleEntry(session, u"Enable file copy and paste"_s,
             u"enable-file-copy-paste"_s, u"toggle_enable_file_copy_paste"_s, !viewOnly));
     }
-    if (controls && model.hasPermission(u"clipboard"_s)) {
+    if (controls && model.peerPermissions().has(u"clipboard"_s)) {
         TToggleMenu entry = sessionToggleEntry(session, u"Disable clipboard"_s,
             u"disable-clipboard"_s, u"toggle_disable_clipboard"_s, !viewOnly);
         // A view-only session never shares its clipboard.

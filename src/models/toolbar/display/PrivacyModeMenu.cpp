@@ -115,7 +115,7 @@ bool checkDisplayAllowedForPrivacyMode(FFI &session, const QString &implKey, boo
 QList<TToggleMenu> toolbarPrivacyMode(FFI &session, const QString &peerId)
 {
     const QString state = privacyModeState(session, peerId);
-    const bool permitted = session.ffiModel().hasPermission(u"privacy_mode"_s);
+    const bool permitted = session.ffiModel().peerPermissions().has(u"privacy_mode"_s);
     if (!permitted && state.isEmpty())
         return {};
     const std::optional<QList<Impl>> impls = supportedImpls(session.ffiModel().peerInfo());

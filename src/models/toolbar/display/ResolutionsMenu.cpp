@@ -74,8 +74,8 @@ ResolutionsMenu::Entries ResolutionsMenu::build()
     const FfiModel &model = m_ffi->ffiModel();
     const PeerInfo &pi = model.peerInfo();
     const bool virtualDisplay = model.isVirtualDisplayResolution();
-    entries.visible = model.keyboard() && (virtualDisplay || pi.resolutions.size() > 1)
-        && pi.currentDisplay != -1;
+    entries.visible = model.peerPermissions().keyboard()
+        && (virtualDisplay || pi.resolutions.size() > 1) && pi.currentDisplay != -1;
     if (!entries.visible)
         return entries;
     readLocalResolution();

@@ -8,6 +8,7 @@
 #include "models/session/FFI.h"
 #include "models/toolbar/ToolbarBuilderSupport.h"
 #include "models/toolbar/ToolbarShortcuts.h"
+#include "models/toolbar/display/DisplayMenuSections.h"
 
 using namespace Qt::StringLiterals;
 using namespace toolbarbuilders;
@@ -36,6 +37,9 @@ QFuture<QList<TRadioMenu>> toolbarViewStyle(FFI &session)
                         u"view_mode_adaptive"_s},
                     {text(*s, u"Scale custom"_s), u"custom"_s, group, apply, u"view_mode_custom"_s},
                 };
+                // "custom" keeps the menu open, so its scale row can be used at once.
+                for (TRadioMenu &radio : radios)
+                    radio.closesMenu = displaymenu::viewStyleClosesMenu(radio.value, group);
                 registerRadioMenuShortcuts(
                     s->shortcutModel(), radios, toolbarshortcuts::viewStyleIds());
                 return radios;

@@ -9,5 +9,6 @@
 class FFI;
 
 /// "Scale original", "Scale adaptive" and "Scale custom"; choosing one stores it and lays the
-/// picture out again once stored. Ends by registering the group's shortcut handlers.
+/// picture out again once stored. Choosing "custom" keeps the menu open. Ends by registering
+/// the group's shortcut handlers.
 QFuture<QList<TRadioMenu>> toolbarViewStyle(FFI &session);

@@ -305,20 +305,14 @@ void DisplayMenu::appendViewStyle(QList<QAction *> &entries)
     FFI &session = *ffi();
     QList<QAction *> list;
     for (const TRadioMenu &radio : *radios) {
-        const bool closes = displaymenu::viewStyleClosesMenu(radio.value, radio.groupValue);
         const bool custom = radio.value == ViewStyle::kCustom;
-        std::function<void(const QString &)> onChanged = radio.onChanged;
-        if (!closes && onChanged) {
-            // "custom" stays open and reads the menu again, so the scale row appears.
-            onChanged = [onChanged, self = QPointer<DisplayMenu>(this)](const QString &value) {
-                onChanged(value);
-                if (self)
-                    self->reload();
-            };
-        }
-        list.append(toolbaritems::rdoMenuButton(session,
+        QAction *entry = toolbaritems::rdoMenuButton(session,
             custom ? translate(session.context(), u"Scale custom"_s) : radio.child, radio.value,
-            radio.groupValue, onChanged, closes));
+            radio.groupValue, radio.onChanged, radio.closesMenu);
+        // A radio that keeps the menu open has it read again (the scale row appears).
+        if (!radio.closesMenu && radio.onChanged)
+            connect(entry, &QAction::triggered, this, &DisplayMenu::reload);
+        list.append(entry);
     }
     entries.append(toolbaritems::radioGroup(list));
 }

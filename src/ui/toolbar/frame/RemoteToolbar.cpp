@@ -82,8 +82,8 @@ RemoteToolbar::RemoteToolbar(WindowContext &context, const QString &peerId, FFI 
             if (const std::exception_ptr error = async::errorOf(finished))
                 async::tolerant(async::failed(error), this, "[Toolbar] docking sync failed:");
             if (m_state && m_ffi)
-                async::tolerant(m_state->init(m_ffi->sessionId()), this,
-                    "[Toolbar] reading the toolbar state failed:");
+                async::tolerant(
+                    m_state->init(*m_ffi), this, "[Toolbar] reading the toolbar state failed:");
         });
     });
 
@@ -113,8 +113,8 @@ RemoteToolbar::RemoteToolbar(WindowContext &context, const QString &peerId, FFI 
     connect(m_handle, &ToolbarHandle::minimizeRequested, this, &RemoteToolbar::minimize);
     connect(m_handle, &ToolbarHandle::collapseRequested, this, [this] {
         if (m_state && m_ffi)
-            async::tolerant(m_state->switchCollapse(m_ffi->sessionId()), this,
-                "[Toolbar] storing the collapse failed:");
+            async::tolerant(
+                m_state->switchCollapse(*m_ffi), this, "[Toolbar] storing the collapse failed:");
     });
     connect(m_bar, &ToolbarBar::contentResized, this, [this] {
         if (!isDrawn())

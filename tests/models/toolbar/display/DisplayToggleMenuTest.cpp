@@ -84,13 +84,13 @@ TEST_F(DisplayToggleMenuTest, TheTogglesFollowTheConnectionThePeerAndItsPermissi
         {"audio, file and clipboard denied",
             [](T &t) {
                 t.additions(R"({"has_file_clipboard": true})");
-                t.model().setPermissions(
+                t.model().peerPermissions().set(
                     {{u"audio"_s, false}, {u"file"_s, false}, {u"clipboard"_s, false}});
             },
             {kQuality, kLock}},
         {"no keyboard",
             [](T &t) {
-                t.model().setPermissions({{u"keyboard"_s, false}});
+                t.model().peerPermissions().set({{u"keyboard"_s, false}});
             },
             {kQuality, kMute}},
         {"several displays, each in its own window",
@@ -129,7 +129,7 @@ TEST_F(DisplayToggleMenuTest, TheTogglesFollowTheConnectionThePeerAndItsPermissi
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         peer(u"Windows"_s, u"1.4.8"_s);
-        model().clearPermissions();
+        model().peerPermissions().clear();
         setPrivacy({});
         control().config({{"file-clipboard", "Y"}, {"user-default-options", "{}"}});
         sessionWindow().screens = {QRectF(0, 0, 1920, 1080)};
@@ -267,7 +267,7 @@ TEST_F(DisplayToggleMenuTest, AShortcutRebuildsItsGroupThenRunsTheFreshHandler)
     EXPECT_TRUE(QTest::qWaitFor([&] { return coreToggle(u"disable-audio"_s); }, 5000));
 
     // Without the permission the refresh leaves the id without a handler.
-    model().setPermissions({{u"audio"_s, false}});
+    model().peerPermissions().set({{u"audio"_s, false}});
     trigger(u"toggle_mute"_s);
     EXPECT_EQ(log.matching(u"shortcut_triggered: no handler for toggle_mute"_s).size(), 1);
 

@@ -82,7 +82,7 @@ TEST_F(PrivacyModeMenuTest, EntriesFollowTheImplementationsAndThePermission)
         SCOPED_TRACE(row.name);
         additions(row.additions);
         setPrivacy(row.state);
-        model().setPermissions({{u"privacy_mode"_s, row.permitted}});
+        model().peerPermissions().set({{u"privacy_mode"_s, row.permitted}});
         const QList<TToggleMenu> menu = entries();
         EXPECT_EQ(labels(menu), translated(row.labels));
         QList<bool> values;
@@ -97,7 +97,7 @@ TEST_F(PrivacyModeMenuTest, EntriesFollowTheImplementationsAndThePermission)
 
     // View-only disables every entry.
     additions(kTwoImpls);
-    model().clearPermissions();
+    model().peerPermissions().clear();
     model().setViewOnly(kPeer, true);
     for (const TToggleMenu &each : entries())
         EXPECT_FALSE(each.onChanged) << each.child.toStdString();

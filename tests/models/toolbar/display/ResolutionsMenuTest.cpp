@@ -121,7 +121,7 @@ TEST_F(ResolutionsMenuTest, ShownWithControlOfOneDisplayThatCanChange)
     EXPECT_FALSE(build().visible) << "all displays in one view";
     pi().currentDisplay = 0;
 
-    ffi().ffiModel().setPermissions({{u"keyboard"_s, false}});
+    ffi().ffiModel().peerPermissions().set({{u"keyboard"_s, false}});
     EXPECT_FALSE(build().visible) << "no control of the peer";
 }
 

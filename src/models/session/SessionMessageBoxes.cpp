@@ -1,23 +1,25 @@
-// What the core tells the user about the connection: the message boxes chosen by their type,
-// the relay hint, the waiting-for-image notice, toasts, closing a box, and the kind of
-// connection.
+#include "SessionMessageBoxes.h"
 
 #include <stdexcept>
 
-#include "FfiModel.h"
+#include <QJsonObject>
+#include <QPointer>
+
 #include "QuorvaneSessionOps.h"
-#include "binding/PlatformFFI.h"
 #include "common/Async.h"
 #include "common/Clock.h"
 #include "common/Logging.h"
 #include "common/PeerText.h"
 #include "models/input/InputModel.h"
+#include "models/services/MsgBoxRequest.h"
 #include "models/services/SessionDialogs.h"
 #include "models/services/SessionWindowServices.h"
 #include "models/services/WindowServices.h"
+#include "models/session/AwaitingModel.h"
 #include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
 #include "models/session/SessionReconnect.h"
-#include "models/session/SharedStates.h"
+#include "models/window/AppOptions.h"
 #include "models/window/ModelContext.h"
 #include "models/window/Translate.h"
 
@@ -49,16 +51,22 @@ bool holdsErrorCode(const QString &text, QLatin1StringView code)
 
 } // namespace
 
+SessionMessageBoxes::SessionMessageBoxes(FfiModel &model)
+    : QObject(&model)
+    , m_model(model)
+{
+}
+
 void clearWaitingForImage(SessionDialogs &dialogs, const QUuid &sessionId)
 {
     dialogs.dismissByTag(waitingTag(sessionId));
 }
 
-QFuture<void> FfiModel::handleMsgBox(const QJsonObject &event, const QUuid &sessionId)
+QFuture<void> SessionMessageBoxes::handleMsgBox(const QJsonObject &event, const QUuid &sessionId)
 {
-    if (!m_ffi)
+    if (!m_model.ffi())
         return async::done();
-    FFI &session = *m_ffi;
+    FFI &session = *m_model.ffi();
     SessionDialogs &dialogs = session.dialogManager();
     MsgBoxRequest box;
     box.sessionId = sessionId.toString(QUuid::WithoutBraces);
@@ -89,10 +97,10 @@ QFuture<void> FfiModel::handleMsgBox(const QJsonObject &event, const QUuid &sess
     } else if (type == "terminal-admin-login-password"_L1) {
         dialogs.enterUserLoginAndPasswordDialog(session);
     } else if (type == "restarting"_L1) {
-        m_reconnect->handleRestarting(sessionId);
+        m_model.reconnecting().handleRestarting(sessionId);
     } else if (type == "restarting-show"_L1) {
-        m_reconnect->resetRestartReconnectState();
-        m_reconnect->reconnect(sessionId, false);
+        m_model.reconnecting().resetRestartReconnectState();
+        m_model.reconnecting().reconnect(sessionId, false);
     } else if (type == "wait-remote-accept-nook"_L1) {
         dialogs.showWaitAcceptDialog(session, box);
     } else if (type == "on-uac"_L1 || type == "on-foreground-elevated"_L1) {
@@ -108,46 +116,46 @@ QFuture<void> FfiModel::handleMsgBox(const QJsonObject &event, const QUuid &sess
     } else if (box.title == "Privacy mode"_L1) {
         showPrivacyFailedDialog(sessionId, type, box.title, box.text, box.link, hasRetry);
     } else {
-        const bool retry
-            = hasRetry || m_reconnect->shouldAutoRetryOnOffline(type, box.title, box.text);
+        const bool retry = hasRetry
+            || m_model.reconnecting().shouldAutoRetryOnOffline(type, box.title, box.text);
         return showMsgBox(sessionId, type, box.title, box.text, box.link, retry);
     }
     return async::done();
 }
 
-QFuture<void> FfiModel::showRelayHintDialog(
+QFuture<void> SessionMessageBoxes::showRelayHintDialog(
     const QUuid &sessionId, const QString &type, const QString &title, const QString &text)
 {
-    QString shown = translate(m_context, text);
+    QString shown = translate(m_model.context(), text);
     // The tip does not help where the connection was reset.
     if (!holdsErrorCode(text, "10054"_L1) && !holdsErrorCode(text, "104"_L1))
-        shown += u"\n\n"_s + translate(m_context, u"relay_hint_tip"_s);
+        shown += u"\n\n"_s + translate(m_model.context(), u"relay_hint_tip"_s);
     MsgBoxRequest box;
     box.sessionId = sessionId.toString(QUuid::WithoutBraces);
     box.type = type;
     box.title = title;
     box.text = shown;
-    if (m_ffi && allowAskForNoteAtEndOfConnection(false) && m_pi.isSet)
+    if (m_model.ffi() && allowAskForNoteAtEndOfConnection(false) && m_model.peerInfo().isSet)
         return askNoteThenClose(box, true);
-    if (!m_ffi)
+    if (!m_model.ffi())
         return async::done();
 
-    SessionDialogs *dialogs = &m_ffi->dialogManager();
-    ModelContext *context = &m_context;
-    QPointer<FfiModel> self(this);
+    SessionDialogs *dialogs = &m_model.ffi()->dialogManager();
+    ModelContext *context = &m_model.context();
+    QPointer<SessionMessageBoxes> self(this);
     const QString tag = box.sessionId + u'-' + type;
     const auto close = [context, dialogs, tag, self] {
         context->sessionWindow().closeConnection();
-        if (self && self->m_ffi)
+        if (self && self->m_model.ffi())
             dialogs->dismissByTag(tag);
     };
     const auto viaRelay = [self, sessionId] {
         if (self)
-            self->m_reconnect->reconnect(sessionId, true);
+            self->m_model.reconnecting().reconnect(sessionId, true);
     };
     const auto retry = [self, sessionId] {
         if (self)
-            self->m_reconnect->reconnect(sessionId, false);
+            self->m_model.reconnecting().reconnect(sessionId, false);
     };
     SessionDialog dialog;
     dialog.tag = tag;
@@ -166,84 +174,150 @@ QFuture<void> FfiModel::showRelayHintDialog(
     return async::done();
 }
 
-void FfiModel::showConnectedWaitingForImage(
+void SessionMessageBoxes::showConnectedWaitingForImage(
     const QUuid &sessionId, const QString &type, const QString &title, const QString &text)
 {
-    if (!m_waitForFirstImage || !m_ffi)
+    if (!m_model.waitForFirstImage() || !m_model.ffi())
         return; // a frame is shown already
     qCDebug(lcSession) << "[FFI] waiting-for-image notice shown";
-    ModelContext *context = &m_context;
+    ModelContext *context = &m_model.context();
     SessionDialog dialog;
     dialog.tag = waitingTag(sessionId);
     // One notice at a time: a second one under the same tag would leave the first on screen,
     // out of reach of the first frame that clears it (a moved tab or a display opened in its
     // own window hears it both from the peer and from the window it came from).
-    m_ffi->dialogManager().dismissByTag(dialog.tag);
+    m_model.ffi()->dialogManager().dismissByTag(dialog.tag);
     dialog.type = type;
     dialog.title = title;
     dialog.text = text;
     const auto close = [context] { context->sessionWindow().closeConnection(); };
     dialog.buttons = {{u"Cancel"_s, true, {}, close}};
     dialog.onCancel = close;
-    m_ffi->dialogManager().showDialog(dialog);
-    setWaitForImageDialogShow(true);
-    m_waitForImageTimer->start(kWaitForImageDelay);
+    m_model.ffi()->dialogManager().showDialog(dialog);
+    m_model.setWaitForImageDialogShow(true);
+    m_model.waitForImageTimer().start(FfiModel::kWaitForImageDelay);
     try {
-        async::onFinished(
-            m_context.platformFFI().sessionOps().sessionOnWaitingForImageDialogShow(sessionId),
+        async::onFinished(m_model.ffi()->sessionOps().sessionOnWaitingForImageDialogShow(sessionId),
             this, [](const QFuture<void> &) {});
     } catch (const std::exception &error) {
         qCDebug(lcSession) << "sessionOnWaitingForImageDialogShow failed:" << error.what();
     }
 }
 
-void FfiModel::onWaitForImageTimeout()
+void SessionMessageBoxes::prompt(const QUuid &sessionId, const QString &type, const QString &text)
 {
-    if (!m_waitForFirstImage || m_textureRenderSwitching)
+    if (!m_model.ffi())
         return;
-    // Some peers wait at their login screen until a password is typed, even an empty one.
-    qCInfo(lcSession) << "[FFI] no frame yet: typing an empty OS password on the peer";
-    if (m_ffi)
-        m_ffi->inputModel().inputOsPassword(QString());
+    MsgBoxRequest box;
+    box.sessionId = sessionId.toString(QUuid::WithoutBraces);
+    box.type = type;
+    box.title = u"Prompt"_s;
+    box.text = text;
+    m_model.ffi()->dialogManager().msgBox(box);
 }
 
-void FfiModel::handleToast(const QJsonObject &event)
+void SessionMessageBoxes::handleToast(const QJsonObject &event)
 {
     const QJsonValue duration = event.value("dur_msec"_L1);
     if (!duration.isUndefined() && !duration.isDouble())
         throw std::invalid_argument("\"dur_msec\" is not a number");
     const std::chrono::milliseconds shown(qint64(duration.toDouble(2000)));
     const QString text = boundedPeerText(event.value("text"_L1).toString(), kToastTextLimit);
-    WindowServices &services = m_context.windowServices();
+    WindowServices &services = m_model.context().windowServices();
     if (text.isEmpty()) {
         services.showLoadingToast(shown);
         return;
     }
     const bool error = event.value("type"_L1).toString(u"info"_s).contains("error"_L1);
-    services.showSessionToast(translate(m_context, text),
+    services.showSessionToast(translate(m_model.context(), text),
         error ? WindowServices::ToastStyle::error : WindowServices::ToastStyle::normal, shown);
 }
 
-void FfiModel::cancelMsgBox(const QJsonObject &event, const QUuid &sessionId)
+void SessionMessageBoxes::cancelMsgBox(const QJsonObject &event, const QUuid &sessionId)
 {
-    if (!m_ffi)
+    if (!m_model.ffi())
         return;
-    m_ffi->dialogManager().dismissByTag(
+    m_model.ffi()->dialogManager().dismissByTag(
         sessionId.toString(QUuid::WithoutBraces) + u'-' + event.value("tag"_L1).toString());
 }
 
-void FfiModel::setConnectionType(
-    const QString &peerId, bool secure, bool direct, const QString &streamType)
+bool SessionMessageBoxes::allowAskForNoteAtEndOfConnection(bool) const
 {
-    m_cachedPeerData.secure = secure;
-    m_cachedPeerData.direct = direct;
-    m_cachedPeerData.streamType = streamType;
-    m_secure = secure;
-    m_direct = direct;
-    // Sessions without a tab of their own (no connection type here) keep the model's values.
-    if (ConnectionType *type = ConnectionTypeState::find(m_context.registry(), peerId)) {
-        type->setSecure(secure);
-        type->setDirect(direct);
-        type->setStreamType(streamType);
+    if (!m_model.ffi()
+        || !m_model.context().options().mainGetLocalBoolOptionSync(u"allow-ask-for-note"_s))
+        return false;
+    // The note needs the audit server's id of this connection, which no session holds yet.
+    awaitingModel("FfiModel.auditGuid"_L1, "allowAskForNoteAtEndOfConnection"_L1);
+    return false;
+}
+
+QFuture<void> SessionMessageBoxes::askNoteThenClose(
+    const MsgBoxRequest &box, bool closeUnlessCancelled)
+{
+    if (!m_model.ffi())
+        return async::done();
+    ModelContext *context = &m_model.context();
+    return async::then(
+        m_model.ffi()->dialogManager().showConnEndAuditDialogCloseCanceled(*m_model.ffi(), box),
+        this, [context, closeUnlessCancelled](bool cancelled) {
+            if (!closeUnlessCancelled || !cancelled)
+                context->sessionWindow().closeConnection();
+        });
+}
+
+QFuture<void> SessionMessageBoxes::showMsgBox(const QUuid &sessionId, const QString &type,
+    const QString &title, const QString &text, const QString &link, bool retry)
+{
+    MsgBoxRequest box;
+    box.sessionId = sessionId.toString(QUuid::WithoutBraces);
+    box.type = type;
+    box.title = title;
+    box.text = text;
+    box.link = link;
+    box.inPortForwardWindow = m_model.context().desktopType() == DesktopType::portForward;
+    const bool askNote = m_model.ffi() && allowAskForNoteAtEndOfConnection(false)
+        && title == "Connection Error"_L1;
+
+    QFuture<void> shown = async::done();
+    if (askNote && !retry) {
+        shown = askNoteThenClose(box, false);
+    } else if (m_model.ffi()) {
+        ModelContext *context = &m_model.context();
+        QPointer<SessionMessageBoxes> self(this);
+        MsgBoxActions actions;
+        actions.closeConnection = [context] { context->sessionWindow().closeConnection(); };
+        if (retry) {
+            box.reconnectTimeout = int(m_model.reconnecting().reconnectTimeout());
+            actions.reconnect = [self, sessionId](bool forceRelay) {
+                if (self)
+                    self->m_model.reconnecting().reconnect(sessionId, forceRelay);
+            };
+        }
+        if (askNote && retry) {
+            actions.onSubmit = [self, box] {
+                if (!self)
+                    return;
+                self->m_model.reconnecting().reconnectTimer().stop();
+                async::onFinished(
+                    self->askNoteThenClose(box, false), self.data(), [](const QFuture<void> &) {});
+            };
+        }
+        m_model.ffi()->dialogManager().msgBox(box, std::move(actions));
     }
+    m_model.reconnecting().afterMessageBox(retry);
+    return shown;
+}
+
+void SessionMessageBoxes::showPrivacyFailedDialog(const QUuid &sessionId, const QString &type,
+    const QString &title, const QString &text, const QString &link, bool retry)
+{
+    QPointer<SessionMessageBoxes> self(this);
+    m_model.context().clock().singleShot(
+        kPrivacyFailedDelay, this, [self, sessionId, type, title, text, link, retry] {
+            // Not over a session that closed meanwhile.
+            if (!self || !self->m_model.ffi() || self->m_model.ffi()->isClosed())
+                return;
+            async::onFinished(self->showMsgBox(sessionId, type, title, text, link, retry),
+                self.data(), [](const QFuture<void> &) {});
+        });
 }

@@ -1,12 +1,8 @@
-// What the peer lets the local user do and the session toggles it reports: permissions,
-// privacy mode, blocked input, options changed elsewhere, links of the application's scheme,
-// the texture renderer.
+// The session toggles the peer reports: privacy mode, blocked input, view-only mode and the
+// local cursor, the keyboard mode, options changed elsewhere, links of the application's
+// scheme, the texture renderer.
 
-#include <algorithm>
-#include <iterator>
 #include <stdexcept>
-
-#include <QStringList>
 
 #include "FfiModel.h"
 #include "QuorvaneMainOps.h"
@@ -20,6 +16,7 @@
 #include "models/services/WindowServices.h"
 #include "models/session/ElevationModel.h"
 #include "models/session/FFI.h"
+#include "models/session/SessionMessageBoxes.h"
 #include "models/session/SharedStates.h"
 #include "models/window/CoreQueries.h"
 #include "models/window/ModelContext.h"
@@ -34,52 +31,7 @@ constexpr char kDefaultPrivacyModeImpl[] = "privacy_mode_impl_mag";
 /// Peers before this version have no view-only mode.
 constexpr char kViewOnlyVersion[] = "1.2.0";
 
-/// The permissions the peer may grant or take away.
-constexpr QLatin1StringView kKnownPermissions[] = {"keyboard"_L1, "clipboard"_L1, "audio"_L1,
-    "file"_L1, "restart"_L1, "recording"_L1, "block_input"_L1, "privacy_mode"_L1};
-
-bool isKnownPermission(const QString &name)
-{
-    return std::find(std::begin(kKnownPermissions), std::end(kKnownPermissions), name)
-        != std::end(kKnownPermissions);
-}
-
-/// "{keyboard: true, clipboard: false}".
-QString describe(const FfiModel::Permissions &permissions)
-{
-    QStringList entries;
-    for (auto it = permissions.constBegin(); it != permissions.constEnd(); ++it)
-        entries.append(it.key() + ": "_L1 + (it.value() ? "true"_L1 : "false"_L1));
-    return u'{' + entries.join(", "_L1) + u'}';
-}
-
 } // namespace
-
-void FfiModel::updatePermission(const QJsonObject &event, const QString &peerId)
-{
-    Permissions &permissions = m_cachedPeerData.permissions;
-    const bool hadKeyboard = keyboard();
-    for (auto it = event.constBegin(); it != event.constEnd(); ++it) {
-        if (it.key() == "name"_L1 || it.key().isEmpty())
-            continue;
-        if (!isKnownPermission(it.key())) {
-            // Nothing here reads it, so it is not kept (nor handed to another window).
-            qCDebug(lcSession).noquote() << "updatePermission: unknown permission" << it.key();
-            continue;
-        }
-        permissions.insert(it.key(), it.value().toString() == "true"_L1);
-    }
-    // The remote page registers the keyboard state before its session starts.
-    if (m_ffi && m_ffi->connType() == ConnType::defaultConn)
-        KeyboardEnabledState::set(m_context.registry(), peerId, keyboard());
-    if (hadKeyboard && !keyboard() && m_ffi && m_ffi->inputModel().relativeMouseMode()) {
-        m_ffi->inputModel().setRelativeMouseMode(false);
-        m_context.windowServices().showToast(
-            translate(m_context, u"rel-mouse-permission-lost-tip"_s));
-    }
-    qCDebug(lcSession).noquote() << "updatePermission:" << describe(permissions);
-    Q_EMIT changed();
-}
 
 QFuture<void> FfiModel::updatePrivacyMode(const QUuid &sessionId, const QString &peerId)
 {
@@ -219,6 +171,6 @@ void FfiModel::handleUseTextureRender(const QJsonObject &event, const QUuid &ses
     setWaitForFirstImage(true);
     m_textureRenderSwitching = true;
     // The switch sends no empty OS password after the notice's delay.
-    showConnectedWaitingForImage(
+    m_messageBoxes->showConnectedWaitingForImage(
         sessionId, u"success"_s, u"Successful"_s, u"Connected, waiting for image..."_s);
 }
