@@ -33,7 +33,11 @@ bool isSecretArg(std::string_view op, std::string_view arg)
 void appendToCallLog(const Config &config, OpId op, const ArgList &args)
 {
     const std::string_view name = descriptor(op).name;
-    if (!name.starts_with("session_"))
+    // The session's operations, and the connection manager's decisions and messages (not its
+    // twice-a-second count check).
+    const bool logged = name.starts_with("session_")
+        || (name.starts_with("cm_") && name != "cm_check_clients_length");
+    if (!logged)
         return;
     const std::string path = config.text("call-log");
     if (path.empty())

@@ -1,6 +1,8 @@
 #include "ConnectionManagerRole.h"
 
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "QuorvaneCmOps.h"
 #include "QuorvaneMainOps.h"
@@ -10,21 +12,22 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "entry/WindowRuntime.h"
+#include "models/chat/ChatModel.h"
 #include "models/cm/CmFileModel.h"
+#include "models/cm/CmWindowPlacement.h"
 #include "models/cm/ServerModel.h"
+#include "models/services/SessionDialogs.h"
 #include "models/session/FFI.h"
 #include "models/window/WindowModels.h"
+#include "ui/dialogs/CloseConfirmDialog.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/pages/DesktopServerPage.h"
-#include "ui/widgets/DesktopTab.h"
 #include "ui/windows/AppWindow.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QSize kCmWindowSize(300, 490);
-constexpr QRgb kSelectedBorderColor = 0xFF0071FF;
-constexpr int kMaxLabelWidth = 100;
 } // namespace
 
 ConnectionManagerRole::ConnectionManagerRole(
@@ -48,21 +51,17 @@ QFuture<void> ConnectionManagerRole::run()
             // What the clients do to this machine's files, kept by the global session object.
             FFI &global = *context.globalFfi();
             global.setCmFileModel(new CmFileModel(context, server, &global));
-            m_runtime.runApp([&context, &server](AppWindow &) {
-                // The clients' tabs come with the client list; until then the page shows the count.
-                DesktopTabOptions options;
-                options.showMaximize = false;
-                options.selectedBorderColor = QColor::fromRgba(kSelectedBorderColor);
-                options.maxLabelWidth = kMaxLabelWidth;
-                options.pageViewBuilder = [&context, &server](QWidget *pages) {
-                    auto *view = new QWidget;
-                    auto *column = new QVBoxLayout(view);
-                    column->setContentsMargins(0, 0, 0, 0);
-                    column->addWidget(new DesktopServerPage(context, server), 1);
-                    column->addWidget(pages, 1);
-                    return view;
-                };
-                return DesktopTab::withOwnTabs(context, DesktopTabType::cm, {}, options);
+            ChatModel &chat = chatModel();
+            m_runtime.runApp([this, &context, &server, &chat](AppWindow &) {
+                auto *page = new DesktopServerPage(context, server, chat, managerHooks());
+                m_manager = &page->manager();
+                async::onFinished(context.platformFFI().mainOps().mainGetApiServer(), this,
+                    [this](const QFuture<QString> &answer) {
+                        if (m_manager && answer.isValid() && !answer.isCanceled()
+                            && !async::errorOf(answer))
+                            m_manager->setAccountServer(answer.result());
+                    });
+                return page;
             });
             m_runtime.windowManager().setPreventClose(true);
             connect(
@@ -73,12 +72,90 @@ QFuture<void> ConnectionManagerRole::run()
             return async::then(hideConfig, this, [this, &server](const QString &config) {
                 const bool hidden = config == "true"_L1;
                 server.setHideCm(hidden);
-                return async::then(hidden ? hideCmWindow(true) : showCmWindow(true), this, [this] {
-                    m_runtime.windowManager().setResizable(false);
-                    // Links that reach this window go to the core.
-                    urilinks::listenUniLinks(m_runtime.context(), false);
-                });
+                return async::then(
+                    hidden ? hideCmWindow(true) : showCmWindow(true), this, [this, hidden] {
+                        m_runtime.windowManager().setResizable(false);
+                        // The window took its decorations meanwhile: place it once more.
+                        if (!hidden)
+                            placeTopRight();
+                        // Links that reach this window go to the core.
+                        urilinks::listenUniLinks(m_runtime.context(), false);
+                    });
             });
+        });
+}
+
+ChatModel &ConnectionManagerRole::chatModel()
+{
+    // Every session object has its chat model; the window's global one is this window's.
+    auto *chat = qobject_cast<ChatModel *>(m_runtime.globalFfi().chatModel());
+    Q_ASSERT(chat);
+    ChatModel::WindowHooks hooks;
+    hooks.showCmWindow = [this] { return showCmWindow(); };
+    hooks.bringToFront = [this] { windowOnTop(m_runtime.context()); };
+    hooks.isMinimized = [this] { return m_runtime.windowManager().isMinimized(); };
+    hooks.setCmWindowBounds = [this](QSize size) {
+        m_runtime.windowManager().show();
+        setWindowsCmWindowBounds(
+            m_runtime.windowManager(), size, [this](QString *error) { return screenInfo(error); });
+    };
+    chat->setWindowHooks(std::move(hooks));
+    return *chat;
+}
+
+ConnectionManager::Hooks ConnectionManagerRole::managerHooks()
+{
+    WindowManager &window = m_runtime.windowManager();
+    WindowContext &context = m_runtime.context();
+    ConnectionManager::Hooks hooks;
+    hooks.panel.minimizeWindow = [&window] { window.minimize(); };
+    hooks.panel.closeWindow = [this] { closeWindow(); };
+    hooks.panel.msgBox = [this](const MsgBoxRequest &request) {
+        m_runtime.globalFfi().dialogManager().msgBox(request);
+    };
+    hooks.confirmClose = [this, &context] {
+        return closeConfirmDialog(m_runtime.window().dialogManager(), context.options());
+    };
+    hooks.setTitle = [this](const QString &peerId) {
+        m_runtime.window().setTitle(windowNameWithId(m_runtime.context(), peerId));
+    };
+    hooks.startDragging = [this] {
+        if (QWindow *handle = m_runtime.window().windowHandle())
+            handle->startSystemMove();
+    };
+    return hooks;
+}
+
+std::optional<CmWindowScreenInfo> ConnectionManagerRole::screenInfo(QString *error)
+{
+    QWindow *handle = m_runtime.window().windowHandle();
+    QScreen *screen = handle ? handle->screen() : nullptr;
+    if (!screen) {
+        *error = u"the window is on no screen"_s;
+        return std::nullopt;
+    }
+    // This window system works in logical pixels: a scale of 1 keeps them.
+    return CmWindowScreenInfo {1.0, screen->availableGeometry()};
+}
+
+void ConnectionManagerRole::closeWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // Every client is told first and the global session closed; then the process ends with its
+    // window.
+    WindowContext &context = m_runtime.context();
+    const QFuture<void> clients = context.windowModels().serverModel().closeAll();
+    const QFuture<void> session = m_runtime.globalFfi().close();
+    async::onFinished(async::whenAll(this,
+                          {async::whenFinished(clients, this), async::whenFinished(session, this)}),
+        this, [this](const QFuture<void> &) {
+            WindowManager &window = m_runtime.windowManager();
+            window.setPreventClose(false);
+            window.close();
+            // A hidden window's close ends no event loop: the process ends here.
+            Q_EMIT m_runtime.context().programEndRequested();
         });
 }
 
@@ -90,13 +167,13 @@ ServerModel::WindowHooks ConnectionManagerRole::windowHooks()
     hooks.hideCmWindow = [this] { hideCmWindow(); };
     hooks.bringToFront = [this] { windowOnTop(m_runtime.context()); };
     hooks.minimizeWindow = [&window] { window.minimize(); };
-    hooks.closeWindow = [&window] {
-        // No client is left: the process ends with its window.
-        window.setPreventClose(false);
-        window.close();
-    };
+    hooks.closeWindow = [this] { closeWindow(); };
     hooks.dismissDialog
         = [this](const QString &tag) { m_runtime.window().dialogManager().dismissByTag(tag); };
+    hooks.updateChatConnId = [this](const QString &peerId, int connId) {
+        if (auto *chat = qobject_cast<ChatModel *>(m_runtime.globalFfi().chatModel()))
+            chat->updateConnIdOfKey({peerId, connId});
+    };
     return hooks;
 }
 

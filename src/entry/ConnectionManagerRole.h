@@ -4,12 +4,18 @@
 /// hidden). It is never resizable.
 #pragma once
 
+#include <optional>
+
 #include <QFuture>
 #include <QObject>
+#include <QPointer>
 
 #include "entry/StartupFailure.h"
 #include "models/cm/ServerModel.h"
+#include "ui/cm/ConnectionManager.h"
 
+class ChatModel;
+struct CmWindowScreenInfo;
 class WindowRuntime;
 
 class ConnectionManagerRole : public QObject
@@ -30,9 +36,17 @@ public:
 private:
     /// What the incoming-connection model asks of this window.
     ServerModel::WindowHooks windowHooks();
+    /// The window's chat model, told what it may ask of this window.
+    ChatModel &chatModel();
+    ConnectionManager::Hooks managerHooks();
+    /// Closes every client and the global session, then the window (the process ends).
+    void closeWindow();
+    std::optional<CmWindowScreenInfo> screenInfo(QString *error);
     void placeTopRight();
 
     WindowRuntime &m_runtime;
     StartupFailureHandler m_onFailure;
     bool m_cmWindowReady = false;
+    bool m_closing = false;
+    QPointer<ConnectionManager> m_manager;
 };

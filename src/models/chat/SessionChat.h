@@ -6,18 +6,30 @@
 
 #include <optional>
 
+#include <QHashFunctions>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
-/// One conversation: the peer and the connection (`SessionChat::clientModeID` inside a remote
-/// session).
+/// One conversation: the peer and the connection (-1 inside a remote session, -2 only in the
+/// key that names no conversation yet). Two keys are the same conversation when their peers are
+/// and both or neither are of a remote session, whatever the connection ids: a visitor that
+/// comes back under a new connection keeps its conversation.
 struct MessageKey {
     QString peerId;
     int connId = 0;
 
-    friend bool operator==(const MessageKey &, const MessageKey &) = default;
+    bool isOut() const { return connId == -1; }
+    friend bool operator==(const MessageKey &a, const MessageKey &b)
+    {
+        return a.peerId == b.peerId && a.isOut() == b.isOut();
+    }
 };
+
+inline size_t qHash(const MessageKey &key, size_t seed = 0)
+{
+    return qHash(key.peerId, seed) ^ (key.isOut() ? 1231 : 1237);
+}
 
 class SessionChat : public QObject
 {

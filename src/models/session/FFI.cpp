@@ -8,7 +8,7 @@
 #include "common/Async.h"
 #include "common/Logging.h"
 #include "models/canvas/CanvasModel.h"
-#include "models/chat/SessionChat.h"
+#include "models/chat/ChatModel.h"
 #include "models/cm/CmFileLog.h"
 #include "models/cursor/CursorModel.h"
 #include "models/files/SessionFiles.h"
@@ -73,6 +73,7 @@ FFI::FFI(ModelContext &context, std::optional<QUuid> sessionId, QObject *parent)
     m_recordingModel = new RecordingModel(*this);
     m_inputModel = new InputModel(*this);
     m_elevationModel = new ElevationModel(this);
+    new ChatModel(*this); // attaches itself
     // The incoming-side file log attaches itself.
     m_textureModel = new TextureModel(context, *this);
     m_mouseInput = new MouseInput(*this);

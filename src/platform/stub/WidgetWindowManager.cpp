@@ -95,7 +95,11 @@ public:
     void setPreventClose(bool prevent) override { m_preventClose = prevent; }
     void setFrame(const QRect &frame) override
     {
-        m_window->resize(frame.size());
+        // A window that is not resizable keeps the fixed size it is given.
+        if (m_resizable)
+            m_window->resize(frame.size());
+        else
+            m_window->setFixedSize(frame.size());
         m_window->move(frame.topLeft());
     }
     void center() override

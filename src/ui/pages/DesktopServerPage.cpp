@@ -1,34 +1,43 @@
 #include "DesktopServerPage.h"
 
-#include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/WindowContext.h"
+#include "models/cm/CmClickGuard.h"
+#include "models/cm/CmFileModel.h"
 #include "models/cm/ServerModel.h"
-#include "models/window/Translate.h"
+#include "models/session/FFI.h"
+#include "models/session/FfiModel.h"
+#include "models/window/DesktopTabController.h"
+#include "ui/theme/MyTheme.h"
 
 using namespace Qt::StringLiterals;
 
-DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &model, QWidget *parent)
+DesktopServerPage::DesktopServerPage(WindowContext &context, ServerModel &server, ChatModel &chat,
+    ConnectionManager::Hooks hooks, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
-    , m_state(new QLabel(this))
+    , m_guard(new CmClickGuard(context, this))
 {
-    m_state->setObjectName(u"clients"_s);
-    m_state->setAlignment(Qt::AlignCenter);
-    m_state->setWordWrap(true);
+    setObjectName(u"desktopServerPage"_s);
+    // The core's client events reach this window's model through its global session.
+    if (FFI *session = context.globalFfi())
+        session->ffiModel().updateEventListener(session->sessionId(), QString());
+    context.registry().put(&server.tabController());
+    FFI *global = context.globalFfi();
+    auto *fileLog = global ? qobject_cast<CmFileModel *>(global->cmFileModel()) : nullptr;
+    m_manager
+        = new ConnectionManager(context, server, chat, fileLog, *m_guard, std::move(hooks), this);
     auto *layout = new QVBoxLayout(this);
-    layout->addStretch(1);
-    layout->addWidget(m_state);
-    layout->addStretch(1);
-    connect(&model, &ServerModel::changed, this,
-        [this, &model] { showCount(int(model.clients().size())); });
-    showCount(int(model.clients().size()));
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_manager);
 }
 
-void DesktopServerPage::showCount(int count)
+void DesktopServerPage::paintEvent(QPaintEvent *)
 {
-    m_state->setText(count == 0
-            ? translate(m_context, u"No incoming connections"_s)
-            : translate(m_context, u"Incoming connections"_s) + u": "_s + QString::number(count));
+    const Theme &theme = MyTheme::of(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), theme.colors.background);
+    painter.setPen(theme.colors.dialogBorder);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -1,10 +1,15 @@
-/// The connection-manager window's page: the clients connected to this machine. For now it
-/// shows how many there are.
+/// The connection-manager window's root page: it routes the core's client events to the
+/// window's incoming-connection model (through the global session with an empty peer id), keeps
+/// the window's click guard, and frames the clients' view (ConnectionManager) with a one-pixel
+/// border. GUI thread.
 #pragma once
 
 #include <QWidget>
 
-class QLabel;
+#include "ui/cm/ConnectionManager.h"
+
+class ChatModel;
+class CmClickGuard;
 class ServerModel;
 class WindowContext;
 
@@ -13,11 +18,15 @@ class DesktopServerPage : public QWidget
     Q_OBJECT
 
 public:
-    DesktopServerPage(WindowContext &context, ServerModel &model, QWidget *parent = nullptr);
+    DesktopServerPage(WindowContext &context, ServerModel &server, ChatModel &chat,
+        ConnectionManager::Hooks hooks, QWidget *parent = nullptr);
+
+    ConnectionManager &manager() const { return *m_manager; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showCount(int count);
-
-    WindowContext &m_context;
-    QLabel *m_state;
+    CmClickGuard *m_guard; // child
+    ConnectionManager *m_manager;
 };

@@ -5,10 +5,12 @@
 #include <QPainter>
 
 #include "app/WindowContext.h"
+#include "app/WindowHelpers.h"
 #include "common/Clock.h"
 #include "common/Links.h"
 #include "common/Logging.h"
 #include "models/canvas/CanvasModel.h"
+#include "models/chat/ChatModel.h"
 #include "models/input/InputModel.h"
 #include "models/input/MouseInput.h"
 #include "models/session/FFI.h"
@@ -19,6 +21,7 @@
 #include "models/window/DesktopTabController.h"
 #include "models/window/DraggablePositions.h"
 #include "models/window/Translate.h"
+#include "ui/chat/SessionChatOverlay.h"
 #include "ui/dialogs/OverlayDialogManager.h"
 #include "ui/dialogs/SessionDialogLayer.h"
 #include "ui/pages/MobileActionsOverlay.h"
@@ -84,6 +87,15 @@ RemotePage::RemotePage(
             takeFocusIfFree();
     });
     buildMobileActionBar();
+    // The session's chat shows in a window over the page; a message brings a minimized
+    // window back.
+    if (auto *chat = qobject_cast<ChatModel *>(session.ffi().chatModel())) {
+        new SessionChatOverlay(context, *chat, *this);
+        ChatModel::WindowHooks hooks;
+        hooks.isMinimized = [this] { return window()->isMinimized(); };
+        hooks.bringToFront = [&context] { windowOnTop(context, context.windowId()); };
+        chat->setWindowHooks(std::move(hooks));
+    }
 
     RemotePageLifecycle::PageFacts facts;
     facts.windowsCanFocusRemoteInput = [this] { return windowsCanFocusRemoteInput(); };

@@ -74,7 +74,8 @@ TEST_F(SessionObject, ModelsAreMadeInTheirOrder)
     EXPECT_EQ(classNames(session.children()),
         (QStringList {u"ImageModel"_s, u"FfiModel"_s, u"CursorModel"_s, u"CanvasModel"_s,
             u"QualityMonitorModel"_s, u"RecordingModel"_s, u"InputModel"_s, u"ElevationModel"_s,
-            u"TextureModel"_s, u"MouseInput"_s, u"ShortcutModel"_s, u"SessionEventQueue"_s}));
+            u"ChatModel"_s, u"TextureModel"_s, u"MouseInput"_s, u"ShortcutModel"_s,
+            u"SessionEventQueue"_s}));
     EXPECT_EQ(session.ffiModel().sessionId(), session.sessionId()) << "copied while it was made";
     EXPECT_EQ(session.ffiModel().ffi(), &session);
     EXPECT_EQ(toString(session.connType()), u"ConnType.defaultConn"_s);

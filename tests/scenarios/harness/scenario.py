@@ -291,7 +291,8 @@ class Scenario:
         return self._json_lines(self.input_log_path)
 
     def calls(self, op=None):
-        """The session operations the stand-in core received, optionally only `op`."""
+        """The session and connection-manager operations the stand-in core received, optionally
+        only `op`."""
         return [c for c in self._json_lines(self.call_log_path) if op is None or c["op"] == op]
 
     def wait_for_frames(self, count=3, window=None):
