@@ -27,6 +27,11 @@ Timer *singleShotTimer(Clock &clock, QObject *parent)
 
 } // namespace
 
+FFI *FfiModel::ffi() const
+{
+    return m_ffi;
+}
+
 FfiModel::FfiModel(FFI &parent)
     : QObject(&parent)
     , m_context(parent.context())

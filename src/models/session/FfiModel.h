@@ -45,7 +45,7 @@ public:
     explicit FfiModel(FFI &parent);
 
     /// The session object; null once it is gone.
-    FFI *ffi() const { return m_ffi; }
+    FFI *ffi() const;
     ModelContext &context() { return m_context; }
     const QUuid &sessionId() const { return m_sessionId; }
 
