@@ -18,6 +18,8 @@ constexpr unsigned char kBel = 0x07;
 constexpr unsigned char kCan = 0x18;
 constexpr unsigned char kSub = 0x1a;
 constexpr unsigned char kDel = 0x7f;
+/// A sequence with more than one leader byte, which the emulator leaves undone.
+constexpr unsigned char kSeveralLeaders = 0xff;
 constexpr std::uint32_t kLargestParameter = 99'999;
 constexpr std::size_t kNoOpenStart = std::numeric_limits<std::size_t>::max();
 
@@ -312,7 +314,12 @@ void TerminalStreamScanner::beginCsi()
 
 void TerminalStreamScanner::onCsi(Chunk &chunk, std::size_t at, unsigned char byte)
 {
-    const bool fresh = std::exchange(m_csiFresh, false);
+    // The emulator runs C0 controls and drops DEL inside a sequence without leaving the place of
+    // its leaders, and takes every leader byte there, so only other bytes end that place.
+    const bool leaderByte = byte >= 0x3c && byte <= 0x3f;
+    const bool fresh = m_csiFresh;
+    if (!(byte < 0x20 || byte == kDel || (fresh && leaderByte)))
+        m_csiFresh = false;
     if ((byte == ';' || byte == ':') && !m_hasIntermediates
         && ++m_csiSeparators > kEmulatorMaxSeparators) {
         cutOverlongCsi(chunk, at);
@@ -335,9 +342,9 @@ void TerminalStreamScanner::onCsi(Chunk &chunk, std::size_t at, unsigned char by
     } else if (byte == ':') {
         m_parameters[m_parameterCount - 1].hasSubParameters = true;
         m_inSubParameter = true;
-    } else if (byte >= 0x3c && byte <= 0x3f) {
+    } else if (leaderByte) {
         if (fresh)
-            m_leader = byte;
+            m_leader = m_leader == 0 ? byte : kSeveralLeaders; // the emulator acts on one only
         else
             m_state = State::csiIgnore;
     } else if (byte >= 0x20 && byte <= 0x2f) {

@@ -137,7 +137,7 @@ private:
     /// forever on a REP (CSI b: repeat the last character) when it does not (none printed
     /// yet, or a lone combining mark): such a REP is cancelled.
     bool m_lastCharacterHasWidth = false;
-    /// Nothing after "ESC [" yet: the place of a leader ('?', '>', …).
+    /// Nothing but leaders and controls after "ESC [" yet: the place of leaders ('?', '>', …).
     bool m_csiFresh = false;
 
     OscClipboardRequest m_request;

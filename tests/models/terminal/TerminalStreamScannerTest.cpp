@@ -244,6 +244,16 @@ TEST(TerminalStreamScanner, CancelsASequenceWithMoreParametersThanTheEmulatorKee
         {"\x1b\x7f\x94[" + QByteArray(20, ';') + "mz",
             "\x1b\x7f\x94[" + QByteArray(15, ';') + "\x18z", {}},
         {"\x1b #[" + QByteArray(20, ';') + "mz", "\x1b #[" + QByteArray(15, ';') + "\x18z", {}},
+        // Controls and DEL before a leader, and several leaders, leave the emulator collecting
+        // leaders and then parameters; more than one leader makes no mode change.
+        {QByteArray("\x1b[\0?", 4) + QByteArray(16, ';') + ":lz",
+            QByteArray("\x1b[\0?", 4) + QByteArray(15, ';') + "\x18z", {}},
+        {"\x1b[\x7f\r?" + QByteArray(20, ';') + "lz",
+            "\x1b[\x7f\r?" + QByteArray(15, ';') + "\x18z", {}},
+        {"\x1b[??" + QByteArray(20, ';') + "lz", "\x1b[??" + QByteArray(15, ';') + "\x18z", {}},
+        {"\x1b[?>1000hz", "\x1b[?>1000hz", {}},
+        {QByteArray("\x1b[\0?1000h", 9), QByteArray("\x1b[\0?1000h", 9),
+            {TerminalMouseTracking::pressAndRelease, {}, false}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.input.toStdString());
